@@ -1,0 +1,21 @@
+# Warnings and sanitizers shared by every target of the project.
+add_library(kavel_options INTERFACE)
+target_compile_options(kavel_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(KAVEL_WERROR)
+  target_compile_options(kavel_options INTERFACE -Werror)
+endif()
+
+if(KAVEL_SANITIZE)
+  set(_kavel_san "-fsanitize=${KAVEL_SANITIZE}" -fno-omit-frame-pointer)
+  if(KAVEL_SANITIZE MATCHES "undefined")
+    list(APPEND _kavel_san -fno-sanitize-recover=undefined)
+  endif()
+  add_compile_options(${_kavel_san})
+  add_link_options("-fsanitize=${KAVEL_SANITIZE}")
+endif()
+
+if(KAVEL_FUZZ)
+  # Everything is instrumented for coverage; only fuzz targets link the fuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
