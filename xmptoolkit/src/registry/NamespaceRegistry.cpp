@@ -1,0 +1,149 @@
+#include "registry/NamespaceRegistry.h"
+
+#include "startup/StartupSteps.h"
+#include "startup/ToolkitLock.h"
+#include "xmptoolkit/XmpErrors.h"
+#include "xmptoolkit/XmpNamespaces.h"
+#include "xmptoolkit/XmpToolkit.h"
+
+#include <memory>
+#include <unordered_map>
+
+namespace XmpKit {
+namespace {
+
+struct Registry {
+    NamespaceTable byPrefix;
+    // The reverse index: reverse lookups happen on every write and every parsed element.
+    std::unordered_map<std::string, std::string> byUri;
+
+    void add(const std::string& prefix, const std::string& uri)
+    {
+        byPrefix.emplace(prefix, uri);
+        byUri.emplace(uri, prefix);
+    }
+};
+
+std::unique_ptr<Registry> g_registry;
+
+struct StandardRow {
+    const char* prefix;
+    const char* uri;
+};
+
+// In insertion order.
+constexpr StandardRow kStandardRows[] = {
+    {"rdf", Ns::Rdf},
+    {"xap", Ns::Xap},
+    {"xapG", Ns::XapG},
+    {"xapGImg", Ns::XapGImg},
+    {"xapDyn", Ns::XapDyn},
+    {"xapDynA", Ns::XapDynA},
+    {"xapDynV", Ns::XapDynV},
+    {"xapT", Ns::XapT},
+    {"xapTPg", Ns::XapTPg},
+    {"xapRights", Ns::XapRights},
+    {"xapMM", Ns::XapMM},
+    {"xapS", Ns::XapS},
+    {"xapBJ", Ns::XapBJ},
+    {"pdf", Ns::Pdf},
+    {"photoshop", Ns::Photoshop},
+    {"exif", Ns::Exif},
+    {"tiff", Ns::Tiff},
+    {"dc", Ns::DC},
+    {"stDim", Ns::StDim},
+    {"stRes", Ns::StRes},
+    {"stTrk", Ns::StTrk},
+    {"stFnt", Ns::StFnt},
+    {"stRef", Ns::StRef},
+    {"stVer", Ns::StVer},
+    {"stEvt", Ns::StEvt},
+    {"stDsp", Ns::StDsp},
+    {"stJob", Ns::StJob},
+    {"stRit", Ns::StRit},
+    {"iX", Ns::IX},
+};
+
+Registry& registry()
+{
+    InitNamespaces();
+    return *g_registry;
+}
+
+} // namespace
+
+void InitNamespaces()
+{
+    ToolkitLock lock;
+    if (g_registry)
+        return;
+    auto fresh = std::make_unique<Registry>();
+    for (const StandardRow& row : kStandardRows)
+        fresh->add(row.prefix, row.uri);
+    g_registry = std::move(fresh);
+}
+
+void RegisterNamespace(const std::string& uri, const std::string& preferredPrefix)
+{
+    ToolkitLock lock;
+    Initialize();
+    Registry& table = registry();
+    if (uri.empty() && preferredPrefix.empty())
+        return;
+    if (table.byUri.count(uri))
+        return;
+    if (!preferredPrefix.empty() && !table.byPrefix.count(preferredPrefix)) {
+        table.add(preferredPrefix, uri);
+        return;
+    }
+    for (unsigned long n = 1;; ++n) {
+        std::string candidate = preferredPrefix + "_" + std::to_string(n);
+        if (!table.byPrefix.count(candidate)) {
+            table.add(candidate, uri);
+            return;
+        }
+    }
+}
+
+const NamespaceTable& GetNamespaces()
+{
+    ToolkitLock lock;
+    return registry().byPrefix;
+}
+
+void RequireNamespace(const std::string& uri)
+{
+    ToolkitLock lock;
+    if (!registry().byUri.count(uri))
+        throw xmp_bad_schema();
+}
+
+std::string PrefixOf(const std::string& uri)
+{
+    ToolkitLock lock;
+    const auto& byUri = registry().byUri;
+    const auto found = byUri.find(uri);
+    return found == byUri.end() ? std::string() : found->second;
+}
+
+std::string QualifiedName(const std::string& uri, const std::string& local)
+{
+    const std::string prefix = PrefixOf(uri);
+    return prefix.empty() ? local : prefix + ":" + local;
+}
+
+void InitRegistries()
+{
+    ToolkitLock lock;
+    InitNamespaces();
+    InitAliases();
+}
+
+void FreeRegistries()
+{
+    ToolkitLock lock;
+    FreeAliases();
+    g_registry.reset();
+}
+
+} // namespace XmpKit

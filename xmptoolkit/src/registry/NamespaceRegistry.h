@@ -1,0 +1,41 @@
+#pragma once
+
+// The process-wide table of namespace prefixes and schema namespace URIs. It starts with the
+// standard schemas, grows with every registration (by the program or by a parsed packet's
+// declarations) and is freed by toolkit shut-down. A URI is held under at most one prefix.
+//
+// Callers run under the toolkit lock (startup/ToolkitLock.h) and never keep a reference to
+// the table across shut-down.
+
+#include <map>
+#include <string>
+
+namespace XmpKit {
+
+// prefix -> namespace URI, in byte order of the prefix.
+using NamespaceTable = std::map<std::string, std::string>;
+
+// Registers a namespace under its preferred prefix. A URI already present keeps its prefix;
+// a prefix taken by another URI (or an empty one) becomes "<prefix>_<n>" with the first free n.
+void RegisterNamespace(const std::string& uri, const std::string& preferredPrefix);
+
+// The table, built on first use.
+const NamespaceTable& GetNamespaces();
+
+// Builds the table with the standard rows when it does not exist.
+void InitNamespaces();
+
+// Throws xmp_bad_schema when no row holds the URI.
+void RequireNamespace(const std::string& uri);
+
+// The prefix registered for the URI, or "" when none.
+std::string PrefixOf(const std::string& uri);
+
+// "<prefix>:<local>", or the bare local name when the URI is not registered.
+std::string QualifiedName(const std::string& uri, const std::string& local);
+
+// Start-up and shut-down steps: the namespace table and then the alias tables.
+void InitRegistries();
+void FreeRegistries();
+
+} // namespace XmpKit
