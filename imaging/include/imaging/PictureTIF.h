@@ -1,0 +1,53 @@
+#pragma once
+
+// The TIFF codec of the image library: decodes one page of a TIFF stream into a picture
+// (bilevel, grey, palette, grey with alpha and CIELab pages straight from their strips or
+// tiles; RGB, CMYK, YCbCr and LogLuv pages through libtiff's RGBA reader) and writes
+// pictures as pages, one per call or several into one file.
+
+#include "imaging/Picture.h"
+
+#include <cstdio>
+
+typedef struct tiff TIFF;
+
+class CPictureTIF : public CPicture {
+public:
+    static constexpr DWORD kFormat = 5;
+
+    CPictureTIF();
+    ~CPictureTIF() override;
+
+    // Reads page GetFrame() of the stream.
+    bool Decode(CByteStream* stream);
+    bool Decode(FILE* file);
+    // Writes the picture as one page; with append the file stays open for further pages and
+    // is complete when a call without append runs or the object ends.
+    bool Encode(CByteStream* stream, bool append = false);
+    bool Encode(FILE* file, bool append = false);
+    // Writes count pictures as the pages of one file.
+    bool Encode(CByteStream* stream, CPicture** pictures, int32_t count);
+    bool Encode(FILE* file, CPicture** pictures, int32_t count);
+
+    static TIFF* TIFFOpenEx(CByteStream* stream);
+    static void TIFFCloseEx(TIFF* tif);
+
+protected:
+    bool EncodeBody(TIFF* tif, bool multipage, int32_t page, int32_t pageCount);
+    // Copies rows rows of cols bytes, advancing the output by cols + outSkew and the input by
+    // cols + inSkew after each row.
+    static void TileToStrip(uint8_t* out, const uint8_t* in, uint32_t rows, uint32_t cols, int32_t outSkew,
+                            int32_t inSkew);
+
+    TIFF* m_openTiff = nullptr;
+    bool m_multiPage = false;
+    int32_t m_pagesWritten = 0;
+
+private:
+    bool DecodePage(TIFF* tif);
+    bool DecodeRgba(TIFF* tif, uint32_t width, uint32_t height, uint16_t samples);
+    bool DecodeDirect(TIFF* tif, uint32_t width, uint32_t height, uint32_t rowsPerStrip);
+    void ApplyOrientation(uint16_t orientation);
+    void ApplyRgbaOrientation(uint16_t orientation);
+    bool Fail(const char* message);
+};

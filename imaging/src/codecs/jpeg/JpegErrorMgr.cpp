@@ -1,0 +1,33 @@
+#include "codecs/jpeg/JpegErrorMgr.h"
+
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void errorExit(j_common_ptr cinfo)
+{
+    auto* self = reinterpret_cast<CJpegErrorMgr*>(cinfo->err);
+    char text[JMSG_LENGTH_MAX] = {};
+    (*cinfo->err->format_message)(cinfo, text);
+    self->Fail(text);
+}
+
+} // namespace
+
+jpeg_error_mgr* CJpegErrorMgr::Install(char* text, size_t textSize)
+{
+    message = text;
+    messageSize = textSize;
+    jpeg_std_error(&pub);
+    pub.error_exit = errorExit;
+    return &pub;
+}
+
+void CJpegErrorMgr::Fail(const char* text)
+{
+    if (message && messageSize > 0) {
+        std::strncpy(message, text, messageSize - 1);
+        message[messageSize - 1] = '\0';
+    }
+    std::longjmp(jump, 1);
+}

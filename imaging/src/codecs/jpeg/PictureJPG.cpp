@@ -1,0 +1,339 @@
+#include "imaging/PictureJPG.h"
+
+#include "codecs/jpeg/JpegErrorMgr.h"
+#include "codecs/jpeg/JpegStream.h"
+#include "imaging/ByteStream.h"
+#include "imaging/FileStream.h"
+#include "imaging/ImageIterator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+// Everything libjpeg needs for one decode or encode, in one plain block: the error exit
+// jumps back over libjpeg's frames only, and nothing here needs a destructor.
+struct JpegDecodeJob {
+    jpeg_decompress_struct cinfo;
+    CJpegErrorMgr error;
+    jpeg_progress_mgr progress;
+    CJpegStream io;
+};
+
+struct JpegEncodeJob {
+    jpeg_compress_struct cinfo;
+    CJpegErrorMgr error;
+    CJpegStream io;
+};
+
+namespace {
+
+// A progressive stream may hold any number of scans; past this many it is refused rather
+// than decoded for ever.
+constexpr int kMaxScans = 1000;
+
+void limitScans(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor)
+        return;
+    const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (dinfo->input_scan_number > kMaxScans)
+        reinterpret_cast<CJpegErrorMgr*>(cinfo->err)->Fail("Too many scans in progressive JPEG file");
+}
+
+// libjpeg scales by 1/1, 1/2, 1/4 or 1/8; the scale byte asks for one of them.
+unsigned scaleDenominator(BYTE scale)
+{
+    if (scale >= 8)
+        return 8;
+    if (scale >= 4)
+        return 4;
+    if (scale >= 2)
+        return 2;
+    return 1;
+}
+
+LONG dpiFrom(double value)
+{
+    if (!(value > 0))
+        return 0; // below 1: the picture's default
+    return static_cast<LONG>(std::min(value, static_cast<double>(std::numeric_limits<LONG>::max())));
+}
+
+// Inverted CMYK (255 means no ink) into blue, green, red.
+void cmykToBgr(const JSAMPLE* cmyk, BYTE* bgr, JDIMENSION width)
+{
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        const unsigned k = cmyk[3];
+        bgr[0] = static_cast<BYTE>(cmyk[2] * k / 255);
+        bgr[1] = static_cast<BYTE>(cmyk[1] * k / 255);
+        bgr[2] = static_cast<BYTE>(cmyk[0] * k / 255);
+    }
+}
+
+} // namespace
+
+CPictureJPG::CPictureJPG() : CPicture(kFormat) { }
+
+CPictureJPG::~CPictureJPG() = default;
+
+bool CPictureJPG::Decode(FILE* file)
+{
+    CFileStream stream(file);
+    return Decode(&stream);
+}
+
+bool CPictureJPG::Encode(FILE* file)
+{
+    CFileStream stream(file);
+    return Encode(&stream);
+}
+
+bool CPictureJPG::DecodeExif(FILE* file)
+{
+    CFileStream stream(file);
+    return DecodeExif(&stream);
+}
+
+bool CPictureJPG::DecodeExif(CByteStream* stream)
+{
+    m_exif.reset();
+    m_exifInfo = tag_ExifInfo {};
+    if (!stream)
+        return false;
+    m_exif.reset(new (std::nothrow) CExifInfo(&m_exifInfo));
+    if (!m_exif)
+        return false;
+    const int32_t start = stream->Tell();
+    m_exif->DecodeExif(stream, CExifInfo::kReadInfo);
+    stream->Seek(start, SEEK_SET);
+    return m_exifInfo.isExif;
+}
+
+bool CPictureJPG::Decode(CByteStream* stream)
+{
+    if (!stream) {
+        SetLastError("null file handler");
+        return false;
+    }
+    const bool haveExif = DecodeExif(stream);
+    auto job = std::unique_ptr<JpegDecodeJob>(new (std::nothrow) JpegDecodeJob {});
+    if (!job) {
+        SetLastError("CPictureJPG can't allocate memory");
+        return false;
+    }
+    return RunDecode(*job, stream, haveExif);
+}
+
+bool CPictureJPG::RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveExif)
+{
+    jpeg_decompress_struct& cinfo = job.cinfo;
+    cinfo.err = job.error.Install(m_info.lastError, sizeof m_info.lastError);
+    if (setjmp(job.error.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    job.progress.progress_monitor = limitScans;
+    cinfo.progress = &job.progress;
+    job.io.Attach(stream);
+    cinfo.src = &job.io.source;
+
+    jpeg_read_header(&cinfo, TRUE);
+
+    const DWORD options = GetCodecOption(kFormat);
+    if (options & JPEG_DECODE_GRAY)
+        cinfo.out_color_space = JCS_GRAYSCALE;
+    if (options & JPEG_QUANTIZE) {
+        cinfo.quantize_colors = TRUE;
+        cinfo.desired_number_of_colors = GetJpegQuality();
+    }
+    if (options & JPEG_DITHER)
+        cinfo.dither_mode = static_cast<J_DITHER_MODE>(std::clamp(m_params[4], 0, 2));
+    if (options & JPEG_ONE_PASS)
+        cinfo.two_pass_quantize = FALSE;
+    if (options & JPEG_NO_FANCY_UPSAMPLING)
+        cinfo.do_fancy_upsampling = FALSE;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = scaleDenominator(GetJpegScale());
+
+    if (GetEscape() == -1) {
+        jpeg_calc_output_dimensions(&cinfo);
+        m_header.biWidth = static_cast<LONG>(cinfo.output_width);
+        m_header.biHeight = static_cast<LONG>(cinfo.output_height);
+        jpeg_destroy_decompress(&cinfo);
+        return true;
+    }
+
+    // Colour rows come out of libjpeg in the picture's blue, green, red order.
+    const bool quantizing = cinfo.quantize_colors;
+    if (cinfo.out_color_space == JCS_RGB && !quantizing)
+        cinfo.out_color_space = JCS_EXT_BGR;
+
+    jpeg_start_decompress(&cinfo);
+
+    const JDIMENSION width = cinfo.output_width;
+    const int components = cinfo.output_components;
+    if (!Create(width, cinfo.output_height, 8u * static_cast<DWORD>(components), kFormat)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    SetResolutionFromHeader(haveExif, cinfo.density_unit, cinfo.X_density, cinfo.Y_density);
+
+    if (quantizing) {
+        const bool colour = cinfo.out_color_components >= 3;
+        SetPalette(static_cast<DWORD>(cinfo.actual_number_of_colors), cinfo.colormap[0],
+                   colour ? cinfo.colormap[1] : nullptr, colour ? cinfo.colormap[2] : nullptr);
+    } else if (cinfo.out_color_space == JCS_GRAYSCALE) {
+        SetGrayPalette();
+    }
+
+    const bool cmyk = components == 4 && !quantizing;
+    JSAMPARRAY cmykRow = nullptr;
+    if (cmyk)
+        cmykRow = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, width * 4, 1);
+
+    CImageIterator rows(this);
+    rows.MoveToTop();
+    while (cinfo.output_scanline < cinfo.output_height) {
+        if (GetEscape() != 0) {
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
+        if (cmyk) {
+            jpeg_read_scanlines(&cinfo, cmykRow, 1);
+            cmykToBgr(cmykRow[0], rows.CurrentRow(), width);
+        } else {
+            JSAMPROW row = rows.CurrentRow();
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        rows.StepDown();
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+void CPictureJPG::SetResolutionFromHeader(bool haveExif, int densityUnit, unsigned xDensity, unsigned yDensity)
+{
+    if (haveExif) {
+        const tag_ExifInfo& exif = m_exifInfo;
+        if (exif.xResolution != 0 && exif.resolutionUnit != 0)
+            SetXDPI(dpiFrom(static_cast<double>(exif.xResolution) / exif.resolutionUnit));
+        if (exif.yResolution != 0 && exif.resolutionUnit != 0)
+            SetYDPI(dpiFrom(static_cast<double>(exif.yResolution) / exif.resolutionUnit));
+        return;
+    }
+    if (densityUnit == 2) { // dots per centimetre
+        SetXDPI(static_cast<LONG>(std::floor(xDensity * 2.54 + 0.5)));
+        SetYDPI(static_cast<LONG>(std::floor(yDensity * 2.54 + 0.5)));
+    } else {
+        SetXDPI(static_cast<LONG>(xDensity));
+        SetYDPI(static_cast<LONG>(yDensity));
+    }
+}
+
+bool CPictureJPG::Encode(CByteStream* stream)
+{
+    if (EncodeSafeCheck(stream))
+        return false;
+    if (IsIndexed() && !IsGrayScale()) {
+        SetLastError("JPEG can save only RGB or GreyScale images");
+        return false;
+    }
+    const int32_t start = stream->Tell();
+    auto job = std::unique_ptr<JpegEncodeJob>(new (std::nothrow) JpegEncodeJob {});
+    if (!job) {
+        SetLastError("CPictureJPG can't allocate memory");
+        return false;
+    }
+    if (!RunEncode(*job, stream))
+        return false;
+    if (m_exif && m_exifInfo.isExif)
+        return ReinsertExif(stream, start);
+    return true;
+}
+
+bool CPictureJPG::RunEncode(JpegEncodeJob& job, CByteStream* stream)
+{
+    jpeg_compress_struct& cinfo = job.cinfo;
+    cinfo.err = job.error.Install(m_info.lastError, sizeof m_info.lastError);
+    if (setjmp(job.error.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    job.io.Attach(stream);
+    cinfo.dest = &job.io.destination;
+
+    // Grey pictures have an identity grey palette; at 1 and 4 bits their indices are
+    // widened to one byte per pixel, which keeps their levels.
+    const bool grey = IsIndexed();
+    const DWORD width = GetWidth();
+    cinfo.image_width = width;
+    cinfo.image_height = GetHeight();
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+
+    const DWORD options = GetCodecOption(kFormat);
+    if (options & JPEG_ENCODE_GRAY)
+        jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
+    if (options & JPEG_ARITHMETIC)
+        cinfo.arith_code = TRUE;
+    if (options & JPEG_OPTIMIZE)
+        cinfo.optimize_coding = TRUE;
+    if (options & JPEG_PROGRESSIVE)
+        jpeg_simple_progression(&cinfo);
+    if (options & JPEG_SMOOTHING)
+        cinfo.smoothing_factor = std::clamp(m_params[2], 0, 100);
+    jpeg_set_quality(&cinfo, GetJpegQuality(), (options & JPEG_BASELINE) ? TRUE : FALSE);
+    cinfo.density_unit = 1;
+    cinfo.X_density = static_cast<UINT16>(GetXDPI());
+    cinfo.Y_density = static_cast<UINT16>(GetYDPI());
+
+    jpeg_start_compress(&cinfo, TRUE);
+
+    const JDIMENSION rowBytes = std::max<JDIMENSION>(GetEffWidth(), grey ? width : width * 3) + 8;
+    JSAMPARRAY buffer = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, rowBytes, 1);
+    const WORD bpp = GetBpp();
+    CImageIterator rows(this);
+    rows.MoveToTop();
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const BYTE* src = rows.CurrentRow();
+        JSAMPLE* dst = buffer[0];
+        if (bpp == 1) {
+            for (DWORD x = 0; x < width; ++x)
+                dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
+        } else if (bpp == 4) {
+            for (DWORD x = 0; x < width; ++x)
+                dst[x] = (x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4);
+        } else {
+            std::memcpy(dst, src, grey ? width : width * 3);
+        }
+        jpeg_write_scanlines(&cinfo, buffer, 1);
+        rows.StepDown();
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+bool CPictureJPG::ReinsertExif(CByteStream* stream, int32_t start)
+{
+    const int32_t end = stream->Tell();
+    m_exif->DiscardAllButExif();
+    stream->Seek(start, SEEK_SET);
+    // A stream that cannot be read back (opened for writing only) keeps the JPEG as written.
+    if (!m_exif->DecodeExif(stream, CExifInfo::kReadImageData)) {
+        stream->Seek(end, SEEK_SET);
+        return true;
+    }
+    stream->Seek(start, SEEK_SET);
+    if (!m_exif->EncodeExif(stream)) {
+        SetLastError(m_exif->LastError());
+        return false;
+    }
+    return true;
+}

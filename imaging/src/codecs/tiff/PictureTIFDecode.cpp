@@ -1,0 +1,340 @@
+#include "imaging/PictureTIF.h"
+
+#include "codecs/tiff/TiffClient.h"
+#include "codecs/tiff/TiffSamples.h"
+#include "imaging/ByteStream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+LONG integerPart(float value)
+{
+    if (!(value > 0) && !(value < 0))
+        return 0;
+    const double clamped = std::clamp(static_cast<double>(value), -2147483648.0, 2147483647.0);
+    return static_cast<LONG>(clamped);
+}
+
+bool isRgbaPage(uint16_t photometric, uint16_t bitsPerSample)
+{
+    switch (photometric) {
+    case PHOTOMETRIC_RGB:
+        return bitsPerSample >= 8;
+    case PHOTOMETRIC_SEPARATED:
+    case PHOTOMETRIC_YCBCR:
+    case PHOTOMETRIC_LOGL:
+    case PHOTOMETRIC_LOGLUV:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isGreyOrPalette(uint16_t photometric)
+{
+    return photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK
+        || photometric == PHOTOMETRIC_PALETTE;
+}
+
+} // namespace
+
+bool CPictureTIF::Decode(CByteStream* stream)
+{
+    TIFF* tif = TiffOpenOnCByteStream(stream, "rb");
+    if (!tif)
+        return Fail("Error encountered while opening TIFF file");
+    const bool ok = DecodePage(tif);
+    TIFFClose(tif);
+    return ok;
+}
+
+bool CPictureTIF::DecodePage(TIFF* tif)
+{
+    m_info.numFrames = static_cast<LONG>(TIFFNumberOfDirectories(tif));
+    if (!TIFFSetDirectory(tif, static_cast<tdir_t>(static_cast<uint16_t>(GetFrame()))))
+        return Fail("Error: page not present in TIFF file");
+
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t samples = 1;
+    uint16_t bitsPerSample = 1;
+    uint32_t rowsPerStrip = 0xFFFFFFFF;
+    uint16_t photometric = 0;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+
+    if (GetEscape() == -1) {
+        m_header.biWidth = static_cast<LONG>(width);
+        m_header.biHeight = static_cast<LONG>(height);
+        SetLastError("output dimensions returned");
+        return true;
+    }
+
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    float resolution = 0;
+    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &resolution))
+        SetXDPI(integerPart(unit == RESUNIT_CENTIMETER ? resolution * 2.54f + 0.5f : resolution));
+    if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &resolution))
+        SetYDPI(integerPart(unit == RESUNIT_CENTIMETER ? resolution * 2.54f + 0.5f : resolution));
+    float position = 0;
+    if (TIFFGetField(tif, TIFFTAG_XPOSITION, &position))
+        m_info.xOffset = integerPart(position);
+    if (TIFFGetField(tif, TIFFTAG_YPOSITION, &position))
+        m_info.yOffset = integerPart(position);
+
+    SetTransIndex(-1);
+    rowsPerStrip = std::min(rowsPerStrip, height);
+
+    if (GetEscape() != 0)
+        return Fail("Cancelled");
+
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+
+    bool ok;
+    if (isRgbaPage(photometric, bitsPerSample)) {
+        ok = DecodeRgba(tif, width, height, samples);
+        if (ok && orientation >= ORIENTATION_LEFTTOP)
+            ApplyRgbaOrientation(orientation);
+    } else {
+        ok = DecodeDirect(tif, width, height, rowsPerStrip);
+        if (ok)
+            ApplyOrientation(orientation);
+    }
+    if (ok)
+        SetCodecOption(compression, kFormat);
+    return ok;
+}
+
+bool CPictureTIF::DecodeRgba(TIFF* tif, uint32_t width, uint32_t height, uint16_t samples)
+{
+    char reason[1024] = {};
+    if (!TIFFRGBAImageOK(tif, reason))
+        return Fail("Corrupted TIFF file!");
+    if (!Create(width, height, 24, kFormat))
+        return Fail("CPictureTIF can't create image");
+    const bool alpha = samples == 4;
+    if (alpha) {
+        AlphaCreate();
+        if (!AlphaIsValid())
+            return Fail("CPictureTIF can't allocate memory");
+    }
+
+    const uint64_t pixels = static_cast<uint64_t>(width) * height;
+    if (pixels > static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max()) / 4)
+        return Fail("No space for raster buffer");
+    auto* raster = static_cast<uint32_t*>(_TIFFmalloc(static_cast<tmsize_t>(pixels * 4)));
+    if (!raster)
+        return Fail("No space for raster buffer");
+    if (!TIFFReadRGBAImage(tif, width, height, raster, 1)) {
+        _TIFFfree(raster);
+        return Fail("Corrupted TIFF file!");
+    }
+    // The raster's rows run bottom-up like the picture's.
+    for (uint32_t y = 0; y < height; ++y) {
+        if (GetEscape() != 0) {
+            _TIFFfree(raster);
+            return Fail("Cancelled");
+        }
+        const uint32_t* src = raster + static_cast<size_t>(y) * width;
+        BYTE* dst = GetBits(y);
+        BYTE* alphaRow = alpha ? m_alpha + static_cast<size_t>(y) * width : nullptr;
+        for (uint32_t x = 0; x < width; ++x) {
+            dst[3 * x] = static_cast<BYTE>(TIFFGetB(src[x]));
+            dst[3 * x + 1] = static_cast<BYTE>(TIFFGetG(src[x]));
+            dst[3 * x + 2] = static_cast<BYTE>(TIFFGetR(src[x]));
+            if (alphaRow)
+                alphaRow[x] = static_cast<BYTE>(TIFFGetA(src[x]));
+        }
+    }
+    _TIFFfree(raster);
+    return true;
+}
+
+bool CPictureTIF::DecodeDirect(TIFF* tif, uint32_t width, uint32_t height, uint32_t rowsPerStrip)
+{
+    uint16_t samples = 1;
+    uint16_t bits = 1;
+    uint16_t photometric = 0;
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+
+    // What the direct path can place: 1, 2, 4, 8 and 16-bit samples (16 reduced to their
+    // high bytes), interleaved; one grey or palette sample, or grey/palette with alpha at 8
+    // or 16 bits, or three or more samples (RGB below 8 bits, CIELab at 8 or 16 bits).
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
+        return Fail("Unsupported TIFF sample depth");
+    if (samples == 0 || (samples > 1 && planar == PLANARCONFIG_SEPARATE))
+        return Fail("Unsupported TIFF sample layout");
+    if (samples <= 2 && !isGreyOrPalette(photometric))
+        return Fail("Unsupported TIFF photometric interpretation");
+    if (samples == 2 && bits < 8)
+        return Fail("Unsupported TIFF sample depth");
+    if (photometric == PHOTOMETRIC_PALETTE && bits == 16)
+        return Fail("Unsupported TIFF sample depth");
+    const bool rgb = photometric == PHOTOMETRIC_RGB;
+    if (samples >= 3 && !rgb && bits < 8)
+        return Fail("Unsupported TIFF sample depth");
+
+    DWORD bpp = 8;
+    if (samples >= 3)
+        bpp = 24;
+    else if (samples == 1 && (bits == 1 || bits == 4))
+        bpp = bits;
+    if (!Create(width, height, bpp, kFormat))
+        return Fail("CPictureTIF can't create image");
+    const bool alpha = samples == 2 || samples >= 4;
+    if (alpha) {
+        AlphaCreate();
+        if (!AlphaIsValid())
+            return Fail("CPictureTIF can't allocate memory");
+    }
+
+    if (bpp <= 8) {
+        RGBQUAD palette[256] = {};
+        const unsigned levels = 1u << std::min<unsigned>(bits, 8);
+        if (photometric == PHOTOMETRIC_PALETTE) {
+            uint16_t* red = nullptr;
+            uint16_t* green = nullptr;
+            uint16_t* blue = nullptr;
+            if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue)
+                return Fail("Unable to allocate TIFF palette");
+            bool sixteenBit = false;
+            for (unsigned i = 0; i < levels; ++i)
+                sixteenBit = sixteenBit || red[i] >= 256 || green[i] >= 256 || blue[i] >= 256;
+            for (unsigned i = 0; i < levels; ++i) {
+                palette[i].rgbRed = static_cast<BYTE>(sixteenBit ? red[i] * 255u / 65535u : red[i]);
+                palette[i].rgbGreen = static_cast<BYTE>(sixteenBit ? green[i] * 255u / 65535u : green[i]);
+                palette[i].rgbBlue = static_cast<BYTE>(sixteenBit ? blue[i] * 255u / 65535u : blue[i]);
+            }
+        } else {
+            for (unsigned i = 0; i < levels; ++i) {
+                BYTE grey = static_cast<BYTE>(i * (255u / (levels - 1)));
+                if (photometric == PHOTOMETRIC_MINISWHITE)
+                    grey = static_cast<BYTE>(255 - grey);
+                palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = grey;
+            }
+        }
+        SetPalette(palette, levels);
+    }
+
+    const bool tiled = TIFFIsTiled(tif);
+    uint32_t tileWidth = 0;
+    uint32_t tileLength = 0;
+    uint64_t tileRowSize = 0;
+    uint64_t tileSize = 0;
+    if (tiled) {
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileLength);
+        tileRowSize = TIFFTileRowSize64(tif);
+        tileSize = TIFFTileSize64(tif);
+        if (tileWidth == 0 || tileLength == 0 || tileRowSize == 0 || tileSize < tileRowSize * tileLength)
+            return Fail("Corrupted tiled TIFF file!");
+        rowsPerStrip = std::min(tileLength, height);
+    }
+    if (rowsPerStrip == 0)
+        return Fail("Corrupted TIFF file!");
+
+    // A row holds samples × bits × width bits; the strip buffer holds the rows of one strip.
+    const uint64_t sampleCount = static_cast<uint64_t>(width) * samples;
+    const uint64_t lineSize = (sampleCount * bits + 7) / 8;
+    if (TIFFScanlineSize64(tif) < lineSize)
+        return Fail("Corrupted TIFF file!");
+    if (lineSize > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+        return Fail("CPictureTIF can't allocate memory");
+    const uint64_t stripBytes = lineSize * rowsPerStrip;
+    std::vector<uint8_t> strip;
+    std::vector<uint8_t> tile;
+    std::vector<uint8_t> values;
+    try {
+        strip.resize(static_cast<size_t>(stripBytes));
+        values.resize(static_cast<size_t>(sampleCount));
+        if (tiled)
+            tile.resize(static_cast<size_t>(tileSize));
+    } catch (const std::bad_alloc&) {
+        return Fail("CPictureTIF can't allocate memory");
+    } catch (const std::length_error&) {
+        return Fail("CPictureTIF can't allocate memory");
+    }
+
+    const uint64_t packedRowBytes = std::min<uint64_t>(lineSize, GetEffWidth());
+    for (uint32_t ys = 0; ys < height; ys += rowsPerStrip) {
+        if (GetEscape() != 0)
+            return Fail("Cancelled");
+        const uint32_t rows = std::min(rowsPerStrip, height - ys);
+        const size_t bytes = static_cast<size_t>(lineSize * rows);
+        std::fill(strip.begin(), strip.begin() + static_cast<std::ptrdiff_t>(bytes), uint8_t {0});
+        if (tiled) {
+            uint64_t columnByte = 0;
+            for (uint32_t column = 0; column < width && columnByte < lineSize;
+                 column += tileWidth, columnByte += tileRowSize) {
+                if (TIFFReadTile(tif, tile.data(), column, ys, 0, 0) < 0)
+                    return Fail("Corrupted tiled TIFF file!");
+                const uint64_t take = std::min(tileRowSize, lineSize - columnByte);
+                TileToStrip(strip.data() + columnByte, tile.data(), rows, static_cast<uint32_t>(take),
+                            static_cast<int32_t>(lineSize - take), static_cast<int32_t>(tileRowSize - take));
+            }
+        } else {
+            const uint32_t index = TIFFComputeStrip(tif, ys, 0);
+            if (TIFFReadEncodedStrip(tif, index, strip.data(), static_cast<tmsize_t>(bytes)) < 0)
+                return Fail("Corrupted TIFF file!");
+        }
+
+        for (uint32_t r = 0; r < rows; ++r) {
+            const uint8_t* src = strip.data() + static_cast<size_t>(lineSize * r);
+            const uint32_t y = height - 1 - (ys + r);
+            BYTE* dst = GetBits(y);
+            BYTE* alphaRow = alpha ? m_alpha + static_cast<size_t>(y) * width : nullptr;
+            if (samples == 1 && bpp == bits) {
+                std::memcpy(dst, src, static_cast<size_t>(packedRowBytes));
+                continue;
+            }
+            unpackSamples(src, static_cast<size_t>(sampleCount), bits, values.data());
+            if (samples == 1) {
+                std::memcpy(dst, values.data(), width);
+            } else if (samples == 2) {
+                for (uint32_t x = 0; x < width; ++x) {
+                    dst[x] = values[2 * x];
+                    alphaRow[x] = values[2 * x + 1];
+                }
+            } else {
+                const uint8_t* v = values.data();
+                for (uint32_t x = 0; x < width; ++x, v += samples) {
+                    if (rgb) {
+                        const uint16_t depth = std::min<uint16_t>(bits, 8);
+                        dst[3 * x] = stretchSample(v[2], depth);
+                        dst[3 * x + 1] = stretchSample(v[1], depth);
+                        dst[3 * x + 2] = stretchSample(v[0], depth);
+                        if (alphaRow)
+                            alphaRow[x] = stretchSample(v[3], depth);
+                    } else {
+                        const RGBQUAD colour = labToRgb(v[0], v[1], v[2]);
+                        dst[3 * x] = colour.rgbBlue;
+                        dst[3 * x + 1] = colour.rgbGreen;
+                        dst[3 * x + 2] = colour.rgbRed;
+                        if (alphaRow)
+                            alphaRow[x] = v[3];
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
