@@ -24,7 +24,8 @@ public:
     explicit ExactStream(const std::vector<uint8_t>& bytes)
         : m_block(new uint8_t[bytes.size()]), m_stream(m_block.get(), static_cast<uint32_t>(bytes.size()))
     {
-        std::memcpy(m_block.get(), bytes.data(), bytes.size());
+        if (!bytes.empty())
+            std::memcpy(m_block.get(), bytes.data(), bytes.size());
     }
     CMemoryStream* get() { return &m_stream; }
 

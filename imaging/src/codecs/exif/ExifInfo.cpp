@@ -113,6 +113,10 @@ bool CExifInfo::DecodeExif(CByteStream* stream, int32_t readMode)
             setError("Premature end of file?");
             return false;
         }
+        if (marker == markerCode(JpegMarker::EOI)) { // it has no length
+            std::fputs("No image in jpeg!\n", stdout);
+            return false;
+        }
         const int high = stream->GetC();
         const int low = stream->GetC();
         if (high < 0 || low < 0) {
@@ -147,9 +151,6 @@ bool CExifInfo::DecodeExif(CByteStream* stream, int32_t readMode)
 
         if (isStartOfFrame(marker)) {
             process_SOFn(bytes, length, marker);
-        } else if (marker == markerCode(JpegMarker::EOI)) {
-            std::fputs("No image in jpeg!\n", stdout);
-            return false;
         } else if (marker == markerCode(JpegMarker::SOS)) {
             if (readMode & kReadImageData) {
                 if (m_sectionCount >= kMaxSections)
