@@ -1,0 +1,264 @@
+#include "imaging/PictureBMP.h"
+
+#include "../CodecIo.h"
+#include "BitmapInfo.h"
+#include "BmpRle.h"
+#include "imaging/ByteStream.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kBmpType = 1;
+constexpr uint16_t kSignature = 0x4D42; // "BM"
+constexpr DWORD kCoreHeaderSize = 12;
+constexpr DWORD kLongHeaderSize = 64;
+
+enum class Compression : DWORD { None = 0, Rle8 = 1, Rle4 = 2, BitFields = 3 };
+
+// The failing step's message; the decoder's single exit turns it into the result.
+struct Failure {
+    const char* message;
+};
+
+LONG dotsPerInch(LONG pixelsPerMetre)
+{
+    return static_cast<LONG>(std::floor(pixelsPerMetre * 0.0254 + 0.5));
+}
+
+// Exchanges the rows of a picture read top row first.
+void flipRows(CPicture& picture)
+{
+    const DWORD height = picture.GetHeight();
+    const size_t bytes = picture.GetEffWidth();
+    std::vector<BYTE> swap(bytes);
+    for (DWORD y = 0; y < height / 2; ++y) {
+        BYTE* a = picture.GetBits(y);
+        BYTE* b = picture.GetBits(height - 1 - y);
+        std::memcpy(swap.data(), a, bytes);
+        std::memcpy(a, b, bytes);
+        std::memcpy(b, swap.data(), bytes);
+    }
+}
+
+// Reads up to count bytes into the picture's rows and clears what the file did not hold.
+void readRows(CByteStream& stream, CPicture& picture, uint64_t count)
+{
+    const uint64_t size = static_cast<uint64_t>(picture.GetEffWidth()) * picture.GetHeight();
+    BYTE* rows = picture.GetBits(0);
+    const size_t wanted = static_cast<size_t>(std::min(count, size));
+    const size_t got = stream.Read(rows, 1, wanted);
+    std::memset(rows + got, 0, static_cast<size_t>(size) - got);
+}
+
+} // namespace
+
+CPictureBMP::CPictureBMP() : CPicture(kBmpType) {}
+
+bool CPictureBMP::ReadBitmapInfo(CByteStream* stream, BITMAPINFOHEADER* header)
+{
+    if (stream == nullptr || header == nullptr)
+        return false;
+    uint8_t b[bitmapinfo::kSize] = {};
+    if (!codecio::readExact(*stream, b, 4))
+        return false;
+    const DWORD size = codecio::get32(b);
+    if (size == kCoreHeaderSize) {
+        if (!codecio::readExact(*stream, b + 4, 8))
+            return false;
+        *header = BITMAPINFOHEADER{};
+        header->biSize = size;
+        header->biWidth = codecio::get16(b + 4);
+        header->biHeight = codecio::get16(b + 6);
+        header->biPlanes = codecio::get16(b + 8);
+        header->biBitCount = codecio::get16(b + 10);
+    } else {
+        if (size < bitmapinfo::kSize || !codecio::readExact(*stream, b + 4, bitmapinfo::kSize - 4))
+            return false;
+        *header = bitmapinfo::parse(b);
+        if (size > bitmapinfo::kSize && size != kLongHeaderSize) {
+            // Longer headers are accepted only when they describe a plain bitmap.
+            const uint64_t expected = ((static_cast<uint64_t>(header->biBitCount) *
+                                            static_cast<uint32_t>(header->biWidth) +
+                                        31) /
+                                       32) *
+                                      static_cast<uint32_t>(header->biHeight) * 4;
+            if (header->biSizeImage != expected || header->biPlanes != 1 || header->biCompression != 0 ||
+                header->biClrUsed != 0)
+                return false;
+        }
+        if (size > bitmapinfo::kSize && !stream->Seek(static_cast<int32_t>(size - bitmapinfo::kSize), SEEK_CUR))
+            return false;
+    }
+    if (header->biSizeImage == 0) {
+        const uint64_t image = bitmapinfo::rowBytes(static_cast<uint32_t>(header->biWidth), header->biBitCount) *
+                               static_cast<uint32_t>(header->biHeight);
+        header->biSizeImage = static_cast<DWORD>(std::min<uint64_t>(image, UINT32_MAX));
+    }
+    if (header->biClrUsed == 0 && header->biBitCount <= 8)
+        header->biClrUsed = 1u << header->biBitCount;
+    return true;
+}
+
+bool CPictureBMP::Decode(CByteStream* stream)
+{
+    if (stream == nullptr)
+        return false;
+    try {
+        const LONG start = stream->Tell();
+        uint8_t fileHeader[14];
+        if (!codecio::readExact(*stream, fileHeader, sizeof fileHeader))
+            throw Failure{"Not a BMP"};
+        DWORD dataOffset = codecio::get32(fileHeader + 10);
+        if (codecio::get16(fileHeader) != kSignature) {
+            // A bare bitmap: the information header comes first.
+            dataOffset = 0;
+            stream->Seek(start, SEEK_SET);
+        }
+
+        BITMAPINFOHEADER info;
+        if (!ReadBitmapInfo(stream, &info))
+            throw Failure{"Error reading BMP info"};
+        const bool core = info.biSize == kCoreHeaderSize;
+        // Negative heights are stored top row first. Widths must be positive, and the
+        // smallest height has no positive counterpart.
+        if (info.biWidth <= 0 || info.biHeight == 0 || info.biHeight == INT_MIN)
+            throw Failure{"Error reading BMP info"};
+        const bool topDown = info.biHeight < 0;
+        if (topDown)
+            info.biHeight = -info.biHeight;
+        switch (info.biBitCount) {
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            throw Failure{"compression type not supported"};
+        }
+
+        if (GetEscape() == -1) {
+            // Header-only mode: the size is all the caller wants.
+            m_header.biWidth = info.biWidth;
+            m_header.biHeight = info.biHeight;
+            SetLastError("output dimensions returned");
+            return true;
+        }
+
+        if (!Create(static_cast<DWORD>(info.biWidth), static_cast<DWORD>(info.biHeight), info.biBitCount,
+                    kBmpType))
+            throw Failure{"Can't allocate memory"};
+        m_header.biXPelsPerMeter = info.biXPelsPerMeter;
+        m_header.biYPelsPerMeter = info.biYPelsPerMeter;
+        if (BITMAPINFOHEADER* stored = static_cast<BITMAPINFOHEADER*>(m_block)) {
+            stored->biXPelsPerMeter = info.biXPelsPerMeter;
+            stored->biYPelsPerMeter = info.biYPelsPerMeter;
+        }
+        m_info.xDpi = dotsPerInch(info.biXPelsPerMeter);
+        m_info.yDpi = dotsPerInch(info.biYPelsPerMeter);
+
+        if (GetEscape() != 0)
+            throw Failure{"Cancelled"};
+
+        if (IsIndexed()) {
+            const DWORD stored = std::min<DWORD>(info.biClrUsed, GetNumColors());
+            const DWORD entrySize = core ? 3 : 4;
+            std::vector<uint8_t> entries(static_cast<size_t>(stored) * entrySize);
+            stream->Read(entries.data(), 1, entries.size());
+            RGBQUAD* palette = GetPalette();
+            for (DWORD i = 0; i < stored; ++i)
+                palette[i] = RGBQUAD{entries[i * entrySize], entries[i * entrySize + 1], entries[i * entrySize + 2], 0};
+            for (DWORD i = 0; i < GetNumColors(); ++i)
+                palette[i].rgbReserved = 0;
+            const uint64_t rest = static_cast<uint64_t>(info.biClrUsed - stored) * entrySize;
+            if (rest > 0)
+                stream->Seek(static_cast<int32_t>(std::min<uint64_t>(rest, INT32_MAX)), SEEK_CUR);
+        }
+
+        if (GetEscape() != 0)
+            throw Failure{"Cancelled"};
+
+        const auto compression = static_cast<Compression>(info.biCompression);
+        auto moveToData = [&] {
+            if (dataOffset != 0)
+                stream->Seek(static_cast<int32_t>(start + dataOffset), SEEK_SET);
+        };
+        const uint64_t width = static_cast<uint32_t>(info.biWidth);
+        const uint64_t height = static_cast<uint32_t>(info.biHeight);
+        switch (info.biBitCount) {
+        case 32: {
+            if (compression != Compression::None && compression != Compression::BitFields)
+                throw Failure{"unknown compression"};
+            moveToData();
+            // Blue, green, red and an unused byte per pixel; rows need no padding.
+            std::vector<uint8_t> row(static_cast<size_t>(width * 4));
+            for (uint64_t y = 0; y < height; ++y) {
+                const size_t got = stream->Read(row.data(), 1, row.size());
+                std::memset(row.data() + got, 0, row.size() - got);
+                BYTE* dest = GetBits(static_cast<DWORD>(y));
+                for (uint64_t x = 0; x < width; ++x)
+                    std::memcpy(dest + x * 3, row.data() + x * 4, 3);
+            }
+            break;
+        }
+        case 24:
+            if (compression != Compression::None)
+                throw Failure{"unknown compression"};
+            moveToData();
+            readRows(*stream, *this, info.biSizeImage);
+            break;
+        case 16: {
+            uint32_t masks[3] = {0x7C00, 0x3E0, 0x1F};
+            if (compression == Compression::BitFields) {
+                uint8_t b[12];
+                if (!codecio::readExact(*stream, b, sizeof b))
+                    throw Failure{"Error reading BMP info"};
+                for (int i = 0; i < 3; ++i)
+                    masks[i] = codecio::get32(b + 4 * i);
+            } else if (compression != Compression::None) {
+                throw Failure{"unknown compression"};
+            }
+            if (masks[0] > 0xFFFF || masks[1] > 0xFFFF || masks[2] > 0xFFFF)
+                throw Failure{"unknown compression"};
+            moveToData();
+            // The 16-bit rows are read into the picture's own rows and widened in place.
+            readRows(*stream, *this, ((width + 1) / 2) * 4 * height);
+            if (!Bitfield2RGB(GetBits(0), static_cast<WORD>(masks[0]), static_cast<WORD>(masks[1]),
+                              static_cast<WORD>(masks[2]), 16))
+                throw Failure{"unknown compression"};
+            break;
+        }
+        default: // 1, 4 and 8 bits
+            moveToData();
+            switch (compression) {
+            case Compression::None:
+                readRows(*stream, *this, info.biSizeImage);
+                break;
+            case Compression::Rle8:
+                Clear(0);
+                decodeBmpRle8(*stream, *this);
+                break;
+            case Compression::Rle4:
+                Clear(0);
+                decodeBmpRle4(*stream, *this);
+                break;
+            default:
+                throw Failure{"compression type not supported"};
+            }
+            break;
+        }
+        if (topDown)
+            flipRows(*this);
+        return true;
+    } catch (const Failure& failure) {
+        SetLastError(failure.message);
+        Destroy();
+        return false;
+    }
+}

@@ -1,0 +1,404 @@
+#include "imaging/PictureGIF.h"
+
+#include "../CodecIo.h"
+#include "GifFrameRows.h"
+#include "GifLzwDecoder.h"
+#include "GifReadAhead.h"
+#include "imaging/ByteStream.h"
+#include "imaging/FileStream.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr DWORD kGifType = 2;
+
+bool readScreen(CByteStream& stream, CPictureGIF::tag_dscgif& screen)
+{
+    uint8_t b[13];
+    if (!codecio::readExact(stream, b, sizeof b))
+        return false;
+    std::memcpy(screen.signature, b, 6);
+    screen.screenWidth = codecio::get16(b + 6);
+    screen.screenHeight = codecio::get16(b + 8);
+    screen.packed = b[10];
+    screen.background = b[11];
+    screen.aspect = b[12];
+    return std::memcmp(screen.signature, "GIF8", 4) == 0;
+}
+
+bool readImage(CByteStream& stream, CPictureGIF::tag_image& image)
+{
+    uint8_t b[9];
+    if (!codecio::readExact(stream, b, sizeof b))
+        return false;
+    image.left = codecio::get16(b);
+    image.top = codecio::get16(b + 2);
+    image.width = codecio::get16(b + 4);
+    image.height = codecio::get16(b + 6);
+    image.packed = b[8];
+    return true;
+}
+
+void readTable(CByteStream& stream, BYTE packed, CPictureGIF::tag_TabCol& table)
+{
+    table.count = static_cast<WORD>(2 << (packed & 7));
+    uint8_t b[256 * 3] = {};
+    stream.Read(b, 1, table.count * 3u);
+    for (int i = 0; i < table.count; ++i)
+        table.entries[i] = {b[i * 3], b[i * 3 + 1], b[i * 3 + 2]};
+}
+
+// A frame is drawn only when it has pixels and lies wholly on the logical screen.
+bool frameFits(const CPictureGIF::tag_image& image, const CPictureGIF::tag_dscgif& screen)
+{
+    return image.width > 0 && image.height > 0 && image.left + image.width <= screen.screenWidth &&
+           image.top + image.height <= screen.screenHeight;
+}
+
+DWORD depthFor(const CPictureGIF::tag_TabCol& table)
+{
+    if (table.count <= 2)
+        return 1;
+    if (table.count <= 16)
+        return 4;
+    return 8;
+}
+
+// Reads the next introducer: ',' '!' or ';', or -1 at the end of the stream. Bytes that
+// cannot start a block are passed over until a zero byte makes the next one an
+// introducer again.
+class IntroducerScanner {
+public:
+    int next(CByteStream& stream, const CPicture& picture, bool& cancelled)
+    {
+        for (;;) {
+            if (picture.GetEscape() > 0) {
+                cancelled = true;
+                return -1;
+            }
+            uint8_t c = 0;
+            if (stream.Read(&c, 1, 1) != 1)
+                return -1;
+            if (m_ready && (c == ',' || c == '!' || c == ';'))
+                return c;
+            m_ready = c == 0;
+        }
+    }
+    void ready() { m_ready = true; }
+
+private:
+    bool m_ready = true;
+};
+
+} // namespace
+
+CPictureGIF::CPictureGIF() : CPicture(kGifType) {}
+
+bool CPictureGIF::Decode(FILE* file)
+{
+    CFileStream stream(file);
+    return Decode(&stream);
+}
+
+void CPictureGIF::SetComment(const char* comment)
+{
+    if (comment == nullptr)
+        return;
+    std::strncpy(m_comment, comment, 255);
+    m_comment[255] = 0;
+}
+
+void CPictureGIF::GetComment(char* buffer) const
+{
+    if (buffer == nullptr)
+        return;
+    std::strncpy(buffer, m_comment, 255);
+    buffer[255] = 0;
+}
+
+bool CPictureGIF::DecodeExtension(CByteStream& stream)
+{
+    uint8_t label = 0;
+    if (stream.Read(&label, 1, 1) != 1)
+        return false;
+    bool ok = true;
+    if (label == 0xF9) {
+        uint8_t size = 0;
+        uint8_t b[4] = {};
+        const bool haveSize = stream.Read(&size, 1, 1) == 1;
+        const size_t got = stream.Read(b, 1, 4);
+        ok = haveSize && size == got;
+        if (ok) {
+            m_gce.flags = b[0];
+            m_gce.delay = codecio::get16(b + 1);
+            m_gce.transIndex = b[3];
+            if (m_gce.flags & 1)
+                SetTransIndex(m_gce.transIndex);
+            SetFrameDelay(m_gce.delay);
+            m_disposal = (m_gce.flags >> 2) & 7;
+        }
+    } else if (label == 0xFE) {
+        uint8_t size = 0;
+        ok = stream.Read(&size, 1, 1) == 1;
+        if (ok) {
+            const size_t got = stream.Read(m_comment, 1, size);
+            m_comment[got] = 0;
+        }
+    } else if (label == 0xFF) {
+        uint8_t size = 0;
+        ok = stream.Read(&size, 1, 1) == 1 && size == 11;
+        if (ok) {
+            uint8_t identifier[11];
+            ok = codecio::readExact(stream, identifier, sizeof identifier);
+        }
+        if (ok) {
+            uint8_t n = 0;
+            uint8_t data[255] = {};
+            ok = stream.Read(&n, 1, 1) == 1 && codecio::readExact(stream, data, n);
+            if (ok && n > 2)
+                m_loops = codecio::get16(data + 1);
+        }
+    }
+    if (ok) {
+        // Skip the remaining sub-blocks up to the terminator.
+        uint8_t n = 0;
+        while (stream.Read(&n, 1, 1) == 1 && n != 0)
+            if (!stream.Seek(n, SEEK_CUR))
+                break;
+    }
+    return ok;
+}
+
+namespace {
+
+// Runs the LZW decoder over one frame's data and leaves the stream just after it; when the
+// data is damaged, at the next frame introducer found after it.
+void decodeFrameData(CByteStream& stream, GifReadAhead& readAhead, GifLzwDecoder& lzw, CPicture* target,
+                     const CPictureGIF::tag_image& image)
+{
+    readAhead.reset();
+    const LONG start = stream.Tell();
+    GifFrameRows rows(target, image.width, image.height, (image.packed & 0x40) != 0);
+    int badCodes = 0;
+    const int result = lzw.decode(
+        readAhead, image.width, [&rows](uint8_t* line, int length) { return rows.put(line, length); },
+        badCodes);
+    if (badCodes > 0 || result == GifLzwDecoder::kBadCodeSize) {
+        // Search for the next frame from the start of this one's data.
+        stream.Seek(start, SEEK_SET);
+        uint8_t previous = 1;
+        uint8_t c = 0;
+        while (stream.Read(&c, 1, 1) == 1) {
+            if (previous == 0 && c == ',') {
+                stream.Seek(-1, SEEK_CUR);
+                return;
+            }
+            previous = c;
+        }
+        return;
+    }
+    lzw.skipToTerminator(readAhead);
+    stream.Seek(-readAhead.unread(), SEEK_CUR);
+}
+
+} // namespace
+
+int CPictureGIF::CountFrames(CByteStream& stream, const tag_dscgif& screen)
+{
+    const LONG start = stream.Tell();
+    auto readAhead = std::make_unique<GifReadAhead>(stream);
+    auto lzw = std::make_unique<GifLzwDecoder>();
+    IntroducerScanner scanner;
+    int count = 0;
+    bool cancelled = false;
+    for (int c = scanner.next(stream, *this, cancelled); c >= 0 && c != ';';
+         c = scanner.next(stream, *this, cancelled)) {
+        if (c == '!') {
+            DecodeExtension(stream);
+            scanner.ready();
+            continue;
+        }
+        tag_image image;
+        if (!readImage(stream, image))
+            break;
+        if (!frameFits(image, screen))
+            continue;
+        ++count;
+        if (image.packed & 0x80) {
+            tag_TabCol table;
+            readTable(stream, image.packed, table);
+        }
+        decodeFrameData(stream, *readAhead, *lzw, nullptr, image);
+        scanner.ready();
+    }
+    stream.Seek(start, SEEK_SET);
+    return count;
+}
+
+bool CPictureGIF::Decode(CByteStream* stream)
+{
+    if (stream == nullptr)
+        return false;
+    tag_dscgif screen;
+    if (!readScreen(*stream, screen))
+        return false;
+    if (GetEscape() == -1) {
+        m_header.biWidth = screen.screenWidth;
+        m_header.biHeight = screen.screenHeight;
+        return true;
+    }
+
+    auto table = std::make_unique<tag_TabCol>();
+    int trueColorCandidate = 0;
+    const bool globalTable = (screen.packed & 0x80) != 0;
+    if (globalTable)
+        readTable(*stream, screen.packed, *table);
+    else
+        trueColorCandidate = 1;
+
+    const int frames = CountFrames(*stream, screen);
+    m_info.numFrames = frames;
+    if (GetFrame() < 0 || GetFrame() >= frames) {
+        if (frames == 0)
+            SetLastError("GIF file holds no frame");
+        return false;
+    }
+    if (frames == 1)
+        trueColorCandidate = 0;
+
+    auto readAhead = std::make_unique<GifReadAhead>(*stream);
+    auto lzw = std::make_unique<GifLzwDecoder>();
+    std::unique_ptr<CPictureGIF> trueColor;
+    IntroducerScanner scanner;
+    int frame = 0;
+    int previousDisposal = 0;
+    LONG firstTransIndex = -1;
+    bool cancelled = false;
+    bool composed = false;
+
+    for (int c = scanner.next(*stream, *this, cancelled); c >= 0 && c != ';';
+         c = scanner.next(*stream, *this, cancelled)) {
+        if (c == '!') {
+            if (!DecodeExtension(*stream))
+                break;
+            scanner.ready();
+            continue;
+        }
+        tag_image image;
+        if (!readImage(*stream, image))
+            break;
+        if (!frameFits(image, screen))
+            continue;
+        // Tiles of a true-colour picture: a first frame smaller than the screen in either
+        // direction, and no global table.
+        if (frame == 0 && (image.width != screen.screenWidth || image.height != screen.screenHeight))
+            ++trueColorCandidate;
+        if (image.packed & 0x80)
+            readTable(*stream, image.packed, *table);
+        const DWORD depth = depthFor(*table);
+
+        std::unique_ptr<CPictureGIF> background;
+        if (trueColorCandidate < 2) {
+            background = std::make_unique<CPictureGIF>();
+            background->CopyInfo(*this);
+            if (frame == 0) {
+                if (!background->Create(screen.screenWidth, screen.screenHeight, depth, kGifType)) {
+                    SetLastError(background->GetLastError());
+                    return false;
+                }
+                firstTransIndex = GetTransIndex();
+                background->Clear(m_gce.transIndex);
+            } else {
+                background->Copy(*this);
+                if (!background->IsValid()) {
+                    SetLastError(background->GetLastError());
+                    return false;
+                }
+                if (previousDisposal == 2)
+                    background->Clear(static_cast<BYTE>(firstTransIndex));
+            }
+        }
+
+        if (!Create(image.width, image.height, depth, kGifType))
+            return false; // Create's message is in the last-error text
+        if (image.packed & 0x80 || globalTable) {
+            std::array<rgb_color, 256> palette = table->entries;
+            DWORD count = table->count;
+            if (GetTransIndex() != -1) {
+                for (int i = table->count; i < 256; ++i)
+                    palette[i] = {255, 255, 255};
+                count = 256;
+            }
+            SetPalette(palette.data(), count);
+        }
+
+        decodeFrameData(*stream, *readAhead, *lzw, this, image);
+        scanner.ready();
+        if (GetEscape() != 0)
+            return false;
+
+        if (trueColorCandidate < 2) {
+            GifMix(*background, image);
+            background->SetTransIndex(firstTransIndex);
+            background->SetPalette(GetPalette(), GetNumColors());
+            Transfer(*background);
+        } else {
+            SetFrame(frames - 1);
+            if (!trueColor) {
+                trueColor = std::make_unique<CPictureGIF>();
+                trueColor->CopyInfo(*this);
+                if (!trueColor->Create(screen.screenWidth, screen.screenHeight, 24, kGifType)) {
+                    SetLastError(trueColor->GetLastError());
+                    return false;
+                }
+                trueColor->Clear(0);
+            }
+            const LONG h = screen.screenHeight;
+            for (LONG y = 0; y < image.height; ++y)
+                for (LONG x = 0; x < image.width; ++x)
+                    trueColor->SetPixelColor(image.left + x, h - 1 - (image.top + y),
+                                             GetPixelColor(x, image.height - 1 - y, false));
+        }
+        composed = true;
+        previousDisposal = (m_gce.flags >> 2) & 7;
+        if (frame == GetFrame())
+            break;
+        ++frame;
+    }
+    if (cancelled)
+        return false;
+
+    if (trueColor) {
+        if (m_gce.flags & 1) {
+            trueColor->SetTransColor(GetPaletteColor(static_cast<BYTE>(GetTransIndex())));
+            trueColor->SetTransIndex(0);
+        }
+        trueColor->m_info.numFrames = frames;
+        Transfer(*trueColor);
+    }
+    if (!composed || !IsValid()) {
+        SetLastError("GIF file holds no readable frame");
+        return false;
+    }
+    return true;
+}
+
+void CPictureGIF::GifMix(CPicture& background, const tag_image& image) const
+{
+    const LONG height = static_cast<LONG>(background.GetHeight());
+    const LONG width = static_cast<LONG>(background.GetWidth());
+    const LONG frameBottom = height - image.top - image.height;
+    const LONG transIndex = GetTransIndex();
+    const LONG lastColumn = std::min<LONG>(width, image.left + image.width);
+    for (LONG y = std::max<LONG>(0, frameBottom); y < height - image.top; ++y) {
+        for (LONG x = image.left; x < lastColumn; ++x) {
+            const BYTE index = GetPixelIndex(x - image.left, y - frameBottom);
+            if (index != transIndex)
+                background.SetPixelIndex(x, y, index);
+        }
+    }
+}

@@ -1,0 +1,348 @@
+#include "imaging/PictureBMP.h"
+
+#include "CodecTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+using namespace codectest;
+
+namespace {
+
+void put16(Bytes& b, uint32_t v)
+{
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put32(Bytes& b, uint32_t v)
+{
+    put16(b, v);
+    put16(b, v >> 16);
+}
+
+// A bitmap file built field by field.
+struct BmpFile {
+    int32_t width = 2;
+    int32_t height = 2;
+    uint16_t bits = 24;
+    uint32_t compression = 0;
+    uint32_t imageSize = 0;
+    int32_t pixelsPerMetre = 0;
+    uint32_t colorsUsed = 0;
+    Bytes extra;   // masks or palette, after the header
+    Bytes pixels;
+
+    Bytes bytes(bool withFileHeader = true) const
+    {
+        Bytes b;
+        const uint32_t offset = 14 + 40 + static_cast<uint32_t>(extra.size());
+        if (withFileHeader) {
+            b.push_back('B');
+            b.push_back('M');
+            put32(b, offset + static_cast<uint32_t>(pixels.size()));
+            put32(b, 0);
+            put32(b, offset);
+        }
+        put32(b, 40);
+        put32(b, static_cast<uint32_t>(width));
+        put32(b, static_cast<uint32_t>(height));
+        put16(b, 1);
+        put16(b, bits);
+        put32(b, compression);
+        put32(b, imageSize);
+        put32(b, static_cast<uint32_t>(pixelsPerMetre));
+        put32(b, static_cast<uint32_t>(pixelsPerMetre));
+        put32(b, colorsUsed);
+        put32(b, 0);
+        b.insert(b.end(), extra.begin(), extra.end());
+        b.insert(b.end(), pixels.begin(), pixels.end());
+        return b;
+    }
+};
+
+Bytes greyPalette(int entries)
+{
+    Bytes p;
+    for (int i = 0; i < entries; ++i) {
+        const uint8_t v = static_cast<uint8_t>(i * 255 / (entries - 1));
+        p.insert(p.end(), {v, v, v, 0});
+    }
+    return p;
+}
+
+} // namespace
+
+TEST(BmpCodec, NetpbmBitmapsDecodeToTheirSourcePixels)
+{
+    REQUIRE_TOOL("ppmtobmp");
+    struct Case {
+        int bits;
+        int colours;
+    };
+    for (const Case c : {Case{1, 2}, Case{4, 16}, Case{8, 200}, Case{24, 5000}}) {
+        SCOPED_TRACE(c.bits);
+        CPicture source;
+        fillWithColours(source, 13, 7, c.colours, static_cast<uint32_t>(c.bits));
+        const Bytes file = convert({"ppmtobmp", "-bpp", std::to_string(c.bits)}, toPpm(source));
+        CPictureBMP decoded;
+        ASSERT_TRUE(decode(file, decoded)) << decoded.GetLastError();
+        EXPECT_EQ(decoded.GetBpp(), c.bits);
+        EXPECT_EQ(decoded.GetType(), 1u);
+        EXPECT_TRUE(samePixels(source, decoded));
+    }
+}
+
+TEST(BmpCodec, EncodeThenDecodeKeepsPixelsPaletteAndResolution)
+{
+    for (DWORD bits : {1u, 4u, 8u, 24u}) {
+        SCOPED_TRACE(bits);
+        CPicture source;
+        fixtures::FillRandom(source, 11, 5, bits, false, bits);
+        source.SetXDPI(300);
+        source.SetYDPI(72);
+        CPictureBMP decoded;
+        ASSERT_TRUE(decode(encode<CPictureBMP>(source), decoded)) << decoded.GetLastError();
+        EXPECT_TRUE(samePixels(source, decoded));
+        if (bits <= 8) {
+            EXPECT_TRUE(sameIndices(source, decoded));
+        }
+        EXPECT_EQ(decoded.GetXDPI(), 300);
+        EXPECT_EQ(decoded.GetYDPI(), 72);
+    }
+}
+
+TEST(BmpCodec, EncoderWritesFileSizeAndPixelOffset)
+{
+    CPicture source;
+    fixtures::FillRandom(source, 10, 10, 8, false, 1);
+    const Bytes file = encode<CPictureBMP>(source);
+    ASSERT_EQ(file.size(), 14u + 40 + 1024 + 120);
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(file[2] | file[3] << 8 | file[4] << 16, 14 + 40 + 1024 + 120);
+    EXPECT_EQ(file[10] | file[11] << 8, 1078);
+}
+
+TEST(BmpCodec, TopDownAndBareBitmapsDecodeLikeTheirBottomUpTwin)
+{
+    CPicture source;
+    fixtures::FillRandom(source, 5, 3, 24, false, 7);
+    const Bytes bottomUp = encode<CPictureBMP>(source);
+
+    // Negative height: the same rows in the opposite order.
+    Bytes topDown(bottomUp.begin(), bottomUp.begin() + 54);
+    const int32_t negative = -3;
+    std::memcpy(&topDown[22], &negative, 4);
+    const size_t row = source.GetEffWidth();
+    for (int y = 2; y >= 0; --y)
+        topDown.insert(topDown.end(), bottomUp.begin() + 54 + y * row, bottomUp.begin() + 54 + (y + 1) * row);
+    CPictureBMP flipped;
+    ASSERT_TRUE(decode(topDown, flipped)) << flipped.GetLastError();
+    EXPECT_TRUE(samePixels(source, flipped));
+
+    // Without the file header the pixels follow the palette directly.
+    CPicture indexed;
+    fixtures::FillRandom(indexed, 6, 4, 4, false, 3);
+    const Bytes withHeader = encode<CPictureBMP>(indexed);
+    CPictureBMP bare;
+    ASSERT_TRUE(decode(Bytes(withHeader.begin() + 14, withHeader.end()), bare)) << bare.GetLastError();
+    EXPECT_TRUE(samePixels(indexed, bare));
+}
+
+TEST(BmpCodec, CoreHeaderPaletteIsWidenedWithClearReservedBytes)
+{
+    Bytes file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    put32(file, 12);
+    put16(file, 2); // width
+    put16(file, 1); // height
+    put16(file, 1);
+    put16(file, 8);
+    for (int i = 0; i < 256; ++i)
+        file.insert(file.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7});
+    file.insert(file.end(), {3, 200, 0, 0});
+    CPictureBMP decoded;
+    ASSERT_TRUE(decode(file, decoded)) << decoded.GetLastError();
+    ASSERT_EQ(decoded.GetNumColors(), 256u);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(decoded.GetPaletteColor(static_cast<BYTE>(i)).rgbReserved, 0);
+    const RGBQUAD c = colorAt(decoded, 1, 0);
+    EXPECT_EQ(c.rgbBlue, 200);
+    EXPECT_EQ(c.rgbGreen, 55);
+    EXPECT_EQ(c.rgbRed, 7);
+}
+
+TEST(BmpCodec, SixteenAndThirtyTwoBitPixelsWidenThroughTheirMasks)
+{
+    struct Case {
+        const char* name;
+        uint16_t bits;
+        uint32_t compression;
+        Bytes masks;
+        Bytes pixel;
+        RGBQUAD expected;
+    };
+    Bytes masks565;
+    put32(masks565, 0xF800);
+    put32(masks565, 0x07E0);
+    put32(masks565, 0x001F);
+    const Case cases[] = {
+        // 0x7FFF in 5-5-5 is white as far as five bits go; 0x001F pure blue.
+        {"555 white", 16, 0, {}, {0xFF, 0x7F, 0, 0}, fixtures::Quad(248, 248, 248)},
+        {"555 blue", 16, 0, {}, {0x1F, 0x00, 0, 0}, fixtures::Quad(0, 0, 248)},
+        {"565 green", 16, 3, masks565, {0xE0, 0x07, 0, 0}, fixtures::Quad(0, 252, 0)},
+        {"565 red", 16, 3, masks565, {0x00, 0xF8, 0, 0}, fixtures::Quad(248, 0, 0)},
+        {"32 bits", 32, 0, {}, {10, 20, 30, 99}, fixtures::Quad(30, 20, 10)},
+        {"32 bit fields", 32, 3, masks565, {10, 20, 30, 99}, fixtures::Quad(30, 20, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BmpFile bmp;
+        bmp.width = 1;
+        bmp.height = 1;
+        bmp.bits = c.bits;
+        bmp.compression = c.compression;
+        bmp.extra = c.masks;
+        bmp.pixels = c.pixel;
+        CPictureBMP decoded;
+        ASSERT_TRUE(decode(bmp.bytes(), decoded)) << decoded.GetLastError();
+        EXPECT_EQ(decoded.GetBpp(), 24);
+        const RGBQUAD got = colorAt(decoded, 0, 0);
+        EXPECT_TRUE(fixtures::SameColour(got, c.expected))
+            << int(got.rgbRed) << "," << int(got.rgbGreen) << "," << int(got.rgbBlue);
+    }
+}
+
+TEST(BmpCodec, RunLengthDataWithDeltasAndRunsPastTheRowEnd)
+{
+    // RLE8, 4 x 3: a run that overflows row 0, a delta, an absolute run, end of bitmap.
+    BmpFile rle8;
+    rle8.width = 4;
+    rle8.height = 3;
+    rle8.bits = 8;
+    rle8.compression = 1;
+    rle8.extra = greyPalette(256);
+    rle8.pixels = {6, 9,          // six 9s: four fit, two are dropped
+                   0, 0,          // end of line
+                   0, 2, 1, 1,    // delta: one right, one up -> row 2, position 1
+                   0, 3, 1, 2, 3, 0, // absolute run of three (padded)
+                   0, 1};         // end of bitmap
+    CPictureBMP a;
+    ASSERT_TRUE(decode(rle8.bytes(), a)) << a.GetLastError();
+    const BYTE expected8[3][4] = {{9, 9, 9, 9}, {0, 0, 0, 0}, {0, 1, 2, 3}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(a.GetPixelIndex(x, y), expected8[y][x]) << x << "," << y;
+
+    // RLE4, 6 x 2: pixels alternate the nibbles of the run byte; a delta moves two pixels.
+    BmpFile rle4;
+    rle4.width = 6;
+    rle4.height = 2;
+    rle4.bits = 4;
+    rle4.compression = 2;
+    rle4.extra = greyPalette(16);
+    rle4.pixels = {3, 0x12,       // 1 2 1
+                   0, 0,          // end of line
+                   0, 2, 2, 0,    // delta: two pixels right
+                   0, 3, 0x45, 0x60, // absolute run 4 5 6
+                   20, 0x77,      // a run far past the row end
+                   0, 1};
+    CPictureBMP b;
+    ASSERT_TRUE(decode(rle4.bytes(), b)) << b.GetLastError();
+    const BYTE expected4[2][6] = {{1, 2, 1, 0, 0, 0}, {0, 0, 4, 5, 6, 7}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(b.GetPixelIndex(x, y), expected4[y][x]) << x << "," << y;
+}
+
+TEST(BmpCodec, ResolutionComesFromPixelsPerMetre)
+{
+    for (const auto& [ppm, dpi] : {std::pair{2835, 72}, std::pair{0, 0}, std::pair{11811, 300}}) {
+        BmpFile bmp;
+        bmp.pixelsPerMetre = ppm;
+        bmp.pixels.assign(16, 0);
+        CPictureBMP decoded;
+        ASSERT_TRUE(decode(bmp.bytes(), decoded));
+        EXPECT_EQ(decoded.GetXDPI(), dpi);
+        EXPECT_EQ(decoded.GetYDPI(), dpi);
+    }
+}
+
+TEST(BmpCodec, HeaderOnlyModeGivesTheSizeWithoutPixels)
+{
+    BmpFile bmp;
+    bmp.width = 640;
+    bmp.height = -480;
+    CPictureBMP decoded;
+    decoded.SetEscape(-1);
+    EXPECT_TRUE(decode(bmp.bytes(), decoded));
+    EXPECT_FALSE(decoded.IsValid());
+    EXPECT_EQ(decoded.GetWidth(), 640u);
+    EXPECT_EQ(decoded.GetHeight(), 480u);
+    EXPECT_STREQ(decoded.GetLastError(), "output dimensions returned");
+
+    // Header-only mode does not turn a foreign file into a bitmap.
+    CPictureBMP foreign;
+    foreign.SetEscape(-1);
+    EXPECT_FALSE(decode(Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1}, foreign));
+}
+
+TEST(BmpCodec, DamagedAndUnsupportedFilesAreRefusedWithTheirMessage)
+{
+    struct Case {
+        const char* name;
+        BmpFile bmp;
+        const char* message;
+    };
+    BmpFile rle24;
+    rle24.compression = 1;
+    BmpFile bitfields8;
+    bitfields8.bits = 8;
+    bitfields8.compression = 3;
+    bitfields8.extra = greyPalette(256);
+    BmpFile negativeWidth;
+    negativeWidth.width = -5;
+    BmpFile smallestHeight;
+    smallestHeight.width = 1;
+    smallestHeight.height = INT_MIN;
+    BmpFile oddBits;
+    oddBits.bits = 7;
+    const Case cases[] = {
+        {"24 bits run-length", rle24, "unknown compression"},
+        {"8 bits bit fields", bitfields8, "compression type not supported"},
+        {"negative width", negativeWidth, "Error reading BMP info"},
+        {"smallest height", smallestHeight, "Error reading BMP info"},
+        {"7 bits", oddBits, "compression type not supported"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPictureBMP decoded;
+        EXPECT_FALSE(decode(c.bmp.bytes(), decoded));
+        EXPECT_STREQ(decoded.GetLastError(), c.message);
+        EXPECT_FALSE(decoded.IsValid());
+    }
+    CPictureBMP truncated;
+    EXPECT_FALSE(decode(Bytes{'B', 'M', 1, 2}, truncated));
+    EXPECT_STREQ(truncated.GetLastError(), "Not a BMP");
+    CPictureBMP text;
+    EXPECT_FALSE(decode(Bytes(40, 'a'), text));
+    EXPECT_STREQ(text.GetLastError(), "Error reading BMP info");
+}
+
+TEST(BmpCodec, ImageSizeLargerThanThePictureReadsOnlyThePictureRows)
+{
+    // A 1 x 1 bitmap claiming a megabyte of pixels, with the data actually present.
+    BmpFile bmp;
+    bmp.width = 1;
+    bmp.height = 1;
+    bmp.imageSize = 1 << 20;
+    bmp.pixels.assign(1 << 20, 0xAB);
+    bmp.pixels[0] = 1;
+    bmp.pixels[1] = 2;
+    bmp.pixels[2] = 3;
+    CPictureBMP decoded;
+    ASSERT_TRUE(decode(bmp.bytes(), decoded)) << decoded.GetLastError();
+    EXPECT_TRUE(fixtures::SameColour(colorAt(decoded, 0, 0), fixtures::Quad(3, 2, 1)));
+}
