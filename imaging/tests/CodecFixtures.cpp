@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -22,7 +24,7 @@ Raster makeTestRaster(uint32_t width, uint32_t height, uint32_t channels)
                 const int noise = static_cast<int>((seed >> 16) % 9) - 4;
                 const int base = c == 0 ? int(x * 255 / (width > 1 ? width - 1 : 1))
                     : c == 1            ? int(y * 255 / (height > 1 ? height - 1 : 1))
-                                        : int(((x + y) * 3) % 256);
+                                        : int(128 + 100 * std::sin(x / 7.0) * std::cos(y / 9.0));
                 raster.pixels[(size_t(y) * width + x) * channels + c] =
                     static_cast<uint8_t>(std::clamp(base + noise, 0, 255));
             }
@@ -89,6 +91,25 @@ Raster rasterOf(const CPicture& picture, uint32_t channels)
     return raster;
 }
 
+void fillPicture(CPicture& picture, const Raster& raster, DWORD type)
+{
+    ASSERT_TRUE(picture.Create(raster.width, raster.height, raster.channels == 1 ? 8 : 24, type));
+    if (raster.channels == 1)
+        picture.SetGrayPalette();
+    for (uint32_t y = 0; y < raster.height; ++y) {
+        BYTE* row = picture.GetBits(raster.height - 1 - y);
+        for (uint32_t x = 0; x < raster.width; ++x) {
+            if (raster.channels == 1) {
+                row[x] = raster.at(x, y, 0);
+            } else {
+                row[3 * x] = raster.at(x, y, 2);
+                row[3 * x + 1] = raster.at(x, y, 1);
+                row[3 * x + 2] = raster.at(x, y, 0);
+            }
+        }
+    }
+}
+
 void runTool(const std::vector<std::string>& argv)
 {
     const testsupport::CommandResult result = testsupport::run(argv);
@@ -116,6 +137,14 @@ size_t differingBytes(const Raster& a, const Raster& b)
     for (size_t i = 0; i < a.pixels.size(); ++i)
         count += a.pixels[i] != b.pixels[i];
     return count;
+}
+
+std::vector<uint8_t> contentOf(CMemoryStream& stream)
+{
+    const uint8_t* block = stream.GetBuffer(false);
+    if (!block || stream.Size() <= 0)
+        return {};
+    return {block, block + stream.Size()};
 }
 
 uint64_t pictureHash(const CPicture& picture)
