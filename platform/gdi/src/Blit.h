@@ -1,0 +1,34 @@
+#pragma once
+
+// Copying pixels between surfaces with raster operations, stretching and the colour rules
+// between monochrome and colour bitmaps.
+
+#include "Raster.h"
+
+namespace platform::gdi {
+
+struct BlitRequest {
+    DeviceContext* dst = nullptr;
+    // Destination in surface pixels; a negative width or height mirrors.
+    int dx = 0, dy = 0, dw = 0, dh = 0;
+    const Surface* src = nullptr; // null for operations without a source
+    // Source in its surface's pixels; a negative width or height mirrors.
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    uint8_t rop = 0xCC;
+    Paint pattern;
+    int stretchMode = COLORONCOLOR;
+    // Monochrome source onto colour: 0 bits become monoZero, 1 bits monoOne.
+    bool monoToColor = false;
+    uint32_t monoZero = 0, monoOne = 0xFFFFFF;
+    // Colour source onto monochrome: the source background colour becomes white, the rest black.
+    bool colorToMono = false;
+    uint32_t sourceBackground = 0xFFFFFF;
+};
+
+void runBlit(const BlitRequest& request);
+
+// A blit between two contexts in logical units, with the colour rules of their bitmaps.
+BOOL blitBetween(DeviceContext& dst, int x, int y, int w, int h, DeviceContext* src, int sx, int sy, int sw,
+                 int sh, DWORD rop, bool stretch);
+
+} // namespace platform::gdi
