@@ -1,0 +1,170 @@
+#include "platform/findfile.h"
+
+#include "platform/HandleTable.h"
+#include "platform/filefacts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kFindHandleTag = 0x46;
+
+struct Listing {
+    std::string folder;
+    std::vector<std::string> names;
+    size_t next = 0;
+};
+
+platform::HandleTable<Listing>& listings()
+{
+    static platform::HandleTable<Listing> table(kFindHandleTag);
+    return table;
+}
+
+unsigned char lower(char c)
+{
+    return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool matches(const char* pattern, const char* name)
+{
+    // Iterative wildcard match with one backtrack point for the last "*".
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == '?' || (*pattern && lower(*pattern) == lower(*name))) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+bool orderedBefore(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return lower(a[i]) < lower(b[i]);
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b; // names that differ only in case: a fixed order all the same
+}
+
+void fill(const Listing& listing, const std::string& name, _finddata_t* data)
+{
+    *data = _finddata_t{};
+    std::strncpy(data->name, name.c_str(), sizeof data->name - 1);
+    const std::string path = listing.folder == "/" ? "/" + name : listing.folder + "/" + name;
+    const auto facts = platform::GetFileFacts(path);
+    if (!facts)
+        return;
+    data->time_create = facts->creationTime;
+    data->time_access = facts->accessTime;
+    data->time_write = facts->modificationTime;
+    data->size = facts->size;
+    if (facts->directory)
+        data->attrib |= _A_SUBDIR;
+    if (facts->readOnly)
+        data->attrib |= _A_RDONLY;
+    if (name.size() > 1 && name[0] == '.' && name != "..")
+        data->attrib |= _A_HIDDEN;
+}
+
+} // namespace
+
+intptr_t _findfirst(const char* spec, _finddata_t* data)
+{
+    if (!spec || !data || !*spec) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::string text(spec);
+    const size_t cut = text.find_last_of("/\\");
+    auto listing = std::make_shared<Listing>();
+    std::string pattern;
+    if (cut == std::string::npos) {
+        listing->folder = ".";
+        pattern = text;
+    } else {
+        listing->folder = cut == 0 ? "/" : text.substr(0, cut);
+        pattern = text.substr(cut + 1);
+    }
+    std::replace(listing->folder.begin(), listing->folder.end(), '\\', '/');
+    if (pattern == "*.*")
+        pattern = "*";
+    if (pattern.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+
+    DIR* dir = ::opendir(listing->folder.c_str());
+    if (!dir) {
+        errno = ENOENT;
+        return -1;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && matches(pattern.c_str(), name.c_str()))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), orderedBefore);
+    for (const char* dots : {"..", "."})
+        if (matches(pattern.c_str(), dots))
+            names.insert(names.begin(), dots);
+    if (names.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    listing->names = std::move(names);
+    listing->next = 1;
+    fill(*listing, listing->names[0], data);
+    const uintptr_t handle = listings().add(listing);
+    if (handle == 0) {
+        errno = ENOMEM;
+        return -1;
+    }
+    return static_cast<intptr_t>(handle);
+}
+
+int _findnext(intptr_t handle, _finddata_t* data)
+{
+    const auto listing = listings().get(static_cast<uintptr_t>(handle));
+    if (!listing || !data) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (listing->next >= listing->names.size()) {
+        errno = ENOENT;
+        return -1;
+    }
+    fill(*listing, listing->names[listing->next++], data);
+    return 0;
+}
+
+int _findclose(intptr_t handle)
+{
+    if (!listings().remove(static_cast<uintptr_t>(handle))) {
+        errno = EINVAL;
+        return -1;
+    }
+    return 0;
+}
