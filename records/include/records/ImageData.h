@@ -1,0 +1,88 @@
+#pragma once
+
+// The archive record of one listed picture file (JPEG, TIFF, PDF) or folder: what the folder
+// listing says about the file, what opening it revealed, and the descriptive record stored in
+// it. The shell and the editor read and set its texts by field code (FieldCodes.h) and use the
+// other members directly.
+
+#include "records/BioData.h"
+#include "records/Coordinate.h"
+#include "records/RegionItems.h"
+
+#include "platform/filefacts.h"
+#include "platform/findfile.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CImageData {
+public:
+    // The facts come from a folder listing's entry or, failing that, from the file information;
+    // with neither, times and size are 0 and the record is writable.
+    CImageData(std::string path, std::string fileName, int32_t type, const _finddata_t* entry,
+               const BY_HANDLE_FILE_INFORMATION* info);
+    ~CImageData();
+    CImageData(const CImageData&) = delete;
+    CImageData& operator=(const CImageData&) = delete;
+
+    // The field's text, "" for a code the record does not serve. A folder shows "n/a" for its
+    // size and dimensions.
+    std::string GetField(uint32_t code) const;
+    // 0 after setting one of the sixteen archive texts; 3 and no change when the record is
+    // read-only (whatever the code); 4 for any other code.
+    int SetField(uint32_t code, std::string text);
+
+    std::string GetPath() const { return m_path; }
+    std::string GetFileName() const { return m_fileName; }
+
+    // The keyword list; created empty when missing and `create` is set, else possibly null.
+    std::vector<std::string>* GetKeywords(bool create);
+    void DeleteKeywords() { m_pKeywords.reset(); }
+    void DeleteMultiData() { m_pMultiData.reset(); }
+    void DeleteMapData() { m_pMapData.reset(); }
+    // The record owns the given coordinate (null for none) and deletes the one it had.
+    void SetCoordinate(std::unique_ptr<Coordinate> coordinate) { m_pCoordinate = std::move(coordinate); }
+
+    bool m_flag = false; // free for the shell's use
+    std::string m_path;     // full path, as the file system gave it
+    std::string m_fileName; // the last path component, UTF-8
+    int64_t m_modificationTime = 0; // seconds since 1970-01-01 00:00 UTC
+    int64_t m_creationTime = 0;
+    int32_t m_type = 0; // FileType
+    uint64_t m_size = 0; // 0 for a folder
+    int32_t m_openResult = -1; // the handler's open result after a load
+    bool m_readOnly = false;
+    int32_t m_width = 0; // pixels; -1 for a folder or PDF after a load
+    int32_t m_height = 0;
+
+    std::string m_objectInfo;
+    std::string m_headline;
+    std::string m_matter;
+    std::string m_project;
+    std::string m_country;
+    std::string m_objectDate;
+    std::string m_province;
+    std::string m_city;
+    std::string m_parish;
+    std::string m_place;
+    std::string m_library;
+    std::string m_source;
+    std::string m_origin;
+    std::string m_scan;
+    std::string m_copyright;
+    std::string m_classified;
+
+    std::unique_ptr<std::vector<std::string>> m_pKeywords; // null when none
+    std::unique_ptr<Coordinate> m_pCoordinate;             // null when none
+    std::string m_uid;
+    int32_t m_objectType = 1;
+    std::unique_ptr<CBioData> m_pBio;       // null until loaded
+    std::unique_ptr<CMapData> m_pMultiData; // CMultiItem items; null when none
+    std::unique_ptr<CMapData> m_pMapData;   // CMapItem items; null when none
+
+private:
+    std::string* archiveText(uint32_t code);
+    const std::string* archiveText(uint32_t code) const;
+};

@@ -1,0 +1,32 @@
+#include "records/BioData.h"
+
+#include "records/FieldCodes.h"
+
+std::string CBioData::GetName(uint32_t code) const
+{
+    if (code == FieldCode::FamilyName)
+        return m_familyName;
+    if (code == FieldCode::FirstName)
+        return m_firstName;
+    return {};
+}
+
+int CBioData::SetName(uint32_t code, std::string text)
+{
+    if (code == FieldCode::FamilyName)
+        m_familyName = std::move(text);
+    else if (code == FieldCode::FirstName)
+        m_firstName = std::move(text);
+    else
+        return 4;
+    return 0;
+}
+
+int32_t CBioData::GetNameCode(uint32_t code) const
+{
+    if (code == FieldCode::FamilyNameNumber || code == FieldCode::FamilyName)
+        return m_familyNameNumber;
+    if (code == FieldCode::FirstNameNumber || code == FieldCode::FirstName)
+        return m_firstNameNumber;
+    return 0;
+}

@@ -1,0 +1,97 @@
+#include "records/ImageData.h"
+
+#include "records/FieldCodes.h"
+#include "records/FileTypes.h"
+#include "records/RecordConstants.h"
+#include "records/StringFunctions.h"
+
+#include <utility>
+
+namespace {
+
+// The sixteen archive texts by field code: the one table both GetField and SetField use.
+constexpr std::pair<uint32_t, std::string CImageData::*> kArchiveTexts[] = {
+    {FieldCode::ObjectInfo, &CImageData::m_objectInfo}, {FieldCode::Headline, &CImageData::m_headline},
+    {FieldCode::Matter, &CImageData::m_matter},         {FieldCode::Project, &CImageData::m_project},
+    {FieldCode::Country, &CImageData::m_country},       {FieldCode::ObjectDate, &CImageData::m_objectDate},
+    {FieldCode::Province, &CImageData::m_province},     {FieldCode::City, &CImageData::m_city},
+    {FieldCode::Parish, &CImageData::m_parish},         {FieldCode::Place, &CImageData::m_place},
+    {FieldCode::Library, &CImageData::m_library},       {FieldCode::Source, &CImageData::m_source},
+    {FieldCode::Origin, &CImageData::m_origin},         {FieldCode::Scan, &CImageData::m_scan},
+    {FieldCode::Copyright, &CImageData::m_copyright},   {FieldCode::Classified, &CImageData::m_classified},
+};
+
+} // namespace
+
+CImageData::CImageData(std::string path, std::string fileName, int32_t type, const _finddata_t* entry,
+                       const BY_HANDLE_FILE_INFORMATION* info)
+    : m_path(std::move(path)), m_fileName(std::move(fileName)), m_type(type)
+{
+    const bool folder = IsFolderType(type);
+    if (entry) {
+        m_modificationTime = entry->time_write;
+        m_creationTime = entry->time_create;
+        m_size = folder ? 0 : entry->size;
+        m_readOnly = (entry->attrib & _A_RDONLY) != 0;
+    } else if (info) {
+        m_modificationTime = FileTimeToTime(&info->ftLastWriteTime);
+        m_creationTime = FileTimeToTime(&info->ftCreationTime);
+        m_size = folder ? 0 : (static_cast<uint64_t>(info->nFileSizeHigh) << 32 | info->nFileSizeLow);
+        m_readOnly = (info->dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    }
+}
+
+CImageData::~CImageData() = default;
+
+const std::string* CImageData::archiveText(uint32_t code) const
+{
+    for (const auto& [fieldCode, member] : kArchiveTexts)
+        if (fieldCode == code)
+            return &(this->*member);
+    return nullptr;
+}
+
+std::string* CImageData::archiveText(uint32_t code)
+{
+    return const_cast<std::string*>(std::as_const(*this).archiveText(code));
+}
+
+std::string CImageData::GetField(uint32_t code) const
+{
+    const bool folder = IsFolderType(m_type);
+    switch (code) {
+    case FieldCode::CreationTime: return FormatTime(m_creationTime);
+    case FieldCode::ModificationTime: return FormatTime(m_modificationTime);
+    case FieldCode::FileName: return m_fileName;
+    case FieldCode::Path: return m_path;
+    case FieldCode::Folder: return GetParentPath(m_path);
+    case FieldCode::FileSize: return folder ? RecordText::NotAvailable : FormatFileSize(m_size, "B");
+    case FieldCode::FileType: return GetTypeCode(m_type);
+    case FieldCode::Width: return folder ? RecordText::NotAvailable : FormatString("%d", m_width);
+    case FieldCode::Height: return folder ? RecordText::NotAvailable : FormatString("%d", m_height);
+    case FieldCode::Dimensions:
+        return folder ? RecordText::NotAvailable : FormatString("%d x %d", m_width, m_height);
+    case FieldCode::Uid: return m_uid;
+    default: break;
+    }
+    const std::string* text = archiveText(code);
+    return text ? *text : std::string();
+}
+
+int CImageData::SetField(uint32_t code, std::string text)
+{
+    if (m_readOnly)
+        return 3;
+    std::string* field = archiveText(code);
+    if (!field)
+        return 4;
+    *field = std::move(text);
+    return 0;
+}
+
+std::vector<std::string>* CImageData::GetKeywords(bool create)
+{
+    if (!m_pKeywords && create)
+        m_pKeywords = std::make_unique<std::vector<std::string>>();
+    return m_pKeywords.get();
+}
