@@ -51,11 +51,11 @@ std::string datasetText(const IptcDatasetHeader& ds, bool utf8)
         std::snprintf(text, sizeof text, "%c%c%c%c-%c%c-%c%c", d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
         return asUtf8(text, false);
     case 35:
-    case 60: // HHMMSS±HHMM
+    case 60: // HHMMSS±HHMM, written HH:MM:SS±HH:MM
         if (n != 11)
             break;
-        std::snprintf(text, sizeof text, "%c%c:%c%c:%c%c%c%c-%c%c", d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7],
-                      d[8], d[9]);
+        std::snprintf(text, sizeof text, "%c%c:%c%c:%c%c%c%c%c:%c%c", d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7],
+                      d[8], d[9], d[10]);
         return asUtf8(text, false);
     case 50:
         return asUtf8(limitedText(d, std::min<uint64_t>(n, 8), utf8), utf8);
