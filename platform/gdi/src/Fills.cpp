@@ -38,12 +38,11 @@ int FillRect(HDC hdc, const RECT* r, HBRUSH hbrush)
     auto brush = brushOrSysColor(hbrush);
     if (!dc || !r || !brush)
         return 0;
-    const POINT a = dc->toSurface(r->left, r->top);
-    const POINT b = dc->toSurface(r->right, r->bottom);
     // A rectangle given the wrong way round fills nothing.
-    if (b.x <= a.x || b.y <= a.y)
+    if (r->right <= r->left || r->bottom <= r->top)
         return 1;
-    paintRegionRop3(*dc, Region::fromRect(a.x, a.y, b.x, b.y), brushPaint(*dc, brush.get()), 0xF0);
+    paintRegionRop3(*dc, Region::fromRect(surfaceRect(*dc, r->left, r->top, r->right, r->bottom)),
+                    brushPaint(*dc, brush.get()), 0xF0);
     return 1;
 }
 
