@@ -144,6 +144,17 @@ bool CPictureTIF::DecodeRgba(TIFF* tif, uint32_t width, uint32_t height, uint16_
         _TIFFfree(raster);
         return Fail("Corrupted TIFF file!");
     }
+    // libtiff's reader multiplies colours by an unassociated alpha; the picture keeps its
+    // alpha apart, so the colours are divided back.
+    uint16_t extraCount = 0;
+    uint16_t* extraKinds = nullptr;
+    const bool unassociated = alpha && TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds)
+        && extraCount > 0 && extraKinds && extraKinds[0] == EXTRASAMPLE_UNASSALPHA;
+    auto colour = [unassociated](uint32_t value, uint32_t a) {
+        if (!unassociated || a == 0 || a == 255)
+            return static_cast<BYTE>(value);
+        return static_cast<BYTE>(std::min<uint32_t>(255, (value * 255 + a / 2) / a));
+    };
     // The raster's rows run bottom-up like the picture's.
     for (uint32_t y = 0; y < height; ++y) {
         if (GetEscape() != 0) {
@@ -154,9 +165,10 @@ bool CPictureTIF::DecodeRgba(TIFF* tif, uint32_t width, uint32_t height, uint16_
         BYTE* dst = GetBits(y);
         BYTE* alphaRow = alpha ? m_alpha + static_cast<size_t>(y) * width : nullptr;
         for (uint32_t x = 0; x < width; ++x) {
-            dst[3 * x] = static_cast<BYTE>(TIFFGetB(src[x]));
-            dst[3 * x + 1] = static_cast<BYTE>(TIFFGetG(src[x]));
-            dst[3 * x + 2] = static_cast<BYTE>(TIFFGetR(src[x]));
+            const uint32_t a = TIFFGetA(src[x]);
+            dst[3 * x] = colour(TIFFGetB(src[x]), a);
+            dst[3 * x + 1] = colour(TIFFGetG(src[x]), a);
+            dst[3 * x + 2] = colour(TIFFGetR(src[x]), a);
             if (alphaRow)
                 alphaRow[x] = static_cast<BYTE>(TIFFGetA(src[x]));
         }
