@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -137,6 +138,49 @@ inline Bytes convert(const std::vector<std::string>& argv, const std::string& in
     const auto result = testsupport::run(args);
     EXPECT_EQ(result.exitCode, 0) << args[0] << ": " << result.errors;
     return Bytes(result.output.begin(), result.output.end());
+}
+
+} // namespace codectest
+
+namespace codectest {
+
+// A binary PPM as netpbm writes it ("P6", width, height, 255, rows from the top) as a
+// 24-bit picture; an empty picture when the text is not one.
+inline void fromPpm(const Bytes& ppm, CPicture& picture)
+{
+    const std::string text(ppm.begin(), ppm.end());
+    size_t pos = 0;
+    auto token = [&]() {
+        while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
+            ++pos;
+        const size_t start = pos;
+        while (pos < text.size() && !std::isspace(static_cast<unsigned char>(text[pos])))
+            ++pos;
+        return text.substr(start, pos - start);
+    };
+    if (token() != "P6")
+        return;
+    const DWORD width = static_cast<DWORD>(std::stoul(token()));
+    const DWORD height = static_cast<DWORD>(std::stoul(token()));
+    token();
+    ++pos;
+    picture.Create(width, height, 24);
+    for (LONG y = static_cast<LONG>(height) - 1; y >= 0; --y)
+        for (LONG x = 0; x < static_cast<LONG>(width); ++x, pos += 3)
+            picture.SetPixelColor(x, y,
+                                  fixtures::Quad(static_cast<BYTE>(text[pos]), static_cast<BYTE>(text[pos + 1]),
+                                                 static_cast<BYTE>(text[pos + 2])));
+}
+
+// Decodes a file with a netpbm reader (giftopnm, bmptopnm ...) into a 24-bit picture.
+inline void decodeWithTool(const std::string& tool, const Bytes& file, CPicture& picture)
+{
+    testsupport::TempDir dir;
+    const auto path = dir / "input.bin";
+    testsupport::writeBytes(path, file);
+    const auto result = testsupport::run({tool, path.string()});
+    EXPECT_EQ(result.exitCode, 0) << tool << ": " << result.errors;
+    fromPpm(Bytes(result.output.begin(), result.output.end()), picture);
 }
 
 } // namespace codectest

@@ -1,0 +1,20 @@
+// Feeds arbitrary bytes to the wireless bitmap decoder and encodes what it accepts.
+#include "imaging/MemoryStream.h"
+#include "imaging/PictureWBMP.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> bytes(data, data + size);
+    CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    CPictureWBMP picture;
+    if (picture.Decode(&stream)) {
+        CMemoryStream out;
+        out.Open();
+        picture.Encode(&out);
+    }
+    return 0;
+}

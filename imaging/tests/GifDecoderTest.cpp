@@ -1,0 +1,224 @@
+#include "imaging/PictureGIF.h"
+
+#include "CodecTestSupport.h"
+#include "GifTestBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace codectest;
+using giftest::GifBuilder;
+
+namespace {
+
+const std::vector<uint32_t> kFourColours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+
+std::vector<uint32_t> greyRamp(int entries)
+{
+    std::vector<uint32_t> colours;
+    for (int i = 0; i < entries; ++i) {
+        const uint32_t v = static_cast<uint32_t>(i * 255 / (entries - 1));
+        colours.push_back(v << 16 | v << 8 | v);
+    }
+    return colours;
+}
+
+// Index at (x, y) counted from the top row.
+BYTE indexFromTop(const CPicture& p, LONG x, LONG y)
+{
+    return p.GetPixelIndex(x, static_cast<LONG>(p.GetHeight()) - 1 - y);
+}
+
+} // namespace
+
+TEST(GifDecoder, NetpbmGifsDecodeToTheirSourcePixels)
+{
+    REQUIRE_TOOL("pamtogif");
+    for (int colours : {2, 16, 200}) {
+        for (bool interlaced : {false, true}) {
+            SCOPED_TRACE(std::to_string(colours) + (interlaced ? " interlaced" : ""));
+            CPicture source;
+            fillWithColours(source, 19, 13, colours, static_cast<uint32_t>(colours));
+            std::vector<std::string> argv = {"pamtogif"};
+            if (interlaced)
+                argv.push_back("-interlace");
+            CPictureGIF decoded;
+            ASSERT_TRUE(decode(convert(argv, toPpm(source)), decoded)) << decoded.GetLastError();
+            EXPECT_EQ(decoded.GetType(), 2u);
+            EXPECT_TRUE(samePixels(source, decoded));
+        }
+    }
+}
+
+TEST(GifDecoder, OnePixelGif87aIsOneBitAndHeaderOnlyModeGivesTheScreen)
+{
+    const Bytes file = GifBuilder(1, 1, {0x000000, 0xFFFFFF}, "GIF87a").image(0, 0, 1, 1, {1}).end();
+    CPictureGIF decoded;
+    ASSERT_TRUE(decode(file, decoded));
+    EXPECT_EQ(decoded.GetBpp(), 1);
+    EXPECT_EQ(decoded.GetNumFrames(), 1);
+    EXPECT_TRUE(fixtures::SameColour(colorAt(decoded, 0, 0), fixtures::Quad(255, 255, 255)));
+
+    CPictureGIF header;
+    header.SetEscape(-1);
+    ASSERT_TRUE(decode(GifBuilder(300, 200, kFourColours).image(0, 0, 1, 1, {1}).end(), header));
+    EXPECT_FALSE(header.IsValid());
+    EXPECT_EQ(header.GetWidth(), 300u);
+    EXPECT_EQ(header.GetHeight(), 200u);
+
+    CPictureGIF foreign;
+    EXPECT_FALSE(decode(Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, foreign));
+}
+
+TEST(GifDecoder, InterlacedLinesFillRowsInTheFourPasses)
+{
+    // Line k of the file holds the value k; the passes place them at rows 0, 4, 2, 6, 1, 3,
+    // 5, 7 from the top.
+    std::vector<uint8_t> lines;
+    for (uint8_t k = 0; k < 8; ++k)
+        lines.insert(lines.end(), {k, k});
+    const Bytes file = GifBuilder(2, 8, greyRamp(16)).image(0, 0, 2, 8, lines, true, {}, 4).end();
+    CPictureGIF decoded;
+    ASSERT_TRUE(decode(file, decoded));
+    const int rowOfLine[8] = {0, 4, 2, 6, 1, 3, 5, 7};
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(indexFromTop(decoded, 1, rowOfLine[k]), k) << "line " << k;
+}
+
+TEST(GifDecoder, LaterFramesAreLaidOverTheScreenComposedSoFar)
+{
+    const std::vector<uint8_t> ones(16, 1);
+    const std::vector<uint8_t> patch = {2, 0, 0, 2};
+    // Frame 1 covers (1, 1) to (2, 2); its index 0 is transparent.
+    const Bytes keep = GifBuilder(4, 4, kFourColours)
+                           .control(0, -1, 7)
+                           .image(0, 0, 4, 4, ones)
+                           .control(0, 0, 9)
+                           .image(1, 1, 2, 2, patch)
+                           .end();
+    const Bytes dispose = GifBuilder(4, 4, kFourColours)
+                              .control(2, 3)
+                              .image(0, 0, 4, 4, ones)
+                              .control(0, 0)
+                              .image(1, 1, 2, 2, patch)
+                              .end();
+    struct Case {
+        const char* name;
+        const Bytes& file;
+        int frame;
+        BYTE background;
+    };
+    for (const Case& c : {Case{"first frame", keep, 0, 1}, Case{"second frame", keep, 1, 1},
+                          Case{"after disposal to background", dispose, 1, 3}}) {
+        SCOPED_TRACE(c.name);
+        CPictureGIF decoded;
+        decoded.SetFrame(c.frame);
+        ASSERT_TRUE(decode(c.file, decoded));
+        EXPECT_EQ(decoded.GetNumFrames(), 2);
+        for (LONG y = 0; y < 4; ++y)
+            for (LONG x = 0; x < 4; ++x) {
+                BYTE expected = c.background;
+                if (c.frame == 1 && ((x == 1 && y == 1) || (x == 2 && y == 2)))
+                    expected = 2;
+                EXPECT_EQ(indexFromTop(decoded, x, y), expected) << x << "," << y;
+            }
+    }
+    CPictureGIF delayed;
+    delayed.SetFrame(1);
+    ASSERT_TRUE(decode(keep, delayed));
+    EXPECT_EQ(delayed.GetFrameDelay(), 9u);
+
+    CPictureGIF beyond;
+    beyond.SetFrame(2);
+    EXPECT_FALSE(decode(keep, beyond));
+    EXPECT_EQ(beyond.GetNumFrames(), 2);
+}
+
+TEST(GifDecoder, CommentAndLoopingExtensionsAreRead)
+{
+    const Bytes first(255, 'a');
+    const Bytes second(45, 'b');
+    for (const char* identifier : {"NETSCAPE2.0", "ANIMEXTS1.0"}) {
+        SCOPED_TRACE(identifier);
+        const Bytes file = GifBuilder(2, 2, kFourColours)
+                               .extension(0xFE, {first, second})
+                               .extension(0xFF, {Bytes(identifier, identifier + 11), Bytes{1, 5, 0}})
+                               .image(0, 0, 2, 2, {1, 2, 3, 0})
+                               .end();
+        CPictureGIF decoded;
+        ASSERT_TRUE(decode(file, decoded));
+        EXPECT_EQ(decoded.GetLoops(), 5);
+        char comment[256] = {};
+        decoded.GetComment(comment);
+        EXPECT_EQ(std::string(comment), std::string(255, 'a'));
+        EXPECT_EQ(indexFromTop(decoded, 1, 1), 0);
+        EXPECT_EQ(indexFromTop(decoded, 0, 1), 3);
+    }
+}
+
+TEST(GifDecoder, FramesOutsideTheScreenOrWithoutPixelsAreNeitherCountedNorDrawn)
+{
+    const Bytes file = GifBuilder(4, 4, kFourColours)
+                           .image(3, 0, 2, 2, {2, 2, 2, 2})          // sticks out on the right
+                           .rawImage(0, 0, 0, 3, 2, {2, 0x44, 0x01, 0}) // no width
+                           .image(0, 0, 4, 4, std::vector<uint8_t>(16, 1))
+                           .end();
+    CPictureGIF decoded;
+    ASSERT_TRUE(decode(file, decoded)) << decoded.GetLastError();
+    EXPECT_EQ(decoded.GetNumFrames(), 1);
+    for (LONG y = 0; y < 4; ++y)
+        for (LONG x = 0; x < 4; ++x)
+            EXPECT_EQ(indexFromTop(decoded, x, y), 1);
+}
+
+TEST(GifDecoder, DamagedFilesEndCleanlyAndOnlyFramesThatWereReadCountAsSuccess)
+{
+    // Codes (3 bits, then 4): clear, 0, a code past the table, 6, 7, end. The table then
+    // holds an entry whose prefix is itself.
+    const Bytes cyclic = {3, 0xC4, 0x7D, 0x05, 0};
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"interlaced frame of height 0",
+         GifBuilder(4, 4, kFourColours).rawImage(0, 0, 4, 0, 2, {2, 0x44, 0x01, 0}).raw({}).end(), false},
+        {"only a frame of width 0", GifBuilder(4, 4, kFourColours).rawImage(0, 0, 0, 4, 2, {0}).end(), false},
+        {"no frame at all", GifBuilder(4, 4, kFourColours).end(), false},
+        {"malformed graphic control before the frame",
+         GifBuilder(2, 2, kFourColours).raw({0x21, 0xF9, 0x03, 0, 0, 0, 0}).image(0, 0, 2, 2, {1, 1, 1, 1}).end(),
+         false},
+        {"cyclic code chain", GifBuilder(64, 64, kFourColours).rawImage(0, 0, 64, 64, 2, cyclic).end(), true},
+        {"code size out of range", GifBuilder(2, 2, kFourColours).rawImage(0, 0, 2, 2, 12, {1, 0, 0}).end(),
+         true},
+        {"data cut short", GifBuilder(8, 8, kFourColours).rawImage(0, 0, 8, 8, 2, {40, 1, 2}).bytes(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPictureGIF decoded;
+        EXPECT_EQ(decode(c.file, decoded), c.decodes) << decoded.GetLastError();
+        EXPECT_EQ(decoded.IsValid(), c.decodes);
+    }
+}
+
+TEST(GifDecoder, EveryTruncationOfAnAnimationDecodesOrFailsCleanly)
+{
+    std::vector<uint8_t> stripes;
+    for (int i = 0; i < 64; ++i)
+        stripes.push_back(static_cast<uint8_t>(i / 8 % 4));
+    const Bytes file = GifBuilder(8, 8, kFourColours)
+                           .extension(0xFE, {Bytes(10, 'c')})
+                           .control(2, 0)
+                           .image(0, 0, 8, 8, stripes, true)
+                           .control(1, 3)
+                           .image(2, 2, 4, 4, std::vector<uint8_t>(16, 2), false, kFourColours)
+                           .end();
+    for (size_t length = 0; length <= file.size(); ++length) {
+        CPictureGIF decoded;
+        decoded.SetFrame(1);
+        const bool ok = decode(Bytes(file.begin(), file.begin() + static_cast<long>(length)), decoded);
+        EXPECT_EQ(ok, decoded.IsValid()) << length;
+    }
+}
