@@ -1,0 +1,49 @@
+#pragma once
+
+#include "dom/Node.h"
+
+namespace XmpKit {
+
+// Text held by a node, edited by byte offsets and counts.
+class CharacterData : public Node {
+public:
+    const XPString& getData() const { return m_value; }
+    void setData(const XPString& data) { m_value = data; }
+    size_t getLength() const { return m_value.size(); }
+
+    // An offset beyond the length gives DOMException 1; a count running past the end stops
+    // at the end.
+    XPString substringData(size_t offset, size_t count) const;
+    void appendData(const XPString& data) { m_value += data; }
+    void insertData(size_t offset, const XPString& data);
+    void deleteData(size_t offset, size_t count);
+    void replaceData(size_t offset, size_t count, const XPString& data);
+
+    // Appends raw characters (the XML parser merges character data this way).
+    void appendCharacters(const char* characters, size_t count) { m_value.append(characters, count); }
+
+protected:
+    using Node::Node;
+};
+
+class Text : public CharacterData {
+public:
+    Text(Document* ownerDocument, XPString data);
+
+    std::unique_ptr<Node> cloneNode(bool deep) const override;
+    // Not supported: DOMException 11.
+    std::unique_ptr<Text> splitText(size_t offset);
+};
+
+class ProcessingInstruction : public Node {
+public:
+    ProcessingInstruction(Document* ownerDocument, XPString target, XPString data);
+
+    const XPString& getTarget() const { return getNodeName(); }
+    const XPString& getData() const { return m_value; }
+    void setData(const XPString& data) { m_value = data; }
+
+    std::unique_ptr<Node> cloneNode(bool deep) const override;
+};
+
+} // namespace XmpKit

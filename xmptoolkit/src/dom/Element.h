@@ -1,0 +1,79 @@
+#pragma once
+
+#include "dom/Node.h"
+
+#include <vector>
+
+namespace XmpKit {
+
+// An attribute: its value is held as a text child.
+class Attr : public Node {
+public:
+    Attr(Document* ownerDocument, XPString name, const XPString& value);
+
+    const XPString& getName() const { return getNodeName(); }
+    bool getSpecified() const { return m_specified; }
+    XPString getValue() const;
+    void setValue(const XPString& value);
+    XPString getNodeValue() const override { return getValue(); }
+
+    std::unique_ptr<Node> cloneNode(bool deep) const override;
+
+private:
+    bool m_specified = false;
+};
+
+// The attributes of one element, in the order they were added.
+class NamedNodeMap {
+public:
+    explicit NamedNodeMap(Document* ownerDocument) : m_ownerDocument(ownerDocument) { }
+
+    Attr* getNamedItem(const XPString& name) const;
+    // Adds an attribute, or puts it in the place of the one of the same name and hands that
+    // one back. An attribute of another document gives DOMException 4.
+    std::unique_ptr<Attr> setNamedItem(std::unique_ptr<Attr>&& attribute);
+    // Not supported: DOMException 11 when the name is present, 8 when it is not.
+    void removeNamedItem(const XPString& name);
+    // Adds an attribute whose name the caller knows to be new (the XML parser has refused
+    // duplicates already), without searching the map.
+    void appendNew(std::unique_ptr<Attr>&& attribute);
+    Attr* item(size_t index) const { return index < m_items.size() ? m_items[index].get() : nullptr; }
+    size_t getLength() const { return m_items.size(); }
+
+private:
+    Document* m_ownerDocument;
+    std::vector<std::unique_ptr<Attr>> m_items;
+};
+
+class Element : public Node {
+public:
+    Element(Document* ownerDocument, XPString tagName);
+
+    const XPString& getTagName() const { return getNodeName(); }
+
+    // The value of the named attribute, or "" (without making an attribute map).
+    XPString getAttribute(const XPString& name) const;
+    void setAttribute(const XPString& name, const XPString& value);
+    Attr* getAttributeNode(const XPString& name) const;
+    // DOMException 11 when an attribute of that name is present.
+    void setAttributeNode(std::unique_ptr<Attr>&& attribute);
+    // Adds an attribute whose name is known to be new to this element (see NamedNodeMap).
+    void appendNewAttribute(const XPString& name, const XPString& value);
+
+    // Not supported: DOMException 11.
+    void removeAttribute(const XPString& name);
+    std::unique_ptr<Attr> removeAttributeNode(Attr* attribute);
+    void normalize();
+
+    // The attribute map, or null while the element has no attribute.
+    NamedNodeMap* getAttributes() const override { return m_attributes.get(); }
+
+    std::unique_ptr<Node> cloneNode(bool deep) const override;
+
+private:
+    NamedNodeMap& attributeMap();
+
+    std::unique_ptr<NamedNodeMap> m_attributes;
+};
+
+} // namespace XmpKit

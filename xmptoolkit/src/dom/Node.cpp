@@ -1,0 +1,231 @@
+#include "dom/Node.h"
+
+#include "dom/Document.h"
+#include "xmptoolkit/XmpErrors.h"
+
+#include <vector>
+
+namespace XmpKit {
+
+const char* DOMException::what() const noexcept
+{
+    switch (m_code) {
+    case INDEX_SIZE_ERR:
+        return "DOMException 1: index or size out of range";
+    case HIERARCHY_REQUEST_ERR:
+        return "DOMException 3: the node cannot be inserted there";
+    case WRONG_DOCUMENT_ERR:
+        return "DOMException 4: the node belongs to another document";
+    case NO_MODIFICATION_ALLOWED_ERR:
+        return "DOMException 7: the value cannot be set";
+    case NOT_FOUND_ERR:
+        return "DOMException 8: the node is not where the operation expects it";
+    case NOT_SUPPORTED_ERR:
+        return "DOMException 11: the operation is not supported";
+    default:
+        return "DOMException";
+    }
+}
+
+const char* NodeTypeName(uint16_t code)
+{
+    static const char* const kNames[] = {
+        "NONE",
+        "ELEMENT_NODE",
+        "ATTRIBUTE_NODE",
+        "TEXT_NODE",
+        "CDATA_SECTION_NODE",
+        "ENTITY_REFERENCE_NODE",
+        "ENTITY_NODE",
+        "PROCESSING_INSTRUCTION_NODE",
+        "COMMENT_NODE",
+        "DOCUMENT_NODE",
+        "DOCUMENT_TYPE_NODE",
+        "DOCUMENT_FRAGMENT_NODE",
+        "NOTATION_NODE",
+    };
+    return code < std::size(kNames) ? kNames[code] : kNames[0];
+}
+
+Node* NodeList::item(size_t index) const
+{
+    Node* child = m_parent->getFirstChild();
+    for (; child && index > 0; --index)
+        child = child->getNextSibling();
+    return child;
+}
+
+size_t NodeList::getLength() const
+{
+    size_t count = 0;
+    for (Node* child = m_parent->getFirstChild(); child; child = child->getNextSibling())
+        ++count;
+    return count;
+}
+
+Node::Node(uint16_t type, Document* ownerDocument, XPString name, XPString value)
+    : m_value(std::move(value)), m_type(type), m_name(std::move(name)), m_ownerDocument(ownerDocument)
+{
+}
+
+Node::~Node()
+{
+    deleteChildren();
+}
+
+void Node::setNodeValue(const XPString&)
+{
+    throw DOMException(DOMException::NO_MODIFICATION_ALLOWED_ERR);
+}
+
+void Node::deleteChildren()
+{
+    // Iterative, so that neither long sibling chains nor deep trees grow the stack.
+    std::vector<Node*> pending;
+    for (Node* child = m_firstChild; child; child = child->m_next)
+        pending.push_back(child);
+    m_firstChild = m_lastChild = nullptr;
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        for (Node* child = node->m_firstChild; child; child = child->m_next)
+            pending.push_back(child);
+        node->m_firstChild = node->m_lastChild = nullptr;
+        delete node;
+    }
+}
+
+bool Node::isSelfOrAncestor(const Node* node) const
+{
+    for (const Node* n = this; n; n = n->m_parent) {
+        if (n == node)
+            return true;
+    }
+    return false;
+}
+
+bool Node::isChild(const Node* node) const
+{
+    return node && node->m_parent == this;
+}
+
+void Node::insertNode(Node* newChild, Node* refChild, bool fresh)
+{
+    if (m_ownerDocument != newChild->m_ownerDocument && newChild->m_ownerDocument != this)
+        throw DOMException(DOMException::WRONG_DOCUMENT_ERR);
+    // A node without children can only be an ancestor of this node by being this node, so
+    // building a tree does not walk up to its root for every node added.
+    const bool ancestor = newChild->m_firstChild ? isSelfOrAncestor(newChild) : newChild == this;
+    if (newChild == refChild || newChild->m_type == ATTRIBUTE_NODE || ancestor)
+        throw DOMException(DOMException::HIERARCHY_REQUEST_ERR);
+    if (refChild && !isChild(refChild))
+        throw DOMException(DOMException::NOT_FOUND_ERR);
+    if (fresh) {
+        XMP_ASSERT(!newChild->m_parent);
+    } else {
+        // A node without a parent belongs to whoever holds its std::unique_ptr.
+        XMP_ASSERT(newChild->m_parent);
+        newChild->m_parent->unlink(newChild);
+    }
+    newChild->m_parent = this;
+    if (refChild) {
+        newChild->m_next = refChild;
+        newChild->m_previous = refChild->m_previous;
+        if (refChild->m_previous)
+            refChild->m_previous->m_next = newChild;
+        else
+            m_firstChild = newChild;
+        refChild->m_previous = newChild;
+    } else {
+        newChild->m_previous = m_lastChild;
+        if (m_lastChild)
+            m_lastChild->m_next = newChild;
+        else
+            m_firstChild = newChild;
+        m_lastChild = newChild;
+    }
+}
+
+Node* Node::insertBefore(Node* linkedChild, Node* refChild)
+{
+    if (!linkedChild)
+        return nullptr;
+    insertNode(linkedChild, refChild, false);
+    return linkedChild;
+}
+
+void Node::unlink(Node* child)
+{
+    if (child->m_previous)
+        child->m_previous->m_next = child->m_next;
+    else
+        m_firstChild = child->m_next;
+    if (child->m_next)
+        child->m_next->m_previous = child->m_previous;
+    else
+        m_lastChild = child->m_previous;
+    child->m_parent = child->m_previous = child->m_next = nullptr;
+}
+
+std::unique_ptr<Node> Node::removeChild(Node* oldChild)
+{
+    if (!isChild(oldChild))
+        throw DOMException(DOMException::NOT_FOUND_ERR);
+    unlink(oldChild);
+    return std::unique_ptr<Node>(oldChild);
+}
+
+std::unique_ptr<Node> Node::replaceChild(std::unique_ptr<Node>&& newChild, Node* oldChild)
+{
+    if (!isChild(oldChild))
+        throw DOMException(DOMException::NOT_FOUND_ERR);
+    insertBefore(std::move(newChild), oldChild);
+    return removeChild(oldChild);
+}
+
+std::unique_ptr<Node> Node::replaceChild(Node* linkedChild, Node* oldChild)
+{
+    if (linkedChild == oldChild) {
+        if (!isChild(oldChild))
+            throw DOMException(DOMException::NOT_FOUND_ERR);
+        return nullptr;
+    }
+    insertBefore(linkedChild, oldChild);
+    return removeChild(oldChild);
+}
+
+void Node::copyInto(Node& copy, bool deep) const
+{
+    copy.m_flags = m_flags;
+    if (!deep)
+        return;
+    for (const Node* child = m_firstChild; child; child = child->m_next)
+        copy.appendChild(child->cloneNode(true));
+}
+
+size_t countElementChildren(const Node* node)
+{
+    size_t count = 0;
+    for (const Node* child = node->getFirstChild(); child; child = child->getNextSibling()) {
+        if (child->getNodeType() == ELEMENT_NODE)
+            ++count;
+    }
+    return count;
+}
+
+bool CountChildren(const Node* node, int& elements, int& texts)
+{
+    elements = 0;
+    texts = 0;
+    if (!node)
+        return false;
+    for (const Node* child = node->getFirstChild(); child; child = child->getNextSibling()) {
+        if (child->getNodeType() == ELEMENT_NODE)
+            ++elements;
+        else if (child->getNodeType() == TEXT_NODE)
+            ++texts;
+    }
+    return elements != 0 || texts != 0;
+}
+
+} // namespace XmpKit

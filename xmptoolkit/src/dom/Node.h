@@ -1,0 +1,146 @@
+#pragma once
+
+// The toolkit's in-memory XML: a tree of nodes with the operations of the W3C DOM Level 1
+// Core that the toolkit needs. A node owns its children (and an element its attributes);
+// removing a node hands it to the caller. Nodes are made by their document and handed out as
+// std::unique_ptr until they are linked into a tree.
+
+#include "dom/DomException.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace XmpKit {
+
+using XPString = std::string;
+
+class Document;
+class NamedNodeMap;
+class Node;
+
+// Node type codes.
+enum : uint16_t {
+    ELEMENT_NODE = 1,
+    ATTRIBUTE_NODE = 2,
+    TEXT_NODE = 3,
+    CDATA_SECTION_NODE = 4,
+    ENTITY_REFERENCE_NODE = 5,
+    ENTITY_NODE = 6,
+    PROCESSING_INSTRUCTION_NODE = 7,
+    COMMENT_NODE = 8,
+    DOCUMENT_NODE = 9,
+    DOCUMENT_TYPE_NODE = 10,
+    DOCUMENT_FRAGMENT_NODE = 11,
+    NOTATION_NODE = 12,
+};
+
+// "ELEMENT_NODE" and so on; "NONE" for 0 and for unknown codes.
+const char* NodeTypeName(uint16_t code);
+
+// The children of a node, read through the live tree (it keeps no copy).
+class NodeList {
+public:
+    explicit NodeList(const Node* parent) : m_parent(parent) { }
+    Node* item(size_t index) const;
+    size_t getLength() const;
+
+private:
+    const Node* m_parent;
+};
+
+class Node {
+public:
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    virtual ~Node();
+
+    const XPString& getNodeName() const { return m_name; }
+    virtual XPString getNodeValue() const { return m_value; }
+    // Node values are changed through the character-data operations: DOMException 7.
+    void setNodeValue(const XPString& value);
+    uint16_t getNodeType() const { return m_type; }
+
+    Node* getParentNode() const { return m_parent; }
+    NodeList getChildNodes() const { return NodeList(this); }
+    Node* getFirstChild() const { return m_firstChild; }
+    Node* getLastChild() const { return m_lastChild; }
+    Node* getPreviousSibling() const { return m_previous; }
+    Node* getNextSibling() const { return m_next; }
+    virtual NamedNodeMap* getAttributes() const { return nullptr; }
+    Document* getOwnerDocument() const { return m_ownerDocument; }
+    bool hasChildNodes() const { return m_firstChild != nullptr; }
+
+    // Links a new node before refChild (at the end when refChild is null) and answers it. The
+    // node passes to the tree only when the call succeeds.
+    template <class T>
+    T* insertBefore(std::unique_ptr<T>&& newChild, Node* refChild)
+    {
+        if (!newChild)
+            return nullptr;
+        insertNode(newChild.get(), refChild, true);
+        return newChild.release();
+    }
+    template <class T>
+    T* appendChild(std::unique_ptr<T>&& newChild)
+    {
+        return insertBefore(std::move(newChild), nullptr);
+    }
+    // Moves a node that is already linked into this document to its new place.
+    Node* insertBefore(Node* linkedChild, Node* refChild);
+    Node* appendChild(Node* linkedChild) { return insertBefore(linkedChild, nullptr); }
+
+    // Unlinks a child and hands it to the caller. DOMException 8 when it is not a child.
+    std::unique_ptr<Node> removeChild(Node* oldChild);
+    // Puts newChild in oldChild's place and hands oldChild to the caller.
+    std::unique_ptr<Node> replaceChild(std::unique_ptr<Node>&& newChild, Node* oldChild);
+    std::unique_ptr<Node> replaceChild(Node* linkedChild, Node* oldChild);
+
+    // A copy with the same type, name, value, owner document and node flags, not linked;
+    // deep copies the children as well.
+    virtual std::unique_ptr<Node> cloneNode(bool deep) const = 0;
+
+    // Node flags: bits the model never interprets (alias marks of the property trees).
+    void setNodeFlags(uint32_t mask) { m_flags |= mask; }
+    void clearNodeFlags(uint32_t mask) { m_flags &= ~mask; }
+    uint32_t getNodeFlags() const { return m_flags; }
+    bool testNodeFlags(uint32_t mask) const { return (m_flags & mask) != 0; }
+
+    // Deletes every child.
+    void deleteChildren();
+    // True when node is this node or one of its ancestors.
+    bool isSelfOrAncestor(const Node* node) const;
+    // True when node is a direct child.
+    bool isChild(const Node* node) const;
+
+protected:
+    Node(uint16_t type, Document* ownerDocument, XPString name, XPString value = {});
+
+    // Copies the node flags and, when deep, clones of the children into copy.
+    void copyInto(Node& copy, bool deep) const;
+
+    XPString m_value;
+
+private:
+    void insertNode(Node* newChild, Node* refChild, bool fresh);
+    void unlink(Node* child);
+
+    uint16_t m_type;
+    XPString m_name;
+    Document* m_ownerDocument;
+    Node* m_parent = nullptr;
+    // The children are owned: the destructor deletes them (without recursing over siblings).
+    Node* m_firstChild = nullptr;
+    Node* m_lastChild = nullptr;
+    Node* m_previous = nullptr;
+    Node* m_next = nullptr;
+    uint32_t m_flags = 0;
+};
+
+// The number of element children.
+size_t countElementChildren(const Node* node);
+
+// Counts the element and text children; true when either count is not 0.
+bool CountChildren(const Node* node, int& elements, int& texts);
+
+} // namespace XmpKit
