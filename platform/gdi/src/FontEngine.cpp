@@ -1,0 +1,311 @@
+#include "FontEngine.h"
+
+#include "platform/gdiconstants.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <fontconfig/fontconfig.h>
+#include <optional>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+namespace platform::gdi {
+
+namespace {
+
+// The face every unknown name falls back to.
+constexpr const char* kDefaultFamily = "Liberation Sans";
+constexpr int kDefaultCellHeight = 16;
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+struct FaceFile {
+    std::string path;
+    int index = 0;
+    std::string family;
+    bool bold = false;   // the file itself is bold
+    bool italic = false; // the file itself is italic
+};
+
+class Engine {
+public:
+    Engine()
+    {
+        if (FT_Init_FreeType(&m_library) != 0)
+            m_library = nullptr;
+        m_config = FcInitLoadConfigAndFonts();
+    }
+    ~Engine()
+    {
+        m_fonts.clear();
+        if (m_library)
+            FT_Done_FreeType(m_library);
+        if (m_config)
+            FcConfigDestroy(m_config);
+    }
+
+    FT_Library library() const { return m_library; }
+
+    // The file of a family in a weight and slant, or none when fontconfig has no such family.
+    std::optional<FaceFile> find(const std::string& family, bool bold, bool italic)
+    {
+        const std::string key = lower(family) + (bold ? "/b" : "/") + (italic ? "i" : "");
+        auto cached = m_files.find(key);
+        if (cached != m_files.end())
+            return cached->second;
+        std::optional<FaceFile> result;
+        if (m_config) {
+            FcPattern* pattern = FcPatternCreate();
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+            FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+            FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+            FcConfigSubstitute(m_config, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult res = FcResultNoMatch;
+            FcPattern* match = FcFontMatch(m_config, pattern, &res);
+            if (match) {
+                FcChar8* file = nullptr;
+                FcChar8* matchedFamily = nullptr;
+                int index = 0;
+                int weight = FC_WEIGHT_REGULAR;
+                int slant = FC_SLANT_ROMAN;
+                bool sameFamily = false;
+                for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &matchedFamily) == FcResultMatch; ++i)
+                    if (lower(reinterpret_cast<const char*>(matchedFamily)) == lower(family))
+                        sameFamily = true;
+                if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+                    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+                    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+                    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+                    result = FaceFile{reinterpret_cast<const char*>(file), index, family, weight >= FC_WEIGHT_DEMIBOLD,
+                                      slant != FC_SLANT_ROMAN};
+                }
+                FcPatternDestroy(match);
+            }
+            FcPatternDestroy(pattern);
+        }
+        m_files[key] = result;
+        return result;
+    }
+
+    std::map<std::string, std::shared_ptr<RealizedFont>>& fonts() { return m_fonts; }
+
+private:
+    FT_Library m_library = nullptr;
+    FcConfig* m_config = nullptr;
+    std::map<std::string, std::optional<FaceFile>> m_files;
+    std::map<std::string, std::shared_ptr<RealizedFont>> m_fonts;
+};
+
+Engine& engine()
+{
+    static Engine e;
+    return e;
+}
+
+int scaled(long units, int em, int unitsPerEm)
+{
+    if (unitsPerEm <= 0)
+        return 0;
+    return static_cast<int>(std::lround(static_cast<double>(units) * em / unitsPerEm));
+}
+
+class FreeTypeFont : public RealizedFont {
+public:
+    FreeTypeFont(FT_Face face, const FaceFile& file, const LOGFONTA& lf) : m_face(face)
+    {
+        m_metrics.weight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
+        m_metrics.italic = lf.lfItalic != 0;
+        m_metrics.underline = lf.lfUnderline != 0;
+        m_metrics.strikeOut = lf.lfStrikeOut != 0;
+        m_metrics.family = file.family;
+        m_emboldenSynthetic = m_metrics.weight >= FW_SEMIBOLD && !file.bold;
+        m_obliqueSynthetic = m_metrics.italic && !file.italic;
+        m_metrics.fixedPitch = FT_IS_FIXED_WIDTH(face);
+
+        const int upem = face->units_per_EM ? face->units_per_EM : 2048;
+        long winAscent = face->ascender;
+        long winDescent = -face->descender;
+        long avgWidth = 0;
+        long strikePos = 0;
+        if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+            winAscent = os2->usWinAscent;
+            winDescent = os2->usWinDescent;
+            avgWidth = os2->xAvgCharWidth;
+            strikePos = os2->yStrikeoutPosition;
+        }
+        if (winAscent + winDescent <= 0) {
+            winAscent = upem * 4 / 5;
+            winDescent = upem / 5;
+        }
+        // A positive height is the cell height (ascent plus descent), a negative one the em.
+        const LONG height = lf.lfHeight == 0 ? kDefaultCellHeight : lf.lfHeight;
+        int em = 0;
+        if (height > 0) {
+            em = std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * upem / (winAscent + winDescent))));
+            m_metrics.descent = static_cast<int>(std::lround(static_cast<double>(winDescent) * height / (winAscent + winDescent)));
+            m_metrics.ascent = height - m_metrics.descent;
+        } else {
+            em = std::max(1, static_cast<int>(std::min<LONG>(-height, 4096)));
+            m_metrics.ascent = scaled(winAscent, em, upem);
+            m_metrics.descent = scaled(winDescent, em, upem);
+        }
+        em = std::min(em, 4096);
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+        m_metrics.height = m_metrics.ascent + m_metrics.descent;
+        m_metrics.internalLeading = std::max(0, m_metrics.height - em);
+        const long lineGap = face->height - (face->ascender - face->descender);
+        const long external = lineGap - ((winAscent + winDescent) - (face->ascender - face->descender));
+        m_metrics.externalLeading = std::max(0, scaled(external, em, upem));
+        m_metrics.aveCharWidth = avgWidth > 0 ? scaled(avgWidth, em, upem) : advance(U'x');
+        m_metrics.maxCharWidth = scaled(face->max_advance_width, em, upem);
+        m_metrics.underlineThickness = std::max(1, scaled(face->underline_thickness, em, upem));
+        m_metrics.underlineOffset = std::max(1, scaled(-face->underline_position, em, upem));
+        m_metrics.strikeOutOffset = strikePos > 0 ? scaled(strikePos, em, upem) : m_metrics.ascent / 3;
+        if (m_metrics.italic && m_metrics.aveCharWidth == 0)
+            m_metrics.aveCharWidth = em / 2;
+    }
+
+    ~FreeTypeFont() override { FT_Done_Face(m_face); }
+
+    const FontMetrics& metrics() const override { return m_metrics; }
+
+    int advance(char32_t c) override { return glyph(c).advance; }
+
+    const GlyphImage& glyph(char32_t c) override
+    {
+        auto found = m_glyphs.find(c);
+        if (found != m_glyphs.end())
+            return found->second;
+        GlyphImage image;
+        const FT_UInt index = FT_Get_Char_Index(m_face, c);
+        if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
+            FT_GlyphSlot slot = m_face->glyph;
+            if (m_emboldenSynthetic)
+                FT_GlyphSlot_Embolden(slot);
+            if (m_obliqueSynthetic)
+                FT_GlyphSlot_Oblique(slot);
+            image.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+                const FT_Bitmap& bm = slot->bitmap;
+                image.left = slot->bitmap_left;
+                image.top = slot->bitmap_top;
+                image.width = static_cast<int>(bm.width);
+                image.height = static_cast<int>(bm.rows);
+                image.coverage.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+                for (int y = 0; y < image.height; ++y) {
+                    const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+                    std::memcpy(image.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width), row,
+                                static_cast<size_t>(image.width));
+                }
+            }
+        }
+        return m_glyphs.emplace(c, std::move(image)).first->second;
+    }
+
+private:
+    FT_Face m_face;
+    FontMetrics m_metrics;
+    bool m_emboldenSynthetic = false;
+    bool m_obliqueSynthetic = false;
+    std::map<char32_t, GlyphImage> m_glyphs;
+};
+
+// Without any font file text takes room but draws nothing.
+class EmptyFont : public RealizedFont {
+public:
+    explicit EmptyFont(const LOGFONTA& lf)
+    {
+        const int h = lf.lfHeight == 0 ? kDefaultCellHeight : std::abs(lf.lfHeight);
+        m_metrics.height = h;
+        m_metrics.ascent = h * 4 / 5;
+        m_metrics.descent = h - m_metrics.ascent;
+        m_metrics.aveCharWidth = std::max(1, h / 2);
+        m_metrics.maxCharWidth = h;
+        m_image.advance = m_metrics.aveCharWidth;
+    }
+    const FontMetrics& metrics() const override { return m_metrics; }
+    int advance(char32_t) override { return m_image.advance; }
+    const GlyphImage& glyph(char32_t) override { return m_image; }
+
+private:
+    FontMetrics m_metrics;
+    GlyphImage m_image;
+};
+
+} // namespace
+
+std::unique_lock<std::recursive_mutex> fontLock()
+{
+    static std::recursive_mutex mutex;
+    return std::unique_lock(mutex);
+}
+
+std::string mappedFamily(const std::string& faceName)
+{
+    static const std::map<std::string, std::string> kFaces = {
+        {"", kDefaultFamily},
+        {"ms shell dlg", "Liberation Sans"},
+        {"ms shell dlg 2", "Liberation Sans"},
+        {"ms sans serif", "Liberation Sans"},
+        {"microsoft sans serif", "Liberation Sans"},
+        {"tahoma", "Liberation Sans"},
+        {"arial", "Liberation Sans"},
+        {"helvetica", "Liberation Sans"},
+        {"segoe ui", "Liberation Sans"},
+        {"system", "Liberation Sans"},
+        {"verdana", "DejaVu Sans"},
+        {"times new roman", "Liberation Serif"},
+        {"times", "Liberation Serif"},
+        {"ms serif", "Liberation Serif"},
+        {"georgia", "DejaVu Serif"},
+        {"courier new", "Liberation Mono"},
+        {"courier", "Liberation Mono"},
+        {"lucida console", "Liberation Mono"},
+        {"consolas", "Liberation Mono"},
+        {"fixedsys", "Liberation Mono"},
+        {"terminal", "Liberation Mono"},
+    };
+    auto found = kFaces.find(lower(faceName));
+    return found != kFaces.end() ? found->second : faceName;
+}
+
+std::shared_ptr<RealizedFont> realizeFont(const LOGFONTA& lf)
+{
+    auto lock = fontLock();
+    char face[LF_FACESIZE + 1] = {};
+    std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
+    const bool bold = lf.lfWeight >= FW_SEMIBOLD;
+    const bool italic = lf.lfItalic != 0;
+    const std::string key = lower(face) + "|" + std::to_string(lf.lfHeight) + "|" + std::to_string(lf.lfWeight) + "|" +
+                            std::to_string(italic) + std::to_string(lf.lfUnderline != 0) +
+                            std::to_string(lf.lfStrikeOut != 0);
+    Engine& e = engine();
+    auto cached = e.fonts().find(key);
+    if (cached != e.fonts().end())
+        return cached->second;
+
+    std::shared_ptr<RealizedFont> font;
+    std::optional<FaceFile> file = e.find(mappedFamily(face), bold, italic);
+    if (!file)
+        file = e.find(kDefaultFamily, bold, italic);
+    FT_Face ftFace = nullptr;
+    if (file && e.library() && FT_New_Face(e.library(), file->path.c_str(), file->index, &ftFace) == 0)
+        font = std::make_shared<FreeTypeFont>(ftFace, *file, lf);
+    else
+        font = std::make_shared<EmptyFont>(lf);
+    // Realised fonts stay for the program's life; the set of sizes a program uses is small.
+    e.fonts()[key] = font;
+    return font;
+}
+
+} // namespace platform::gdi

@@ -1,0 +1,186 @@
+#include "TextRender.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::gdi {
+
+std::u32string decodeUtf8(const char* text, int length)
+{
+    std::u32string out;
+    if (!text)
+        return out;
+    const size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        int extra = 0;
+        char32_t cp = 0;
+        if (c < 0x80) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        bool valid = i + static_cast<size_t>(extra) < n;
+        for (int k = 1; valid && k <= extra; ++k) {
+            if ((s[i + static_cast<size_t>(k)] & 0xC0) != 0x80)
+                valid = false;
+            else
+                cp = (cp << 6) | (s[i + static_cast<size_t>(k)] & 0x3F);
+        }
+        const char32_t minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+        if (!valid || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+std::u32string decodeUtf16(const WCHAR* text, int length)
+{
+    std::u32string out;
+    if (!text)
+        return out;
+    size_t n = 0;
+    if (length < 0)
+        while (text[n])
+            ++n;
+    else
+        n = static_cast<size_t>(length);
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            out.push_back(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<RealizedFont> fontOf(const DeviceContext& dc)
+{
+    LOGFONTA lf = dc.state.font ? dc.state.font->logFont : LOGFONTA{};
+    if (lf.lfHeight != 0) {
+        const int h = std::max(1, dc.lengthToDevice(lf.lfHeight, true));
+        lf.lfHeight = lf.lfHeight < 0 ? -h : h;
+    }
+    return realizeFont(lf);
+}
+
+int lengthToLogical(const DeviceContext& dc, int pixels, bool vertical)
+{
+    const DCState& s = dc.state;
+    if (s.mapMode == MM_TEXT)
+        return pixels;
+    const int64_t num = std::abs(vertical ? s.windowExtent.cy : s.windowExtent.cx);
+    const int64_t den = std::abs(vertical ? s.viewportExtent.cy : s.viewportExtent.cx);
+    if (!den)
+        return pixels;
+    return static_cast<int>((static_cast<int64_t>(pixels) * num + den / 2) / den);
+}
+
+std::vector<int> advances(const DeviceContext& dc, RealizedFont& font, const std::u32string& text)
+{
+    std::vector<int> result(text.size());
+    const int breaks = dc.state.justifyBreaks;
+    const int extra = dc.state.justifyExtra;
+    int breakIndex = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        int a = font.advance(text[i]) + dc.lengthToDevice(dc.state.charExtra, false);
+        if (text[i] == U' ' && breaks > 0 && extra != 0) {
+            // The extra pixels spread over the breaks, the first ones taking the remainder.
+            a += extra / breaks + (breakIndex < std::abs(extra % breaks) ? (extra < 0 ? -1 : 1) : 0);
+            ++breakIndex;
+        }
+        result[i] = a;
+    }
+    return result;
+}
+
+void drawGlyphs(DeviceContext& dc, RealizedFont& font, int x, int top, const std::u32string& text,
+                const std::vector<int>& advance, const Region* clip, const std::vector<bool>* underlined)
+{
+    if (!dc.surface)
+        return;
+    Surface& surface = *dc.surface;
+    Region area = dc.effectiveClip();
+    if (clip)
+        area = area.intersected(*clip);
+    if (area.empty())
+        return;
+    const FontMetrics& m = font.metrics();
+    const int baseline = top + m.ascent;
+    const uint32_t ink = toPixel(plainColor(dc.state.textColor));
+    const bool mono = surface.bitsPerPixel() == 1;
+    const std::vector<RECT> rects = area.rects();
+
+    auto blendPixel = [&](int px, int py, uint32_t alpha) {
+        if (alpha == 0)
+            return;
+        if (alpha >= 255 || mono) {
+            if (alpha >= 128 || !mono)
+                surface.setPixel(px, py, ink);
+            return;
+        }
+        const uint32_t d = surface.pixel(px, py);
+        uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const uint32_t ic = (ink >> shift) & 0xFF;
+            const uint32_t dc2 = (d >> shift) & 0xFF;
+            out |= ((ic * alpha + dc2 * (255 - alpha) + 127) / 255) << shift;
+        }
+        surface.setPixel(px, py, out);
+    };
+    auto fillRun = [&](int x0, int x1, int y0, int y1) {
+        for (const RECT& r : rects)
+            for (int yy = std::max<int>(y0, r.top); yy < std::min<int>(y1, r.bottom); ++yy)
+                for (int xx = std::max<int>(x0, r.left); xx < std::min<int>(x1, r.right); ++xx)
+                    blendPixel(xx, yy, 255);
+    };
+
+    int penX = x;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const GlyphImage& g = font.glyph(text[i]);
+        const int gx = penX + g.left;
+        const int gy = baseline - g.top;
+        for (const RECT& r : rects) {
+            const int x0 = std::max<int>(gx, r.left);
+            const int x1 = std::min<int>(gx + g.width, r.right);
+            const int y0 = std::max<int>(gy, r.top);
+            const int y1 = std::min<int>(gy + g.height, r.bottom);
+            for (int yy = y0; yy < y1; ++yy)
+                for (int xx = x0; xx < x1; ++xx)
+                    blendPixel(xx, yy, g.coverage[static_cast<size_t>(yy - gy) * static_cast<size_t>(g.width) +
+                                                  static_cast<size_t>(xx - gx)]);
+        }
+        if (underlined && i < underlined->size() && (*underlined)[i])
+            fillRun(penX, penX + advance[i], baseline + m.underlineOffset, baseline + m.underlineOffset + m.underlineThickness);
+        penX += advance[i];
+    }
+    if (m.underline)
+        fillRun(x, penX, baseline + m.underlineOffset, baseline + m.underlineOffset + m.underlineThickness);
+    if (m.strikeOut)
+        fillRun(x, penX, baseline - m.strikeOutOffset, baseline - m.strikeOutOffset + m.underlineThickness);
+}
+
+} // namespace platform::gdi
