@@ -1,0 +1,41 @@
+// Decodes any bytes as a TIFF stream: the header first, then the first and second pages when
+// they are of a sensible size, and encodes what was decoded.
+#include "imaging/MemoryStream.h"
+#include "imaging/PictureTIF.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t kMaxPixels = 4'000'000;
+
+void decodePage(std::vector<uint8_t>& bytes, LONG frame)
+{
+    {
+        CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        CPictureTIF header;
+        header.SetFrame(frame);
+        header.SetEscape(-1);
+        if (!header.Decode(&stream) || uint64_t(header.GetWidth()) * header.GetHeight() > kMaxPixels)
+            return;
+    }
+    CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    CPictureTIF picture;
+    picture.SetFrame(frame);
+    if (!picture.Decode(&stream))
+        return;
+    CMemoryStream out;
+    out.Open();
+    picture.Encode(&out);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> bytes(data, data + size);
+    decodePage(bytes, 0);
+    decodePage(bytes, 1);
+    return 0;
+}
