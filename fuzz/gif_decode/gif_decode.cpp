@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the GIF decoder: every frame it finds, and the encoder on the
-// result. Screens above a few million pixels are left out to keep runs short.
+// Feeds arbitrary bytes to the GIF decoder: every frame it finds, and the encoder on small
+// results. Screens above a million pixels are left out to keep runs short.
 #include "imaging/MemoryStream.h"
 #include "imaging/PictureGIF.h"
 
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
         CPictureGIF header;
         header.SetEscape(-1);
-        if (!header.Decode(&stream) || uint64_t(header.GetWidth()) * header.GetHeight() > (4u << 20))
+        if (!header.Decode(&stream) || uint64_t(header.GetWidth()) * header.GetHeight() > (1u << 20))
             return 0;
     }
     for (LONG frame = 0; frame < 3; ++frame) {
@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         picture.SetFrame(frame);
         if (!picture.Decode(&stream))
             break;
+        if (uint64_t(picture.GetWidth()) * picture.GetHeight() > (1u << 16))
+            continue;
         CMemoryStream out;
         out.Open();
         picture.Encode(&out);

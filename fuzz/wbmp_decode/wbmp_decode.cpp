@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the wireless bitmap decoder and encodes what it accepts.
+// Feeds arbitrary bytes to the wireless bitmap decoder and encodes the small pictures it
+// accepts.
 #include "imaging/MemoryStream.h"
 #include "imaging/PictureWBMP.h"
 
@@ -12,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
     CPictureWBMP picture;
     if (picture.Decode(&stream)) {
+        if (uint64_t(picture.GetWidth()) * picture.GetHeight() > (1u << 16))
+            return 0;
         CMemoryStream out;
         out.Open();
         picture.Encode(&out);

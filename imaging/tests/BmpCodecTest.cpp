@@ -32,7 +32,7 @@ struct BmpFile {
     uint32_t imageSize = 0;
     int32_t pixelsPerMetre = 0;
     uint32_t colorsUsed = 0;
-    Bytes extra;   // masks or palette, after the header
+    Bytes extra; // masks or palette, after the header
     Bytes pixels;
 
     Bytes bytes(bool withFileHeader = true) const
@@ -224,11 +224,11 @@ TEST(BmpCodec, RunLengthDataWithDeltasAndRunsPastTheRowEnd)
     rle8.bits = 8;
     rle8.compression = 1;
     rle8.extra = greyPalette(256);
-    rle8.pixels = {6, 9,          // six 9s: four fit, two are dropped
-                   0, 0,          // end of line
-                   0, 2, 1, 1,    // delta: one right, one up -> row 2, position 1
-                   0, 3, 1, 2, 3, 0, // absolute run of three (padded)
-                   0, 1};         // end of bitmap
+    rle8.pixels = {6, 9, // six 9s: four fit, two are dropped
+        0, 0, // end of line
+        0, 2, 1, 1, // delta: one right, one up -> row 2, position 1
+        0, 3, 1, 2, 3, 0, // absolute run of three (padded)
+        0, 1}; // end of bitmap
     CPictureBMP a;
     ASSERT_TRUE(decode(rle8.bytes(), a)) << a.GetLastError();
     const BYTE expected8[3][4] = {{9, 9, 9, 9}, {0, 0, 0, 0}, {0, 1, 2, 3}};
@@ -243,12 +243,12 @@ TEST(BmpCodec, RunLengthDataWithDeltasAndRunsPastTheRowEnd)
     rle4.bits = 4;
     rle4.compression = 2;
     rle4.extra = greyPalette(16);
-    rle4.pixels = {3, 0x12,       // 1 2 1
-                   0, 0,          // end of line
-                   0, 2, 2, 0,    // delta: two pixels right
-                   0, 3, 0x45, 0x60, // absolute run 4 5 6
-                   20, 0x77,      // a run far past the row end
-                   0, 1};
+    rle4.pixels = {3, 0x12, // 1 2 1
+        0, 0, // end of line
+        0, 2, 2, 0, // delta: two pixels right
+        0, 3, 0x45, 0x60, // absolute run 4 5 6
+        20, 0x77, // a run far past the row end
+        0, 1};
     CPictureBMP b;
     ASSERT_TRUE(decode(rle4.bytes(), b)) << b.GetLastError();
     const BYTE expected4[2][6] = {{1, 2, 1, 0, 0, 0}, {0, 0, 4, 5, 6, 7}};

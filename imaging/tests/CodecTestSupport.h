@@ -23,8 +23,7 @@ namespace codectest {
 using Bytes = std::vector<uint8_t>;
 
 // Encodes a copy of the picture with the codec class; empty when the encoder failed.
-template <class Codec>
-Bytes encode(const CPicture& picture, std::string* error = nullptr)
+template <class Codec> Bytes encode(const CPicture& picture, std::string* error = nullptr)
 {
     Codec codec;
     codec.Copy(picture);
@@ -40,8 +39,7 @@ Bytes encode(const CPicture& picture, std::string* error = nullptr)
 }
 
 // Decodes bytes with the codec object, which keeps its settings (frame, escape).
-template <class Codec>
-bool decode(const Bytes& bytes, Codec& codec)
+template <class Codec> bool decode(const Bytes& bytes, Codec& codec)
 {
     Bytes copy = bytes;
     CMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()));
@@ -59,18 +57,18 @@ inline RGBQUAD colorAt(const CPicture& p, LONG x, LONG y)
 inline ::testing::AssertionResult samePixels(const CPicture& expected, const CPicture& actual)
 {
     if (expected.GetWidth() != actual.GetWidth() || expected.GetHeight() != actual.GetHeight())
-        return ::testing::AssertionFailure() << "size " << actual.GetWidth() << "x" << actual.GetHeight()
-                                             << ", expected " << expected.GetWidth() << "x"
-                                             << expected.GetHeight();
+        return ::testing::AssertionFailure()
+            << "size " << actual.GetWidth() << "x" << actual.GetHeight() << ", expected "
+            << expected.GetWidth() << "x" << expected.GetHeight();
     for (LONG y = 0; y < static_cast<LONG>(expected.GetHeight()); ++y)
         for (LONG x = 0; x < static_cast<LONG>(expected.GetWidth()); ++x) {
             const RGBQUAD a = colorAt(expected, x, y);
             const RGBQUAD b = colorAt(actual, x, y);
             if (!fixtures::SameColour(a, b))
                 return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") is " << int(b.rgbRed) << "," << int(b.rgbGreen) << ","
-                       << int(b.rgbBlue) << ", expected " << int(a.rgbRed) << "," << int(a.rgbGreen) << ","
-                       << int(a.rgbBlue);
+                    << "pixel (" << x << ", " << y << ") is " << int(b.rgbRed) << "," << int(b.rgbGreen)
+                    << "," << int(b.rgbBlue) << ", expected " << int(a.rgbRed) << "," << int(a.rgbGreen)
+                    << "," << int(a.rgbBlue);
         }
     return ::testing::AssertionSuccess();
 }
@@ -103,8 +101,8 @@ inline void fillWithColours(CPicture& picture, DWORD width, DWORD height, int co
 // The picture as a binary PPM (rows from the top).
 inline std::string toPpm(const CPicture& picture)
 {
-    std::string out = "P6\n" + std::to_string(picture.GetWidth()) + " " + std::to_string(picture.GetHeight()) +
-                      "\n255\n";
+    std::string out
+        = "P6\n" + std::to_string(picture.GetWidth()) + " " + std::to_string(picture.GetHeight()) + "\n255\n";
     for (LONG y = static_cast<LONG>(picture.GetHeight()) - 1; y >= 0; --y)
         for (LONG x = 0; x < static_cast<LONG>(picture.GetWidth()); ++x) {
             const RGBQUAD c = colorAt(picture, x, y);
@@ -118,7 +116,8 @@ inline std::string toPpm(const CPicture& picture)
 // The picture as a plain PBM: a pixel is black (1) when its colour is darker than grey.
 inline std::string toPbm(const CPicture& picture)
 {
-    std::string out = "P1\n" + std::to_string(picture.GetWidth()) + " " + std::to_string(picture.GetHeight()) + "\n";
+    std::string out
+        = "P1\n" + std::to_string(picture.GetWidth()) + " " + std::to_string(picture.GetHeight()) + "\n";
     for (LONG y = static_cast<LONG>(picture.GetHeight()) - 1; y >= 0; --y) {
         for (LONG x = 0; x < static_cast<LONG>(picture.GetWidth()); ++x)
             out += colorAt(picture, x, y).rgbRed < 128 ? '1' : '0';
@@ -168,8 +167,8 @@ inline void fromPpm(const Bytes& ppm, CPicture& picture)
     for (LONG y = static_cast<LONG>(height) - 1; y >= 0; --y)
         for (LONG x = 0; x < static_cast<LONG>(width); ++x, pos += 3)
             picture.SetPixelColor(x, y,
-                                  fixtures::Quad(static_cast<BYTE>(text[pos]), static_cast<BYTE>(text[pos + 1]),
-                                                 static_cast<BYTE>(text[pos + 2])));
+                fixtures::Quad(static_cast<BYTE>(text[pos]), static_cast<BYTE>(text[pos + 1]),
+                    static_cast<BYTE>(text[pos + 2])));
 }
 
 // Decodes a file with a netpbm reader (giftopnm, bmptopnm ...) into a 24-bit picture.

@@ -29,8 +29,7 @@ public:
     int32_t GetC() override { return -1; }
 };
 
-template <class Codec>
-std::string failedWrite(DWORD bits)
+template <class Codec> std::string failedWrite(DWORD bits)
 {
     Codec codec;
     fixtures::FillRandom(codec, 4, 3, bits, false, 1);

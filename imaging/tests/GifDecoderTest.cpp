@@ -110,7 +110,7 @@ TEST(GifDecoder, LaterFramesAreLaidOverTheScreenComposedSoFar)
         BYTE background;
     };
     for (const Case& c : {Case{"first frame", keep, 0, 1}, Case{"second frame", keep, 1, 1},
-                          Case{"after disposal to background", dispose, 1, 3}}) {
+             Case{"after disposal to background", dispose, 1, 3}}) {
         SCOPED_TRACE(c.name);
         CPictureGIF decoded;
         decoded.SetFrame(c.frame);
@@ -160,7 +160,7 @@ TEST(GifDecoder, CommentAndLoopingExtensionsAreRead)
 TEST(GifDecoder, FramesOutsideTheScreenOrWithoutPixelsAreNeitherCountedNorDrawn)
 {
     const Bytes file = GifBuilder(4, 4, kFourColours)
-                           .image(3, 0, 2, 2, {2, 2, 2, 2})          // sticks out on the right
+                           .image(3, 0, 2, 2, {2, 2, 2, 2}) // sticks out on the right
                            .rawImage(0, 0, 0, 3, 2, {2, 0x44, 0x01, 0}) // no width
                            .image(0, 0, 4, 4, std::vector<uint8_t>(16, 1))
                            .end();
@@ -184,15 +184,18 @@ TEST(GifDecoder, DamagedFilesEndCleanlyAndOnlyFramesThatWereReadCountAsSuccess)
     };
     const Case cases[] = {
         {"interlaced frame of height 0",
-         GifBuilder(4, 4, kFourColours).rawImage(0, 0, 4, 0, 2, {2, 0x44, 0x01, 0}).raw({}).end(), false},
+            GifBuilder(4, 4, kFourColours).rawImage(0, 0, 4, 0, 2, {2, 0x44, 0x01, 0}).raw({}).end(), false},
         {"only a frame of width 0", GifBuilder(4, 4, kFourColours).rawImage(0, 0, 0, 4, 2, {0}).end(), false},
         {"no frame at all", GifBuilder(4, 4, kFourColours).end(), false},
         {"malformed graphic control before the frame",
-         GifBuilder(2, 2, kFourColours).raw({0x21, 0xF9, 0x03, 0, 0, 0, 0}).image(0, 0, 2, 2, {1, 1, 1, 1}).end(),
-         false},
+            GifBuilder(2, 2, kFourColours)
+                .raw({0x21, 0xF9, 0x03, 0, 0, 0, 0})
+                .image(0, 0, 2, 2, {1, 1, 1, 1})
+                .end(),
+            false},
         {"cyclic code chain", GifBuilder(64, 64, kFourColours).rawImage(0, 0, 64, 64, 2, cyclic).end(), true},
         {"code size out of range", GifBuilder(2, 2, kFourColours).rawImage(0, 0, 2, 2, 12, {1, 0, 0}).end(),
-         true},
+            true},
         {"data cut short", GifBuilder(8, 8, kFourColours).rawImage(0, 0, 8, 8, 2, {40, 1, 2}).bytes(), true},
     };
     for (const Case& c : cases) {

@@ -17,7 +17,8 @@ using Bytes = std::vector<uint8_t>;
 class GifBuilder {
 public:
     // Header and screen descriptor with a global table of the given colours (r, g, b each).
-    GifBuilder(int width, int height, const std::vector<uint32_t>& globalColors, const char* version = "GIF89a")
+    GifBuilder(
+        int width, int height, const std::vector<uint32_t>& globalColors, const char* version = "GIF89a")
     {
         m_bytes.insert(m_bytes.end(), version, version + 6);
         put16(width);
@@ -56,7 +57,7 @@ public:
     // A frame of indices given top row first; the code stream comes from the encoder's
     // uncompressed writer unless data is given.
     GifBuilder& image(int left, int top, int width, int height, const std::vector<uint8_t>& indices,
-                      bool interlaced = false, const std::vector<uint32_t>& localColors = {}, int codeSize = 2)
+        bool interlaced = false, const std::vector<uint32_t>& localColors = {}, int codeSize = 2)
     {
         m_bytes.push_back(0x2C);
         put16(left);
@@ -73,7 +74,8 @@ public:
         stream.Open();
         codecio::Writer out(stream);
         size_t next = 0;
-        gifCompressNone(codeSize + 1, [&]() { return next < indices.size() ? indices[next++] : -1; }, out);
+        gifCompressNone(
+            codeSize + 1, [&]() { return next < indices.size() ? indices[next++] : -1; }, out);
         const uint8_t* data = stream.GetBuffer(false);
         m_bytes.insert(m_bytes.end(), data, data + stream.Size());
         m_bytes.push_back(0);
@@ -120,8 +122,8 @@ private:
         const size_t entries = 2u << tableBits(colors.size());
         for (size_t i = 0; i < entries; ++i) {
             const uint32_t c = i < colors.size() ? colors[i] : 0;
-            m_bytes.insert(m_bytes.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
-                                           static_cast<uint8_t>(c)});
+            m_bytes.insert(m_bytes.end(),
+                {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
         }
     }
     void put16(int v)

@@ -184,8 +184,8 @@ TEST(IcoCodec, BadDirectoriesEntriesAndSizesAreRefused)
         Bytes file;
     };
     for (const Case& c : {Case{"reserved 1", reserved.bytes()}, Case{"type 3", cursorType.bytes()},
-                          Case{"no entries", noEntries.bytes()}, Case{"width byte 0", zeroWidth.bytes()},
-                          Case{"directory only", Bytes{0, 0, 1, 0, 1, 0}}}) {
+             Case{"no entries", noEntries.bytes()}, Case{"width byte 0", zeroWidth.bytes()},
+             Case{"directory only", Bytes{0, 0, 1, 0, 1, 0}}}) {
         SCOPED_TRACE(c.name);
         CPictureICO decoded;
         EXPECT_FALSE(decode(c.file, decoded));

@@ -9,7 +9,8 @@ using namespace codectest;
 namespace {
 
 // A 128-byte header followed by the given bytes.
-Bytes pcxFile(uint8_t bits, uint16_t width, uint16_t height, uint8_t planes, uint16_t bytesPerLine, const Bytes& body)
+Bytes pcxFile(
+    uint8_t bits, uint16_t width, uint16_t height, uint8_t planes, uint16_t bytesPerLine, const Bytes& body)
 {
     Bytes b(128, 0);
     b[0] = 10;
@@ -47,8 +48,10 @@ TEST(PcxCodec, NetpbmFilesDecodeToTheirSourcePixels)
         int bits;
     };
     const Case cases[] = {
-        {{"ppmtopcx"}, 2, 1, 1},           {{"ppmtopcx"}, 16, 4, 1},
-        {{"ppmtopcx", "-8bit"}, 200, 1, 8}, {{"ppmtopcx", "-24bit"}, 3000, 3, 8},
+        {{"ppmtopcx"}, 2, 1, 1},
+        {{"ppmtopcx"}, 16, 4, 1},
+        {{"ppmtopcx", "-8bit"}, 200, 1, 8},
+        {{"ppmtopcx", "-24bit"}, 3000, 3, 8},
         {{"ppmtopcx", "-packed"}, 4, 1, 2},
     };
     for (const Case& c : cases) {
@@ -59,7 +62,8 @@ TEST(PcxCodec, NetpbmFilesDecodeToTheirSourcePixels)
             // One plane of one bit always reads as black and white.
             for (LONG y = 0; y < 6; ++y)
                 for (LONG x = 0; x < 21; ++x)
-                    source.SetPixelColor(x, y, (x * y) % 3 ? fixtures::Quad(255, 255, 255) : fixtures::Quad(0, 0, 0));
+                    source.SetPixelColor(
+                        x, y, (x * y) % 3 ? fixtures::Quad(255, 255, 255) : fixtures::Quad(0, 0, 0));
         }
         const Bytes file = convert(c.argv, toPpm(source));
         ASSERT_GT(file.size(), 128u);
@@ -140,7 +144,8 @@ TEST(PcxCodec, RunsAndPalettesOfEightBitFiles)
         const char* message;
     };
     const Case cases[] = {
-        {"count past the end", withPalette(pcxFile(8, 5, 1, 1, 6, {0xC5, 7, 0xC2, 7})), "repeat count spans end of image"},
+        {"count past the end", withPalette(pcxFile(8, 5, 1, 1, 6, {0xC5, 7, 0xC2, 7})),
+            "repeat count spans end of image"},
         {"no palette signature", pcxFile(8, 5, 1, 1, 6, {0xC6, 7, 11}), "bad color map signature"},
         {"data cut short", pcxFile(8, 5, 2, 1, 6, {0xC6, 7}), "corrupted PCX"},
         {"fewer bytes per line than pixels", withPalette(pcxFile(8, 5, 1, 1, 4, {0xC4, 7})), "corrupted PCX"},

@@ -9,12 +9,12 @@ using namespace codectest;
 namespace {
 
 // An 18-byte header followed by the given bytes.
-Bytes tgaFile(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor, const Bytes& body,
-              uint16_t mapLength = 0, uint8_t mapType = 0)
+Bytes tgaFile(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor,
+    const Bytes& body, uint16_t mapLength = 0, uint8_t mapType = 0)
 {
     Bytes b = {0, mapType, type, 0, 0, static_cast<uint8_t>(mapLength), static_cast<uint8_t>(mapLength >> 8),
-               24, 0, 0, 0, 0, static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
-               static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8), depth, descriptor};
+        24, 0, 0, 0, 0, static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
+        static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8), depth, descriptor};
     b.insert(b.end(), body.begin(), body.end());
     return b;
 }
@@ -42,9 +42,12 @@ TEST(TgaCodec, NetpbmFilesOfEveryImageTypeDecodeToTheirSourcePixels)
         bool grey;
     };
     const Case cases[] = {
-        {{"pamtotga", "-cmap", "-norle"}, 1, false}, {{"pamtotga", "-rgb", "-norle"}, 2, false},
-        {{"pamtotga", "-mono", "-norle"}, 3, true},  {{"pamtotga", "-cmap"}, 9, false},
-        {{"pamtotga", "-rgb"}, 10, false},           {{"pamtotga", "-mono"}, 11, true},
+        {{"pamtotga", "-cmap", "-norle"}, 1, false},
+        {{"pamtotga", "-rgb", "-norle"}, 2, false},
+        {{"pamtotga", "-mono", "-norle"}, 3, true},
+        {{"pamtotga", "-cmap"}, 9, false},
+        {{"pamtotga", "-rgb"}, 10, false},
+        {{"pamtotga", "-mono"}, 11, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));

@@ -13,8 +13,8 @@ TEST(WbmpCodec, NetpbmFileDecodesToItsSourcePixels)
     fillWithColours(source, 10, 3, 2, 1);
     for (LONG y = 0; y < 3; ++y)
         for (LONG x = 0; x < 10; ++x)
-            source.SetPixelColor(x, y, colorAt(source, x, y).rgbRed < 128 ? fixtures::Quad(0, 0, 0)
-                                                                        : fixtures::Quad(255, 255, 255));
+            source.SetPixelColor(x, y,
+                colorAt(source, x, y).rgbRed < 128 ? fixtures::Quad(0, 0, 0) : fixtures::Quad(255, 255, 255));
     const Bytes file = convert({"pbmtowbmp"}, toPbm(source));
     ASSERT_EQ(file.size(), 4u + 3 * 2); // two bytes per row of 10 pixels
     CPictureWBMP decoded;

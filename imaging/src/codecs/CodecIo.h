@@ -17,8 +17,8 @@ inline uint16_t get16(const uint8_t* p)
 
 inline uint32_t get32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8)
+        | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 inline void put16(uint8_t* p, uint32_t v)
@@ -43,7 +43,9 @@ inline bool readExact(CByteStream& stream, void* buffer, size_t count)
 // report a full disk instead of success.
 class Writer {
 public:
-    explicit Writer(CByteStream& stream) : m_stream(stream) {}
+    explicit Writer(CByteStream& stream)
+        : m_stream(stream)
+    { }
 
     void bytes(const void* data, size_t count)
     {

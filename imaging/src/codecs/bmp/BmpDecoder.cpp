@@ -57,7 +57,9 @@ void readRows(CByteStream& stream, CPicture& picture, uint64_t count)
 
 } // namespace
 
-CPictureBMP::CPictureBMP() : CPicture(kBmpType) {}
+CPictureBMP::CPictureBMP()
+    : CPicture(kBmpType)
+{ }
 
 bool CPictureBMP::ReadBitmapInfo(CByteStream* stream, BITMAPINFOHEADER* header)
 {
@@ -82,21 +84,22 @@ bool CPictureBMP::ReadBitmapInfo(CByteStream* stream, BITMAPINFOHEADER* header)
         *header = bitmapinfo::parse(b);
         if (size > bitmapinfo::kSize && size != kLongHeaderSize) {
             // Longer headers are accepted only when they describe a plain bitmap.
-            const uint64_t expected = ((static_cast<uint64_t>(header->biBitCount) *
-                                            static_cast<uint32_t>(header->biWidth) +
-                                        31) /
-                                       32) *
-                                      static_cast<uint32_t>(header->biHeight) * 4;
-            if (header->biSizeImage != expected || header->biPlanes != 1 || header->biCompression != 0 ||
-                header->biClrUsed != 0)
+            const uint64_t expected
+                = ((static_cast<uint64_t>(header->biBitCount) * static_cast<uint32_t>(header->biWidth) + 31)
+                      / 32)
+                * static_cast<uint32_t>(header->biHeight) * 4;
+            if (header->biSizeImage != expected || header->biPlanes != 1 || header->biCompression != 0
+                || header->biClrUsed != 0)
                 return false;
         }
-        if (size > bitmapinfo::kSize && !stream->Seek(static_cast<int32_t>(size - bitmapinfo::kSize), SEEK_CUR))
+        if (size > bitmapinfo::kSize
+            && !stream->Seek(static_cast<int32_t>(size - bitmapinfo::kSize), SEEK_CUR))
             return false;
     }
     if (header->biSizeImage == 0) {
-        const uint64_t image = bitmapinfo::rowBytes(static_cast<uint32_t>(header->biWidth), header->biBitCount) *
-                               static_cast<uint32_t>(header->biHeight);
+        const uint64_t image
+            = bitmapinfo::rowBytes(static_cast<uint32_t>(header->biWidth), header->biBitCount)
+            * static_cast<uint32_t>(header->biHeight);
         header->biSizeImage = static_cast<DWORD>(std::min<uint64_t>(image, UINT32_MAX));
     }
     if (header->biClrUsed == 0 && header->biBitCount <= 8)
@@ -152,7 +155,7 @@ bool CPictureBMP::Decode(CByteStream* stream)
         }
 
         if (!Create(static_cast<DWORD>(info.biWidth), static_cast<DWORD>(info.biHeight), info.biBitCount,
-                    kBmpType))
+                kBmpType))
             throw Failure{"Can't allocate memory"};
         m_header.biXPelsPerMeter = info.biXPelsPerMeter;
         m_header.biYPelsPerMeter = info.biYPelsPerMeter;
@@ -173,7 +176,8 @@ bool CPictureBMP::Decode(CByteStream* stream)
             stream->Read(entries.data(), 1, entries.size());
             RGBQUAD* palette = GetPalette();
             for (DWORD i = 0; i < stored; ++i)
-                palette[i] = RGBQUAD{entries[i * entrySize], entries[i * entrySize + 1], entries[i * entrySize + 2], 0};
+                palette[i] = RGBQUAD{
+                    entries[i * entrySize], entries[i * entrySize + 1], entries[i * entrySize + 2], 0};
             for (DWORD i = 0; i < GetNumColors(); ++i)
                 palette[i].rgbReserved = 0;
             const uint64_t rest = static_cast<uint64_t>(info.biClrUsed - stored) * entrySize;
@@ -230,7 +234,7 @@ bool CPictureBMP::Decode(CByteStream* stream)
             // The 16-bit rows are read into the picture's own rows and widened in place.
             readRows(*stream, *this, ((width + 1) / 2) * 4 * height);
             if (!Bitfield2RGB(GetBits(0), static_cast<WORD>(masks[0]), static_cast<WORD>(masks[1]),
-                              static_cast<WORD>(masks[2]), 16))
+                    static_cast<WORD>(masks[2]), 16))
                 throw Failure{"unknown compression"};
             break;
         }

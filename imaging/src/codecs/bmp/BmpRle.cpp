@@ -13,9 +13,10 @@ bool next(CByteStream& stream, uint8_t& b)
 class RowWriter {
 public:
     explicit RowWriter(CPicture& picture)
-        : m_picture(picture), m_width(picture.GetEffWidth()), m_height(picture.GetHeight())
-    {
-    }
+        : m_picture(picture)
+        , m_width(picture.GetEffWidth())
+        , m_height(picture.GetHeight())
+    { }
 
     // Byte at the position of the current row, or null outside the picture.
     BYTE* at(uint64_t position) const

@@ -9,7 +9,10 @@
 // data sub-blocks (a size byte, then the bytes).
 class GifCodeWriter {
 public:
-    GifCodeWriter(codecio::Writer& out, int blockSize) : m_out(out), m_blockSize(blockSize) {}
+    GifCodeWriter(codecio::Writer& out, int blockSize)
+        : m_out(out)
+        , m_blockSize(blockSize)
+    { }
 
     void put(int code, int bits)
     {

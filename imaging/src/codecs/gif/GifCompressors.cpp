@@ -13,8 +13,11 @@ constexpr int kHashSize = 5003;
 class LzwCodeOutput {
 public:
     LzwCodeOutput(int initBits, codecio::Writer& out)
-        : m_writer(out, 254), m_initBits(initBits), m_bits(initBits), m_maxCode((1 << initBits) - 1),
-          m_clear(1 << (initBits - 1))
+        : m_writer(out, 254)
+        , m_initBits(initBits)
+        , m_bits(initBits)
+        , m_maxCode((1 << initBits) - 1)
+        , m_clear(1 << (initBits - 1))
     {
         m_nextFree = firstFree();
     }
@@ -133,9 +136,13 @@ namespace {
 class RleCompressor {
 public:
     RleCompressor(int initBits, codecio::Writer& out)
-        : m_writer(out, 255), m_initBits(initBits), m_clear(1 << (initBits - 1)), m_firstRun(m_clear + 2),
-          m_initialBump(m_clear - 1), m_initialForcedClear(initBits <= 3 ? 9 : m_clear - 2),
-          m_maxCodes(kTableSize - (m_clear + 3))
+        : m_writer(out, 255)
+        , m_initBits(initBits)
+        , m_clear(1 << (initBits - 1))
+        , m_firstRun(m_clear + 2)
+        , m_initialBump(m_clear - 1)
+        , m_initialForcedClear(initBits <= 3 ? 9 : m_clear - 2)
+        , m_maxCodes(kTableSize - (m_clear + 3))
     {
         reset();
     }

@@ -55,8 +55,8 @@ void readTable(CByteStream& stream, BYTE packed, CPictureGIF::tag_TabCol& table)
 // A frame is drawn only when it has pixels and lies wholly on the logical screen.
 bool frameFits(const CPictureGIF::tag_image& image, const CPictureGIF::tag_dscgif& screen)
 {
-    return image.width > 0 && image.height > 0 && image.left + image.width <= screen.screenWidth &&
-           image.top + image.height <= screen.screenHeight;
+    return image.width > 0 && image.height > 0 && image.left + image.width <= screen.screenWidth
+        && image.top + image.height <= screen.screenHeight;
 }
 
 DWORD depthFor(const CPictureGIF::tag_TabCol& table)
@@ -96,7 +96,9 @@ private:
 
 } // namespace
 
-CPictureGIF::CPictureGIF() : CPicture(kGifType) {}
+CPictureGIF::CPictureGIF()
+    : CPicture(kGifType)
+{ }
 
 bool CPictureGIF::Decode(FILE* file)
 {
@@ -178,7 +180,7 @@ namespace {
 // Runs the LZW decoder over one frame's data and leaves the stream just after it; when the
 // data is damaged, at the next frame introducer found after it.
 void decodeFrameData(CByteStream& stream, GifReadAhead& readAhead, GifLzwDecoder& lzw, CPicture* target,
-                     const CPictureGIF::tag_image& image)
+    const CPictureGIF::tag_image& image)
 {
     readAhead.reset();
     const LONG start = stream.Tell();
@@ -361,7 +363,7 @@ bool CPictureGIF::Decode(CByteStream* stream)
             for (LONG y = 0; y < image.height; ++y)
                 for (LONG x = 0; x < image.width; ++x)
                     trueColor->SetPixelColor(image.left + x, h - 1 - (image.top + y),
-                                             GetPixelColor(x, image.height - 1 - y, false));
+                        GetPixelColor(x, image.height - 1 - y, false));
         }
         composed = true;
         previousDisposal = (m_gce.flags >> 2) & 7;

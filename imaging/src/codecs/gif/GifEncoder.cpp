@@ -18,12 +18,15 @@ enum class Compressor : DWORD { Lzw = 0, None = 1, RunLength = 2 };
 
 void writePalette(codecio::Writer& out, const CPicture& picture)
 {
-    for (DWORD i = 0; i < picture.GetNumColors(); ++i) {
+    uint8_t table[256 * 3];
+    const DWORD count = std::min<DWORD>(picture.GetNumColors(), 256);
+    for (DWORD i = 0; i < count; ++i) {
         const RGBQUAD c = picture.GetPaletteColor(static_cast<BYTE>(i));
-        out.u8(c.rgbRed);
-        out.u8(c.rgbGreen);
-        out.u8(c.rgbBlue);
+        table[i * 3] = c.rgbRed;
+        table[i * 3 + 1] = c.rgbGreen;
+        table[i * 3 + 2] = c.rgbBlue;
     }
+    out.bytes(table, count * 3);
 }
 
 void writeHeader(codecio::Writer& out, const CPicture& picture)
@@ -74,7 +77,8 @@ void writeComment(codecio::Writer& out, const char* comment)
 
 void writeLoopExtension(codecio::Writer& out, LONG loops)
 {
-    const uint8_t header[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01};
+    const uint8_t header[]
+        = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01};
     out.bytes(header, sizeof header);
     out.u16(static_cast<uint32_t>(loops));
     out.u8(0);

@@ -10,9 +10,11 @@
 class GifFrameRows {
 public:
     GifFrameRows(CPicture* picture, int width, int height, bool interlaced)
-        : m_picture(picture), m_width(width), m_height(height), m_interlaced(interlaced)
-    {
-    }
+        : m_picture(picture)
+        , m_width(width)
+        , m_height(height)
+        , m_interlaced(interlaced)
+    { }
 
     int put(uint8_t* line, int length);
 
@@ -23,8 +25,8 @@ private:
     int m_width;
     int m_height;
     bool m_interlaced;
-    int m_written = 0;  // lines placed, in file order
-    int m_nextRow = 0;  // interlaced: the next row counted from the top
+    int m_written = 0; // lines placed, in file order
+    int m_nextRow = 0; // interlaced: the next row counted from the top
     int m_step = 8;
     int m_pass = 0;
 };

@@ -11,7 +11,9 @@ class GifReadAhead {
 public:
     static constexpr int kChunk = 16383;
 
-    explicit GifReadAhead(CByteStream& stream) : m_stream(stream) {}
+    explicit GifReadAhead(CByteStream& stream)
+        : m_stream(stream)
+    { }
 
     void reset()
     {

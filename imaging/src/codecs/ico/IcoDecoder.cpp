@@ -15,13 +15,15 @@ constexpr DWORD kIcoType = 4;
 
 bool sameColor(const RGBQUAD& a, const RGBQUAD& b)
 {
-    return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed &&
-           a.rgbReserved == b.rgbReserved;
+    return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed
+        && a.rgbReserved == b.rgbReserved;
 }
 
 } // namespace
 
-CPictureICO::CPictureICO() : CPicture(kIcoType) {}
+CPictureICO::CPictureICO()
+    : CPicture(kIcoType)
+{ }
 
 bool CPictureICO::Decode(CByteStream* stream)
 {
@@ -43,11 +45,12 @@ bool CPictureICO::Decode(CByteStream* stream)
         return false;
     if (GetFrame() < 0 || GetFrame() >= count)
         return false;
-    const iconfile::Entry entry = iconfile::parseEntry(&entries[static_cast<size_t>(GetFrame()) * iconfile::kEntrySize]);
+    const iconfile::Entry entry
+        = iconfile::parseEntry(&entries[static_cast<size_t>(GetFrame()) * iconfile::kEntrySize]);
 
     uint8_t headerBytes[bitmapinfo::kSize];
-    if (!stream->Seek(static_cast<int32_t>(start + entry.imageOffset), SEEK_SET) ||
-        !codecio::readExact(*stream, headerBytes, sizeof headerBytes)) {
+    if (!stream->Seek(static_cast<int32_t>(start + entry.imageOffset), SEEK_SET)
+        || !codecio::readExact(*stream, headerBytes, sizeof headerBytes)) {
         SetLastError("Can't read icon image");
         return false;
     }

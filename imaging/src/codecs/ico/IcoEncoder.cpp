@@ -13,8 +13,8 @@ constexpr DWORD kMaxSide = 255;
 
 bool sameColor(const RGBQUAD& a, const RGBQUAD& b)
 {
-    return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed &&
-           a.rgbReserved == b.rgbReserved;
+    return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed
+        && a.rgbReserved == b.rgbReserved;
 }
 
 } // namespace
@@ -34,8 +34,8 @@ bool CPictureICO::Encode(CByteStream* stream)
     const LONG height = static_cast<LONG>(GetHeight());
     // A true-colour picture with an alpha channel is written with 32 bits.
     const WORD bits = (AlphaIsValid() && !IsIndexed()) ? 32 : GetBpp();
-    const uint32_t pixelBytes =
-        bits == 32 ? static_cast<uint32_t>(width * height * 4) : GetEffWidth() * GetHeight();
+    const uint32_t pixelBytes
+        = bits == 32 ? static_cast<uint32_t>(width * height * 4) : GetEffWidth() * GetHeight();
     const size_t maskRow = iconfile::maskRowBytes(GetWidth());
     const uint32_t maskBytes = static_cast<uint32_t>(maskRow * GetHeight());
 
@@ -48,7 +48,8 @@ bool CPictureICO::Encode(CByteStream* stream)
     entry.height = static_cast<uint8_t>(height);
     entry.colorCount = static_cast<uint8_t>(GetNumColors());
     entry.bitCount = bits;
-    entry.bytesInImage = static_cast<uint32_t>(bitmapinfo::kSize) + 4 * GetNumColors() + pixelBytes + maskBytes;
+    entry.bytesInImage
+        = static_cast<uint32_t>(bitmapinfo::kSize) + 4 * GetNumColors() + pixelBytes + maskBytes;
     entry.imageOffset = iconfile::kFirstImageOffset;
     iconfile::writeEntry(out, entry);
 
@@ -91,12 +92,12 @@ bool CPictureICO::Encode(CByteStream* stream)
     const RGBQUAD transColor = GetTransColor();
     for (LONG y = 0; y < height; ++y)
         for (LONG x = 0; x < width; ++x) {
-            const bool clear = (alpha && AlphaGet(x, y) == 0) ||
-                               (paletteAlpha && GetPixelColor(x, y, true).rgbReserved == 0) ||
-                               (transparent && sameColor(GetPixelColor(x, y, false), transColor));
+            const bool clear = (alpha && AlphaGet(x, y) == 0)
+                || (paletteAlpha && GetPixelColor(x, y, true).rgbReserved == 0)
+                || (transparent && sameColor(GetPixelColor(x, y, false), transColor));
             if (clear)
-                mask[static_cast<size_t>(y) * maskRow + static_cast<size_t>(x) / 8] |=
-                    static_cast<uint8_t>(0x80 >> (x % 8));
+                mask[static_cast<size_t>(y) * maskRow + static_cast<size_t>(x) / 8]
+                    |= static_cast<uint8_t>(0x80 >> (x % 8));
         }
     out.bytes(mask.data(), mask.size());
     if (!out.finish()) {

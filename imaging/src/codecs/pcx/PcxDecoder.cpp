@@ -20,7 +20,10 @@ struct Failure {
 // into the next row.
 class RunDecoder {
 public:
-    RunDecoder(CByteStream& stream, uint64_t total) : m_stream(stream), m_remaining(total) {}
+    RunDecoder(CByteStream& stream, uint64_t total)
+        : m_stream(stream)
+        , m_remaining(total)
+    { }
 
     void readRow(uint8_t* row, size_t length)
     {
@@ -95,7 +98,9 @@ void planesToIndices(const uint8_t* row, size_t bytesPerLine, int planes, uint8_
 
 } // namespace
 
-CPicturePCX::CPicturePCX() : CPicture(kPcxType) {}
+CPicturePCX::CPicturePCX()
+    : CPicture(kPcxType)
+{ }
 
 bool CPicturePCX::Decode(CByteStream* stream)
 {
@@ -117,8 +122,8 @@ bool CPicturePCX::Decode(CByteStream* stream)
             throw Failure{"Can't handle image with more than 4 planes"};
         // The buffers below hold what the header promises; it must promise enough.
         const int bits = header.bitsPerPixel;
-        if (planes < 1 || header.xMax < header.xMin || header.yMax < header.yMin ||
-            (bits != 1 && bits != 2 && bits != 4 && bits != 8))
+        if (planes < 1 || header.xMax < header.xMin || header.yMax < header.yMin
+            || (bits != 1 && bits != 2 && bits != 4 && bits != 8))
             throw Failure{"corrupted PCX"};
         const uint32_t width = header.xMax - header.xMin + 1u;
         const uint32_t height = header.yMax - header.yMin + 1u;

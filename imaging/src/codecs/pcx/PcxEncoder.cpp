@@ -13,7 +13,9 @@ namespace {
 // more than one and any single value of 0xC0 or above.
 class Packer {
 public:
-    explicit Packer(std::vector<uint8_t>& out) : m_out(out) {}
+    explicit Packer(std::vector<uint8_t>& out)
+        : m_out(out)
+    { }
 
     void reset()
     {

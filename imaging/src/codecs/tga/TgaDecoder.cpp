@@ -31,7 +31,7 @@ Pixel toPixel(const uint8_t* b, int depth)
     case 16: {
         const uint16_t v = codecio::get16(b);
         return {static_cast<uint8_t>((v & 0x1F) << 3), static_cast<uint8_t>((v >> 2) & 0xF8),
-                static_cast<uint8_t>((v >> 7) & 0xF8), 255};
+            static_cast<uint8_t>((v >> 7) & 0xF8), 255};
     }
     case 24:
         return {b[0], b[1], b[2], 255};
@@ -52,10 +52,12 @@ int bytesPerPixel(int depth)
 class RowPlacer {
 public:
     RowPlacer(CPicture& picture, const tga::Header& header)
-        : m_picture(picture), m_header(header), m_width(header.width),
-          m_mirrored((header.descriptor & tga::kRightToLeft) != 0), m_alpha(header.pixelDepth == 32)
-    {
-    }
+        : m_picture(picture)
+        , m_header(header)
+        , m_width(header.width)
+        , m_mirrored((header.descriptor & tga::kRightToLeft) != 0)
+        , m_alpha(header.pixelDepth == 32)
+    { }
 
     void startRow(int fileRow)
     {
@@ -90,7 +92,11 @@ private:
 // Run-length packets may run across the end of a row; what is left of one carries over.
 class RleReader {
 public:
-    RleReader(CByteStream& stream, int depth) : m_stream(stream), m_depth(depth), m_size(bytesPerPixel(depth)) {}
+    RleReader(CByteStream& stream, int depth)
+        : m_stream(stream)
+        , m_depth(depth)
+        , m_size(bytesPerPixel(depth))
+    { }
 
     void readRow(RowPlacer& row, int width)
     {
@@ -146,7 +152,9 @@ void readColorMap(CByteStream& stream, CPicture& picture, const tga::Header& hea
 
 } // namespace
 
-CPictureTGA::CPictureTGA() : CPicture(kTgaType) {}
+CPictureTGA::CPictureTGA()
+    : CPicture(kTgaType)
+{ }
 
 bool CPictureTGA::Decode(CByteStream* stream)
 {

@@ -18,7 +18,8 @@ bool CPictureTGA::Encode(CByteStream* stream)
     const bool alpha = !indexed && AlphaIsValid();
     tga::Header header;
     header.colorMapType = IsIndexed() ? 1 : 0;
-    header.imageType = static_cast<uint8_t>(indexed ? tga::ImageType::ColorMapped : tga::ImageType::TrueColor);
+    header.imageType
+        = static_cast<uint8_t>(indexed ? tga::ImageType::ColorMapped : tga::ImageType::TrueColor);
     header.colorMapLength = indexed ? 256 : 0;
     header.colorMapEntrySize = indexed ? 24 : 0;
     header.width = static_cast<uint16_t>(GetWidth());

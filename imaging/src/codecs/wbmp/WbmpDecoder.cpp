@@ -11,7 +11,9 @@ constexpr DWORD kWbmpType = 8;
 
 } // namespace
 
-CPictureWBMP::CPictureWBMP() : CPicture(kWbmpType) {}
+CPictureWBMP::CPictureWBMP()
+    : CPicture(kWbmpType)
+{ }
 
 bool CPictureWBMP::Decode(CByteStream* stream)
 {
