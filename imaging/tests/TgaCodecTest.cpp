@@ -109,6 +109,11 @@ TEST(TgaCodec, RunPacketsCrossRowEndsAndOriginBitsPlaceTheRows)
     EXPECT_TRUE(fixtures::SameColour(colorAt(a, 0, 1), fixtures::Quad(3, 2, 1)));
     EXPECT_TRUE(fixtures::SameColour(colorAt(a, 1, 1), fixtures::Quad(9, 8, 7)));
 
+    // One run packet for the whole picture, the last bytes of the file.
+    CPictureTGA whole;
+    ASSERT_TRUE(decode(tgaFile(10, 2, 2, 24, 0, {0x83, 4, 5, 6}), whole)) << whole.GetLastError();
+    EXPECT_TRUE(fixtures::SameColour(colorAt(whole, 1, 1), fixtures::Quad(6, 5, 4)));
+
     // 32 bits, 2 x 1 per row, rows top first and right to left: the same picture as the
     // plain bottom-up file, alpha included.
     const Bytes plain = tgaFile(2, 2, 2, 32, 0, {1, 1, 1, 10, 2, 2, 2, 20, 3, 3, 3, 30, 4, 4, 4, 40});

@@ -45,14 +45,12 @@ void flipRows(CPicture& picture)
     }
 }
 
-// Reads up to count bytes into the picture's rows and clears what the file did not hold.
+// Reads up to count bytes into the picture's rows, never more than they hold; rows the file
+// does not fill stay as created, cleared.
 void readRows(CByteStream& stream, CPicture& picture, uint64_t count)
 {
     const uint64_t size = static_cast<uint64_t>(picture.GetEffWidth()) * picture.GetHeight();
-    BYTE* rows = picture.GetBits(0);
-    const size_t wanted = static_cast<size_t>(std::min(count, size));
-    const size_t got = stream.Read(rows, 1, wanted);
-    std::memset(rows + got, 0, static_cast<size_t>(size) - got);
+    stream.Read(picture.GetBits(0), 1, static_cast<size_t>(std::min(count, size)));
 }
 
 } // namespace
@@ -225,8 +223,6 @@ bool CPictureBMP::Decode(CByteStream* stream)
                     throw Failure{"Error reading BMP info"};
                 for (int i = 0; i < 3; ++i)
                     masks[i] = codecio::get32(b + 4 * i);
-            } else if (compression != Compression::None) {
-                throw Failure{"unknown compression"};
             }
             if (masks[0] > 0xFFFF || masks[1] > 0xFFFF || masks[2] > 0xFFFF)
                 throw Failure{"unknown compression"};
@@ -245,11 +241,9 @@ bool CPictureBMP::Decode(CByteStream* stream)
                 readRows(*stream, *this, info.biSizeImage);
                 break;
             case Compression::Rle8:
-                Clear(0);
                 decodeBmpRle8(*stream, *this);
                 break;
             case Compression::Rle4:
-                Clear(0);
                 decodeBmpRle4(*stream, *this);
                 break;
             default:

@@ -38,8 +38,7 @@ float toFloat(double value)
 }
 
 // Copies a text value of at most `available` bytes into a field, stopping at a zero byte.
-template <size_t N>
-void copyText(char (&field)[N], const uint8_t* value, uint64_t available, size_t maxChars)
+template <size_t N> void copyText(char (&field)[N], const uint8_t* value, uint64_t available, size_t maxChars)
 {
     const size_t limit = static_cast<size_t>(std::min<uint64_t>(available, std::min(maxChars, N - 1)));
     size_t n = 0;
@@ -50,7 +49,10 @@ void copyText(char (&field)[N], const uint8_t* value, uint64_t available, size_t
     field[n] = '\0';
 }
 
-bool isTag(uint32_t tag, ExifTag which) { return tag == static_cast<uint32_t>(which); }
+bool isTag(uint32_t tag, ExifTag which)
+{
+    return tag == static_cast<uint32_t>(which);
+}
 
 } // namespace
 
@@ -64,7 +66,10 @@ CExifInfo::CExifInfo(tag_ExifInfo* record)
     }
 }
 
-int32_t CExifInfo::Get16m(const uint8_t* p) { return (p[0] << 8) | p[1]; }
+int32_t CExifInfo::Get16m(const uint8_t* p)
+{
+    return (p[0] << 8) | p[1];
+}
 
 int32_t CExifInfo::Get16u(const uint8_t* p) const
 {
@@ -78,7 +83,10 @@ uint32_t CExifInfo::Get32u(const uint8_t* p) const
     return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[0]);
 }
 
-int32_t CExifInfo::Get32s(const uint8_t* p) const { return static_cast<int32_t>(Get32u(p)); }
+int32_t CExifInfo::Get32s(const uint8_t* p) const
+{
+    return static_cast<int32_t>(Get32u(p));
+}
 
 const CExifInfo::Section* CExifInfo::FindSection(int32_t type) const
 {
@@ -194,7 +202,7 @@ bool CExifInfo::DecodeExif(CByteStream* stream, int32_t readMode)
             }
         }
         if (!keep) {
-            section = Section {};
+            section = Section{};
             --m_sectionCount;
         }
     }
@@ -212,8 +220,8 @@ bool CExifInfo::EncodeExif(CByteStream* stream)
     const int32_t firstType = m_sections[0].type;
     if (firstType != markerCode(JpegMarker::APP1) && firstType != markerCode(JpegMarker::APP0)) {
         // JFIF 1.01, 300 by 300 dots per inch, no thumbnail.
-        static const uint8_t kJfif[] = {0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00,
-                                        0x01, 0x01, 0x01, 0x01, 0x2C, 0x01, 0x2C, 0x00, 0x00};
+        static const uint8_t kJfif[] = {0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01,
+            0x01, 0x01, 0x2C, 0x01, 0x2C, 0x00, 0x00};
         ok = ok && stream->Write(kJfif, 1, sizeof kJfif) == sizeof kJfif;
     }
     for (int32_t i = 0; ok && i < m_sectionCount; ++i) {
@@ -242,7 +250,7 @@ void CExifInfo::DiscardAllButExif()
             comment = std::move(section);
             haveComment = true;
         }
-        section = Section {};
+        section = Section{};
     }
     m_sectionCount = 0;
     if (haveExif)
@@ -283,8 +291,8 @@ bool CExifInfo::process_EXIF(const uint8_t* block, uint32_t segmentLength)
     if (firstOffset > 8 && !ProcessExifDir(tiff, length, firstOffset, 0))
         return false;
     if (m_record->focalPlaneXRes != 0) {
-        m_record->ccdWidth = toFloat(static_cast<double>(m_record->focalPlaneUnit) / m_record->focalPlaneXRes
-                                     * m_largestDimension);
+        m_record->ccdWidth = toFloat(
+            static_cast<double>(m_record->focalPlaneUnit) / m_record->focalPlaneXRes * m_largestDimension);
     }
     return true;
 }
@@ -292,7 +300,8 @@ bool CExifInfo::process_EXIF(const uint8_t* block, uint32_t segmentLength)
 bool CExifInfo::ProcessExifDir(const uint8_t* base, uint32_t length, uint32_t dirOffset, int depth)
 {
     if (depth > kMaxDirectoryDepth
-        || std::find(m_directoriesRead.begin(), m_directoriesRead.end(), dirOffset) != m_directoriesRead.end())
+        || std::find(m_directoriesRead.begin(), m_directoriesRead.end(), dirOffset)
+            != m_directoriesRead.end())
         return true; // a loop or a chain too deep: read no further, like an ignored directory
     if (static_cast<uint64_t>(dirOffset) + 2 > length) {
         setError("Illegally sized directory");
@@ -363,8 +372,8 @@ bool CExifInfo::ProcessExifDir(const uint8_t* base, uint32_t length, uint32_t di
     return true;
 }
 
-void CExifInfo::interpretTag(uint32_t tag, int32_t format, const uint8_t* value, uint64_t byteCount,
-                             Thumbnail& thumbnail)
+void CExifInfo::interpretTag(
+    uint32_t tag, int32_t format, const uint8_t* value, uint64_t byteCount, Thumbnail& thumbnail)
 {
     tag_ExifInfo& r = *m_record;
     switch (static_cast<ExifTag>(tag)) {

@@ -357,7 +357,6 @@ bool CPictureGIF::Decode(CByteStream* stream)
                     SetLastError(trueColor->GetLastError());
                     return false;
                 }
-                trueColor->Clear(0);
             }
             const LONG h = screen.screenHeight;
             for (LONG y = 0; y < image.height; ++y)

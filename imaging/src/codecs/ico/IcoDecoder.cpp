@@ -81,8 +81,7 @@ bool CPictureICO::Decode(CByteStream* stream)
             }
         }
     } else {
-        const size_t got = stream->Read(GetBits(0), 1, imageSize);
-        std::memset(GetBits(0) + got, 0, imageSize - got);
+        stream->Read(GetBits(0), 1, imageSize);
     }
 
     const size_t maskRow = iconfile::maskRowBytes(GetWidth());

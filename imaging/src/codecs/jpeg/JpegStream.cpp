@@ -8,13 +8,14 @@ namespace {
 
 CJpegStream* fromDestination(j_compress_ptr cinfo)
 {
-    return reinterpret_cast<CJpegStream*>(reinterpret_cast<char*>(cinfo->dest)
-                                          - offsetof(CJpegStream, destination));
+    return reinterpret_cast<CJpegStream*>(
+        reinterpret_cast<char*>(cinfo->dest) - offsetof(CJpegStream, destination));
 }
 
 CJpegStream* fromSource(j_decompress_ptr cinfo)
 {
-    return reinterpret_cast<CJpegStream*>(reinterpret_cast<char*>(cinfo->src) - offsetof(CJpegStream, source));
+    return reinterpret_cast<CJpegStream*>(
+        reinterpret_cast<char*>(cinfo->src) - offsetof(CJpegStream, source));
 }
 
 void initDestination(j_compress_ptr cinfo)
@@ -45,7 +46,10 @@ void termDestination(j_compress_ptr cinfo)
         ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
-void initSource(j_decompress_ptr cinfo) { fromSource(cinfo)->startOfFile = true; }
+void initSource(j_decompress_ptr cinfo)
+{
+    fromSource(cinfo)->startOfFile = true;
+}
 
 boolean fillInputBuffer(j_decompress_ptr cinfo)
 {
@@ -79,7 +83,8 @@ void skipInputData(j_decompress_ptr cinfo, long count)
     self->source.bytes_in_buffer -= static_cast<size_t>(count);
 }
 
-void termSource(j_decompress_ptr) { }
+void termSource(j_decompress_ptr)
+{ }
 
 } // namespace
 

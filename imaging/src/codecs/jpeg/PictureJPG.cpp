@@ -74,7 +74,9 @@ void cmykToBgr(const JSAMPLE* cmyk, BYTE* bgr, JDIMENSION width)
 
 } // namespace
 
-CPictureJPG::CPictureJPG() : CPicture(kFormat) { }
+CPictureJPG::CPictureJPG()
+    : CPicture(kFormat)
+{ }
 
 CPictureJPG::~CPictureJPG() = default;
 
@@ -99,7 +101,7 @@ bool CPictureJPG::DecodeExif(FILE* file)
 bool CPictureJPG::DecodeExif(CByteStream* stream)
 {
     m_exif.reset();
-    m_exifInfo = tag_ExifInfo {};
+    m_exifInfo = tag_ExifInfo{};
     if (!stream)
         return false;
     m_exif.reset(new (std::nothrow) CExifInfo(&m_exifInfo));
@@ -118,7 +120,7 @@ bool CPictureJPG::Decode(CByteStream* stream)
         return false;
     }
     const bool haveExif = DecodeExif(stream);
-    auto job = std::unique_ptr<JpegDecodeJob>(new (std::nothrow) JpegDecodeJob {});
+    auto job = std::unique_ptr<JpegDecodeJob>(new (std::nothrow) JpegDecodeJob{});
     if (!job) {
         SetLastError("CPictureJPG can't allocate memory");
         return false;
@@ -184,7 +186,7 @@ bool CPictureJPG::RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveEx
     if (quantizing) {
         const bool colour = cinfo.out_color_components >= 3;
         SetPalette(static_cast<DWORD>(cinfo.actual_number_of_colors), cinfo.colormap[0],
-                   colour ? cinfo.colormap[1] : nullptr, colour ? cinfo.colormap[2] : nullptr);
+            colour ? cinfo.colormap[1] : nullptr, colour ? cinfo.colormap[2] : nullptr);
     } else if (cinfo.out_color_space == JCS_GRAYSCALE) {
         SetGrayPalette();
     }
@@ -192,7 +194,8 @@ bool CPictureJPG::RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveEx
     const bool cmyk = components == 4 && !quantizing;
     JSAMPARRAY cmykRow = nullptr;
     if (cmyk)
-        cmykRow = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, width * 4, 1);
+        cmykRow
+            = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, width * 4, 1);
 
     CImageIterator rows(this);
     rows.MoveToTop();
@@ -215,7 +218,8 @@ bool CPictureJPG::RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveEx
     return true;
 }
 
-void CPictureJPG::SetResolutionFromHeader(bool haveExif, int densityUnit, unsigned xDensity, unsigned yDensity)
+void CPictureJPG::SetResolutionFromHeader(
+    bool haveExif, int densityUnit, unsigned xDensity, unsigned yDensity)
 {
     if (haveExif) {
         const tag_ExifInfo& exif = m_exifInfo;
@@ -243,7 +247,7 @@ bool CPictureJPG::Encode(CByteStream* stream)
         return false;
     }
     const int32_t start = stream->Tell();
-    auto job = std::unique_ptr<JpegEncodeJob>(new (std::nothrow) JpegEncodeJob {});
+    auto job = std::unique_ptr<JpegEncodeJob>(new (std::nothrow) JpegEncodeJob{});
     if (!job) {
         SetLastError("CPictureJPG can't allocate memory");
         return false;
@@ -296,7 +300,8 @@ bool CPictureJPG::RunEncode(JpegEncodeJob& job, CByteStream* stream)
     jpeg_start_compress(&cinfo, TRUE);
 
     const JDIMENSION rowBytes = std::max<JDIMENSION>(GetEffWidth(), grey ? width : width * 3) + 8;
-    JSAMPARRAY buffer = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, rowBytes, 1);
+    JSAMPARRAY buffer
+        = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, rowBytes, 1);
     const WORD bpp = GetBpp();
     CImageIterator rows(this);
     rows.MoveToTop();

@@ -119,6 +119,9 @@ public:
         }
     }
 
+    // Pixels of a packet that began on an earlier row are still to come.
+    bool pending() const { return m_left > 0; }
+
 private:
     bool readPixel(Pixel& p)
     {
@@ -198,7 +201,6 @@ bool CPictureTGA::Decode(CByteStream* stream)
         if (type == tga::ImageType::Gray || type == tga::ImageType::RleGray)
             SetGrayPalette();
 
-        Clear(0);
         RowPlacer placer(*this, header);
         RleReader rleReader(*stream, depth);
         const size_t rowBytes = static_cast<size_t>(header.width) * bytesPerPixel(depth);
@@ -206,7 +208,7 @@ bool CPictureTGA::Decode(CByteStream* stream)
         for (int fileRow = 0; fileRow < header.height; ++fileRow) {
             if (GetEscape() != 0)
                 throw Failure{"Cancelled"};
-            if (stream->Eof())
+            if (stream->Eof() && !rleReader.pending())
                 throw Failure{"corrupted TGA"};
             placer.startRow(fileRow);
             if (rle) {

@@ -5,7 +5,9 @@
 
 #include <cstring>
 
-CPictureTIF::CPictureTIF() : CPicture(kFormat) { }
+CPictureTIF::CPictureTIF()
+    : CPicture(kFormat)
+{ }
 
 CPictureTIF::~CPictureTIF()
 {
@@ -13,7 +15,10 @@ CPictureTIF::~CPictureTIF()
     TIFFCloseEx(m_openTiff);
 }
 
-TIFF* CPictureTIF::TIFFOpenEx(CByteStream* stream) { return TiffOpenOnCByteStream(stream, "rb"); }
+TIFF* CPictureTIF::TIFFOpenEx(CByteStream* stream)
+{
+    return TiffOpenOnCByteStream(stream, "rb");
+}
 
 void CPictureTIF::TIFFCloseEx(TIFF* tif)
 {
@@ -45,8 +50,8 @@ bool CPictureTIF::Encode(FILE* file, CPicture** pictures, int32_t count)
     return Encode(&stream, pictures, count);
 }
 
-void CPictureTIF::TileToStrip(uint8_t* out, const uint8_t* in, uint32_t rows, uint32_t cols, int32_t outSkew,
-                              int32_t inSkew)
+void CPictureTIF::TileToStrip(
+    uint8_t* out, const uint8_t* in, uint32_t rows, uint32_t cols, int32_t outSkew, int32_t inSkew)
 {
     for (uint32_t r = 0; r < rows; ++r) {
         std::memcpy(out, in, cols);

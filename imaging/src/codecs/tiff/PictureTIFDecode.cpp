@@ -292,7 +292,7 @@ bool CPictureTIF::DecodeDirect(TIFF* tif, uint32_t width, uint32_t height, uint3
             return Fail("Cancelled");
         const uint32_t rows = std::min(rowsPerStrip, height - ys);
         const size_t bytes = static_cast<size_t>(lineSize * rows);
-        std::fill(strip.begin(), strip.begin() + static_cast<std::ptrdiff_t>(bytes), uint8_t {0});
+        std::fill(strip.begin(), strip.begin() + static_cast<std::ptrdiff_t>(bytes), uint8_t{0});
         if (tiled) {
             uint64_t columnByte = 0;
             for (uint32_t column = 0; column < width && columnByte < lineSize;
@@ -301,7 +301,7 @@ bool CPictureTIF::DecodeDirect(TIFF* tif, uint32_t width, uint32_t height, uint3
                     return Fail("Corrupted tiled TIFF file!");
                 const uint64_t take = std::min(tileRowSize, lineSize - columnByte);
                 TileToStrip(strip.data() + columnByte, tile.data(), rows, static_cast<uint32_t>(take),
-                            static_cast<int32_t>(lineSize - take), static_cast<int32_t>(tileRowSize - take));
+                    static_cast<int32_t>(lineSize - take), static_cast<int32_t>(tileRowSize - take));
             }
         } else {
             const uint32_t index = TIFFComputeStrip(tif, ys, 0);

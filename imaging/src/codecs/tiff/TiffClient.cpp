@@ -9,7 +9,10 @@
 
 namespace {
 
-CByteStream* streamOf(thandle_t handle) { return static_cast<CByteStream*>(handle); }
+CByteStream* streamOf(thandle_t handle)
+{
+    return static_cast<CByteStream*>(handle);
+}
 
 tmsize_t TiffReadProc(thandle_t handle, void* buffer, tmsize_t size)
 {
@@ -29,7 +32,8 @@ tmsize_t TiffWriteProc(thandle_t handle, void* buffer, tmsize_t size)
 toff_t TiffSeekProc(thandle_t handle, toff_t offset, int whence)
 {
     const auto signedOffset = static_cast<int64_t>(offset);
-    if (signedOffset > std::numeric_limits<int32_t>::max() || signedOffset < std::numeric_limits<int32_t>::min())
+    if (signedOffset > std::numeric_limits<int32_t>::max()
+        || signedOffset < std::numeric_limits<int32_t>::min())
         return static_cast<toff_t>(-1);
     CByteStream* stream = streamOf(handle);
     if (!stream->Seek(static_cast<int32_t>(signedOffset), whence))
@@ -40,7 +44,10 @@ toff_t TiffSeekProc(thandle_t handle, toff_t offset, int whence)
     return position < 0 ? static_cast<toff_t>(-1) : static_cast<toff_t>(position);
 }
 
-int TiffCloseProc(thandle_t) { return 0; } // the stream belongs to the caller
+int TiffCloseProc(thandle_t)
+{
+    return 0;
+} // the stream belongs to the caller
 
 toff_t TiffSizeProc(thandle_t handle)
 {
@@ -48,13 +55,21 @@ toff_t TiffSizeProc(thandle_t handle)
     return size < 0 ? 0 : static_cast<toff_t>(size);
 }
 
-int TiffMapProc(thandle_t, void**, toff_t*) { return 0; }
+int TiffMapProc(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
 
-void TiffUnmapProc(thandle_t, void*, toff_t) { }
+void TiffUnmapProc(thandle_t, void*, toff_t)
+{ }
 
-int quietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int quietHandler(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
 
-void quietGlobalHandler(const char*, const char*, va_list) { }
+void quietGlobalHandler(const char*, const char*, va_list)
+{ }
 
 // The process-wide handlers catch the few messages libtiff reports without a handle. They
 // are set once, before the first handle is opened on any thread.
@@ -80,8 +95,7 @@ TIFF* TiffOpenOnCByteStream(CByteStream* stream, const char* mode)
     TIFFOpenOptionsSetErrorHandlerExtR(options, quietHandler, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, quietHandler, nullptr);
     TIFF* tif = TIFFClientOpenExt("TIFF IMAGE", mode, static_cast<thandle_t>(stream), TiffReadProc,
-                                  TiffWriteProc, TiffSeekProc, TiffCloseProc, TiffSizeProc, TiffMapProc,
-                                  TiffUnmapProc, options);
+        TiffWriteProc, TiffSeekProc, TiffCloseProc, TiffSizeProc, TiffMapProc, TiffUnmapProc, options);
     TIFFOpenOptionsFree(options);
     return tif;
 }

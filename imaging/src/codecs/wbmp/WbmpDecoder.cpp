@@ -3,8 +3,6 @@
 #include "../CodecIo.h"
 #include "imaging/ByteStream.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr DWORD kWbmpType = 8;
@@ -43,9 +41,7 @@ bool CPictureWBMP::Decode(CByteStream* stream)
     // Rows from the top, 1 white and 0 black, leftmost pixel in the high bit.
     const size_t rowBytes = (width + 7) / 8;
     for (DWORD m = 0; m < height; ++m) {
-        BYTE* row = GetBits(height - 1 - m);
-        std::memset(row, 0, GetEffWidth());
-        stream->Read(row, 1, rowBytes);
+        stream->Read(GetBits(height - 1 - m), 1, rowBytes);
     }
     return true;
 }
