@@ -159,8 +159,8 @@ int64_t Find8BIMResource(const uint8_t* block, uint16_t resourceId, uint64_t* le
             *length = size;
             return static_cast<int64_t>(dataOffset);
         }
-        if (size % 2 != 0 && !reader.skip(1) && !reader.atEnd())
-            return -1;
+        if (size % 2 != 0)
+            reader.skip(1); // the padding byte; a block may end without it
     }
     return -1;
 }
