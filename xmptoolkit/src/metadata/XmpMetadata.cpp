@@ -130,9 +130,10 @@ size_t XmpMetadata::serialize(uint32_t, uint32_t)
     notBuiltYet("XmpMetadata::serialize");
 }
 
-size_t XmpMetadata::readSerialization(char*, size_t)
+size_t XmpMetadata::readSerialization(char* buffer, size_t capacity)
 {
-    notBuiltYet("XmpMetadata::readSerialization");
+    XmpKit::ToolkitLock lock;
+    return m_data->readSerialization(buffer, capacity);
 }
 
 void XmpMetadata::set(
