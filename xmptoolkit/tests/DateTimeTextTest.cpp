@@ -11,7 +11,7 @@ using namespace XmpKit;
 namespace {
 
 ChangeTime makeTime(int year, int month, int day, int hour, int minute, int second, int32_t nanosecond = 0,
-    int zoneHour = 0, int zoneMinute = 0)
+                    int zoneHour = 0, int zoneMinute = 0)
 {
     ChangeTime t;
     t.year = static_cast<int16_t>(year);
@@ -104,13 +104,8 @@ TEST(NumberText, PlainDecimalAndGeneralRealsWhateverTheLocale)
     // A locale with a decimal comma must not change the text.
     std::setlocale(LC_NUMERIC, "sv_SE.UTF-8");
     const std::pair<double, const char*> reals[] = {
-        {0.5, "0.5"},
-        {1e15, "1e+15"},
-        {123456789012345.0, "123456789012345"},
-        {0.0001, "0.0001"},
-        {0.00001, "1e-05"},
-        {3.25, "3.25"},
-        {-2.0, "-2"},
+        {0.5, "0.5"}, {1e15, "1e+15"}, {123456789012345.0, "123456789012345"},
+        {0.0001, "0.0001"}, {0.00001, "1e-05"}, {3.25, "3.25"}, {-2.0, "-2"},
     };
     for (const auto& [value, text] : reals)
         EXPECT_EQ(RealToText(value), text);
