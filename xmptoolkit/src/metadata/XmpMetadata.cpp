@@ -125,9 +125,10 @@ void XmpMetadata::remove(const std::string& schemaNS, const std::string& path)
     m_data->remove(schemaNS, path);
 }
 
-size_t XmpMetadata::serialize(uint32_t, uint32_t)
+size_t XmpMetadata::serialize(uint32_t format, uint32_t newlineFlags)
 {
-    notBuiltYet("XmpMetadata::serialize");
+    XmpKit::ToolkitLock lock;
+    return m_data->serialize(format, newlineFlags);
 }
 
 size_t XmpMetadata::readSerialization(char* buffer, size_t capacity)
