@@ -109,7 +109,7 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
             }
             break;
         case PathStep::Form::Index:
-            next = childAt(element, step.index);
+            next = indexedChild(element, step.index);
             break;
         case PathStep::Form::Last:
             next = element.getLastChild();
