@@ -9,7 +9,7 @@
 // after the start of image and the leading APP0 and Exif APP1 segments. The compressed picture
 // and every other segment stay byte for byte as they were.
 
-#include "records/FileReplace.h"
+#include "records/FileEditing.h"
 #include "records/JpegStructure.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "records/FileReplace.h"
+#include "records/FileEditing.h"
 
 #include <algorithm>
 #include <cerrno>
