@@ -4,7 +4,7 @@
 // which is all that other readers understand, so it holds at most 65,504 bytes. A packet that
 // exactly fills the space of the file's single present packet is written over it in place;
 // any other change writes a new file beside the original and renames it over the original
-// (FileReplace.h). There the packet takes the place of the present packet (joining a packet
+// (FileEditing.h). There the packet takes the place of the present packet (joining a packet
 // that earlier versions split over several segments into one), or, for a first packet, goes
 // after the start of image and the leading APP0 and Exif APP1 segments. The compressed picture
 // and every other segment stay byte for byte as they were.

@@ -30,9 +30,9 @@ uint8_t JpegCursor::readByte()
 
 uint16_t JpegCursor::readBigEndian16()
 {
-    uint8_t bytes[2];
-    readBytes(bytes, 2);
-    return ReadBigEndian16(bytes);
+    char bytes[2];
+    readBytes(reinterpret_cast<uint8_t*>(bytes), 2);
+    return ByteOrder::ReadBig16(bytes);
 }
 
 void JpegCursor::readBytes(uint8_t* buffer, int64_t count)

@@ -44,7 +44,7 @@ bool findEndMarkerNear(ByteSource& source, int64_t floor, int64_t end)
 bool trailerRecordAt(ByteSource& source, int64_t position, uint8_t (&record)[kTrailerRecord])
 {
     return position >= 0 && source.readAt(position, record, kTrailerRecord)
-        && ReadLittleEndian32(record + 6) == kTrailerTag;
+        && ByteOrder::ReadLittle32(reinterpret_cast<const char*>(record + 6)) == kTrailerTag;
 }
 
 // Walks back over the chain of trailers from the file's end; the position where the data
@@ -56,7 +56,7 @@ int64_t skipTrailers(ByteSource& source, int64_t fileSize, std::string& failure)
     for (int i = 0; i < kMaxTrailers; ++i) {
         if (!trailerRecordAt(source, record, bytes))
             return record + kTrailerRecord;
-        const int64_t length = ReadLittleEndian32(bytes + 2);
+        const int64_t length = ByteOrder::ReadLittle32(reinterpret_cast<const char*>(bytes + 2));
         if (length < kTrailerRecord || length > record) {
             failure = "Bad trailer length";
             return -1;
@@ -105,7 +105,8 @@ bool CheckEndOfImage(ByteSource& source, int64_t scanDataPosition, int64_t fileS
 {
     // A chain of trailers is walked first, so that a damaged one is never passed over.
     uint8_t last[kTrailerRecord];
-    if (fileSize - kTrailerRecord >= scanDataPosition && trailerRecordAt(source, fileSize - kTrailerRecord, last)) {
+    if (fileSize - kTrailerRecord >= scanDataPosition
+        && trailerRecordAt(source, fileSize - kTrailerRecord, last)) {
         const int64_t end = skipTrailers(source, fileSize, failure);
         if (end < 0)
             return false;

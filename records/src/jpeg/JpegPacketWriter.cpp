@@ -24,9 +24,9 @@ int64_t ChoosePacketLength(int64_t unpadded, int64_t step)
 std::string MakeXmpSegment(std::string_view packet)
 {
     const int64_t length = 2 + static_cast<int64_t>(JpegIdentifier::Xmp.size() + packet.size());
-    uint8_t header[JpegLimits::MarkerAndLength] = {0xFF, static_cast<uint8_t>(JpegMarker::App1)};
-    WriteBigEndian16(header + 2, static_cast<uint16_t>(length));
-    std::string segment(reinterpret_cast<const char*>(header), sizeof header);
+    char header[JpegLimits::MarkerAndLength] = {'\xFF', static_cast<char>(JpegMarker::App1)};
+    ByteOrder::WriteBig16(header + 2, static_cast<uint16_t>(length));
+    std::string segment(header, sizeof header);
     segment.append(JpegIdentifier::Xmp);
     segment.append(packet);
     return segment;
