@@ -21,7 +21,7 @@ public:
     uint64_t bytesRead = 0;
     std::vector<std::string> operations; // "write <offset> <length>", "sync", "truncate <length>"
     size_t operationsBeforeCrash = std::numeric_limits<size_t>::max();
-    bool failWrites = false;
+    size_t writesBeforeFailure = std::numeric_limits<size_t>::max(); // then writes report failure
 
     std::optional<uint64_t> size() override { return bytes.size(); }
 
@@ -36,8 +36,9 @@ public:
 
     bool writeAt(uint64_t offset, const uint8_t* data, size_t length) override
     {
-        if (failWrites)
+        if (writesBeforeFailure == 0)
             return false;
+        --writesBeforeFailure;
         operations.push_back("write " + std::to_string(offset) + " " + std::to_string(length));
         if (crashed())
             return true; // the caller never learns that the bytes were lost

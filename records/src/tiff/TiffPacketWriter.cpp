@@ -110,18 +110,25 @@ TiffPacketWrite WriteTiffXmpPacket(
         return TiffPacketWrite::NoRoom;
 
     Appender appender(file, *end);
-    uint64_t packetPosition = 0;
-    if (!appender.add(packet, packetPosition) || !file.sync())
-        return TiffPacketWrite::Failed;
     const auto count = static_cast<uint32_t>(packet.size());
-    const auto packetOffset = static_cast<uint32_t>(packetPosition - layout.base);
+    uint32_t value = 0; // the packet itself when it fits in the entry, else where it lies
+    if (packet.size() <= 4) {
+        uint8_t bytes[4] = {};
+        std::copy(packet.begin(), packet.end(), bytes);
+        value = ReadU32(bytes, layout.order);
+    } else {
+        uint64_t packetPosition = 0;
+        if (!appender.add(packet, packetPosition) || !file.sync())
+            return TiffPacketWrite::Failed;
+        value = static_cast<uint32_t>(packetPosition - layout.base);
+    }
 
     if (index >= 0) {
-        // Count and offset are the entry's last eight bytes: one small write switches from
+        // Count and value are the entry's last eight bytes: one small write switches from
         // the old packet to the new.
         TiffEntry entry = first.entries[static_cast<size_t>(index)];
         entry.count = count;
-        entry.value = packetOffset;
+        entry.value = value;
         uint8_t bytes[kTiffEntrySize];
         EncodeTiffEntry(entry, bytes, layout.order);
         const uint64_t at = layout.base + first.entryOffset(static_cast<size_t>(index)) + 4;
@@ -132,7 +139,7 @@ TiffPacketWrite WriteTiffXmpPacket(
         return TiffPacketWrite::Written;
     }
 
-    TiffDirectory copy = withPacketEntry(first, count, packetOffset);
+    TiffDirectory copy = withPacketEntry(first, count, value);
     const auto bytes = encodeDirectory(copy, layout.order);
     uint64_t directoryPosition = 0;
     if (!appender.add(bytes, directoryPosition) || !file.sync())

@@ -10,7 +10,8 @@
 // - when the first directory has no tag 700 yet, a copy of it with the new entry (in tag
 //   order) is appended after the packet, synced, and the header's pointer to the first
 //   directory is changed last.
-// The space of an old packet or directory stays in the file, unused.
+// A packet of at most four bytes lives inside its entry. The space of an old packet or
+// directory stays in the file, unused.
 
 #include "tiff/RandomAccessFile.h"
 #include "tiff/TiffLayout.h"
