@@ -31,4 +31,13 @@ void SplitPath(const std::string& path, std::string& parent, std::string& last, 
 bool IsAltByLang(const XmpMetadata* metadata, const std::string& schemaNS, const std::string& path,
                  std::string* language = nullptr);
 
+// Joins the values of an unordered or ordered array's items with the separator; a missing
+// property gives the empty text. An alternative array or an item that is no simple value
+// throws xmp_bad_type, a property that is no array xmp_no_match.
+void JoinArrayItems(const XmpMetadata& metadata, const std::string& schemaNS, const std::string& arrayPath,
+                    const std::string& separator, std::string& text);
+
+// True when the path names a property (or an attribute) of the object; never throws.
+bool PropertyExists(const XmpMetadata& metadata, const std::string& path, const std::string& schemaNS);
+
 } // namespace XmpUtility

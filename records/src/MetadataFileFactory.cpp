@@ -1,0 +1,21 @@
+#include "records/MetadataFileFactory.h"
+
+#include "records/FileTypes.h"
+#include "records/FolderFile.h"
+#include "records/PdfFile.h"
+
+std::unique_ptr<MetadataFile> CreateMetadataFile(int32_t type)
+{
+    switch (type) {
+    case FileType::Folder:
+        return std::make_unique<FolderFile>();
+    case FileType::Pdf:
+        return std::make_unique<PDFFile>();
+    case FileType::Jpeg:
+        return nullptr; // no handler yet
+    case FileType::Tiff:
+        return nullptr; // no handler yet
+    default:
+        return nullptr;
+    }
+}
