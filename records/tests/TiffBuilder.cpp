@@ -44,7 +44,7 @@ void TiffBuilder::addPage(std::vector<TiffField> fields)
 std::vector<uint8_t> TiffBuilder::build()
 {
     std::vector<uint8_t> file(8);
-    file[0] = file[1] = m_order == ByteOrder::Little ? 'I' : 'M';
+    file[0] = file[1] = m_order == TiffByteOrder::Little ? 'I' : 'M';
     WriteU16(file.data() + 2, 42, m_order);
     const auto evenUp = [&file] {
         if (file.size() & 1)

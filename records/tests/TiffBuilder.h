@@ -3,7 +3,7 @@
 // Builds small TIFF files field by field, in either byte order, for tests that need
 // structures the usual writers never make.
 
-#include "tiff/ByteOrder.h"
+#include "tiff/TiffByteOrder.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +18,7 @@ struct TiffField {
 
 class TiffBuilder {
 public:
-    explicit TiffBuilder(ByteOrder order)
+    explicit TiffBuilder(TiffByteOrder order)
         : m_order(order)
     { }
 
@@ -35,10 +35,10 @@ public:
     // Where build() put each directory.
     const std::vector<uint32_t>& directoryOffsets() const { return m_offsets; }
 
-    ByteOrder order() const { return m_order; }
+    TiffByteOrder order() const { return m_order; }
 
 private:
-    ByteOrder m_order;
+    TiffByteOrder m_order;
     std::vector<std::vector<TiffField>> m_pages;
     std::vector<uint32_t> m_offsets;
 };

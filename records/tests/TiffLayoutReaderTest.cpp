@@ -24,8 +24,8 @@ uint32_t inlineNumber(const TiffLayout& layout, uint16_t tag)
     return number;
 }
 
-class BothByteOrders : public testing::TestWithParam<ByteOrder> { };
-INSTANTIATE_TEST_SUITE_P(Tiff, BothByteOrders, testing::Values(ByteOrder::Little, ByteOrder::Big));
+class BothByteOrders : public testing::TestWithParam<TiffByteOrder> { };
+INSTANTIATE_TEST_SUITE_P(Tiff, BothByteOrders, testing::Values(TiffByteOrder::Little, TiffByteOrder::Big));
 
 TEST(TiffHeader, OnlyClassicTiffHeadersAreRead)
 {
@@ -105,7 +105,7 @@ TEST(TiffEntry, HoldsItsValueExactlyWhenTheDataTakesAtMostFourBytes)
 
 TEST(TiffLayout, XmpPacketIsTag700OfTypeByteOrUndefinedInTheFirstDirectory)
 {
-    TiffBuilder builder(ByteOrder::Little);
+    TiffBuilder builder(TiffByteOrder::Little);
     builder.addPage({TiffBuilder::bytes(700, 2, "ascii packet")});
     builder.addPage({TiffBuilder::bytes(700, 1, "second page")});
     TiffLayout layout;
@@ -113,7 +113,7 @@ TEST(TiffLayout, XmpPacketIsTag700OfTypeByteOrUndefinedInTheFirstDirectory)
     EXPECT_EQ(layout.xmpEntryIndex(), -1);
 
     for (uint16_t type : {1, 7}) {
-        TiffBuilder typed(ByteOrder::Big);
+        TiffBuilder typed(TiffByteOrder::Big);
         typed.addPage({TiffBuilder::bytes(700, type, "<x:xmpmeta/>")});
         ASSERT_EQ(readLayout(typed.build(), layout), TiffLayoutStatus::Complete);
         const int index = layout.xmpEntryIndex();
@@ -138,7 +138,7 @@ TEST_P(BothByteOrders, FollowsTheWholeChainOfPages)
 // A hostile file must be refused at once, without a long loop or a buffer larger than itself.
 TEST_P(BothByteOrders, DamagedStructuresAreRefusedPromptly)
 {
-    const ByteOrder order = GetParam();
+    const TiffByteOrder order = GetParam();
     TiffBuilder twoPages(order);
     twoPages.addPage({twoPages.text(305, "a scanner's name")});
     twoPages.addPage({twoPages.text(305, "another name")});
@@ -174,7 +174,7 @@ TEST_P(BothByteOrders, DamagedStructuresAreRefusedPromptly)
     {
         // Ten thousand and one directories without entries, each naming the next.
         Bytes bytes(8);
-        bytes[0] = bytes[1] = order == ByteOrder::Little ? 'I' : 'M';
+        bytes[0] = bytes[1] = order == TiffByteOrder::Little ? 'I' : 'M';
         WriteU16(bytes.data() + 2, 42, order);
         WriteU32(bytes.data() + 4, 8, order);
         for (size_t i = 0; i <= kMaxTiffDirectories; ++i) {
@@ -198,7 +198,7 @@ TEST_P(BothByteOrders, DamagedStructuresAreRefusedPromptly)
 
 TEST(TiffTagData, DataOutsideTheFileIsNotRead)
 {
-    TiffBuilder builder(ByteOrder::Little);
+    TiffBuilder builder(TiffByteOrder::Little);
     builder.addPage({TiffBuilder::bytes(33723, 7, "iptc data")});
     const Bytes bytes = builder.build();
     MemoryFile file(bytes);

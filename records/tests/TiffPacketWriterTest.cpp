@@ -17,7 +17,7 @@ Bytes packetOf(size_t length, char fill)
 }
 
 // A two-page file with out-of-line data after the first directory's entries.
-Bytes twoPageFile(ByteOrder order, std::vector<TiffField> extra = {})
+Bytes twoPageFile(TiffByteOrder order, std::vector<TiffField> extra = {})
 {
     TiffBuilder builder(order);
     extra.push_back(builder.shorts(258, {8, 8, 8}));
@@ -51,8 +51,8 @@ size_t countTag(const TiffDirectory& directory, uint16_t tag)
         [tag](const TiffEntry& e) { return e.tag == tag; }));
 }
 
-class PacketWriter : public testing::TestWithParam<ByteOrder> { };
-INSTANTIATE_TEST_SUITE_P(Tiff, PacketWriter, testing::Values(ByteOrder::Little, ByteOrder::Big));
+class PacketWriter : public testing::TestWithParam<TiffByteOrder> { };
+INSTANTIATE_TEST_SUITE_P(Tiff, PacketWriter, testing::Values(TiffByteOrder::Little, TiffByteOrder::Big));
 
 TEST_P(PacketWriter, FirstPacketGoesAtTheEndWithACopyOfTheFirstDirectory)
 {
@@ -183,7 +183,7 @@ TEST_P(PacketWriter, AnInterruptedSaveLeavesTheOldOrTheNewPacket)
 
 TEST(TiffPacketWriter, AFailedWriteLeavesTheFileAsItWas)
 {
-    const Bytes original = twoPageFile(ByteOrder::Little);
+    const Bytes original = twoPageFile(TiffByteOrder::Little);
     for (size_t allowed : {0, 1, 2}) {
         MemoryFile file(original);
         file.writesBeforeFailure = allowed;
@@ -200,7 +200,7 @@ TEST(TiffPacketWriter, RefusesToPlaceDataBeyondTheReachOf32BitOffsets)
         using MemoryFile::MemoryFile;
         std::optional<uint64_t> size() override { return 0xFFFFFF00u; }
     };
-    HugeFile file(twoPageFile(ByteOrder::Big));
+    HugeFile file(twoPageFile(TiffByteOrder::Big));
     TiffLayout layout = layoutOf(file);
     EXPECT_EQ(WriteTiffXmpPacket(file, layout, packetOf(1000, 'h')), TiffPacketWrite::NoRoom);
     EXPECT_TRUE(file.operations.empty());

@@ -3,11 +3,11 @@
 // The 12 bytes of a directory entry: tag, type, count, value or offset.
 
 #include "records/TiffEntry.h"
-#include "tiff/ByteOrder.h"
+#include "tiff/TiffByteOrder.h"
 
 constexpr size_t kTiffEntrySize = 12;
 
-inline TiffEntry DecodeTiffEntry(const uint8_t* p, ByteOrder order)
+inline TiffEntry DecodeTiffEntry(const uint8_t* p, TiffByteOrder order)
 {
     TiffEntry entry;
     entry.tag = ReadU16(p, order);
@@ -17,7 +17,7 @@ inline TiffEntry DecodeTiffEntry(const uint8_t* p, ByteOrder order)
     return entry;
 }
 
-inline void EncodeTiffEntry(const TiffEntry& entry, uint8_t* p, ByteOrder order)
+inline void EncodeTiffEntry(const TiffEntry& entry, uint8_t* p, TiffByteOrder order)
 {
     WriteU16(p, entry.tag, order);
     WriteU16(p + 2, entry.type, order);

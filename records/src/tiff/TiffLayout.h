@@ -3,7 +3,7 @@
 // The structure of one TIFF file as read from its header and directory chain.
 
 #include "records/TiffEntry.h"
-#include "tiff/ByteOrder.h"
+#include "tiff/TiffByteOrder.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +18,7 @@ constexpr uint64_t FirstDirectoryField = 4; // where the header keeps the first 
 } // namespace TiffHeader
 
 struct TiffLayout {
-    ByteOrder order = ByteOrder::Little;
+    TiffByteOrder order = TiffByteOrder::Little;
     uint64_t base = 0; // file position of the header; every offset in the file counts from it
     uint32_t firstDirectory = 0;
     std::vector<TiffDirectory> directories; // in chain order, the header's own first

@@ -17,9 +17,9 @@ TiffLayoutStatus readHeader(RandomAccessFile& file, uint64_t base, uint64_t size
     if (!fitsIn(base, sizeof header, size) || !file.readAt(base, header, sizeof header))
         return TiffLayoutStatus::NotTiff;
     if (header[0] == TiffHeader::LittleEndianMark && header[1] == TiffHeader::LittleEndianMark)
-        layout.order = ByteOrder::Little;
+        layout.order = TiffByteOrder::Little;
     else if (header[0] == TiffHeader::BigEndianMark && header[1] == TiffHeader::BigEndianMark)
-        layout.order = ByteOrder::Big;
+        layout.order = TiffByteOrder::Big;
     else
         return TiffLayoutStatus::NotTiff;
     const uint16_t version = ReadU16(header + 2, layout.order);
@@ -101,7 +101,7 @@ bool ReadTiffTagData(
     return true;
 }
 
-bool TiffEntryInlineNumber(const TiffEntry& entry, ByteOrder order, uint32_t& number)
+bool TiffEntryInlineNumber(const TiffEntry& entry, TiffByteOrder order, uint32_t& number)
 {
     if (!entry.holdsValue() || entry.count == 0)
         return false;

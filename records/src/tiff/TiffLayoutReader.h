@@ -32,4 +32,4 @@ bool ReadTiffTagData(
 // The first number of an entry that holds its value: BYTE, SBYTE and UNDEFINED give the first
 // byte, SHORT and SSHORT the first 16-bit number, any other type the 32-bit value. False when
 // the entry's data lives elsewhere.
-bool TiffEntryInlineNumber(const TiffEntry& entry, ByteOrder order, uint32_t& number);
+bool TiffEntryInlineNumber(const TiffEntry& entry, TiffByteOrder order, uint32_t& number);

@@ -16,7 +16,7 @@ uint64_t evenUp(uint64_t offset)
     return offset + (offset & 1);
 }
 
-std::vector<uint8_t> encodeDirectory(const TiffDirectory& directory, ByteOrder order)
+std::vector<uint8_t> encodeDirectory(const TiffDirectory& directory, TiffByteOrder order)
 {
     std::vector<uint8_t> bytes(static_cast<size_t>(directory.byteSize()));
     WriteU16(bytes.data(), static_cast<uint16_t>(directory.entries.size()), order);
