@@ -3,6 +3,7 @@
 #include "records/FileTypes.h"
 #include "records/FolderFile.h"
 #include "records/PdfFile.h"
+#include "records/TiffFile.h"
 
 std::unique_ptr<MetadataFile> CreateMetadataFile(int32_t type)
 {
@@ -14,7 +15,7 @@ std::unique_ptr<MetadataFile> CreateMetadataFile(int32_t type)
     case FileType::Jpeg:
         return nullptr; // no handler yet
     case FileType::Tiff:
-        return nullptr; // no handler yet
+        return std::make_unique<TIFFFile>();
     default:
         return nullptr;
     }

@@ -10,14 +10,14 @@ enum class TiffByteOrder { Little, Big };
 inline uint16_t ReadU16(const uint8_t* p, TiffByteOrder order)
 {
     return order == TiffByteOrder::Little ? static_cast<uint16_t>(p[0] | p[1] << 8)
-                                      : static_cast<uint16_t>(p[0] << 8 | p[1]);
+                                          : static_cast<uint16_t>(p[0] << 8 | p[1]);
 }
 
 inline uint32_t ReadU32(const uint8_t* p, TiffByteOrder order)
 {
     const uint32_t b0 = p[0], b1 = p[1], b2 = p[2], b3 = p[3];
     return order == TiffByteOrder::Little ? b0 | b1 << 8 | b2 << 16 | b3 << 24
-                                      : b0 << 24 | b1 << 16 | b2 << 8 | b3;
+                                          : b0 << 24 | b1 << 16 | b2 << 8 | b3;
 }
 
 inline void WriteU16(uint8_t* p, uint16_t value, TiffByteOrder order)
