@@ -12,7 +12,10 @@ namespace platform::gdi {
 class ByteView {
 public:
     ByteView() = default;
-    ByteView(const uint8_t* data, size_t size) : m_data(data), m_size(data ? size : 0) { }
+    ByteView(const uint8_t* data, size_t size)
+        : m_data(data)
+        , m_size(data ? size : 0)
+    { }
 
     const uint8_t* data() const { return m_data; }
     size_t size() const { return m_size; }
@@ -34,9 +37,9 @@ public:
     {
         if (!has(offset, 4))
             return 0;
-        return static_cast<uint32_t>(m_data[offset]) | (static_cast<uint32_t>(m_data[offset + 1]) << 8) |
-               (static_cast<uint32_t>(m_data[offset + 2]) << 16) |
-               (static_cast<uint32_t>(m_data[offset + 3]) << 24);
+        return static_cast<uint32_t>(m_data[offset]) | (static_cast<uint32_t>(m_data[offset + 1]) << 8)
+            | (static_cast<uint32_t>(m_data[offset + 2]) << 16)
+            | (static_cast<uint32_t>(m_data[offset + 3]) << 24);
     }
     int32_t s32(size_t offset) const { return static_cast<int32_t>(u32(offset)); }
     float f32(size_t offset) const

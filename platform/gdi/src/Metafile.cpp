@@ -86,8 +86,8 @@ std::shared_ptr<Metafile> readEnhancedMetafile(ByteView bytes)
         return nullptr;
     const uint32_t headerSize = bytes.u32(4);
     const uint32_t total = bytes.u32(48);
-    if (headerSize < emf::kHeaderSize || headerSize % 4 != 0 || bytes.u32(40) != emf::kSignature ||
-        !bytes.has(0, headerSize) || total < headerSize)
+    if (headerSize < emf::kHeaderSize || headerSize % 4 != 0 || bytes.u32(40) != emf::kSignature
+        || !bytes.has(0, headerSize) || total < headerSize)
         return nullptr;
     auto metafile = std::make_shared<Metafile>();
     metafile->format = Metafile::Format::Enhanced;
@@ -117,7 +117,8 @@ std::shared_ptr<Metafile> readEnhancedMetafile(ByteView bytes)
     return metafile;
 }
 
-std::shared_ptr<Metafile> readWindowsMetafile(ByteView bytes, const METAFILEPICT* picture, SIZE referencePixels)
+std::shared_ptr<Metafile> readWindowsMetafile(
+    ByteView bytes, const METAFILEPICT* picture, SIZE referencePixels)
 {
     std::optional<RECT> placeableBox;
     if (bytes.u32(0) == wmf::kPlaceableKey) {
@@ -147,16 +148,16 @@ std::shared_ptr<Metafile> readWindowsMetafile(ByteView bytes, const METAFILEPICT
     if (scalable && picture->xExt > 0 && picture->yExt > 0) {
         hundredthsMm = SIZEL{picture->xExt, picture->yExt};
         pixels = SIZE{static_cast<LONG>(int64_t{picture->xExt} * kReferenceDpi / 2540),
-                      static_cast<LONG>(int64_t{picture->yExt} * kReferenceDpi / 2540)};
+            static_cast<LONG>(int64_t{picture->yExt} * kReferenceDpi / 2540)};
     } else {
         const WindowScan scan = scanWindow(metafile->view());
         if (scan.extent)
             pixels = SIZE{std::abs(scan.extent->cx), std::abs(scan.extent->cy)};
         else if (placeableBox)
             pixels = SIZE{std::abs(placeableBox->right - placeableBox->left),
-                          std::abs(placeableBox->bottom - placeableBox->top)};
+                std::abs(placeableBox->bottom - placeableBox->top)};
         hundredthsMm = SIZEL{static_cast<LONG>(int64_t{pixels.cx} * 2540 / kReferenceDpi),
-                             static_cast<LONG>(int64_t{pixels.cy} * 2540 / kReferenceDpi)};
+            static_cast<LONG>(int64_t{pixels.cy} * 2540 / kReferenceDpi)};
     }
 
     ENHMETAHEADER& h = metafile->header;
@@ -170,7 +171,7 @@ std::shared_ptr<Metafile> readWindowsMetafile(ByteView bytes, const METAFILEPICT
     h.nHandles = static_cast<WORD>(metafile->view().u16(10) + 1);
     h.szlDevice = SIZEL{referencePixels.cx, referencePixels.cy};
     h.szlMillimeters = SIZEL{static_cast<LONG>(int64_t{referencePixels.cx} * 254 / (kReferenceDpi * 10)),
-                             static_cast<LONG>(int64_t{referencePixels.cy} * 254 / (kReferenceDpi * 10))};
+        static_cast<LONG>(int64_t{referencePixels.cy} * 254 / (kReferenceDpi * 10))};
     return metafile;
 }
 

@@ -31,10 +31,14 @@ struct Metafile {
 std::shared_ptr<Metafile> readEnhancedMetafile(ByteView bytes);
 // The bytes start with the standard header, or with a placeable header before it. The
 // picture description (mapping mode and extents in hundredths of a millimetre) may be null.
-std::shared_ptr<Metafile> readWindowsMetafile(ByteView bytes, const METAFILEPICT* picture, SIZE referencePixels);
+std::shared_ptr<Metafile> readWindowsMetafile(
+    ByteView bytes, const METAFILEPICT* picture, SIZE referencePixels);
 
 HandleTable<Metafile>& metafileTable();
-inline std::shared_ptr<Metafile> findMetafile(HENHMETAFILE h) { return metafileTable().get(valueOf(h)); }
+inline std::shared_ptr<Metafile> findMetafile(HENHMETAFILE h)
+{
+    return metafileTable().get(valueOf(h));
+}
 
 // Draws every record it can into the rectangle, given in the context's device units, with the
 // context set to device units. false when a record was damaged and playing stopped there.

@@ -81,8 +81,8 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE hmetafile, const RECT* rect)
     SetWindowOrgEx(dc, 0, 0, nullptr);
     SetViewportOrgEx(dc, 0, 0, nullptr);
     const bool whole = metafile->format == Metafile::Format::Enhanced
-                           ? playEnhancedMetafile(dc, *metafile, target)
-                           : playWindowsMetafile(dc, *metafile, target);
+        ? playEnhancedMetafile(dc, *metafile, target)
+        : playWindowsMetafile(dc, *metafile, target);
     RestoreDC(dc, saved);
     return whole ? TRUE : FALSE;
 }

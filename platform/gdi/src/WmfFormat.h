@@ -81,9 +81,9 @@ enum class Record : uint16_t {
 // or not the player can use the object.
 constexpr bool createsObject(Record r)
 {
-    return r == Record::CreatePalette || r == Record::DibCreatePatternBrush || r == Record::CreatePatternBrush ||
-           r == Record::CreatePenIndirect || r == Record::CreateFontIndirect ||
-           r == Record::CreateBrushIndirect || r == Record::CreateRegion;
+    return r == Record::CreatePalette || r == Record::DibCreatePatternBrush || r == Record::CreatePatternBrush
+        || r == Record::CreatePenIndirect || r == Record::CreateFontIndirect
+        || r == Record::CreateBrushIndirect || r == Record::CreateRegion;
 }
 
 // The header that a placeable metafile puts before the standard one.
