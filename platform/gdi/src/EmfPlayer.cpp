@@ -80,6 +80,7 @@ public:
         , m_target(target)
     {
         setBase(metafile.header);
+        m_player.limitTextTo(target);
     }
 
     // false when a record is damaged; playing stops there.

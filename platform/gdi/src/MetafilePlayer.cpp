@@ -16,6 +16,7 @@ constexpr double kCoordinateLimit = 1 << 22;
 // Pens and fonts of absurd sizes from damaged files are drawn at these sizes instead.
 constexpr int kMaxPenWidth = 32;
 constexpr int kMaxFontHeight = 2048;
+constexpr int kMinFontLimit = 64;
 // Steps per curve segment when Bézier curves are drawn as lines.
 constexpr int kBezierSteps = 16;
 
@@ -124,6 +125,13 @@ void MetafilePlayer::setMillimetresPerPixel(double x, double y)
         m_mmPerPixelY = y;
         updateTransform();
     }
+}
+
+void MetafilePlayer::limitTextTo(const RECT& target)
+{
+    const int64_t larger = std::max(
+        std::llabs(int64_t{target.right} - target.left), std::llabs(int64_t{target.bottom} - target.top));
+    m_maxFontHeight = static_cast<int>(std::clamp<int64_t>(2 * larger, kMinFontLimit, kMaxFontHeight));
 }
 
 void MetafilePlayer::setMapMode(int mode)
@@ -357,11 +365,11 @@ void MetafilePlayer::realizeFont()
     const double scaleY = std::hypot(m_toTarget.m21, m_toTarget.m22);
     const double scaleX = std::hypot(m_toTarget.m11, m_toTarget.m12);
     if (font.lfHeight != 0) {
-        const int height = std::max(1, scaledSize(font.lfHeight, scaleY, kMaxFontHeight));
+        const int height = std::max(1, scaledSize(font.lfHeight, scaleY, m_maxFontHeight));
         font.lfHeight = font.lfHeight < 0 ? -height : height;
     }
     if (font.lfWidth != 0)
-        font.lfWidth = std::max(1, scaledSize(font.lfWidth, scaleX, kMaxFontHeight));
+        font.lfWidth = std::max(1, scaledSize(font.lfWidth, scaleX, m_maxFontHeight));
     HFONT handle = CreateFontIndirectA(&font);
     if (!handle)
         return;

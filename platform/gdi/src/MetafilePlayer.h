@@ -65,6 +65,9 @@ public:
     // the window and viewport calls say; the base maps those onto the target rectangle.
     void setBase(double scaleX, double scaleY, double offsetX, double offsetY);
     void setMillimetresPerPixel(double x, double y);
+    // Text larger than twice the target is drawn at that size: damaged files ask for glyphs
+    // of any size, and each one costs its area.
+    void limitTextTo(const RECT& target);
     void setMapMode(int mode);
     int mapMode() const { return m_state.mapMode; }
     void setWindowOrigin(double x, double y);
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<OwnedObject> m_font;
     bool m_penDirty = true;
     bool m_fontDirty = true;
+    int m_maxFontHeight = 2048;
 };
 
 } // namespace platform::gdi

@@ -60,6 +60,7 @@ public:
         const int width = target.right - target.left;
         const int height = target.bottom - target.top;
         m_player.setBase(1, 1, target.left, target.top);
+        m_player.limitTextTo(target);
         m_player.setMapMode(MM_ANISOTROPIC);
         m_player.setViewportExtent(width, height);
         if (const auto& box = metafile.placeableBox;
