@@ -221,8 +221,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         bool restored = false;
         if (hidden && !sized && !moved)
             restored = restoreBitsUnder(*w);
-        else
-            w->savedBits.clear();
+        else if (!shown)
+            w->savedBits.clear(); // the pixels under a moved window are not the saved ones
         if (!restored && !exposed.empty())
             exposeScreenArea(exposed.get());
         if (nowVisible && (shown || sized || moved || restacked || (flags & SWP_FRAMECHANGED)))
