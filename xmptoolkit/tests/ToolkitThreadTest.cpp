@@ -34,8 +34,8 @@ TEST(ToolkitThread, StartUpRegistrationsAndHelpersFromManyThreads)
 
                 std::string parent, last, selectorName, selectorValue;
                 int32_t index = 0;
-                XmpUtility::SplitPath("a/b/*[" + std::to_string(i + 1) + "]", parent, last, index,
-                                      selectorName, selectorValue);
+                XmpUtility::SplitPath(
+                    "a/b/*[" + std::to_string(i + 1) + "]", parent, last, index, selectorName, selectorValue);
                 EXPECT_EQ(index, i + 1);
 
                 std::string header, trailer, packet = "<x/>";
