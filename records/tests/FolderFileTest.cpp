@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 namespace {
 
 const std::filesystem::path kData = KAVEL_TEST_DATA_DIR;
@@ -25,6 +28,24 @@ std::string emptyPacket(size_t length)
                              "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'/></x:xmpmeta>\n";
     return kHeader + body + std::string(length - kHeader.size() - body.size() - kTrailer.size(), ' ')
         + kTrailer;
+}
+
+// exiftool's "-s -G1" lines "[group] tag : value" as "group:tag" -> value.
+std::map<std::string, std::string> exiftoolTags(const std::string& output)
+{
+    std::map<std::string, std::string> tags;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t close = line.find(']');
+        const size_t colon = line.find(" : ");
+        if (line.empty() || line[0] != '[' || close == std::string::npos || colon == std::string::npos)
+            continue;
+        std::string tag = line.substr(close + 1, colon - close - 1);
+        tag.erase(0, tag.find_first_not_of(' '));
+        tag.erase(tag.find_last_not_of(' ') + 1);
+        tags[line.substr(1, close - 1) + ":" + tag] = line.substr(colon + 3);
+    }
+    return tags;
 }
 
 std::unique_ptr<CLinkData> link(const std::string& url, const std::string& urrl, const std::string& uid)
@@ -131,7 +152,7 @@ protected:
 
 } // namespace
 
-TEST_F(FolderFile, DISABLED_AFullRecordSavedIntoTheFolderFileLoadsBackTheSame)
+TEST_F(FolderFile, AFullRecordSavedIntoTheFolderFileLoadsBackTheSame)
 {
     auto record = folderRecord("");
     fill(*record);
@@ -139,7 +160,7 @@ TEST_F(FolderFile, DISABLED_AFullRecordSavedIntoTheFolderFileLoadsBackTheSame)
     ExpectSameRecord(*reloaded(), *record);
 }
 
-TEST_F(FolderFile, DISABLED_ExiftoolReadsTheSavedFolderFile)
+TEST_F(FolderFile, ExiftoolReadsTheSavedFolderFile)
 {
     REQUIRE_TOOL("exiftool");
     auto record = folderRecord("");
@@ -151,18 +172,15 @@ TEST_F(FolderFile, DISABLED_ExiftoolReadsTheSavedFolderFile)
         "-s", "-G1", "-XMP-photoshop:Headline", "-XMP-kv:Matter", "-XMP-rdf:About", "-XMP-dc:Subject",
         "-XMP-photoshop:City", file().string()});
     ASSERT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_NE(result.output.find("[XMP-photoshop]  Headline                        : H\n"), std::string::npos)
-        << result.output;
-    EXPECT_NE(
-        result.output.find("[XMP-kv]         Matter                          : M\n"), std::string::npos);
-    EXPECT_NE(result.output.find("[XMP-rdf]        About                           : Kavel XMP\n"),
-        std::string::npos);
-    EXPECT_NE(
-        result.output.find("Subject                         : hamn, kaj, b\xC3\xA5t\n"), std::string::npos);
-    EXPECT_NE(result.output.find("City                            : F\xC3\xA4lt 8 <&>\n"), std::string::npos);
+    const auto tags = exiftoolTags(result.output);
+    EXPECT_EQ(tags.at("XMP-photoshop:Headline"), "H") << result.output;
+    EXPECT_EQ(tags.at("XMP-kv:Matter"), "M");
+    EXPECT_EQ(tags.at("XMP-rdf:About"), "Kavel XMP");
+    EXPECT_EQ(tags.at("XMP-dc:Subject"), "hamn, kaj, b\xC3\xA5t");
+    EXPECT_EQ(tags.at("XMP-photoshop:City"), "F\xC3\xA4lt 8 <&>");
 }
 
-TEST_F(FolderFile, DISABLED_AFolderFileKeepsItsLengthWhileThePacketFitsAndGrowsByWholeLengths)
+TEST_F(FolderFile, AFolderFileKeepsItsLengthWhileThePacketFitsAndGrowsByWholeLengths)
 {
     auto record = folderRecord(emptyPacket(3000));
     record->m_headline = "Hamnen";
@@ -182,7 +200,7 @@ TEST_F(FolderFile, DISABLED_AFolderFileKeepsItsLengthWhileThePacketFitsAndGrowsB
     EXPECT_EQ(reloaded()->m_objectInfo, "");
 }
 
-TEST_F(FolderFile, DISABLED_AnEmptyFolderFileTakesTheLengthOfItsFirstPacket)
+TEST_F(FolderFile, AnEmptyFolderFileTakesTheLengthOfItsFirstPacket)
 {
     auto record = folderRecord("");
     record->m_headline = "Hamnen";
@@ -207,7 +225,7 @@ TEST_F(FolderFile, APacketThatCannotBeReadIsNeverWrittenOver)
     }
 }
 
-TEST_F(FolderFile, DISABLED_EmptiedNamesAndListsStayEmptyAfterALoad)
+TEST_F(FolderFile, EmptiedNamesAndListsStayEmptyAfterALoad)
 {
     auto record = folderRecord("");
     fill(*record);
@@ -233,7 +251,7 @@ TEST_F(FolderFile, DISABLED_EmptiedNamesAndListsStayEmptyAfterALoad)
     EXPECT_EQ(back->m_pBio->m_familyNameNumber, 7);
 }
 
-TEST_F(FolderFile, DISABLED_ARecordWithoutAUidIsGivenOneThatTheSaveKeeps)
+TEST_F(FolderFile, ARecordWithoutAUidIsGivenOneThatTheSaveKeeps)
 {
     auto record = folderRecord("");
     const std::string uid = record->m_uid;

@@ -80,7 +80,7 @@ TEST_F(IptcFallback, KeywordsComeFromIptcOnlyWhenTheFileHasNoPacket)
     EXPECT_EQ(*m_record.m_pKeywords, (std::vector<std::string>{"hamn", "kaj"}));
 }
 
-TEST_F(IptcFallback, DISABLED_AnOldCaptionSavedIntoThePacketKeepsItWellFormed)
+TEST_F(IptcFallback, AnOldCaptionSavedIntoThePacketKeepsItWellFormed)
 {
     merge(true);
     HandlerTestFile& file = open();

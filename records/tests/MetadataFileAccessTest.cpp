@@ -175,7 +175,7 @@ TEST_F(MetadataFileAccess, IptcTextComesFromTheBlockAsUtf8)
     EXPECT_EQ(text, "kept");
 }
 
-TEST_F(MetadataFileAccess, DISABLED_OwnAliasesWriteTheStandardProperties)
+TEST_F(MetadataFileAccess, OwnAliasesWriteTheStandardProperties)
 {
     HandlerTestFile& file = open("");
     ASSERT_EQ(file.SetText(OwnSchema::Headline, "Hamnen"), HandlerResult::Success);
@@ -194,10 +194,13 @@ TEST_F(MetadataFileAccess, DISABLED_OwnAliasesWriteTheStandardProperties)
     EXPECT_FALSE(xmp.get(XmpKit::Ns::Photoshop, "Headline", value, form));
 }
 
-TEST_F(MetadataFileAccess, DISABLED_TheSchemaIsRegisteredAgainAfterAToolkitShutDown)
+TEST_F(MetadataFileAccess, TheSchemaIsRegisteredAgainAfterAToolkitShutDown)
 {
     XmpKit::Terminate();
-    HandlerTestFile& file = open("");
+    // The shut-down forgot the namespace and aliases; the next handler registers them again.
+    HandlerTestFile file;
+    testsupport::writeText(m_dir / "packet.xmp", "");
+    ASSERT_EQ(file.Open((m_dir / "packet.xmp").string(), 0), HandlerResult::Success);
     ASSERT_EQ(file.SetText(OwnSchema::Headline, "Hamnen"), HandlerResult::Success);
     std::string value;
     uint32_t form = 0;

@@ -106,7 +106,7 @@ TEST_F(OwnSchemaLists, EventsAreWrittenFieldByFieldWithTheLinkOnlyWhereThereIsOn
     EXPECT_FALSE((*read)[1]->m_pLink);
 }
 
-TEST_F(OwnSchemaLists, DISABLED_ThePacketHoldsAnItemsFieldsInTheSchemasOrder)
+TEST_F(OwnSchemaLists, ThePacketHoldsAnItemsFieldsInTheSchemasOrder)
 {
     ItemList events;
     events.push_back(
