@@ -16,8 +16,6 @@
 
 namespace {
 
-const std::filesystem::path kData = KAVEL_TEST_DATA_DIR;
-
 const std::string kHeader = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n";
 const std::string kTrailer = "<?xpacket end='w'?>";
 
@@ -168,9 +166,8 @@ TEST_F(FolderFile, ExiftoolReadsTheSavedFolderFile)
     record->m_headline = "H";
     record->m_matter = "M";
     ASSERT_EQ(record->Save(), HandlerResult::Success);
-    const auto result = testsupport::run({"exiftool", "-config", (kData / "kv.exiftool-config").string(),
-        "-s", "-G1", "-XMP-photoshop:Headline", "-XMP-kv:Matter", "-XMP-rdf:About", "-XMP-dc:Subject",
-        "-XMP-photoshop:City", file().string()});
+    const auto result = testsupport::run({"exiftool", "-s", "-G1", "-XMP-photoshop:Headline",
+        "-XMP-kv:Matter", "-XMP-rdf:About", "-XMP-dc:Subject", "-XMP-photoshop:City", file().string()});
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     const auto tags = exiftoolTags(result.output);
     EXPECT_EQ(tags.at("XMP-photoshop:Headline"), "H") << result.output;

@@ -35,7 +35,9 @@ TEST(PdfFile, ARecordReadsThePacketExiftoolPutIntoThePdfAndIsNeverSaved)
     REQUIRE_TOOL("exiftool");
     TestSettings settings;
     testsupport::TempDir dir;
-    const auto pdf = pdfWithXmp(dir, {"-XMP-kv:Matter=Brev fr\xC3\xA5n farfar", "-XMP-kv:Parish=Domkyrko"});
+    const auto pdf = pdfWithXmp(dir,
+        {"-XMP-kv:Matter=Brev fr\xC3\xA5n farfar", "-XMP-kv:Parish=Domkyrko",
+            "-XMP-photoshop:Headline=Hamnen"});
     const std::string before = testsupport::readText(pdf);
 
     auto record = MakeRecord(pdf, FileType::Pdf);
@@ -43,6 +45,7 @@ TEST(PdfFile, ARecordReadsThePacketExiftoolPutIntoThePdfAndIsNeverSaved)
     EXPECT_EQ(record->m_openResult, HandlerResult::Success);
     EXPECT_EQ(record->m_matter, "Brev fr\xC3\xA5n farfar");
     EXPECT_EQ(record->m_parish, "Domkyrko");
+    EXPECT_EQ(record->m_headline, "Hamnen") << "read through the own name's alias";
     EXPECT_TRUE(record->m_readOnly);
 
     record->m_matter = "Annat";
