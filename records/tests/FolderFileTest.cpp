@@ -259,3 +259,32 @@ TEST_F(FolderFile, ARecordWithoutAUidIsGivenOneThatTheSaveKeeps)
     ASSERT_EQ(record->Save(), HandlerResult::Success);
     EXPECT_EQ(reloaded()->m_uid, uid);
 }
+
+TEST_F(FolderFile, TheFolderFileIsReplacedWholeKeepingItsModeAndItsLink)
+{
+    // The folder file is a link to a file kept elsewhere, readable by its group only.
+    const auto target = m_dir / "shared.xmp";
+    testsupport::writeText(target, emptyPacket(3000));
+    std::filesystem::permissions(target,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+            | std::filesystem::perms::group_read);
+    m_folder = m_dir / "1923";
+    std::filesystem::create_directories(m_folder);
+    std::filesystem::create_symlink(target, file());
+
+    auto record = MakeRecord(m_folder, FileType::Folder);
+    record->Load();
+    record->m_headline = "Hamnen";
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+
+    EXPECT_TRUE(std::filesystem::is_symlink(file()));
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+            | std::filesystem::perms::group_read);
+    EXPECT_EQ(std::filesystem::file_size(target), 3000u);
+    EXPECT_EQ(reloaded()->m_headline, "Hamnen");
+    std::vector<std::string> leftovers;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+        leftovers.push_back(entry.path().filename().string());
+    EXPECT_EQ(leftovers.size(), 2u) << "no temporary file is left beside the folder file";
+}
