@@ -334,3 +334,83 @@ TEST(JpegPacketWriter, ASaveKilledBetweenItsStepsLeavesTheOldOrTheNewFile)
         std::filesystem::remove(path);
     }
 }
+
+namespace {
+
+void put16(std::string& bytes, uint16_t value)
+{
+    bytes.push_back(static_cast<char>(value >> 8));
+    bytes.push_back(static_cast<char>(value));
+}
+
+void put32(std::string& bytes, uint32_t value)
+{
+    put16(bytes, static_cast<uint16_t>(value >> 16));
+    put16(bytes, static_cast<uint16_t>(value));
+}
+
+// A camera file: the main picture with a multi-picture index (APP2 "MPF") that lists a preview
+// stored after the main picture's end, optionally with a packet segment after the index.
+Bytes multiPictureJpeg(const Bytes& main, const Bytes& preview, const Bytes& afterIndex)
+{
+    const size_t at = afterSegments(main, 1);
+    constexpr size_t kIndexData = 4 + 50 + 32; // identifier, header and directory, two entries
+    const size_t header = at + 4 + 4; // the index's byte-order mark
+    const size_t mainSize = main.size() + 4 + kIndexData + afterIndex.size();
+
+    std::string index("MPF\0MM\0\x2A", 8);
+    put32(index, 8);
+    put16(index, 3);
+    put16(index, 0xB000), put16(index, 7), put32(index, 4), index += "0100";
+    put16(index, 0xB001), put16(index, 4), put32(index, 1), put32(index, 2);
+    put16(index, 0xB002), put16(index, 7), put32(index, 32), put32(index, 50);
+    put32(index, 0);
+    put32(index, 0x20030000), put32(index, static_cast<uint32_t>(mainSize)), put32(index, 0), put32(index, 0);
+    put32(index, 0x00020002), put32(index, static_cast<uint32_t>(preview.size())),
+        put32(index, static_cast<uint32_t>(mainSize - header)), put32(index, 0);
+
+    Bytes file = insertAt(main, at, afterIndex);
+    file = insertAt(file, at, segment(0xE2, index));
+    file.insert(file.end(), preview.begin(), preview.end());
+    return file;
+}
+
+Bytes previewOf(const std::filesystem::path& jpeg)
+{
+    const std::string bytes = runTool({"exiftool", "-b", "-MPImage2", jpeg.string()});
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+// Camera files keep their previews reachable: a first packet goes before the index, and a
+// packet after it that grows moves the index's offsets along.
+TEST(JpegPacketWriter, KeepsThePreviewsOfACameraFileReachable)
+{
+    testsupport::TempDir dir;
+    const auto mainPath = dir / "main.jpg";
+    const auto previewPath = dir / "preview.jpg";
+    makeJpeg(mainPath);
+    makeJpeg(previewPath, {}, 16, 16);
+    const Bytes main = testsupport::readBytes(mainPath);
+    const Bytes preview = testsupport::readBytes(previewPath);
+    const std::string id(JpegIdentifier::Xmp);
+
+    struct Case {
+        const char* name;
+        Bytes afterIndex;
+    } cases[] = {
+        {"a first packet", {}},
+        {"a packet after the index that grows", segment(0xE1, id + makePacket("Gammal", 600))},
+        {"a packet after the index that shrinks", segment(0xE1, id + makePacket("Gammal", 4000))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir / "camera.jpg";
+        testsupport::writeBytes(path, multiPictureJpeg(main, preview, c.afterIndex));
+        ASSERT_EQ(previewOf(path), preview) << "the fixture's preview";
+        ASSERT_EQ(writePacket(path, makePacket("Ny rubrik", 2000)), PacketWriteResult::Written);
+        EXPECT_EQ(toolValue(path, "XMP-photoshop:Headline"), "Ny rubrik");
+        EXPECT_EQ(previewOf(path), preview);
+    }
+}
