@@ -1,9 +1,9 @@
 // Loading the records of a folder of 1,000 camera-sized JPEGs (about 3 MB each, with EXIF and
-// its thumbnail, a colour profile, IPTC and a 5 to 20 KB packet), as the browser's metadata
-// worker does: open, picture size, every text field, keywords and coordinate. Counters:
-// records per second, the bytes read per record (by the process, from /proc/self/io) beside
-// the packet bytes per record, and the speed over that of `exiftool -fast -XMP:all` reading
-// the same files (speed_vs_exiftool above 1 is faster).
+// its thumbnail, IPTC and a 5 to 20 KB packet), as the browser's metadata worker does: open,
+// picture size, every text field, keywords and coordinate. Counters: records per second, the
+// bytes read per record (by the process, from /proc/self/io) beside the packet bytes per
+// record, and the speed over that of `exiftool -fast -XMP:all` reading the same files
+// (speed_vs_exiftool above 1 is faster). Also the time of one save, in place and first.
 #include "records/ByteSource.h"
 #include "records/Coordinate.h"
 #include "records/FileTypes.h"
@@ -225,6 +225,33 @@ void LoadJpegRecords(benchmark::State& state)
     state.counters["speed_vs_exiftool"] = perSecond / files.exiftoolRecordsPerSecond;
 }
 BENCHMARK(LoadJpegRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Saving a changed headline into one file. A packet that fits its old space is written in
+// place; a first packet makes the file be written anew beside the old one, synced and renamed
+// over it, which costs a copy of the whole file.
+void SaveJpegRecord(benchmark::State& state)
+{
+    const bool inPlace = state.range(0) != 0;
+    Corpus& files = corpus();
+    const auto source = inPlace ? std::filesystem::path(files.files.front()) : files.folder / "base.jpg";
+    const auto path = files.folder / "save.jpg";
+    int64_t grown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        auto handler = CreateMetadataFile(FileType::Jpeg);
+        if (handler->Open(path.string(), 0) != HandlerResult::Success
+            || handler->SetText(OwnSchema::Headline, "Hamnen i Lund en vinterdag") != HandlerResult::Success
+            || handler->WriteIfLoaded() != HandlerResult::Success)
+            std::abort();
+        handler.reset();
+        grown += static_cast<int64_t>(std::filesystem::file_size(path) - std::filesystem::file_size(source));
+    }
+    state.counters["bytes_added_per_save"]
+        = static_cast<double>(grown) / static_cast<double>(state.iterations());
+}
+BENCHMARK(SaveJpegRecord)->ArgName("in_place")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 BENCHMARK_MAIN();
