@@ -4,6 +4,7 @@
 #include "records/FolderFile.h"
 #include "records/JPEGFile.h"
 #include "records/PdfFile.h"
+#include "records/TiffFile.h"
 
 std::unique_ptr<MetadataFile> CreateMetadataFile(int32_t type)
 {
@@ -15,7 +16,7 @@ std::unique_ptr<MetadataFile> CreateMetadataFile(int32_t type)
     case FileType::Jpeg:
         return std::make_unique<JPEGFile>();
     case FileType::Tiff:
-        return nullptr; // no handler yet
+        return std::make_unique<TIFFFile>();
     default:
         return nullptr;
     }
