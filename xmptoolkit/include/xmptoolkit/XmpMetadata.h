@@ -21,9 +21,9 @@
 // and Resource | InValue; any other combination is xmp_bad_feature.
 namespace XmpValueForm {
 inline constexpr uint32_t Plain = 0;
-inline constexpr uint32_t Xml = 1;      // the value is XML text
+inline constexpr uint32_t Xml = 1; // the value is XML text
 inline constexpr uint32_t Resource = 2; // the value is a resource URI
-inline constexpr uint32_t InValue = 4;  // the value is written inside an rdf:value element
+inline constexpr uint32_t InValue = 4; // the value is written inside an rdf:value element
 } // namespace XmpValueForm
 
 // The form of a property (XmpMetadata::getForm).
@@ -37,8 +37,8 @@ enum class XmpPropertyForm : int32_t {
 // The container kind of an array property.
 enum class XmpContainerKind : int32_t {
     Alternative = 1, // rdf:Alt
-    Unordered = 2,   // rdf:Bag
-    Ordered = 3,     // rdf:Seq
+    Unordered = 2, // rdf:Bag
+    Ordered = 3, // rdf:Seq
 };
 
 // Feature bits kept per object; only the bits of Known count.
@@ -101,20 +101,22 @@ class XmpPathTree {
 public:
     virtual ~XmpPathTree() = default;
 
-    virtual void insertItem(const std::string& schemaNS, const std::string& itemPath, const std::string& value,
-                            bool before, uint32_t form = XmpValueForm::Plain) = 0;
+    virtual void insertItem(const std::string& schemaNS, const std::string& itemPath,
+        const std::string& value, bool before, uint32_t form = XmpValueForm::Plain)
+        = 0;
     virtual int32_t count(const std::string& schemaNS, const std::string& path) const = 0;
-    virtual std::unique_ptr<XmpPaths> enumerate(const std::string* schemaNS, const std::string* startPath,
-                                                int32_t levels) const = 0;
+    virtual std::unique_ptr<XmpPaths> enumerate(
+        const std::string* schemaNS, const std::string* startPath, int32_t levels) const = 0;
     virtual std::unique_ptr<XmpPaths> enumerateAll(int32_t levels) const = 0;
-    virtual bool get(const std::string& schemaNS, const std::string& path, std::string& value,
-                     uint32_t& form) const = 0;
+    virtual bool get(
+        const std::string& schemaNS, const std::string& path, std::string& value, uint32_t& form) const = 0;
     virtual void parse(const char* buffer, size_t length, bool last) = 0;
     virtual void remove(const std::string& schemaNS, const std::string& path) = 0;
     virtual size_t serialize(uint32_t format, uint32_t newlineFlags) = 0;
     virtual size_t readSerialization(char* buffer, size_t capacity) = 0;
     virtual void set(const std::string& schemaNS, const std::string& path, const std::string& value,
-                     uint32_t form = XmpValueForm::Plain) = 0;
+        uint32_t form = XmpValueForm::Plain)
+        = 0;
 };
 
 namespace XmpKit {
@@ -133,19 +135,19 @@ public:
 
     // Inserts a new item before or after the existing array item the path names.
     void insertItem(const std::string& schemaNS, const std::string& itemPath, const std::string& value,
-                    bool before, uint32_t form = XmpValueForm::Plain) override;
+        bool before, uint32_t form = XmpValueForm::Plain) override;
     // The number of items of an array; the path is the array's path followed by "/*".
     int32_t count(const std::string& schemaNS, const std::string& path) const override;
     // The leaf paths of one schema (or of every schema when schemaNS is null) below a start
     // path (the whole schema when null), at most levels deep (0: no limit). Null only when no
     // namespace is given and the object holds no schema.
-    std::unique_ptr<XmpPaths> enumerate(const std::string* schemaNS, const std::string* startPath,
-                                        int32_t levels) const override;
+    std::unique_ptr<XmpPaths> enumerate(
+        const std::string* schemaNS, const std::string* startPath, int32_t levels) const override;
     std::unique_ptr<XmpPaths> enumerateAll(int32_t levels) const override;
     // True with the value and its flags when the path names a simple value or an attribute;
     // false (outputs untouched) for anything else, never an exception.
     bool get(const std::string& schemaNS, const std::string& path, std::string& value,
-             uint32_t& form) const override;
+        uint32_t& form) const override;
     // Feeds packet text; the chunk flagged last completes the parse. One parse per object.
     void parse(const char* buffer, size_t length, bool last) override;
     void remove(const std::string& schemaNS, const std::string& path) override;
@@ -155,17 +157,16 @@ public:
     // Copies the next part of the packet text; 0 once all of it was read.
     size_t readSerialization(char* buffer, size_t capacity) override;
     void set(const std::string& schemaNS, const std::string& path, const std::string& value,
-             uint32_t form = XmpValueForm::Plain) override;
+        uint32_t form = XmpValueForm::Plain) override;
 
     // Creates a new alternative array whose first item carries a qualifier (an attribute such
     // as "xml:lang", or a field); xmp_bad_path when the property exists.
     void createFirstQualifiedItem(const std::string& schemaNS, const std::string& arrayPath,
-                                  const std::string& value, const std::string& qualifierName,
-                                  const std::string& qualifierValue, bool qualifierIsAttribute,
-                                  uint32_t form = XmpValueForm::Plain);
+        const std::string& value, const std::string& qualifierName, const std::string& qualifierValue,
+        bool qualifierIsAttribute, uint32_t form = XmpValueForm::Plain);
     // Creates a new array with one item; xmp_bad_path when the property exists.
     void createFirstItem(const std::string& schemaNS, const std::string& arrayPath, const std::string& value,
-                         XmpContainerKind kind, uint32_t form = XmpValueForm::Plain);
+        XmpContainerKind kind, uint32_t form = XmpValueForm::Plain);
 
     void setFeature(uint32_t mask, bool on);
     // True when any bit of mask (among the known bits) is set.
@@ -177,8 +178,8 @@ public:
     XmpContainerKind getContainerKind(const std::string& schemaNS, const std::string& path) const;
     XmpPropertyForm getForm(const std::string& schemaNS, const std::string& path) const;
     void getAbout(std::string& about) const;
-    bool getChangeStamp(const std::string& schemaNS, const std::string& path, ChangeTime& time,
-                        uint32_t& kind) const;
+    bool getChangeStamp(
+        const std::string& schemaNS, const std::string& path, ChangeTime& time, uint32_t& kind) const;
     // Removes the stamps whose kinds share a bit with kindMask; gives every other stamp the
     // time (and kind Stamped) when one is given.
     void resetChangeStamps(uint32_t kindMask, const ChangeTime* time);
@@ -192,7 +193,7 @@ public:
     // alias form: 0 a simple property, 1 an item of an alternative array, 2 of an unordered
     // array, 3 of an ordered array.
     static void registerAlias(const std::string& aliasNS, const std::string& aliasName,
-                              const std::string& actualNS, const std::string& actualPath, uint8_t aliasForm);
+        const std::string& actualNS, const std::string& actualPath, uint8_t aliasForm);
 
 private:
     std::unique_ptr<XmpKit::Data> m_data;

@@ -4,6 +4,7 @@
 #include "registry/NamespaceRegistry.h"
 #include "startup/ToolkitLock.h"
 #include "text/XmlEscaping.h"
+#include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpToolkit.h"
 #include "xmptoolkit/XmpUtility.h"
 
@@ -12,6 +13,21 @@ namespace {
 [[noreturn]] void notBuiltYet(const char* operation)
 {
     XMP_NOT_IMPLEMENTED((std::string(operation) + " (not built yet)").c_str());
+}
+
+// The value forms a writer accepts: plain, XML, resource, in rdf:value, and resource in
+// rdf:value.
+void checkForm(uint32_t form)
+{
+    if (form != 0 && form != 1 && form != 2 && form != 4 && form != 6)
+        throw xmp_bad_feature();
+}
+
+// Values given to the writing operations have their character references decoded once, here.
+std::string decoded(const std::string& value)
+{
+    std::string out;
+    return XmpKit::UnescapeXML(value, out) ? out : value;
 }
 
 } // namespace
@@ -38,69 +54,116 @@ XmpMetadata::XmpMetadata(ChangeClock& clock)
 XmpMetadata::~XmpMetadata()
 {
     XmpKit::ToolkitLock lock;
-    m_data.reset();
+    try {
+        m_data.reset();
+    } catch (...) {
+        // Teardown never throws.
+    }
 }
 
-void XmpMetadata::insertItem(const std::string&, const std::string&, const std::string&, bool, uint32_t)
+void XmpMetadata::insertItem(const std::string& schemaNS, const std::string& itemPath,
+    const std::string& value, bool before, uint32_t form)
 {
-    notBuiltYet("XmpMetadata::insertItem");
+    XmpKit::ToolkitLock lock;
+    checkForm(form);
+    XmpKit::RequireNamespace(schemaNS);
+    m_data->insertItem(schemaNS, itemPath, decoded(value), before, form);
 }
 
-int32_t XmpMetadata::count(const std::string&, const std::string&) const
+int32_t XmpMetadata::count(const std::string& schemaNS, const std::string& path) const
 {
-    notBuiltYet("XmpMetadata::count");
+    XmpKit::ToolkitLock lock;
+    return m_data->count(schemaNS, path);
 }
 
-std::unique_ptr<XmpPaths> XmpMetadata::enumerate(const std::string*, const std::string*, int32_t) const
+std::unique_ptr<XmpPaths> XmpMetadata::enumerate(
+    const std::string* schemaNS, const std::string* startPath, int32_t levels) const
 {
-    notBuiltYet("XmpMetadata::enumerate");
+    XmpKit::ToolkitLock lock;
+    return m_data->enumerate(schemaNS, startPath, levels);
 }
 
-std::unique_ptr<XmpPaths> XmpMetadata::enumerateAll(int32_t) const
+std::unique_ptr<XmpPaths> XmpMetadata::enumerateAll(int32_t levels) const
 {
-    notBuiltYet("XmpMetadata::enumerateAll");
+    XmpKit::ToolkitLock lock;
+    return m_data->enumerate(nullptr, nullptr, levels);
 }
 
-bool XmpMetadata::get(const std::string&, const std::string&, std::string&, uint32_t&) const
+bool XmpMetadata::get(
+    const std::string& schemaNS, const std::string& path, std::string& value, uint32_t& form) const
 {
-    return false;
+    XmpKit::ToolkitLock lock;
+    std::string foundValue;
+    uint32_t foundForm = form;
+    try {
+        if (!m_data->get(schemaNS, path, foundValue, foundForm))
+            return false;
+    } catch (const xmp_error&) {
+        return false;
+    } catch (const xmp_client_fault&) {
+        return false;
+    }
+    value = std::move(foundValue);
+    form = foundForm;
+    return true;
 }
 
-void XmpMetadata::parse(const char*, size_t, bool)
+void XmpMetadata::parse(const char* buffer, size_t length, bool last)
 {
-    notBuiltYet("XmpMetadata::parse");
+    XmpKit::ToolkitLock lock;
+    XMP_ASSERT(buffer);
+    m_data->feedText(buffer, length, last);
+    if (last && isFeature(XmpFeature::AliasProcessing)) {
+        setFeature(XmpFeature::AliasProcessing, false);
+        setFeature(XmpFeature::AliasProcessing, true);
+    }
 }
 
-void XmpMetadata::remove(const std::string&, const std::string&)
+void XmpMetadata::remove(const std::string& schemaNS, const std::string& path)
 {
-    notBuiltYet("XmpMetadata::remove");
+    XmpKit::ToolkitLock lock;
+    m_data->remove(schemaNS, path);
 }
 
-size_t XmpMetadata::serialize(uint32_t, uint32_t)
+size_t XmpMetadata::serialize(uint32_t format, uint32_t newlineFlags)
 {
-    notBuiltYet("XmpMetadata::serialize");
+    XmpKit::ToolkitLock lock;
+    return m_data->serialize(format, newlineFlags);
 }
 
-size_t XmpMetadata::readSerialization(char*, size_t)
+size_t XmpMetadata::readSerialization(char* buffer, size_t capacity)
 {
-    notBuiltYet("XmpMetadata::readSerialization");
+    XmpKit::ToolkitLock lock;
+    return m_data->readSerialization(buffer, capacity);
 }
 
-void XmpMetadata::set(const std::string&, const std::string&, const std::string&, uint32_t)
+void XmpMetadata::set(
+    const std::string& schemaNS, const std::string& path, const std::string& value, uint32_t form)
 {
-    notBuiltYet("XmpMetadata::set");
+    XmpKit::ToolkitLock lock;
+    checkForm(form);
+    XmpKit::RequireNamespace(schemaNS);
+    m_data->set(schemaNS, path, decoded(value), 0, form);
 }
 
-void XmpMetadata::createFirstQualifiedItem(const std::string&, const std::string&, const std::string&,
-                                           const std::string&, const std::string&, bool, uint32_t)
+void XmpMetadata::createFirstQualifiedItem(const std::string& schemaNS, const std::string& arrayPath,
+    const std::string& value, const std::string& qualifierName, const std::string& qualifierValue,
+    bool qualifierIsAttribute, uint32_t form)
 {
-    notBuiltYet("XmpMetadata::createFirstQualifiedItem");
+    XmpKit::ToolkitLock lock;
+    checkForm(form);
+    XmpKit::RequireNamespace(schemaNS);
+    m_data->createFirstItem(schemaNS, arrayPath, decoded(value), XmpContainerKind::Alternative,
+        &qualifierName, &qualifierValue, qualifierIsAttribute, form);
 }
 
-void XmpMetadata::createFirstItem(const std::string&, const std::string&, const std::string&, XmpContainerKind,
-                                  uint32_t)
+void XmpMetadata::createFirstItem(const std::string& schemaNS, const std::string& arrayPath,
+    const std::string& value, XmpContainerKind kind, uint32_t form)
 {
-    notBuiltYet("XmpMetadata::createFirstItem");
+    XmpKit::ToolkitLock lock;
+    checkForm(form);
+    XmpKit::RequireNamespace(schemaNS);
+    m_data->createFirstItem(schemaNS, arrayPath, decoded(value), kind, nullptr, nullptr, false, form);
 }
 
 void XmpMetadata::setFeature(uint32_t mask, bool on)
@@ -119,19 +182,24 @@ bool XmpMetadata::isFeature(uint32_t mask) const
     return (m_data->features & mask & XmpFeature::Known) != 0;
 }
 
-std::unique_ptr<XmpPaths> XmpMetadata::enumerateChanged(int32_t, const ChangeTime&, uint32_t) const
+std::unique_ptr<XmpPaths> XmpMetadata::enumerateChanged(
+    int32_t mode, const ChangeTime& time, uint32_t kindMask) const
 {
-    notBuiltYet("XmpMetadata::enumerateChanged");
+    XmpKit::ToolkitLock lock;
+    XMP_ASSERT(mode != 4);
+    return m_data->enumerateChanged(mode, time, kindMask);
 }
 
-XmpContainerKind XmpMetadata::getContainerKind(const std::string&, const std::string&) const
+XmpContainerKind XmpMetadata::getContainerKind(const std::string& schemaNS, const std::string& path) const
 {
-    notBuiltYet("XmpMetadata::getContainerKind");
+    XmpKit::ToolkitLock lock;
+    return m_data->getContainerKind(schemaNS, path);
 }
 
-XmpPropertyForm XmpMetadata::getForm(const std::string&, const std::string&) const
+XmpPropertyForm XmpMetadata::getForm(const std::string& schemaNS, const std::string& path) const
 {
-    notBuiltYet("XmpMetadata::getForm");
+    XmpKit::ToolkitLock lock;
+    return m_data->getForm(schemaNS, path);
 }
 
 void XmpMetadata::getAbout(std::string& about) const
@@ -140,19 +208,25 @@ void XmpMetadata::getAbout(std::string& about) const
     about = m_data->about;
 }
 
-bool XmpMetadata::getChangeStamp(const std::string&, const std::string&, ChangeTime&, uint32_t&) const
+bool XmpMetadata::getChangeStamp(
+    const std::string& schemaNS, const std::string& path, ChangeTime& time, uint32_t& kind) const
 {
-    return false;
+    XmpKit::ToolkitLock lock;
+    return m_data->getChangeStamp(schemaNS, path, time, kind);
 }
 
-void XmpMetadata::resetChangeStamps(uint32_t, const ChangeTime*)
+void XmpMetadata::resetChangeStamps(uint32_t kindMask, const ChangeTime* time)
 {
-    notBuiltYet("XmpMetadata::resetChangeStamps");
+    XmpKit::ToolkitLock lock;
+    m_data->resetChangeStamps(kindMask, time);
 }
 
-void XmpMetadata::setChangeStamp(const std::string&, const std::string&, const ChangeTime&)
+void XmpMetadata::setChangeStamp(const std::string& schemaNS, const std::string& path, const ChangeTime& time)
 {
-    notBuiltYet("XmpMetadata::setChangeStamp");
+    XmpKit::ToolkitLock lock;
+    if (time.zoneHour != 0 || time.zoneMinute != 0)
+        throw xmp_bad_number();
+    m_data->setChangeStamp(schemaNS, path, time, XmpChangeKind::Stamped);
 }
 
 void XmpMetadata::setAbout(const std::string& about)
@@ -169,24 +243,50 @@ void XmpMetadata::registerNamespace(const std::string& namespaceURI, const std::
     XmpKit::RegisterNamespace(namespaceURI, preferredPrefix);
 }
 
-void XmpMetadata::registerAlias(const std::string&, const std::string&, const std::string&, const std::string&,
-                                uint8_t)
+void XmpMetadata::registerAlias(
+    const std::string&, const std::string&, const std::string&, const std::string&, uint8_t)
 {
     notBuiltYet("XmpMetadata::registerAlias");
 }
 
 namespace XmpUtility {
 
-void JoinArrayItems(const XmpMetadata&, const std::string&, const std::string&, const std::string&,
-                    std::string& text)
+void JoinArrayItems(const XmpMetadata& metadata, const std::string& schemaNS, const std::string& arrayPath,
+    const std::string& separator, std::string& text)
 {
+    XmpKit::ToolkitLock lock;
     text.clear();
-    notBuiltYet("XmpUtility::JoinArrayItems");
+    if (!PropertyExists(metadata, arrayPath, schemaNS))
+        return;
+    if (metadata.getContainerKind(schemaNS, arrayPath) == XmpContainerKind::Alternative)
+        throw xmp_bad_type();
+    const std::unique_ptr<XmpPaths> items = metadata.enumerate(&schemaNS, &arrayPath, 1);
+    std::string itemNS, itemPath;
+    bool first = true;
+    while (items->hasMorePaths()) {
+        items->nextPath(itemNS, itemPath);
+        XMP_ASSERT(itemNS == schemaNS);
+        const std::string path = arrayPath + "/" + itemPath;
+        if (metadata.getForm(schemaNS, path) != XmpPropertyForm::Simple)
+            throw xmp_bad_type();
+        std::string value;
+        uint32_t form = 0;
+        metadata.get(schemaNS, path, value, form);
+        if (!first)
+            text += separator;
+        text += value;
+        first = false;
+    }
 }
 
-bool PropertyExists(const XmpMetadata&, const std::string&, const std::string&)
+bool PropertyExists(const XmpMetadata& metadata, const std::string& path, const std::string& schemaNS)
 {
-    return false;
+    try {
+        metadata.getForm(schemaNS, path);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace XmpUtility
