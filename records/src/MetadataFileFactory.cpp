@@ -2,6 +2,7 @@
 
 #include "records/FileTypes.h"
 #include "records/FolderFile.h"
+#include "records/JPEGFile.h"
 #include "records/PdfFile.h"
 #include "records/TiffFile.h"
 
@@ -13,7 +14,7 @@ std::unique_ptr<MetadataFile> CreateMetadataFile(int32_t type)
     case FileType::Pdf:
         return std::make_unique<PDFFile>();
     case FileType::Jpeg:
-        return nullptr; // no handler yet
+        return std::make_unique<JPEGFile>();
     case FileType::Tiff:
         return std::make_unique<TIFFFile>();
     default:
