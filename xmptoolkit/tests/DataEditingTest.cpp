@@ -142,9 +142,14 @@ TEST(ChangeStampTest, ChangesInsideAnArrayStampTheArrayAndSetTheMetadataDate)
     const std::unique_ptr<XmpPaths> changed
         = metadata.enumerateChanged(XmpTimeCompare::Later, ChangeTime{}, 0xFF);
     ASSERT_NE(changed, nullptr);
+    std::vector<std::string> paths;
     std::string ns, path;
-    changed->nextPath(ns, path);
-    EXPECT_EQ(path, "subject");
+    while (changed->hasMorePaths()) {
+        changed->nextPath(ns, path);
+        paths.push_back(path);
+    }
+    // The array and its standard alias, each under its own schema.
+    EXPECT_EQ(paths, (std::vector<std::string>{"Keywords", "subject"}));
 }
 
 TEST(ChangeStampTest, AClockWithAZoneIsRefused)
