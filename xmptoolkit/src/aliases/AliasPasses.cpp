@@ -164,6 +164,10 @@ bool SyncAliases(XmpMetadata& metadata)
         std::string ns, path;
         while (paths && paths->hasMorePaths()) {
             paths->nextPath(ns, path);
+            // A qualifier travels with its property; copied on its own it would land as a
+            // value of the alias.
+            if (path.find("/@") != std::string::npos)
+                continue;
             TargetList targets;
             uint8_t aliasForm = 0;
             bool resolved = false;
