@@ -80,60 +80,62 @@ double memcpySeconds()
     return seconds;
 }
 
-void reportAgainstMemcpy(benchmark::State& state)
+// Runs the loop, timing it by the wall clock like the copy it is compared with.
+template <class Body> void timeAgainstMemcpy(benchmark::State& state, Body body)
 {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        body();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
-    state.counters["x_memcpy"] = benchmark::Counter(static_cast<double>(state.iterations()) * memcpySeconds(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x_memcpy"] = took.count() / static_cast<double>(state.iterations()) / memcpySeconds();
 }
 
 void PlainMemcpy(benchmark::State& state)
 {
     const auto from = noise(kBytes);
     std::vector<uint8_t> to(kBytes);
-    for (auto _ : state) {
+    timeAgainstMemcpy(state, [&] {
         std::memcpy(to.data(), from.data(), kBytes);
         benchmark::DoNotOptimize(to.data());
-    }
-    reportAgainstMemcpy(state);
+    });
 }
 BENCHMARK(PlainMemcpy)->Unit(benchmark::kMillisecond);
 
-void BitBltCopy(benchmark::State& state)
+void BitBltRop(benchmark::State& state)
 {
     Surface32 source(kWidth, kHeight);
     Surface32 target(kWidth, kHeight);
     const auto rop = static_cast<DWORD>(state.range(0));
-    for (auto _ : state)
-        BitBlt(target.dc, 0, 0, kWidth, kHeight, source.dc, 0, 0, rop);
-    reportAgainstMemcpy(state);
+    timeAgainstMemcpy(state, [&] { BitBlt(target.dc, 0, 0, kWidth, kHeight, source.dc, 0, 0, rop); });
 }
-BENCHMARK(BitBltCopy)->Arg(SRCCOPY)->Arg(SRCINVERT)->Unit(benchmark::kMillisecond);
+BENCHMARK(BitBltRop)->Arg(SRCCOPY)->Arg(SRCINVERT)->Arg(PATINVERT)->Unit(benchmark::kMillisecond);
 
-// StretchDIBits of a 32 or 24-bit picture onto the surface, one to one or from half size.
+// StretchDIBits of a 32 or 24-bit picture onto the whole surface, the picture being the
+// given percentage of the surface's size: 100 copies, 50 enlarges, 200 shrinks.
 void StretchDIBitsOnto(benchmark::State& state)
 {
     const int bits = static_cast<int>(state.range(0));
-    const int divisor = static_cast<int>(state.range(1));
+    const int width = static_cast<int>(kWidth * state.range(1) / 100);
+    const int height = static_cast<int>(kHeight * state.range(1) / 100);
     const int mode = static_cast<int>(state.range(2));
-    const int width = kWidth / divisor;
-    const int height = kHeight / divisor;
     const BITMAPINFO info = info32(width, height, bits);
     const size_t stride = (static_cast<size_t>(width) * bits / 8 + 3) & ~size_t{3};
     const auto pixels = noise(stride * static_cast<size_t>(height));
     Surface32 target(kWidth, kHeight);
     SetStretchBltMode(target.dc, mode);
-    for (auto _ : state)
+    timeAgainstMemcpy(state, [&] {
         StretchDIBits(target.dc, 0, 0, kWidth, kHeight, 0, 0, width, height, pixels.data(), &info,
             DIB_RGB_COLORS, SRCCOPY);
-    reportAgainstMemcpy(state);
+    });
 }
 BENCHMARK(StretchDIBitsOnto)
-    ->ArgNames({"bits", "shrunk", "mode"})
-    ->Args({32, 1, COLORONCOLOR})
-    ->Args({24, 1, COLORONCOLOR})
-    ->Args({32, 2, COLORONCOLOR})
-    ->Args({32, 2, HALFTONE})
+    ->ArgNames({"bits", "percent", "mode"})
+    ->Args({32, 100, COLORONCOLOR})
+    ->Args({24, 100, COLORONCOLOR})
+    ->Args({32, 50, COLORONCOLOR})
+    ->Args({32, 200, COLORONCOLOR})
+    ->Args({32, 200, HALFTONE})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
