@@ -366,6 +366,22 @@ TEST(WindowsMetafile, RecordsThatClaimMoreThanTheyHoldAreSkipped)
     EXPECT_EQ(canvas.at(10, 10), kRed);
 }
 
+// A file may fill its whole object table and save states without end; each record still
+// costs little.
+TEST(WindowsMetafile, AFullObjectTableAndDeepSavesStayCheap)
+{
+    WmfBuilder wmf;
+    wmf.add(Record::SetWindowExt, {100, 100});
+    for (int i = 0; i < 0xFFFF + 100; ++i)
+        wmf.brush(BS_SOLID, i == 0xFFFE ? kGreen : kRed);
+    for (int i = 0; i < 5000; ++i)
+        wmf.add(Record::SaveDC, {});
+    wmf.add(Record::SelectObject, {0xFFFE}).add(Record::Rectangle, {30, 30, 10, 10});
+    Canvas canvas(100, 100);
+    EXPECT_EQ(play(wmf.finish(0xFFFF), canvas, RECT{0, 0, 100, 100}), TRUE);
+    EXPECT_EQ(canvas.at(20, 20), kGreen);
+}
+
 TEST(WindowsMetafile, EveryCutOfAFilePlaysWithoutReadingPastItsEnd)
 {
     std::vector<uint8_t> text = words({100, 100, 3, ETO_CLIPPED, 0, 0, 900, 900});
