@@ -152,6 +152,18 @@ HICON CreateIconIndirect(const ICONINFO* info)
     return addIcon(icon);
 }
 
+namespace platform::gdi {
+
+HICON CreateSharedIconIndirect(const ICONINFO* info)
+{
+    HICON h = CreateIconIndirect(info);
+    if (auto icon = findIcon(h))
+        icon->shared = true;
+    return h;
+}
+
+} // namespace platform::gdi
+
 BOOL GetIconInfo(HICON hicon, ICONINFO* info)
 {
     auto icon = findIcon(hicon);

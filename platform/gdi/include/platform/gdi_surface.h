@@ -116,6 +116,9 @@ void setWindowDCProvider(WindowDCProvider provider);
 // Called after SetSysColors changed the table, so that the window system can tell its windows.
 void setSysColorChangeListener(std::function<void()> listener);
 
+// An icon or cursor of the system's own, which DestroyIcon and DestroyCursor leave alone.
+HICON CreateSharedIconIndirect(const ICONINFO* info);
+
 // Test settings: system metrics and colours, back to their defaults with resetSystemSettings.
 void setSystemMetric(int index, int value);
 void resetSystemSettings();

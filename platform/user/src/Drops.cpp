@@ -1,0 +1,93 @@
+#include "HandleTags.h"
+#include "Window.h"
+#include "platform/userdisplay.h"
+
+#include <cstring>
+
+namespace platform::user {
+
+namespace {
+
+struct Drop {
+    std::vector<std::string> paths; // UTF-8
+    POINT point; // client coordinates of the window that took the drop
+    bool inClient = true;
+};
+
+HandleTable<Drop>& dropTable()
+{
+    static HandleTable<Drop> table(kDropHandleTag);
+    return table;
+}
+
+} // namespace
+
+void inputFileDrop(POINT screen, const std::vector<std::string>& paths)
+{
+    // The drop goes to the nearest window under the point, or above it, that accepts files.
+    HWND target = WindowFromPoint(screen);
+    auto w = findWindow(target);
+    while (w && !isDesktop(w->handle) && !(w->exStyle & WS_EX_ACCEPTFILES))
+        w = (w->style & WS_CHILD) ? findWindow(w->parent) : nullptr;
+    if (!w || isDesktop(w->handle) || paths.empty())
+        return;
+    auto drop = std::make_shared<Drop>();
+    drop->paths = paths;
+    drop->point = screen;
+    ScreenToClient(w->handle, &drop->point);
+    const RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    drop->inClient = PtInRect(&client, drop->point) != FALSE;
+    const uintptr_t h = dropTable().add(drop);
+    if (!PostMessageA(w->handle, WM_DROPFILES, h, 0))
+        dropTable().remove(h);
+}
+
+} // namespace platform::user
+
+using namespace platform::user;
+
+void DragAcceptFiles(HWND window, BOOL accept)
+{
+    auto w = findWindow(window);
+    if (!w)
+        return;
+    if (accept)
+        w->exStyle |= WS_EX_ACCEPTFILES;
+    else
+        w->exStyle &= ~WS_EX_ACCEPTFILES;
+}
+
+UINT DragQueryFileA(HDROP hdrop, UINT index, LPSTR file, UINT size)
+{
+    auto drop = dropTable().get(reinterpret_cast<uintptr_t>(hdrop));
+    if (!drop)
+        return 0;
+    if (index == 0xFFFFFFFF)
+        return static_cast<UINT>(drop->paths.size());
+    if (index >= drop->paths.size())
+        return 0;
+    const std::string& path = drop->paths[index];
+    if (!file)
+        return static_cast<UINT>(path.size()); // the length without the terminator
+    if (size == 0)
+        return 0;
+    // A short buffer gets as much of the name as fits.
+    const size_t n = std::min(path.size(), static_cast<size_t>(size - 1));
+    std::memcpy(file, path.data(), n);
+    file[n] = '\0';
+    return static_cast<UINT>(n);
+}
+
+BOOL DragQueryPoint(HDROP hdrop, LPPOINT point)
+{
+    auto drop = dropTable().get(reinterpret_cast<uintptr_t>(hdrop));
+    if (!drop || !point)
+        return FALSE;
+    *point = drop->point;
+    return drop->inClient ? TRUE : FALSE;
+}
+
+void DragFinish(HDROP hdrop)
+{
+    dropTable().remove(reinterpret_cast<uintptr_t>(hdrop));
+}

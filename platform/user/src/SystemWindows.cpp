@@ -1,0 +1,105 @@
+#include "Classes.h"
+#include "Hooks.h"
+#include "Lifetime.h"
+#include "MessageQueue.h"
+#include "Timers.h"
+#include "UiState.h"
+#include "platform/gdi_surface.h"
+#include "platform/userdisplay.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace platform::user {
+
+void installWindowDCProvider();
+
+namespace {
+
+struct DisplaySlot {
+    std::mutex mutex;
+    std::shared_ptr<Display> display = std::make_shared<Display>();
+};
+
+DisplaySlot& displaySlot()
+{
+    static DisplaySlot slot;
+    return slot;
+}
+
+LRESULT desktopProcImpl(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+LRESULT desktopProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return desktopProcImpl(window, message, wParam, lParam);
+}
+
+void ensureSystemClasses()
+{
+    static bool providerInstalled = false;
+    if (!providerInstalled) {
+        installWindowDCProvider();
+        gdi::setSysColorChangeListener([] {
+            for (HWND h : windowsBelow(desktopHandle()))
+                if (IsWindow(h) && !isDesktop(h))
+                    SendMessageA(h, WM_SYSCOLORCHANGE, 0, 0);
+            RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        });
+        providerInstalled = true;
+    }
+    if (findClass(kDesktopClass))
+        return;
+    WNDCLASSEXA desktop;
+    desktop.lpszClassName = kDesktopClass;
+    desktop.lpfnWndProc = desktopProc;
+    desktop.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BACKGROUND + 1));
+    registerSystemClass(desktop);
+    registerMoreSystemClasses();
+}
+
+void setDisplay(std::shared_ptr<Display> d)
+{
+    std::lock_guard lock(displaySlot().mutex);
+    displaySlot().display = d ? std::move(d) : std::make_shared<Display>();
+}
+
+Display& display()
+{
+    std::lock_guard lock(displaySlot().mutex);
+    return *displaySlot().display;
+}
+
+void resetWindowSystem()
+{
+    dropAllWindows();
+    resetHooks();
+    resetTimers();
+    resetQueues();
+    resetUiState();
+    resetClasses();
+    setClock(nullptr);
+    setDisplay(nullptr);
+    setStallTimeout(2000);
+    gdi::setScreenSize(gdi::screenSurface()->width(), gdi::screenSurface()->height());
+}
+
+} // namespace platform::user
+
+using namespace platform::user;
+
+BOOL MessageBeep(UINT kind)
+{
+    display().beep(kind);
+    return TRUE;
+}
+
+void OutputDebugStringA(LPCSTR text)
+{
+    if (text)
+        display().debugOutput(text);
+}

@@ -1,0 +1,377 @@
+#include "Painting.h"
+#include "Rgn.h"
+#include "UiState.h"
+#include "WindowManager.h"
+#include "platform/gdi_surface.h"
+
+#include <algorithm>
+
+namespace platform::user {
+
+namespace {
+
+bool isTopmostBand(HWND h)
+{
+    auto w = findWindow(h);
+    return w && (w->exStyle & WS_EX_TOPMOST);
+}
+
+// Moves a window within its parent's z-order; answers whether its place changed.
+bool restack(Window& window, HWND after)
+{
+    auto parent = findWindow(window.parent);
+    if (!parent)
+        return false;
+    auto& list = parent->children;
+    const auto before = list;
+    list.erase(std::remove(list.begin(), list.end(), window.handle), list.end());
+    const bool topLevel = isTopLevel(window);
+    if (after == HWND_TOPMOST && topLevel)
+        window.exStyle |= WS_EX_TOPMOST;
+    else if (after == HWND_NOTOPMOST && topLevel)
+        window.exStyle &= ~WS_EX_TOPMOST;
+
+    auto firstOfBand = [&] {
+        auto it = list.begin();
+        if (topLevel && !(window.exStyle & WS_EX_TOPMOST))
+            while (it != list.end() && isTopmostBand(*it))
+                ++it;
+        return it;
+    };
+    if (after == HWND_BOTTOM) {
+        list.push_back(window.handle);
+    } else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+        list.insert(firstOfBand(), window.handle);
+    } else {
+        auto it = std::find(list.begin(), list.end(), after);
+        if (it == list.end())
+            list.insert(firstOfBand(), window.handle);
+        else
+            list.insert(it + 1, window.handle);
+    }
+    return list != before;
+}
+
+void invalidateTree(HWND root)
+{
+    for (HWND h : windowsBelow(root))
+        if (auto w = findWindow(h); w && reallyVisible(*w))
+            invalidateWholeWindow(*w);
+}
+
+// CS_SAVEBITS: the screen under a pop-up is kept while it shows and put back when it hides.
+void saveBitsUnder(Window& window)
+{
+    auto screen = gdi::screenSurface();
+    RECT r = screenRectOf(window);
+    RECT all{0, 0, screen->width(), screen->height()};
+    if (!IntersectRect(&r, &r, &all))
+        return;
+    window.savedBitsRect = r;
+    const size_t rowBytes = static_cast<size_t>(r.right - r.left) * 4;
+    window.savedBits.resize(rowBytes * static_cast<size_t>(r.bottom - r.top));
+    for (int y = r.top; y < r.bottom; ++y)
+        std::copy_n(screen->row(y) + static_cast<size_t>(r.left) * 4, rowBytes,
+            window.savedBits.data() + rowBytes * static_cast<size_t>(y - r.top));
+}
+
+bool restoreBitsUnder(Window& window)
+{
+    if (window.savedBits.empty())
+        return false;
+    auto screen = gdi::screenSurface();
+    const RECT r = window.savedBitsRect;
+    const size_t rowBytes = static_cast<size_t>(r.right - r.left) * 4;
+    if (r.right > screen->width() || r.bottom > screen->height()) {
+        window.savedBits.clear();
+        return false;
+    }
+    for (int y = r.top; y < r.bottom; ++y)
+        std::copy_n(window.savedBits.data() + rowBytes * static_cast<size_t>(y - r.top), rowBytes,
+            screen->row(y) + static_cast<size_t>(r.left) * 4);
+    window.savedBits.clear();
+    return true;
+}
+
+} // namespace
+
+MINMAXINFO defaultMinMaxInfo(const Window&)
+{
+    MINMAXINFO info;
+    info.ptMaxSize = POINT{GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
+    info.ptMaxPosition = POINT{-GetSystemMetrics(SM_CXFRAME), -GetSystemMetrics(SM_CYFRAME)};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    return info;
+}
+
+void sendSizeAndMove(HWND h)
+{
+    auto w = findWindow(h);
+    if (!w)
+        return;
+    const WPARAM kind = w->minimized ? SIZE_MINIMIZED : w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    const int cx = w->client.right - w->client.left;
+    const int cy = w->client.bottom - w->client.top;
+    deliver(h, WM_SIZE, kind, MAKELPARAM(static_cast<WORD>(cx), static_cast<WORD>(cy)));
+    w = findWindow(h);
+    if (!w)
+        return;
+    const int x = w->rect.left + w->client.left;
+    const int y = w->rect.top + w->client.top;
+    deliver(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+HRGN coveredArea(const Window& window)
+{
+    if (!reallyVisible(window))
+        return Rgn().release();
+    Rgn area(screenRectOf(window));
+    if (window.region) {
+        Rgn own = Rgn::copyOf(window.region);
+        const RECT r = screenRectOf(window);
+        own.offset(r.left, r.top);
+        area.intersect(own.get());
+    }
+    for (auto p = findWindow(window.parent); p && !isDesktop(p->handle); p = findWindow(p->parent)) {
+        area.intersect(screenClientOf(*p));
+        if (p->region) {
+            Rgn own = Rgn::copyOf(p->region);
+            const RECT r = screenRectOf(*p);
+            own.offset(r.left, r.top);
+            area.intersect(own.get());
+        }
+    }
+    return area.release();
+}
+
+} // namespace platform::user
+
+using namespace platform::user;
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
+    auto w = findWindow(window);
+    if (!w || isDesktop(window))
+        return FALSE;
+    WINDOWPOS pos{window, insertAfter, x, y, width, height, flags};
+    if (flags & SWP_NOMOVE) {
+        pos.x = w->rect.left;
+        pos.y = w->rect.top;
+    }
+    if (flags & SWP_NOSIZE) {
+        pos.cx = w->rect.right - w->rect.left;
+        pos.cy = w->rect.bottom - w->rect.top;
+    }
+    if (!(flags & SWP_NOSENDCHANGING))
+        deliver(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    w = findWindow(window);
+    if (!w)
+        return FALSE;
+    flags = pos.flags;
+    pos.cx = std::max(pos.cx, 0);
+    pos.cy = std::max(pos.cy, 0);
+
+    const bool wasVisible = reallyVisible(*w);
+    Rgn before(coveredArea(*w));
+    const RECT oldRect = w->rect;
+    const RECT newRect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+    const bool sized = (oldRect.right - oldRect.left) != pos.cx || (oldRect.bottom - oldRect.top) != pos.cy;
+    const bool moved = oldRect.left != pos.x || oldRect.top != pos.y;
+
+    if (sized || (flags & SWP_FRAMECHANGED)) {
+        NCCALCSIZE_PARAMS params;
+        params.rgrc[0] = newRect;
+        params.rgrc[1] = oldRect;
+        params.rgrc[2] = w->client;
+        OffsetRect(&params.rgrc[2], oldRect.left, oldRect.top);
+        params.lppos = &pos;
+        deliver(window, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+        w = findWindow(window);
+        if (!w)
+            return FALSE;
+        const RECT c = params.rgrc[0];
+        w->client = RECT{c.left - newRect.left, c.top - newRect.top, std::max(c.left, c.right) - newRect.left,
+            std::max(c.top, c.bottom) - newRect.top};
+    }
+    w->rect = newRect;
+    const bool restacked = !(flags & SWP_NOZORDER) && restack(*w, pos.hwndInsertAfter);
+    bool shown = false;
+    bool hidden = false;
+    if ((flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
+        w->style |= WS_VISIBLE;
+        shown = true;
+    } else if ((flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) {
+        w->style &= ~WS_VISIBLE;
+        hidden = true;
+    }
+    const bool nowVisible = reallyVisible(*w);
+    Rgn after(coveredArea(*w));
+
+    if (!(flags & SWP_NOREDRAW)
+        && (sized || moved || restacked || shown || hidden || (flags & SWP_FRAMECHANGED))) {
+        if (shown && (w->cls->style & CS_SAVEBITS) && isTopLevel(*w))
+            saveBitsUnder(*w);
+        // What the window left is shown again by whatever lies under it.
+        Rgn exposed = Rgn::copyOf(before.get());
+        if (restacked)
+            exposed.unite(after.get());
+        else
+            exposed.subtract(after.get());
+        bool restored = false;
+        if (hidden && !sized && !moved)
+            restored = restoreBitsUnder(*w);
+        else if (!shown)
+            w->savedBits.clear(); // the pixels under a moved window are not the saved ones
+        if (!restored && !exposed.empty())
+            exposeScreenArea(exposed.get());
+        if (nowVisible && (shown || sized || moved || restacked || (flags & SWP_FRAMECHANGED)))
+            invalidateTree(window);
+        else if (nowVisible && wasVisible)
+            invalidateWholeWindow(*w);
+    }
+
+    deliver(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+
+    w = findWindow(window);
+    if (w && isTopLevel(*w)) {
+        if (shown && !(flags & SWP_NOACTIVATE) && !(w->exStyle & WS_EX_NOACTIVATE))
+            activateWindow(window, WA_ACTIVE);
+        else if (hidden && ui().active == window)
+            activateAnotherThan(window);
+    }
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
+{
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (!repaint)
+        flags |= SWP_NOREDRAW;
+    return SetWindowPos(window, nullptr, x, y, width, height, flags);
+}
+
+BOOL BringWindowToTop(HWND window)
+{
+    return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+BOOL ShowWindow(HWND window, int command)
+{
+    auto w = findWindow(window);
+    if (!w || isDesktop(window))
+        return FALSE;
+    const bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    const bool child = (w->style & WS_CHILD) != 0;
+    if (command == SW_HIDE) {
+        if (!wasVisible)
+            return FALSE;
+        deliver(window, WM_SHOWWINDOW, FALSE, 0);
+        UINT flags = SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
+        if (ui().active != window)
+            flags |= SWP_NOACTIVATE;
+        SetWindowPos(window, nullptr, 0, 0, 0, 0, flags);
+        if (auto again = findWindow(window); again && IsChild(window, ui().focus))
+            SetFocus(again->parent && !isDesktop(again->parent) ? again->parent : nullptr);
+        return TRUE;
+    }
+
+    UINT flags = SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE;
+    const bool noActivate
+        = child || command == SW_SHOWNA || command == SW_SHOWNOACTIVATE || command == SW_SHOWMINNOACTIVE;
+    if (noActivate)
+        flags |= SWP_NOACTIVATE | SWP_NOZORDER;
+    RECT target = w->rect;
+    if (command == SW_SHOWMAXIMIZED && !w->maximized && !child) {
+        MINMAXINFO info = defaultMinMaxInfo(*w);
+        deliver(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        w = findWindow(window);
+        if (!w)
+            return FALSE;
+        w->maximized = true;
+        target = RECT{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
+            info.ptMaxPosition.y + info.ptMaxSize.y};
+        flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
+        w->style |= WS_MAXIMIZE;
+    }
+    if (!wasVisible)
+        deliver(window, WM_SHOWWINDOW, TRUE, 0);
+    if (!IsWindow(window))
+        return FALSE;
+    if (wasVisible && (flags & SWP_NOMOVE))
+        return TRUE;
+    SetWindowPos(window, HWND_TOP, target.left, target.top, target.right - target.left,
+        target.bottom - target.top, flags);
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND window)
+{
+    auto w = findWindow(window);
+    return w && reallyVisible(*w) ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND window)
+{
+    auto w = findWindow(window);
+    return w && w->minimized ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND window)
+{
+    auto w = findWindow(window);
+    return w && w->maximized ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND window, BOOL enable)
+{
+    auto w = findWindow(window);
+    if (!w)
+        return FALSE;
+    const BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
+    if (enable && wasDisabled) {
+        w->style &= ~WS_DISABLED;
+        deliver(window, WM_ENABLE, TRUE, 0);
+    } else if (!enable && !wasDisabled) {
+        w->style |= WS_DISABLED;
+        // A disabled window gives up the focus and the capture.
+        if (window == ui().focus || IsChild(window, ui().focus))
+            SetFocus(nullptr);
+        if (window == ui().capture)
+            ReleaseCapture();
+        deliver(window, WM_ENABLE, FALSE, 0);
+    }
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND window)
+{
+    auto w = findWindow(window);
+    return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+int SetWindowRgn(HWND window, HRGN region, BOOL redraw)
+{
+    auto w = findWindow(window);
+    if (!w)
+        return 0;
+    Rgn before(coveredArea(*w));
+    if (w->region)
+        DeleteObject(w->region);
+    w->region = region; // the window owns the region from now on
+    if (redraw && reallyVisible(*w)) {
+        Rgn after(coveredArea(*w));
+        before.subtract(after.get());
+        exposeScreenArea(before.get());
+        invalidateWholeWindow(*w);
+    }
+    return 1;
+}
+
+int GetWindowRgn(HWND window, HRGN region)
+{
+    auto w = findWindow(window);
+    if (!w || !w->region || !region)
+        return ERROR;
+    return CombineRgn(region, w->region, nullptr, RGN_COPY);
+}

@@ -1,0 +1,230 @@
+#include "WindowTestSupport.h"
+
+#include <algorithm>
+
+using Names = std::vector<std::string>;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+COLORREF desktopColour()
+{
+    return GetSysColor(COLOR_BACKGROUND);
+}
+
+void fillClient(HWND w, COLORREF colour)
+{
+    HDC dc = GetDC(w);
+    RECT r;
+    GetClientRect(w, &r);
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    ReleaseDC(w, dc);
+}
+
+} // namespace
+
+class Painting : public WindowSystemTest {
+protected:
+    void SetUp() override
+    {
+        WindowSystemTest::SetUp();
+        m_red = CreateSolidBrush(kRed);
+        m_green = CreateSolidBrush(kGreen);
+        m_blue = CreateSolidBrush(kBlue);
+    }
+    void TearDown() override
+    {
+        WindowSystemTest::TearDown();
+        DeleteObject(m_red);
+        DeleteObject(m_green);
+        DeleteObject(m_blue);
+    }
+    HBRUSH m_red = nullptr;
+    HBRUSH m_green = nullptr;
+    HBRUSH m_blue = nullptr;
+};
+
+TEST_F(Painting, AShownWindowIsFramedErasedAndPaintedOnce)
+{
+    HWND w = makeWindow("W", WS_POPUP | WS_BORDER | WS_VISIBLE, RECT{10, 10, 60, 40}, nullptr, 0, 0,
+        recordingClass(0, m_blue));
+    Recorder& r = Recorder::instance();
+    r.clear();
+    pumpAll();
+    // The frame and the background are painted as the painting begins.
+    EXPECT_EQ(r.names({w}), (Names{"W:WM_PAINT", "W:WM_NCPAINT", "W:WM_ERASEBKGND"}));
+    EXPECT_EQ(screenPixel(10, 10), GetSysColor(COLOR_WINDOWFRAME)) << "the border";
+    EXPECT_EQ(screenPixel(11, 11), kBlue) << "the client area, erased with the class brush";
+    EXPECT_EQ(screenPixel(60, 40), desktopColour()) << "outside the window";
+    r.clear();
+    pumpAll();
+    EXPECT_TRUE(r.names({w}).empty()) << "painted windows get nothing more";
+}
+
+TEST_F(Painting, TwoInvalidRectanglesGiveOnePaintOfTheirUnionClippedToThem)
+{
+    HWND w = makeWindow(
+        "W", WS_POPUP | WS_VISIBLE, RECT{100, 100, 200, 200}, nullptr, 0, 0, recordingClass(0, m_blue));
+    pumpAll();
+    std::vector<RECT> painted;
+    Recorder::instance().handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_PAINT)
+            return std::nullopt;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        painted.push_back(ps.rcPaint);
+        RECT all{0, 0, 100, 100};
+        FillRect(dc, &all, m_red); // the whole client; the clip keeps it to what was invalid
+        EndPaint(h, &ps);
+        return 0;
+    };
+    const RECT first{10, 10, 20, 20};
+    const RECT second{50, 40, 60, 50};
+    InvalidateRect(w, &first, FALSE);
+    InvalidateRect(w, &second, FALSE);
+    pumpAll();
+    ASSERT_EQ(painted.size(), 1u);
+    const RECT unionOfBoth{10, 10, 60, 50};
+    EXPECT_TRUE(EqualRect(&painted[0], &unionOfBoth));
+    struct Probe {
+        POINT client;
+        COLORREF expected;
+    };
+    const Probe probes[] = {{{10, 10}, kRed}, {{19, 19}, kRed}, {{55, 45}, kRed}, {{20, 20}, kBlue},
+        {{30, 30}, kBlue}, {{59, 10}, kBlue}, {{9, 9}, kBlue}};
+    for (const Probe& p : probes)
+        EXPECT_EQ(screenPixel(100 + p.client.x, 100 + p.client.y), p.expected)
+            << p.client.x << "," << p.client.y;
+}
+
+TEST_F(Painting, AWindowPartlyCoveredChangesOnlyItsVisiblePixels)
+{
+    HWND below = makeWindow(
+        "Below", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0, 0, recordingClass(0, m_blue));
+    HWND above = makeWindow(
+        "Above", WS_POPUP | WS_VISIBLE, RECT{50, 50, 150, 150}, nullptr, 0, 0, recordingClass(0, m_green));
+    pumpAll();
+    fillClient(below, kRed);
+    struct Probe {
+        int x, y;
+        COLORREF expected;
+    };
+    const Probe probes[] = {{10, 10, kRed}, {99, 49, kRed}, {49, 99, kRed}, {50, 50, kGreen},
+        {99, 99, kGreen}, {149, 149, kGreen}, {120, 20, desktopColour()}};
+    for (const Probe& p : probes)
+        EXPECT_EQ(screenPixel(p.x, p.y), p.expected) << p.x << "," << p.y;
+
+    // Hiding the upper window gives the lower one its pixels back, repainted.
+    ShowWindow(above, SW_HIDE);
+    pumpAll();
+    EXPECT_EQ(screenPixel(60, 60), kBlue);
+    EXPECT_EQ(screenPixel(120, 120), desktopColour());
+    EXPECT_EQ(GetForegroundWindow(), below);
+}
+
+TEST_F(Painting, AWindowRegionClipsDrawingAndHitTests)
+{
+    HWND w = makeWindow(
+        "W", WS_POPUP | WS_VISIBLE, RECT{100, 100, 200, 200}, nullptr, 0, 0, recordingClass(0, m_green));
+    SetWindowRgn(w, CreateEllipticRgn(0, 0, 100, 100), TRUE);
+    pumpAll();
+    EXPECT_EQ(screenPixel(150, 150), kGreen);
+    EXPECT_EQ(screenPixel(101, 101), desktopColour()) << "the corner lies outside the ellipse";
+    fillClient(w, kRed);
+    EXPECT_EQ(screenPixel(150, 150), kRed);
+    EXPECT_EQ(screenPixel(101, 101), desktopColour());
+    EXPECT_EQ(WindowFromPoint(POINT{150, 150}), w);
+    EXPECT_EQ(WindowFromPoint(POINT{101, 101}), GetDesktopWindow());
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_NE(GetWindowRgn(w, copy), ERROR);
+    EXPECT_TRUE(PtInRegion(copy, 50, 50));
+    DeleteObject(copy);
+}
+
+TEST_F(Painting, AWindowWithoutBackgroundShowsWhatLiesUnderItUntilItPaints)
+{
+    makeWindow(
+        "Under", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0, 0, recordingClass(0, m_green));
+    pumpAll();
+    HWND glass = makeWindow("Glass", WS_POPUP | WS_VISIBLE, RECT{20, 20, 80, 80});
+    pumpAll();
+    EXPECT_EQ(screenPixel(50, 50), kGreen);
+    fillClient(glass, kRed);
+    EXPECT_EQ(screenPixel(50, 50), kRed);
+    EXPECT_EQ(screenPixel(10, 10), kGreen);
+}
+
+TEST_F(Painting, SaveBitsPutTheScreenBackWithoutRepaintingWhatWasUnder)
+{
+    HWND under = makeWindow(
+        "Under", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0, 0, recordingClass(0, m_green));
+    pumpAll();
+    fillClient(under, kRed); // pixels the window could not paint again the same way
+    HWND popup = makeWindow(
+        "Popup", WS_POPUP, RECT{20, 20, 60, 60}, nullptr, 0, 0, recordingClass(CS_SAVEBITS, m_blue));
+    ShowWindow(popup, SW_SHOWNA);
+    pumpAll();
+    EXPECT_EQ(screenPixel(30, 30), kBlue);
+    Recorder& r = Recorder::instance();
+    r.clear();
+    ShowWindow(popup, SW_HIDE);
+    pumpAll();
+    EXPECT_EQ(screenPixel(30, 30), kRed);
+    EXPECT_TRUE(r.of(WM_PAINT).empty());
+}
+
+TEST_F(Painting, ChildrenAreClippedFromAParentThatAsksForIt)
+{
+    HWND parent = makeWindow("P", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 100, 100}, nullptr, 0,
+        0, recordingClass(0, m_blue));
+    makeWindow("C", WS_CHILD | WS_VISIBLE, RECT{10, 10, 30, 30}, parent, 1, 0, recordingClass(0, m_green));
+    pumpAll();
+    EXPECT_EQ(screenPixel(15, 15), kGreen);
+    fillClient(parent, kRed);
+    EXPECT_EQ(screenPixel(15, 15), kGreen);
+    EXPECT_EQ(screenPixel(50, 50), kRed);
+}
+
+TEST_F(Painting, RedrawWindowPaintsNowAndValidateLeavesNothingToPaint)
+{
+    HWND w = makeWindow(
+        "W", WS_POPUP | WS_VISIBLE | WS_BORDER, RECT{0, 0, 50, 50}, nullptr, 0, 0, recordingClass(0, m_blue));
+    pumpAll();
+    Recorder& r = Recorder::instance();
+    r.clear();
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    EXPECT_EQ(r.names({w}), (Names{"W:WM_PAINT", "W:WM_NCPAINT", "W:WM_ERASEBKGND"}));
+    r.clear();
+    InvalidateRect(w, nullptr, TRUE);
+    RECT update;
+    EXPECT_TRUE(GetUpdateRect(w, &update, FALSE));
+    const RECT client{0, 0, 48, 48};
+    EXPECT_TRUE(EqualRect(&update, &client));
+    ValidateRect(w, nullptr);
+    EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+    UpdateWindow(w);
+    pumpAll();
+    EXPECT_TRUE(r.of(WM_PAINT).empty());
+}
+
+TEST_F(Painting, PrintDrawsTheFrameAndClientIntoAnyContext)
+{
+    HWND w
+        = makeWindow("W", WS_POPUP | WS_BORDER, RECT{0, 0, 20, 20}, nullptr, 0, 0, recordingClass(0, m_blue));
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(GetDC(nullptr), 20, 20);
+    SelectObject(memory, bitmap);
+    Recorder& r = Recorder::instance();
+    r.clear();
+    SendMessageA(w, WM_PRINT, reinterpret_cast<WPARAM>(memory), PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CLIENT);
+    EXPECT_EQ(r.names({w}), (Names{"W:WM_PRINT", "W:WM_ERASEBKGND", "W:WM_PRINTCLIENT"}));
+    EXPECT_EQ(GetPixel(memory, 0, 0), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(GetPixel(memory, 5, 5), kBlue);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+}
