@@ -93,6 +93,13 @@ void TestDriver::wait(uint64_t milliseconds)
     pumpUntil([] { return false; }, milliseconds);
 }
 
+void TestDriver::settle()
+{
+    // Inside a menu's or a dialog's own loop (a script's answer), that loop takes the input.
+    if (!user::inModalLoop())
+        pump();
+}
+
 POINT TestDriver::toScreen(HWND window, POINT point) const
 {
     if (window)
@@ -111,7 +118,7 @@ void TestDriver::holdModifiers(unsigned modifiers, bool down)
 void TestDriver::moveTo(HWND window, POINT point)
 {
     user::inputMouseMove(toScreen(window, point));
-    pump();
+    settle();
 }
 
 void TestDriver::click(HWND window, POINT point, user::MouseButton button, unsigned modifiers)
@@ -119,11 +126,11 @@ void TestDriver::click(HWND window, POINT point, user::MouseButton button, unsig
     const POINT at = toScreen(window, point);
     holdModifiers(modifiers, true);
     user::inputMouseMove(at);
-    pump();
+    settle();
     user::inputMouseButton(button, true, at);
-    pump();
+    settle();
     user::inputMouseButton(button, false, at);
-    pump();
+    settle();
     holdModifiers(modifiers, false);
 }
 
@@ -133,9 +140,9 @@ void TestDriver::doubleClick(HWND window, POINT point)
     m_clock->advance(50);
     const POINT at = toScreen(window, point);
     user::inputMouseButton(user::MouseButton::Left, true, at);
-    pump();
+    settle();
     user::inputMouseButton(user::MouseButton::Left, false, at);
-    pump();
+    settle();
 }
 
 void TestDriver::drag(HWND window, POINT from, POINT to, int steps)
@@ -143,36 +150,36 @@ void TestDriver::drag(HWND window, POINT from, POINT to, int steps)
     const POINT start = toScreen(window, from);
     const POINT end = toScreen(window, to);
     user::inputMouseMove(start);
-    pump();
+    settle();
     user::inputMouseButton(user::MouseButton::Left, true, start);
-    pump();
+    settle();
     steps = std::max(steps, 1);
     for (int i = 1; i <= steps; ++i) {
         m_clock->advance(10);
         user::inputMouseMove(
             POINT{start.x + (end.x - start.x) * i / steps, start.y + (end.y - start.y) * i / steps});
-        pump();
+        settle();
     }
     user::inputMouseButton(user::MouseButton::Left, false, end);
-    pump();
+    settle();
 }
 
 void TestDriver::wheel(HWND window, POINT point, int delta)
 {
     user::inputMouseWheel(toScreen(window, point), delta);
-    pump();
+    settle();
 }
 
 void TestDriver::keyDown(int virtualKey)
 {
     user::inputKey(virtualKey, true);
-    pump();
+    settle();
 }
 
 void TestDriver::keyUp(int virtualKey)
 {
     user::inputKey(virtualKey, false);
-    pump();
+    settle();
 }
 
 void TestDriver::key(int virtualKey, unsigned modifiers)
@@ -199,7 +206,7 @@ void TestDriver::typeText(const std::string& text)
         while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
             ++length;
         user::inputText(std::string_view(text).substr(i, length));
-        pump();
+        settle();
         i += length;
     }
 }
@@ -207,7 +214,7 @@ void TestDriver::typeText(const std::string& text)
 void TestDriver::dropFiles(HWND window, POINT point, const std::vector<std::string>& paths)
 {
     user::inputFileDrop(toScreen(window, point), paths);
-    pump();
+    settle();
 }
 
 COLORREF TestDriver::screenPixel(int x, int y) const

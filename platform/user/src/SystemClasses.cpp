@@ -1,5 +1,6 @@
 #include "Classes.h"
 #include "Lifetime.h"
+#include "Menu.h"
 
 namespace platform::user {
 
@@ -16,7 +17,7 @@ void registerMoreSystemClasses()
     WNDCLASSEXA menu;
     menu.lpszClassName = kMenuClass;
     menu.style = CS_SAVEBITS | CS_DBLCLKS;
-    menu.lpfnWndProc = DefWindowProcA;
+    menu.lpfnWndProc = menuWindowProc;
     menu.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_MENU + 1));
     menu.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     registerSystemClass(menu);

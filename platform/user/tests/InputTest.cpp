@@ -259,8 +259,11 @@ TEST_F(Input, AltKeysAreSystemKeysAndKeyStateFollowsTheKeys)
     key('F', false);
     key(VK_MENU, false);
     EXPECT_GE(GetKeyState(VK_MENU), 0);
+    // Alt+F asks the frame for its menu, which it has none of.
     EXPECT_EQ(r.names({frame}),
-        (Names{"F:WM_SYSKEYDOWN", "F:WM_SYSKEYDOWN", "F:WM_SYSCHAR", "F:WM_SYSKEYUP", "F:WM_SYSKEYUP"}));
+        (Names{"F:WM_SYSKEYDOWN", "F:WM_SYSKEYDOWN", "F:WM_SYSCHAR", "F:WM_SYSCOMMAND", "F:WM_SYSKEYUP",
+            "F:WM_SYSKEYUP"}));
+    EXPECT_EQ(r.of(WM_SYSCOMMAND)[0].wParam, SC_KEYMENU);
     EXPECT_TRUE(r.of(WM_SYSKEYDOWN)[1].lParam & KF_ALTDOWN_BIT);
     EXPECT_EQ(r.of(WM_SYSCHAR)[0].wParam, static_cast<WPARAM>('f'));
 }

@@ -44,6 +44,8 @@ public:
     void doubleClick(HWND window, POINT point);
     void drag(HWND window, POINT from, POINT to, int steps = 4);
     void wheel(HWND window, POINT point, int delta);
+    // Input given while a menu or dialog runs its own loop (from a script's answer) is left
+    // for that loop; elsewhere each step is dispatched at once.
     // A key pressed and released with modifiers held.
     void key(int virtualKey, unsigned modifiers = NoModifiers);
     void keyDown(int virtualKey);
@@ -61,6 +63,7 @@ public:
 
 private:
     POINT toScreen(HWND window, POINT point) const;
+    void settle();
     void holdModifiers(unsigned modifiers, bool down);
 
     std::shared_ptr<user::VirtualClock> m_clock;
