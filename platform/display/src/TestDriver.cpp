@@ -1,7 +1,10 @@
 #include "platform/TestDriver.h"
 
 #include "Png.h"
+#include "platform/dialogs.h"
 #include "platform/gdi_surface.h"
+
+#include <string>
 
 namespace platform::display {
 
@@ -66,9 +69,15 @@ int TestDriver::pump()
     int count = 0;
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        ++count;
+        // As a program's loop does, modeless dialogs see their keys first.
+        HWND top = m.hwnd ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
+        char cls[16] = {};
+        if (top && GetClassNameA(top, cls, sizeof cls) && std::string(cls) == "#32770"
+            && IsDialogMessageA(top, &m))
+            continue;
         TranslateMessage(&m);
         DispatchMessageA(&m);
-        ++count;
     }
     return count;
 }

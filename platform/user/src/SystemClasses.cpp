@@ -1,6 +1,7 @@
 #include "Classes.h"
 #include "Lifetime.h"
 #include "Menu.h"
+#include "platform/dialogs.h"
 
 namespace platform::user {
 
@@ -8,7 +9,7 @@ void registerMoreSystemClasses()
 {
     WNDCLASSEXA dialog;
     dialog.lpszClassName = kDialogClass;
-    dialog.lpfnWndProc = DefWindowProcA;
+    dialog.lpfnWndProc = DefDlgProcA;
     dialog.cbWndExtra = DWLP_USER + static_cast<int>(sizeof(LONG_PTR));
     dialog.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
     dialog.hCursor = LoadCursorA(nullptr, IDC_ARROW);

@@ -29,7 +29,8 @@ public:
     HeadlessDisplay& display() { return *m_display; }
     user::VirtualClock& clock() { return *m_clock; }
 
-    // Dispatches what is queued now, paints and due timers included; answers how many.
+    // Dispatches what is queued now, paints and due timers included, offering keys to
+    // modeless dialogs first as a program's loop does; answers how many.
     int pump();
     // Dispatches messages, moving the virtual clock on to each next timer, until `done`
     // answers true or `timeoutMs` of virtual time have passed; answers whether it came true.
