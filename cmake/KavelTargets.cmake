@@ -32,9 +32,12 @@ function(kavel_add_subsystem name)
                                "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     target_link_libraries(${test_target} PRIVATE ${target} kavel_options kavel::testsupport
                           ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${test_target} PRIVATE
-      KAVEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-      KAVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    # The clone's own paths reach the tests through a generated header rather than -D flags,
+    # so that a fresh clone elsewhere still finds the compiler cache's earlier results.
+    set(paths_header "${CMAKE_CURRENT_BINARY_DIR}/${test_target}_paths.h")
+    file(CONFIGURE OUTPUT "${paths_header}" @ONLY CONTENT
+         "#pragma once\n#define KAVEL_TEST_DATA_DIR \"@CMAKE_CURRENT_SOURCE_DIR@/tests/data\"\n#define KAVEL_SOURCE_DIR \"@PROJECT_SOURCE_DIR@\"\n")
+    target_compile_options(${test_target} PRIVATE -include "${paths_header}")
     gtest_discover_tests(${test_target} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
                          DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "KAVEL_LANG=en;TZ=UTC")

@@ -11,10 +11,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -68,9 +68,11 @@ struct Fixture {
                     const double shade = 0.5 + 0.5 * std::sin(x / 300.0) * std::cos(y / 200.0);
                     row[3 * x] = static_cast<unsigned char>(std::clamp(int(255 * shade) + noise, 0, 255));
                     row[3 * x + 1] = static_cast<unsigned char>(std::clamp(x * 255 / kWidth + noise, 0, 255));
-                    row[3 * x + 2] = static_cast<unsigned char>(std::clamp(y * 255 / kHeight + noise, 0, 255));
+                    row[3 * x + 2]
+                        = static_cast<unsigned char>(std::clamp(y * 255 / kHeight + noise, 0, 255));
                 }
-                out.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size()));
+                out.write(
+                    reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size()));
             }
         }
         if (!runQuietly({"cjpeg", "-quality", "90", "-outfile", jpeg.string(), ppm.string()}))
@@ -83,7 +85,7 @@ struct Fixture {
             if (!runQuietly({"djpeg", "-outfile", "/dev/null", jpeg.string()}))
                 std::abort();
             djpegSeconds = std::min(djpegSeconds,
-                                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     }
     ~Fixture() { std::filesystem::remove_all(folder); }
@@ -106,7 +108,8 @@ void BM_DecodeJpeg24Megapixel(benchmark::State& state)
         if (!picture.Decode(&stream))
             state.SkipWithError(picture.GetLastError());
         benchmark::DoNotOptimize(picture.GetBits());
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best
+            = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["djpeg_ms"] = f.djpegSeconds * 1000;
     state.counters["best_ms"] = best * 1000;

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Parse8BIM(data, size, sink);
 
-    for (int dataset : {IptcDataset::Headline, IptcDataset::DateCreated, 0x023C, 0x0200, 0x020A, 0x0282, 0x0232})
+    for (int dataset :
+        {IptcDataset::Headline, IptcDataset::DateCreated, 0x023C, 0x0200, 0x020A, 0x0282, 0x0232})
         GetIPTCDataset(data, size, dataset, text);
     GetIPTCDataset(data, size, IptcDataset::Keywords, text, count);
     GetIPTCFieldText(data, size, FieldCode::Country, text);

@@ -1,29 +1,51 @@
-// Packet text from a file is untrusted: whatever the bytes, parsing ends with a tree or a
-// refusal, never a crash or a hang. The text is fed whole and again split in two, since a
-// part may end anywhere.
-#include "dom/Document.h"
-#include "xml/XmlParsing.h"
+// Packet text from a file is untrusted: whatever the bytes, parsing ends with property trees
+// or a refusal, never a crash, a hang or an internal assertion. What was read is then listed
+// and each value read back, as a record load does. The text is fed whole and again split in
+// two, since a part may end anywhere.
 #include "xmptoolkit/XmpErrors.h"
+#include "xmptoolkit/XmpMetadata.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
+void readBack(const XmpMetadata& metadata)
+{
+    const std::unique_ptr<XmpPaths> paths = metadata.enumerateAll(0);
+    if (!paths)
+        return;
+    std::string ns, path, value;
+    while (paths->hasMorePaths()) {
+        paths->nextPath(ns, path);
+        uint32_t form = 0;
+        metadata.get(ns, path, value, form);
+    }
+}
+
 void parseInTwoParts(const char* text, size_t size, size_t split)
 {
-    auto doc = XmpKit::createDocument();
-    if (XmpKit::ParseXML(*doc, text, split, false))
-        XmpKit::ParseXML(*doc, text + split, size - split, true);
-    int line = 0;
-    XmpKit::GetXMLError(*doc, &line);
+    XmpMetadata metadata;
+    try {
+        metadata.parse(text, split, false);
+        metadata.parse(text + split, size - split, true);
+    } catch (const xmp_assert_failure&) {
+        std::abort(); // file data must never break an internal invariant
+    } catch (const xmp_error&) {
+        return;
+    } catch (const xmp_client_fault&) {
+        return;
+    }
+    readBack(metadata);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const char* text = reinterpret_cast<const char*>(data);
+    const char* text = size ? reinterpret_cast<const char*>(data) : "";
     parseInTwoParts(text, size, size);
     if (size > 1)
         parseInTwoParts(text, size, data[0] % size);

@@ -87,8 +87,10 @@ bool CPicture::QIShrink(LONG newWidth, LONG newHeight, CPicture* dest)
             if (alpha)
                 a.alpha += BlindAlphaGet(x, y);
             ++a.count;
+            // A box ends when the sum reaches the width, as rows do below; ending it only
+            // past the width would make an exact halving average three columns and one.
             columnSum += newWidth;
-            if (columnSum > width) {
+            if (columnSum >= width) {
                 columnSum -= width;
                 cell = std::min(cell + 1, newWidth - 1);
             }

@@ -15,7 +15,7 @@ namespace codectest {
 
 Raster makeTestRaster(uint32_t width, uint32_t height, uint32_t channels)
 {
-    Raster raster {width, height, channels, std::vector<uint8_t>(size_t(width) * height * channels)};
+    Raster raster{width, height, channels, std::vector<uint8_t>(size_t(width) * height * channels)};
     uint32_t seed = 12345;
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
@@ -25,8 +25,8 @@ Raster makeTestRaster(uint32_t width, uint32_t height, uint32_t channels)
                 const int base = c == 0 ? int(x * 255 / (width > 1 ? width - 1 : 1))
                     : c == 1            ? int(y * 255 / (height > 1 ? height - 1 : 1))
                                         : int(128 + 100 * std::sin(x / 7.0) * std::cos(y / 9.0));
-                raster.pixels[(size_t(y) * width + x) * channels + c] =
-                    static_cast<uint8_t>(std::clamp(base + noise, 0, 255));
+                raster.pixels[(size_t(y) * width + x) * channels + c]
+                    = static_cast<uint8_t>(std::clamp(base + noise, 0, 255));
             }
         }
     }
@@ -36,7 +36,8 @@ Raster makeTestRaster(uint32_t width, uint32_t height, uint32_t channels)
 void writePnm(const std::filesystem::path& path, const Raster& raster)
 {
     std::ostringstream header;
-    header << (raster.channels == 1 ? "P5" : "P6") << "\n" << raster.width << " " << raster.height << "\n255\n";
+    header << (raster.channels == 1 ? "P5" : "P6") << "\n"
+           << raster.width << " " << raster.height << "\n255\n";
     const std::string text = header.str();
     std::vector<uint8_t> bytes(text.begin(), text.end());
     bytes.insert(bytes.end(), raster.pixels.begin(), raster.pixels.end());
@@ -69,17 +70,18 @@ Raster readPnm(const std::filesystem::path& path)
     if (bytes.size() < pos + size)
         throw std::runtime_error("short anymap: " + path.string());
     raster.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
-                         bytes.begin() + static_cast<std::ptrdiff_t>(pos + size));
+        bytes.begin() + static_cast<std::ptrdiff_t>(pos + size));
     return raster;
 }
 
 Raster rasterOf(const CPicture& picture, uint32_t channels)
 {
-    Raster raster {picture.GetWidth(), picture.GetHeight(), channels, {}};
+    Raster raster{picture.GetWidth(), picture.GetHeight(), channels, {}};
     raster.pixels.resize(size_t(raster.width) * raster.height * channels);
     for (uint32_t y = 0; y < raster.height; ++y) {
         for (uint32_t x = 0; x < raster.width; ++x) {
-            const RGBQUAD colour = picture.GetPixelColor(static_cast<LONG>(x), static_cast<LONG>(raster.height - 1 - y));
+            const RGBQUAD colour
+                = picture.GetPixelColor(static_cast<LONG>(x), static_cast<LONG>(raster.height - 1 - y));
             uint8_t* out = &raster.pixels[(size_t(y) * raster.width + x) * channels];
             out[0] = colour.rgbRed;
             if (channels == 3) {

@@ -17,8 +17,7 @@ using namespace codectest;
 
 namespace {
 
-template <class Codec>
-bool decodeOnce(const std::vector<uint8_t>& bytes, DWORD& width)
+template <class Codec> bool decodeOnce(const std::vector<uint8_t>& bytes, DWORD& width)
 {
     std::vector<uint8_t> copy = bytes;
     CMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()));
@@ -44,11 +43,11 @@ TEST(CodecThreads, TwoWorkersDecodeDifferentFilesAtOnce)
         writePnm(dir / (n + ".ppm"), makeTestRaster(80 + 8 * i, 60, 3 - 2 * i));
         runTool({"cjpeg", "-outfile", (dir / (n + ".jpg")).string(), (dir / (n + ".ppm")).string()});
         runTool({"ppm2tiff", "-c", i == 0 ? "lzw" : "jpeg", (dir / (n + ".ppm")).string(),
-                 (dir / (n + ".tif")).string()});
+            (dir / (n + ".tif")).string()});
         jpeg[i] = testsupport::readBytes(dir / (n + ".jpg"));
         tiff[i] = testsupport::readBytes(dir / (n + ".tif"));
     }
-    std::atomic<int> failures {0};
+    std::atomic<int> failures{0};
     auto worker = [&](int i) {
         for (int round = 0; round < 10; ++round) {
             DWORD width = 0;

@@ -17,10 +17,12 @@ public:
         uint16_t format = 0;
         uint32_t count = 0;
         std::vector<uint8_t> value; // bytes in the block's order; up to 4 stay in the entry
-        bool rawOffset = false;     // value holds the 4 bytes of the entry as they are
+        bool rawOffset = false; // value holds the 4 bytes of the entry as they are
     };
 
-    explicit ExifBuilder(bool bigEndian) : m_bigEndian(bigEndian) { }
+    explicit ExifBuilder(bool bigEndian)
+        : m_bigEndian(bigEndian)
+    { }
 
     std::vector<uint8_t> u16(uint32_t v) const;
     std::vector<uint8_t> u32(uint32_t v) const;

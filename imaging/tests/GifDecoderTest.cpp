@@ -206,6 +206,19 @@ TEST(GifDecoder, DamagedFilesEndCleanlyAndOnlyFramesThatWereReadCountAsSuccess)
     }
 }
 
+TEST(GifDecoder, AScreenTooLargeToComposeEndsDecodingWithItsMessage)
+{
+    // Tiles without a global table are composed on a true-colour screen; at 65535 x 65535
+    // that picture is beyond the memory limit, so decoding stops there.
+    const Bytes file = GifBuilder(65535, 65535, {})
+                           .image(0, 0, 1, 1, {1}, false, kFourColours)
+                           .image(1, 0, 1, 1, {2}, false, kFourColours)
+                           .end();
+    CPictureGIF decoded;
+    EXPECT_FALSE(decode(file, decoded));
+    EXPECT_STREQ(decoded.GetLastError(), "PICTURE_MAX_MEMORY exceeded");
+}
+
 TEST(GifDecoder, EveryTruncationOfAnAnimationDecodesOrFailsCleanly)
 {
     std::vector<uint8_t> stripes;

@@ -49,8 +49,8 @@ DecodeResult decodeFile(const std::filesystem::path& path, void (*setup)(CPictur
 // made of flat 8 x 8 blocks at full quality so that every sample survives exactly.
 std::vector<uint8_t> cmykJpeg(const std::vector<std::array<uint8_t, 4>>& blocks)
 {
-    jpeg_compress_struct cinfo {};
-    jpeg_error_mgr error {};
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr error{};
     cinfo.err = jpeg_std_error(&error);
     jpeg_create_compress(&cinfo);
     unsigned char* out = nullptr;
@@ -87,8 +87,8 @@ protected:
         REQUIRE_TOOL("djpeg");
         writePnm(dir / "colour.ppm", makeTestRaster(97, 61));
     }
-    std::filesystem::path cjpeg(const std::string& name, std::vector<std::string> options,
-                                const std::string& input = "colour.ppm")
+    std::filesystem::path cjpeg(
+        const std::string& name, std::vector<std::string> options, const std::string& input = "colour.ppm")
     {
         std::vector<std::string> argv = {"cjpeg"};
         argv.insert(argv.end(), options.begin(), options.end());
@@ -147,8 +147,8 @@ TEST_F(JpegFiles, ScaledDecodingAndHeaderOnlyMode)
     const auto jpeg = cjpeg("large.jpg", {}, "large.ppm");
     const std::vector<uint8_t> bytes = testsupport::readBytes(jpeg);
     // The scale byte asks for 1/1, 1/2, 1/4 or 1/8.
-    const std::pair<BYTE, DWORD> scales[] = {{0, 1000}, {1, 1000}, {2, 500}, {3, 500}, {4, 250},
-                                             {7, 250},  {8, 125},  {9, 125}, {255, 125}};
+    const std::pair<BYTE, DWORD> scales[]
+        = {{0, 1000}, {1, 1000}, {2, 500}, {3, 500}, {4, 250}, {7, 250}, {8, 125}, {9, 125}, {255, 125}};
     for (const auto& [scale, width] : scales) {
         SCOPED_TRACE(int(scale));
         std::unique_ptr<uint8_t[]> block(new uint8_t[bytes.size()]);
@@ -210,14 +210,15 @@ TEST(JpegDecode, InvertedCmykBecomesBlueGreenRed)
 {
     const std::vector<std::array<uint8_t, 4>> blocks = {
         {255, 255, 255, 255}, // no ink: white
-        {10, 20, 30, 0},      // full black
+        {10, 20, 30, 0}, // full black
         {200, 100, 50, 128},
     };
     const DecodeResult decoded = decodeBytes(cmykJpeg(blocks));
     ASSERT_TRUE(decoded.ok) << decoded.picture->GetLastError();
     ASSERT_EQ(decoded.picture->GetBpp(), 24);
     const BYTE* top = decoded.picture->GetBits(7);
-    const BYTE expected[3][3] = {{255, 255, 255}, {0, 0, 0}, {50 * 128 / 255, 100 * 128 / 255, 200 * 128 / 255}};
+    const BYTE expected[3][3]
+        = {{255, 255, 255}, {0, 0, 0}, {50 * 128 / 255, 100 * 128 / 255, 200 * 128 / 255}};
     for (int b = 0; b < 3; ++b) {
         SCOPED_TRACE(b);
         EXPECT_EQ(top[b * 24 + 4 * 3 + 0], expected[b][0]);

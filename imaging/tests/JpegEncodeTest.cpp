@@ -133,8 +133,8 @@ TEST(JpegEncode, IndexedPicturesAreGreyOrRefused)
         CPictureJPG picture;
         picture.Create(64, 16, bpp, 3);
         for (DWORD i = 0; i < levels; ++i)
-            picture.SetPaletteColor(static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i),
-                                    static_cast<BYTE>(i));
+            picture.SetPaletteColor(
+                static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i));
         ASSERT_TRUE(picture.IsGrayScale());
         for (LONG y = 0; y < 16; ++y)
             for (LONG x = 0; x < 64; ++x)

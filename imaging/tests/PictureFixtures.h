@@ -10,7 +10,9 @@ namespace fixtures {
 // A repeatable sequence of pseudo-random numbers.
 class Random {
 public:
-    explicit Random(uint32_t seed) : m_state(seed * 2654435761u + 1) { }
+    explicit Random(uint32_t seed)
+        : m_state(seed * 2654435761u + 1)
+    { }
     uint32_t Next()
     {
         m_state ^= m_state << 13;

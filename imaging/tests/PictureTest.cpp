@@ -31,9 +31,15 @@ TEST(Picture, CreateLaysOutHeaderPaletteAndPaddedRows)
         DWORD colours, effWidth, imageSize;
     };
     const Case cases[] = {
-        {3, 2, 16, 24, 0, 12, 24},      {5, 1, 1, 1, 2, 4, 4},       {5, 1, 4, 4, 16, 4, 4},
-        {5, 1, 8, 8, 256, 8, 8},        {33, 3, 1, 1, 2, 8, 24},     {7, 2, 3, 4, 16, 4, 8},
-        {1, 1, 32, 24, 0, 4, 4},        {4, 2, 24, 24, 0, 12, 24},   {2, 2, 0, 1, 2, 4, 8},
+        {3, 2, 16, 24, 0, 12, 24},
+        {5, 1, 1, 1, 2, 4, 4},
+        {5, 1, 4, 4, 16, 4, 4},
+        {5, 1, 8, 8, 256, 8, 8},
+        {33, 3, 1, 1, 2, 8, 24},
+        {7, 2, 3, 4, 16, 4, 8},
+        {1, 1, 32, 24, 0, 4, 4},
+        {4, 2, 24, 24, 0, 12, 24},
+        {2, 2, 0, 1, 2, 4, 8},
     };
     for (const Case& c : cases) {
         CPicture picture;
@@ -62,7 +68,7 @@ TEST(Picture, CreateLaysOutHeaderPaletteAndPaddedRows)
         EXPECT_EQ(picture.GetBits(c.height), nullptr);
         const auto* bytes = static_cast<const BYTE*>(block) + 40;
         EXPECT_EQ(std::vector<BYTE>(bytes, bytes + 4 * c.colours + c.imageSize),
-                  std::vector<BYTE>(4 * c.colours + c.imageSize, 0));
+            std::vector<BYTE>(4 * c.colours + c.imageSize, 0));
     }
 }
 
@@ -73,15 +79,12 @@ TEST(Picture, CreateRefusesEmptyNegativeAndOversizedPictures)
         const char* message;
     };
     const Case cases[] = {
-        {0, 10, 24, kZeroSize},
-        {10, 0, 8, kZeroSize},
+        {0, 10, 24, kZeroSize}, {10, 0, 8, kZeroSize},
         {0x80000000u, 1, 1, kZeroSize}, // a negative width read from a file
-        {1, 0xFFFFFFFFu, 24, kZeroSize},
-        {0xFFFFFFFFu, 1, 1, kZeroSize},
-        {1, 0x80000000u, 24, kZeroSize},
-        {40000, 40000, 24, kTooLarge},    // within the memory limit, but the rows pass 4 GiB
-        {200000, 200000, 24, kTooLarge},  // past the memory limit
-        {0x7FFFFFFFu, 20, 1, kTooLarge},  // 20 rows of 256 MiB: within the limit, not 32 bits
+        {1, 0xFFFFFFFFu, 24, kZeroSize}, {0xFFFFFFFFu, 1, 1, kZeroSize}, {1, 0x80000000u, 24, kZeroSize},
+        {40000, 40000, 24, kTooLarge}, // within the memory limit, but the rows pass 4 GiB
+        {200000, 200000, 24, kTooLarge}, // past the memory limit
+        {0x7FFFFFFFu, 20, 1, kTooLarge}, // 20 rows of 256 MiB: within the limit, not 32 bits
     };
     for (const Case& c : cases) {
         CPicture picture(10, 10, 8);
@@ -119,7 +122,7 @@ TEST(Picture, ClearFillsTheRowsWithTheValueForTheDepth)
         picture.Clear(c.value);
         const BYTE* rows = picture.GetBits();
         EXPECT_EQ(std::vector<BYTE>(rows, rows + 3 * picture.GetEffWidth()),
-                  std::vector<BYTE>(3 * picture.GetEffWidth(), c.stored))
+            std::vector<BYTE>(3 * picture.GetEffWidth(), c.stored))
             << c.bpp;
         if (c.bpp < 24) {
             EXPECT_EQ(picture.GetPaletteColor(1).rgbRed, 9);
@@ -196,7 +199,7 @@ TEST(Picture, CopyTakesPixelsSelectionAndAlphaByFlag)
         bool pixels, selection, alpha;
     };
     for (const Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, true},
-                         Case{false, false, false}}) {
+             Case{false, false, false}}) {
         CPicture copy(source, c.pixels, c.selection, c.alpha);
         ASSERT_TRUE(copy.IsValid());
         EXPECT_EQ(copy.GetType(), 6u);
@@ -286,7 +289,7 @@ TEST(Picture, AccessorsFollowTheirStorageRules)
         LONG dpi, stored, ppm;
     };
     for (const Dpi d : {Dpi{0, 96, 3780}, Dpi{-5, 96, 3780}, Dpi{300, 300, 11811}, Dpi{72, 72, 2835},
-                        Dpi{INT32_MAX, INT32_MAX, INT32_MAX}}) {
+             Dpi{INT32_MAX, INT32_MAX, INT32_MAX}}) {
         picture.SetXDPI(d.dpi);
         picture.SetYDPI(d.dpi);
         EXPECT_EQ(picture.GetXDPI(), d.stored);

@@ -5,6 +5,7 @@ struct PaletteTriple {
     int red, green, blue;
 };
 
+// clang-format off
 inline constexpr PaletteTriple kStandardPalette256[256] = {
     {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0}, {0, 0, 128}, {128, 0, 128},
     {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {166, 202, 240}, {255, 240, 212}, {255, 226, 177},
@@ -50,3 +51,4 @@ inline constexpr PaletteTriple kStandardPalette256[256] = {
     {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
     {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
 };
+// clang-format on

@@ -76,64 +76,64 @@ TEST(TiffEncode, PictureKindsAndTheirFiles)
     };
     const std::vector<Case> cases = {
         {"bilevel, black as 0",
-         [](CPicture& p) {
-             patterned(p, 45, 20, 1);
-             p.SetPaletteColor(0, 0, 0, 0);
-             p.SetPaletteColor(1, 255, 255, 255);
-         },
-         {"CCITT Group 4", "min-is-white", "Bits/Sample: 1"}, true},
+            [](CPicture& p) {
+                patterned(p, 45, 20, 1);
+                p.SetPaletteColor(0, 0, 0, 0);
+                p.SetPaletteColor(1, 255, 255, 255);
+            },
+            {"CCITT Group 4", "min-is-white", "Bits/Sample: 1"}, true},
         {"bilevel, white as 0",
-         [](CPicture& p) {
-             patterned(p, 45, 20, 1);
-             p.SetPaletteColor(0, 255, 255, 255);
-             p.SetPaletteColor(1, 0, 0, 0);
-         },
-         {"CCITT Group 4", "min-is-white"}, true},
+            [](CPicture& p) {
+                patterned(p, 45, 20, 1);
+                p.SetPaletteColor(0, 255, 255, 255);
+                p.SetPaletteColor(1, 0, 0, 0);
+            },
+            {"CCITT Group 4", "min-is-white"}, true},
         {"8-bit palette",
-         [](CPicture& p) {
-             patterned(p, 45, 20, 8);
-             p.SetStdPalette();
-         },
-         {"LZW", "palette color", "Color Map: (present)", "horizontal differencing"}, true},
+            [](CPicture& p) {
+                patterned(p, 45, 20, 8);
+                p.SetStdPalette();
+            },
+            {"LZW", "palette color", "Color Map: (present)", "horizontal differencing"}, true},
         {"8-bit grey",
-         [](CPicture& p) {
-             patterned(p, 45, 20, 8);
-             p.SetGrayPalette();
-         },
-         {"LZW", "min-is-black", "Bits/Sample: 8"}, true},
+            [](CPicture& p) {
+                patterned(p, 45, 20, 8);
+                p.SetGrayPalette();
+            },
+            {"LZW", "min-is-black", "Bits/Sample: 8"}, true},
         {"4-bit grey ramp",
-         [](CPicture& p) {
-             patterned(p, 45, 20, 4);
-             p.SetGrayPalette();
-         },
-         {"LZW", "min-is-black", "Bits/Sample: 4"}, true},
+            [](CPicture& p) {
+                patterned(p, 45, 20, 4);
+                p.SetGrayPalette();
+            },
+            {"LZW", "min-is-black", "Bits/Sample: 4"}, true},
         {"4-bit dark palette",
-         [](CPicture& p) {
-             patterned(p, 45, 20, 4);
-             for (int i = 0; i < 16; ++i)
-                 p.SetPaletteColor(BYTE(i), BYTE(i), BYTE(i), BYTE(i));
-         },
-         {"palette color", "Bits/Sample: 4"}, true},
+            [](CPicture& p) {
+                patterned(p, 45, 20, 4);
+                for (int i = 0; i < 16; ++i)
+                    p.SetPaletteColor(BYTE(i), BYTE(i), BYTE(i), BYTE(i));
+            },
+            {"palette color", "Bits/Sample: 4"}, true},
         {"8-bit grey with alpha",
-         [](CPicture& p) {
-             patterned(p, 45, 20, 8);
-             p.SetGrayPalette();
-             p.AlphaCreate();
-             for (LONG x = 0; x < 45; ++x)
-                 p.AlphaSet(x, 3, BYTE(x * 5));
-         },
-         {"Samples/Pixel: 2", "Extra Samples: 1<unassoc-alpha>"}, true},
+            [](CPicture& p) {
+                patterned(p, 45, 20, 8);
+                p.SetGrayPalette();
+                p.AlphaCreate();
+                for (LONG x = 0; x < 45; ++x)
+                    p.AlphaSet(x, 3, BYTE(x * 5));
+            },
+            {"Samples/Pixel: 2", "Extra Samples: 1<unassoc-alpha>"}, true},
         {"colour", [](CPicture& p) { fillPicture(p, makeTestRaster(45, 20), 0); },
-         {"JPEG", "RGB color", "Samples/Pixel: 3"}, false},
+            {"JPEG", "RGB color", "Samples/Pixel: 3"}, false},
         {"colour with alpha",
-         [](CPicture& p) {
-             fillPicture(p, makeTestRaster(45, 20), 0);
-             p.SetCodecOption(5, 5); // LZW, so that alpha values come back exactly
-             p.AlphaCreate();
-             for (LONG x = 0; x < 45; ++x)
-                 p.AlphaSet(x, 3, BYTE(x * 5 + 20)); // colours under alpha 0 are lost
-         },
-         {"Samples/Pixel: 4", "Extra Samples: 1<unassoc-alpha>", "LZW"}, false},
+            [](CPicture& p) {
+                fillPicture(p, makeTestRaster(45, 20), 0);
+                p.SetCodecOption(5, 5); // LZW, so that alpha values come back exactly
+                p.AlphaCreate();
+                for (LONG x = 0; x < 45; ++x)
+                    p.AlphaSet(x, 3, BYTE(x * 5 + 20)); // colours under alpha 0 are lost
+            },
+            {"Samples/Pixel: 4", "Extra Samples: 1<unassoc-alpha>", "LZW"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,7 +191,8 @@ TEST(TiffEncode, AppendedPagesMakeOneFile)
     const std::string info = tiffinfo(dir, bytes);
     for (int n = 1; n <= 3; ++n) {
         EXPECT_NE(info.find("PageName: Page " + std::to_string(n)), std::string::npos) << info;
-        EXPECT_NE(info.find("Page Number: " + std::to_string(n) + "-" + std::to_string(n)), std::string::npos);
+        EXPECT_NE(
+            info.find("Page Number: " + std::to_string(n) + "-" + std::to_string(n)), std::string::npos);
     }
     for (LONG frame = 0; frame < 3; ++frame) {
         const auto page = decode(bytes, frame);
@@ -239,7 +240,8 @@ TEST(TiffEncode, RefusalsAndWriteErrors)
     EXPECT_FALSE(codec.Encode(static_cast<CByteStream*>(nullptr)));
     EXPECT_STREQ(codec.GetLastError(), "null file handler");
 
-    const std::pair<size_t, const char*> limits[] = {{0, "initialization fail"}, {3000, "Error saving TIFF file"}};
+    const std::pair<size_t, const char*> limits[]
+        = {{0, "initialization fail"}, {3000, "Error saving TIFF file"}};
     for (const auto& [limit, message] : limits) {
         SCOPED_TRACE(limit);
         FullStream full(limit);

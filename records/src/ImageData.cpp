@@ -5,23 +5,9 @@
 #include "records/RecordConstants.h"
 #include "records/StringFunctions.h"
 
+#include "ArchiveTexts.h"
+
 #include <utility>
-
-namespace {
-
-// The sixteen archive texts by field code: the one table both GetField and SetField use.
-constexpr std::pair<uint32_t, std::string CImageData::*> kArchiveTexts[] = {
-    {FieldCode::ObjectInfo, &CImageData::m_objectInfo}, {FieldCode::Headline, &CImageData::m_headline},
-    {FieldCode::Matter, &CImageData::m_matter},         {FieldCode::Project, &CImageData::m_project},
-    {FieldCode::Country, &CImageData::m_country},       {FieldCode::ObjectDate, &CImageData::m_objectDate},
-    {FieldCode::Province, &CImageData::m_province},     {FieldCode::City, &CImageData::m_city},
-    {FieldCode::Parish, &CImageData::m_parish},         {FieldCode::Place, &CImageData::m_place},
-    {FieldCode::Library, &CImageData::m_library},       {FieldCode::Source, &CImageData::m_source},
-    {FieldCode::Origin, &CImageData::m_origin},         {FieldCode::Scan, &CImageData::m_scan},
-    {FieldCode::Copyright, &CImageData::m_copyright},   {FieldCode::Classified, &CImageData::m_classified},
-};
-
-} // namespace
 
 CImageData::CImageData(std::string path, std::string fileName, int32_t type, const _finddata_t* entry,
                        const BY_HANDLE_FILE_INFORMATION* info)
@@ -45,9 +31,9 @@ CImageData::~CImageData() = default;
 
 const std::string* CImageData::archiveText(uint32_t code) const
 {
-    for (const auto& [fieldCode, member] : kArchiveTexts)
-        if (fieldCode == code)
-            return &(this->*member);
+    for (const ArchiveText& text : kArchiveTexts)
+        if (text.code == code)
+            return &(this->*text.member);
     return nullptr;
 }
 

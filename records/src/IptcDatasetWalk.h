@@ -17,7 +17,7 @@ struct IptcDatasetHeader {
 
 enum class IptcStep {
     Dataset, // a whole dataset was read
-    End,     // the block ended (or only its zero padding byte was left)
+    End, // the block ended (or only its zero padding byte was left)
     Malformed,
 };
 

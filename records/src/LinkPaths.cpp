@@ -18,7 +18,8 @@ std::vector<std::string_view> components(std::string_view path)
     size_t start = 0;
     while (true) {
         const size_t cut = path.find('/', start);
-        const auto part = path.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+        const auto part
+            = path.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
         if (!part.empty() || parts.empty())
             parts.push_back(part);
         if (cut == std::string_view::npos)
@@ -30,8 +31,8 @@ std::vector<std::string_view> components(std::string_view path)
 
 bool hasDriveLetter(const std::string& path)
 {
-    return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
-           (path[2] == '\\' || path[2] == '/');
+    return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':'
+        && (path[2] == '\\' || path[2] == '/');
 }
 
 } // namespace
@@ -81,7 +82,8 @@ std::string MakeRelativePath(const std::string& base, const std::string& target)
         return {}; // the root itself is no base
 
     size_t common = 0;
-    while (common < baseParts.size() && common < targetParts.size() && baseParts[common] == targetParts[common])
+    while (
+        common < baseParts.size() && common < targetParts.size() && baseParts[common] == targetParts[common])
         ++common;
     // Sharing no folder below the root (or nothing at all): the target stands for itself.
     const bool absolute = baseParts[0].empty();

@@ -15,11 +15,12 @@ constexpr DWORD kReadLimit = 2048;
 void WriteRegistryValue(const std::string& keyPath, const std::string& valueName, const std::string& text)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                       nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+            KEY_ALL_ACCESS, nullptr, &key, nullptr)
+        != ERROR_SUCCESS)
         return;
     RegSetValueEx(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                  static_cast<DWORD>(text.size() + 1));
+        static_cast<DWORD>(text.size() + 1));
     RegCloseKey(key);
 }
 
@@ -30,7 +31,8 @@ std::string ReadRegistryValue(const std::string& keyPath, const std::string& val
         return {};
     char buffer[kReadLimit] = {};
     DWORD size = kReadLimit;
-    const LONG result = RegQueryValueEx(key, valueName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
+    const LONG result
+        = RegQueryValueEx(key, valueName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS)
         return {};

@@ -1,6 +1,6 @@
+#include "records/ImageData.h"
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
-#include "records/ImageData.h"
 
 #include "TestZone.h"
 
@@ -28,8 +28,8 @@ TEST(ImageData, EveryFieldCodeOfAFolderAndAJpegBeforeLoading)
     const _finddata_t folderEntry = entry(4096, _A_SUBDIR);
     const _finddata_t jpegEntry = entry(12000);
     CImageData folder("/archive/1923", "1923", FileType::Folder, &folderEntry, nullptr);
-    CImageData jpeg("/archive/1923/G\xC3\xB6teborg.jpg", "G\xC3\xB6teborg.jpg", FileType::Jpeg, &jpegEntry,
-                    nullptr);
+    CImageData jpeg(
+        "/archive/1923/G\xC3\xB6teborg.jpg", "G\xC3\xB6teborg.jpg", FileType::Jpeg, &jpegEntry, nullptr);
     jpeg.m_headline = "Hamnen";
     jpeg.m_classified = "nej";
     jpeg.m_uid = "UID-1";
@@ -43,17 +43,11 @@ TEST(ImageData, EveryFieldCodeOfAFolderAndAJpegBeforeLoading)
         {FieldCode::ModificationTime, "Mon Jan 09 10:15:00 2006\n", "Mon Jan 09 10:15:00 2006\n"},
         {FieldCode::FileName, "1923", "G\xC3\xB6teborg.jpg"},
         {FieldCode::Path, "/archive/1923", "/archive/1923/G\xC3\xB6teborg.jpg"},
-        {FieldCode::Folder, "/archive", "/archive/1923"},
-        {FieldCode::FileSize, "n/a", "12 KB"},
-        {FieldCode::FileType, "FOLD", "JPEG"},
-        {FieldCode::Width, "n/a", "0"},
-        {FieldCode::Height, "n/a", "0"},
-        {FieldCode::Dimensions, "n/a", "0 x 0"},
-        {FieldCode::Uid, "", "UID-1"},
-        {FieldCode::Headline, "", "Hamnen"},
-        {FieldCode::Classified, "", "nej"},
-        {FieldCode::Matter, "", ""},
-        {FourCC("zzzz"), "", ""},
+        {FieldCode::Folder, "/archive", "/archive/1923"}, {FieldCode::FileSize, "n/a", "12 KB"},
+        {FieldCode::FileType, "FOLD", "JPEG"}, {FieldCode::Width, "n/a", "0"},
+        {FieldCode::Height, "n/a", "0"}, {FieldCode::Dimensions, "n/a", "0 x 0"},
+        {FieldCode::Uid, "", "UID-1"}, {FieldCode::Headline, "", "Hamnen"},
+        {FieldCode::Classified, "", "nej"}, {FieldCode::Matter, "", ""}, {FourCC("zzzz"), "", ""},
         {FieldCode::FirstName, "", ""}, // a person code is not a record field
     };
     for (const auto& c : cases) {
@@ -104,10 +98,14 @@ TEST(ImageData, SetFieldAnswersByCodeAndReadOnlyFlag)
         uint32_t code;
         int result;
     } cases[] = {
-        {&writable, FieldCode::Headline, 0}, {&writable, FieldCode::Classified, 0},
-        {&writable, FieldCode::ObjectInfo, 0}, {&writable, FieldCode::FileName, 4},
-        {&writable, FieldCode::Uid, 4},      {&writable, FourCC("zzzz"), 4},
-        {&locked, FieldCode::Headline, 3},   {&locked, FieldCode::FileName, 3},
+        {&writable, FieldCode::Headline, 0},
+        {&writable, FieldCode::Classified, 0},
+        {&writable, FieldCode::ObjectInfo, 0},
+        {&writable, FieldCode::FileName, 4},
+        {&writable, FieldCode::Uid, 4},
+        {&writable, FourCC("zzzz"), 4},
+        {&locked, FieldCode::Headline, 3},
+        {&locked, FieldCode::FileName, 3},
         {&locked, FourCC("zzzz"), 3},
     };
     for (const auto& c : cases) {
@@ -119,10 +117,10 @@ TEST(ImageData, SetFieldAnswersByCodeAndReadOnlyFlag)
 
     // Every one of the sixteen texts lands in its own field.
     CImageData record("/a/b.jpg", "b.jpg", FileType::Jpeg, &writable, nullptr);
-    const uint32_t texts[] = {FieldCode::ObjectInfo, FieldCode::Headline, FieldCode::Matter, FieldCode::Project,
-                              FieldCode::Country,    FieldCode::ObjectDate, FieldCode::Province, FieldCode::City,
-                              FieldCode::Parish,     FieldCode::Place,    FieldCode::Library,  FieldCode::Source,
-                              FieldCode::Origin,     FieldCode::Scan,     FieldCode::Copyright, FieldCode::Classified};
+    const uint32_t texts[] = {FieldCode::ObjectInfo, FieldCode::Headline, FieldCode::Matter,
+        FieldCode::Project, FieldCode::Country, FieldCode::ObjectDate, FieldCode::Province, FieldCode::City,
+        FieldCode::Parish, FieldCode::Place, FieldCode::Library, FieldCode::Source, FieldCode::Origin,
+        FieldCode::Scan, FieldCode::Copyright, FieldCode::Classified};
     for (uint32_t code : texts)
         ASSERT_EQ(record.SetField(code, std::to_string(code)), 0);
     for (uint32_t code : texts)
@@ -135,7 +133,7 @@ TEST(ImageData, FactsFromFileInformationAre64Bit)
     info.nFileSizeHigh = 1;
     info.nFileSizeLow = 705032704; // 5,000,000,000 bytes
     info.ftLastWriteTime = platform::SecondsToFileTime(4102444800); // 2100
-    info.ftCreationTime = platform::SecondsToFileTime(-3600);       // 1969
+    info.ftCreationTime = platform::SecondsToFileTime(-3600); // 1969
     info.dwFileAttributes = FILE_ATTRIBUTE_READONLY;
     CImageData record("/a/big.tif", "big.tif", FileType::Tiff, nullptr, &info);
     EXPECT_EQ(record.m_size, 5000000000u);

@@ -1,5 +1,5 @@
-#include "records/FieldCodes.h"
 #include "records/IptcBlocks.h"
+#include "records/FieldCodes.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,7 +12,7 @@ using Bytes = std::vector<uint8_t>;
 Bytes dataset(int record, int number, const std::string& data)
 {
     Bytes out = {0x1C, static_cast<uint8_t>(record), static_cast<uint8_t>(number),
-                 static_cast<uint8_t>(data.size() >> 8), static_cast<uint8_t>(data.size())};
+        static_cast<uint8_t>(data.size() >> 8), static_cast<uint8_t>(data.size())};
     out.insert(out.end(), data.begin(), data.end());
     return out;
 }
@@ -51,8 +51,8 @@ std::vector<std::string> collect(const Bytes& block, int number, int& result)
 {
     std::vector<std::string> texts;
     std::string text;
-    result = GetIPTCDataset(block.data(), block.size(), number, text,
-                            [&texts](const std::string& t) { texts.push_back(t); });
+    result = GetIPTCDataset(
+        block.data(), block.size(), number, text, [&texts](const std::string& t) { texts.push_back(t); });
     return texts;
 }
 
@@ -61,17 +61,23 @@ std::vector<std::string> collect(const Bytes& block, int number, int& result)
 TEST(IptcDatasets, FindsDatasetsAndFormatsTheirValues)
 {
     const Bytes block = join({dataset(1, 90, "\x1B%G"), dataset(2, 0, std::string("\x00\x04", 2)),
-                              dataset(2, 105, "Title"), dataset(2, 55, "19230415"), dataset(2, 60, "101500+0100"),
-                              dataset(2, 10, "5"), dataset(2, 75, std::string("\x00\x02", 2)),
-                              dataset(2, 130, "3P"), dataset(2, 200, "odd"), dataset(7, 10, "x")});
+        dataset(2, 105, "Title"), dataset(2, 55, "19230415"), dataset(2, 60, "101500+0100"),
+        dataset(2, 10, "5"), dataset(2, 75, std::string("\x00\x02", 2)), dataset(2, 130, "3P"),
+        dataset(2, 200, "odd"), dataset(7, 10, "x")});
     const struct {
         int number;
         int result;
         const char* text;
     } cases[] = {
-        {0x0269, 0, "Title"},    {0x0237, 0, "1923-04-15"}, {0x023C, 0, "10:15:00+01:00"},
-        {0x0200, 0, "4"},        {0x020A, 0, "5"},          {0x024B, 0, "2"},
-        {0x0282, 0, "5180"},     {0x02C8, 0, ""},           {0x070A, 0, ""},
+        {0x0269, 0, "Title"},
+        {0x0237, 0, "1923-04-15"},
+        {0x023C, 0, "10:15:00+01:00"},
+        {0x0200, 0, "4"},
+        {0x020A, 0, "5"},
+        {0x024B, 0, "2"},
+        {0x0282, 0, "5180"},
+        {0x02C8, 0, ""},
+        {0x070A, 0, ""},
         {0x0278, 7, ""},
     };
     for (const auto& c : cases) {
@@ -84,7 +90,7 @@ TEST(IptcDatasets, FindsDatasetsAndFormatsTheirValues)
 TEST(IptcDatasets, RepeatedDatasetsGoToTheCallbackInBlockOrder)
 {
     const Bytes block = join({dataset(2, 25, "hamn"), dataset(2, 105, "H"), dataset(2, 25, ""),
-                              dataset(2, 25, "1923"), dataset(2, 25, "Lund"), Bytes{0}});
+        dataset(2, 25, "1923"), dataset(2, 25, "Lund"), Bytes{0}});
     int result = -1;
     EXPECT_EQ(collect(block, 0x0219, result), (std::vector<std::string>{"hamn", "1923", "Lund"}));
     EXPECT_EQ(result, 0);
@@ -105,7 +111,10 @@ TEST(IptcDatasets, TextBecomesUtf8FitForXml)
     EXPECT_EQ(find(utf8, 0x0278, text), 0);
     EXPECT_EQ(text, "G\xC3\xB6teborg \xEF\xBF\xBD!");
 
-    const Bytes latinControls = dataset(2, 105, "a\x02" "b\x0D\x0A" "c");
+    const Bytes latinControls = dataset(2, 105,
+        "a\x02"
+        "b\x0D\x0A"
+        "c");
     EXPECT_EQ(find(latinControls, 0x0269, text), 0);
     EXPECT_EQ(text, "ab\r\nc");
 }
@@ -138,7 +147,8 @@ TEST(IptcDatasets, MalformedBlocksEndTheWalk)
     EXPECT_EQ(find(extended, 0x0269, text), 0);
     EXPECT_EQ(text, "Long!");
     // A long text is cut at 4,095 bytes, at a character boundary when it is UTF-8.
-    const Bytes longText = join({dataset(1, 90, "\x1B%G"), dataset(2, 120, std::string(4094, 'a') + "\xC3\xB6xyz")});
+    const Bytes longText
+        = join({dataset(1, 90, "\x1B%G"), dataset(2, 120, std::string(4094, 'a') + "\xC3\xB6xyz")});
     EXPECT_EQ(find(longText, 0x0278, text), 0);
     EXPECT_EQ(text, std::string(4094, 'a'));
 }
@@ -160,7 +170,8 @@ TEST(IptcDatasets, CountryTakesItsNameBeforeItsCode)
 
 TEST(PhotoshopResources, FindsResourcesByIdentifier)
 {
-    const Bytes block = join({resource("8BIM", 1028, "", Bytes{1, 2, 3, 4, 5}), resource("8BIM", 1005, "Res", Bytes(16, 7))});
+    const Bytes block = join(
+        {resource("8BIM", 1028, "", Bytes{1, 2, 3, 4, 5}), resource("8BIM", 1005, "Res", Bytes(16, 7))});
     uint64_t length = block.size();
     EXPECT_EQ(Find8BIMResource(block.data(), 1028, &length), 12);
     EXPECT_EQ(length, 5u);
@@ -175,7 +186,7 @@ TEST(PhotoshopResources, OtherSignaturesArePassedOverAndDamageIsRefused)
 {
     const Bytes iptc = dataset(2, 105, "Title");
     const Bytes block = join({resource("MeSa", 1028, "x", Bytes(7, 9)), resource("PHUT", 2000, "", Bytes{}),
-                              resource("8BIM", 1028, "IPTC", iptc)});
+        resource("8BIM", 1028, "IPTC", iptc)});
     uint64_t length = block.size();
     const int64_t offset = Find8BIMResource(block.data(), 1028, &length);
     ASSERT_GT(offset, 0);

@@ -36,7 +36,8 @@ Bytes photoshopBlock(const Bytes& jpeg)
             break;
         const auto data = jpeg.begin() + static_cast<std::ptrdiff_t>(pos + 4);
         const auto end = jpeg.begin() + static_cast<std::ptrdiff_t>(pos + 2 + length);
-        if (marker == 0xED && length - 2 >= kIdentifier.size() && std::equal(kIdentifier.begin(), kIdentifier.end(), data))
+        if (marker == 0xED && length - 2 >= kIdentifier.size()
+            && std::equal(kIdentifier.begin(), kIdentifier.end(), data))
             block.insert(block.end(), data + static_cast<std::ptrdiff_t>(kIdentifier.size()), end);
         pos += 2 + length;
     }
@@ -76,8 +77,8 @@ TEST(IptcFromExiftool, DatasetsOfARealWriterReadAsUtf8)
     const auto latin = dir / "latin.jpg";
     makeJpeg(latin);
     auto result = testsupport::run({"exiftool", "-q", "-overwrite_original", "-IPTC:Headline=Hamnen i Lund",
-                                    "-IPTC:Keywords=hamn", "-IPTC:Keywords=1923", "-IPTC:DateCreated=1923:04:15",
-                                    "-IPTC:Caption-Abstract=G\xC3\xB6teborg \xE2\x80\x93 hamnen", latin.string()});
+        "-IPTC:Keywords=hamn", "-IPTC:Keywords=1923", "-IPTC:DateCreated=1923:04:15",
+        "-IPTC:Caption-Abstract=G\xC3\xB6teborg \xE2\x80\x93 hamnen", latin.string()});
     ASSERT_EQ(result.exitCode, 0) << result.errors;
 
     Iptc iptc = iptcOf(latin);
@@ -93,14 +94,14 @@ TEST(IptcFromExiftool, DatasetsOfARealWriterReadAsUtf8)
     std::vector<std::string> keywords;
     std::string text;
     EXPECT_EQ(GetIPTCDataset(iptc.photoshop.data() + iptc.offset, iptc.length, IptcDataset::Keywords, text,
-                             [&keywords](const std::string& k) { keywords.push_back(k); }),
-              0);
+                  [&keywords](const std::string& k) { keywords.push_back(k); }),
+        0);
     EXPECT_EQ(keywords, (std::vector<std::string>{"hamn", "1923"}));
 
     const auto utf8 = dir / "utf8.jpg";
     makeJpeg(utf8);
     result = testsupport::run({"exiftool", "-q", "-overwrite_original", "-IPTC:CodedCharacterSet=UTF8",
-                               "-IPTC:Caption-Abstract=G\xC3\xB6teborg \xE2\x98\x83", utf8.string()});
+        "-IPTC:Caption-Abstract=G\xC3\xB6teborg \xE2\x98\x83", utf8.string()});
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     iptc = iptcOf(utf8);
     ASSERT_GE(iptc.offset, 0);

@@ -14,9 +14,25 @@ TEST(BioCodes, NamesAndListsOfEventsAndRelations)
         uint32_t code;
         const char* name;
     } cases[] = {
-        {0, "EGO"}, {1, ""}, {11, "Far"}, {12, "Mor"}, {20, "Bror & Syster"}, {38, "V\xC3\xA4n"},
-        {49, "KLON"}, {50, "F\xC3\xB6" "d"}, {74, "F\xC3\xB6rlovad"}, {80, "Karri\xC3\xA4r"},
-        {92, "Flyttat fr\xC3\xA5n"}, {99, "D\xC3\xB6" "d"}, {100, ""}, {101, ""}, {0xFFFFFFFFu, ""},
+        {0, "EGO"},
+        {1, ""},
+        {11, "Far"},
+        {12, "Mor"},
+        {20, "Bror & Syster"},
+        {38, "V\xC3\xA4n"},
+        {49, "KLON"},
+        {50,
+            "F\xC3\xB6"
+            "d"},
+        {74, "F\xC3\xB6rlovad"},
+        {80, "Karri\xC3\xA4r"},
+        {92, "Flyttat fr\xC3\xA5n"},
+        {99,
+            "D\xC3\xB6"
+            "d"},
+        {100, ""},
+        {101, ""},
+        {0xFFFFFFFFu, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetBioCodeName(c.code), c.name) << c.code;
@@ -99,36 +115,36 @@ TEST(Items, ClonesOwnTheirLinksAndCopyEveryField)
 {
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<CItemData>()>>> makers = {
         {"event",
-         [] {
-             auto e = std::make_unique<CEventData>();
-             e->m_code = 99;
-             e->SetDate("1923-04-15");
-             e->SetSource("Kyrkbok");
-             return std::unique_ptr<CItemData>(std::move(e));
-         }},
+            [] {
+                auto e = std::make_unique<CEventData>();
+                e->m_code = 99;
+                e->SetDate("1923-04-15");
+                e->SetSource("Kyrkbok");
+                return std::unique_ptr<CItemData>(std::move(e));
+            }},
         {"relation",
-         [] {
-             auto r = std::make_unique<CRelationData>();
-             r->m_code = 12;
-             r->SetName("Maria");
-             return std::unique_ptr<CItemData>(std::move(r));
-         }},
+            [] {
+                auto r = std::make_unique<CRelationData>();
+                r->m_code = 12;
+                r->SetName("Maria");
+                return std::unique_ptr<CItemData>(std::move(r));
+            }},
         {"multi",
-         [] {
-             auto m = std::make_unique<CMultiItem>("Face", 3);
-             m->SetRect(0.25, 0.5, 0.75, 1);
-             m->m_shape = RegionShape::Oval;
-             m->m_color = {255, 128, 0};
-             m->m_spare = {1, 2, 3, 4};
-             return std::unique_ptr<CItemData>(std::move(m));
-         }},
+            [] {
+                auto m = std::make_unique<CMultiItem>("Face", 3);
+                m->SetRect(0.25, 0.5, 0.75, 1);
+                m->m_shape = RegionShape::Oval;
+                m->m_color = {255, 128, 0};
+                m->m_spare = {1, 2, 3, 4};
+                return std::unique_ptr<CItemData>(std::move(m));
+            }},
         {"map",
-         [] {
-             auto m = std::make_unique<CMapItem>("Harbour");
-             m->SetRect(0.1, 0.2, 0.3, 0.4);
-             m->m_color = {1, 2, 3};
-             return std::unique_ptr<CItemData>(std::move(m));
-         }},
+            [] {
+                auto m = std::make_unique<CMapItem>("Harbour");
+                m->SetRect(0.1, 0.2, 0.3, 0.4);
+                m->m_color = {1, 2, 3};
+                return std::unique_ptr<CItemData>(std::move(m));
+            }},
     };
     for (const auto& [kind, make] : makers) {
         auto source = make();

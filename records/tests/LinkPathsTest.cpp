@@ -1,6 +1,6 @@
+#include "records/LinkPaths.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
-#include "records/LinkPaths.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -14,12 +14,12 @@ TEST(LinkPaths, RelativePathsCountFromTheBaseItself)
     } cases[] = {
         {"/a/b/f.jpg", "/a/c/g.jpg", "../../c/g.jpg"},
         {"/a/b/f.jpg", "/a/bx/g.jpg", "../../bx/g.jpg"}, // a shared leading text is no shared folder
-        {"/a/b/f.jpg", "/a/b/g.jpg", "../g.jpg"},        // the base's own folder
-        {"/a/b/f.jpg", "/a/g.jpg", "../../g.jpg"},       // a folder above
+        {"/a/b/f.jpg", "/a/b/g.jpg", "../g.jpg"}, // the base's own folder
+        {"/a/b/f.jpg", "/a/g.jpg", "../../g.jpg"}, // a folder above
         {"/a/b/dummy", "/a/b/c.jpg", "../c.jpg"},
         {"/a/b/f.jpg", "/a", "../.."},
         {"/a/b", "/a/b/c/d.jpg", "c/d.jpg"},
-        {"/home/x/f.jpg", "/mnt/y.jpg", "/mnt/y.jpg"},    // no common leading folder
+        {"/home/x/f.jpg", "/mnt/y.jpg", "/mnt/y.jpg"}, // no common leading folder
         {"/", "/a.jpg", ""},
         {"", "/a.jpg", ""},
     };
@@ -51,8 +51,14 @@ TEST(LinkPaths, NormalizeResolvesStepsOrRefuses)
         const char* path;
         const char* normal; // nullptr: refused
     } cases[] = {
-        {"/a//b/./c/../d", "/a/b/d"}, {"/a/b/..", "/a"},  {"/a/b/.", "/a/b"}, {"/..", nullptr},
-        {"/a/../..", nullptr},        {"a/../b", "b"},    {"a/../..", nullptr}, {"/", "/"},
+        {"/a//b/./c/../d", "/a/b/d"},
+        {"/a/b/..", "/a"},
+        {"/a/b/.", "/a/b"},
+        {"/..", nullptr},
+        {"/a/../..", nullptr},
+        {"a/../b", "b"},
+        {"a/../..", nullptr},
+        {"/", "/"},
         {"/a/b/", "/a/b"},
     };
     for (const auto& c : cases) {
@@ -76,15 +82,23 @@ TEST(LinkPaths, GeneratedPairsRoundTrip)
         const std::string base = makePath(1 + random() % 4);
         std::string target;
         switch (i % 4) {
-        case 0: target = makePath(1 + random() % 4); break;
-        case 1: target = base.substr(0, base.rfind('/')) + "/other.jpg"; break; // own folder
-        case 2: target = base.substr(0, base.find('/', 1) == std::string::npos ? base.size() : base.find('/', 1)) +
-                         "/up.jpg";
+        case 0:
+            target = makePath(1 + random() % 4);
+            break;
+        case 1:
+            target = base.substr(0, base.rfind('/')) + "/other.jpg";
+            break; // own folder
+        case 2:
+            target = base.substr(0, base.find('/', 1) == std::string::npos ? base.size() : base.find('/', 1))
+                + "/up.jpg";
             break; // a folder above
-        case 3: target = base + "/below.jpg"; break;
+        case 3:
+            target = base + "/below.jpg";
+            break;
         }
         const std::string relative = MakeRelativePath(base, target);
-        EXPECT_EQ(MakeAbsolutePath(base, relative), target) << base << " -> " << target << " via " << relative;
+        EXPECT_EQ(MakeAbsolutePath(base, relative), target)
+            << base << " -> " << target << " via " << relative;
     }
 }
 
@@ -124,5 +138,6 @@ TEST(LinkPaths, VeryLongPathsAreHandledWhole)
     const std::string relative = MakeRelativePath(base, target);
     EXPECT_EQ(relative, "../../other/" + std::string(2000, 'n') + ".jpg");
     EXPECT_EQ(MakeAbsolutePath(base, relative), target);
-    EXPECT_EQ(MakeAbsolutePath(base, std::string(5000, '.') + "/x"), base + "/" + std::string(5000, '.') + "/x");
+    EXPECT_EQ(
+        MakeAbsolutePath(base, std::string(5000, '.') + "/x"), base + "/" + std::string(5000, '.') + "/x");
 }

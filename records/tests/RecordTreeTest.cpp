@@ -10,7 +10,8 @@
 // the editor edits it, and deleted, and nothing may leak or be freed twice.
 TEST(RecordTree, BuildCloneEditAndDeleteAFullTree)
 {
-    auto record = std::make_unique<CImageData>("/archive/1923/a.jpg", "a.jpg", FileType::Jpeg, nullptr, nullptr);
+    auto record
+        = std::make_unique<CImageData>("/archive/1923/a.jpg", "a.jpg", FileType::Jpeg, nullptr, nullptr);
     record->GetKeywords(true)->assign({"hamn", "1923"});
     record->SetCoordinate(std::make_unique<Coordinate>(2, 6400000, 1300000, 0, 0));
     record->SetCoordinate(std::make_unique<Coordinate>(3, 55, 13, 1, 2)); // replaces the first
@@ -44,7 +45,7 @@ TEST(RecordTree, BuildCloneEditAndDeleteAFullTree)
     // Clone every item into a second list, as the editor's copy of a list does.
     ItemList clones;
     for (const auto* list : {record->m_pBio->m_pEvents.get(), record->m_pBio->m_pRelations.get(),
-                             record->m_pMultiData->m_pItems.get(), record->m_pMapData->m_pItems.get()})
+             record->m_pMultiData->m_pItems.get(), record->m_pMapData->m_pItems.get()})
         for (const auto& item : *list)
             clones.push_back(item->Clone());
     EXPECT_EQ(clones.size(), 14u);

@@ -1,5 +1,5 @@
-#include "records/RecordConstants.h"
 #include "records/Settings.h"
+#include "records/RecordConstants.h"
 
 #include "platform/RegistryStore.h"
 
@@ -28,7 +28,8 @@ TEST(Settings, OnlyTheExactTextTrueReadsAsYes)
     const struct {
         const char* text;
         bool yes;
-    } cases[] = {{"true", true}, {"True", false}, {"true ", false}, {"TRUE", false}, {"1", false}, {"", false}};
+    } cases[]
+        = {{"true", true}, {"True", false}, {"true ", false}, {"TRUE", false}, {"1", false}, {"", false}};
     for (const auto& c : cases) {
         WriteRegistryValue(RecordText::ProgramKey, RecordText::MergeIPTCData, c.text);
         EXPECT_EQ(GetRegistryBool(RecordText::MergeIPTCData), c.yes) << '"' << c.text << '"';

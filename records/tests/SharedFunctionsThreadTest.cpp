@@ -34,7 +34,7 @@ TEST(SharedFunctionsThread, CallsFromManyThreadsAtOnce)
         std::string text;
         std::vector<std::string> keywords;
         GetIPTCDataset(iptc.data(), iptc.size(), IptcDataset::Keywords, text,
-                       [&keywords](const std::string& k) { keywords.push_back(k); });
+            [&keywords](const std::string& k) { keywords.push_back(k); });
         return std::vector<std::string>{
             record.GetField(FieldCode::ModificationTime),
             record.GetField(FieldCode::FileSize),

@@ -1,5 +1,5 @@
-#include "records/FileTypes.h"
 #include "records/StringFunctions.h"
+#include "records/FileTypes.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -38,9 +38,15 @@ TEST(StringFunctions, PathsAndSuffixes)
         const char* name;
         int32_t type;
     } types[] = {
-        {"a.JPG", FileType::Jpeg}, {"a.jpeg", FileType::Jpeg}, {"a.tiff", FileType::Tiff},
-        {"a.TIF", FileType::Tiff}, {"a.pdf", FileType::Pdf},   {"a.PDF", FileType::Pdf},
-        {"a.Jpg", 0},              {"a.png", 0},               {"1923", 0},
+        {"a.JPG", FileType::Jpeg},
+        {"a.jpeg", FileType::Jpeg},
+        {"a.tiff", FileType::Tiff},
+        {"a.TIF", FileType::Tiff},
+        {"a.pdf", FileType::Pdf},
+        {"a.PDF", FileType::Pdf},
+        {"a.Jpg", 0},
+        {"a.png", 0},
+        {"1923", 0},
         {".jpg.txt", 0},
     };
     for (const auto& t : types)
@@ -60,8 +66,14 @@ TEST(StringFunctions, TokensAndNumbers)
         int index;
         const char* token;
     } tokens[] = {
-        {"3,4", 1, "4"},       {"7", 1, "7"},         {",5", 1, ",5"},   {"255,128,0", 2, "0"},
-        {"a,,b", 1, "b"},      {"a,b", 5, "a"},       {"", 0, ""},       {",,", 0, ",,"},
+        {"3,4", 1, "4"},
+        {"7", 1, "7"},
+        {",5", 1, ",5"},
+        {"255,128,0", 2, "0"},
+        {"a,,b", 1, "b"},
+        {"a,b", 5, "a"},
+        {"", 0, ""},
+        {",,", 0, ",,"},
     };
     for (const auto& t : tokens)
         EXPECT_EQ(GetToken(t.text, ",", t.index), t.token) << t.text << " #" << t.index;
@@ -72,7 +84,12 @@ TEST(StringFunctions, TokensAndNumbers)
         const char* text;
         int32_t value;
     } numbers[] = {
-        {"77", 77}, {"  -12x", -12}, {"+5", 5}, {"x5", 0}, {"", 0}, {"99999999999", 2147483647},
+        {"77", 77},
+        {"  -12x", -12},
+        {"+5", 5},
+        {"x5", 0},
+        {"", 0},
+        {"99999999999", 2147483647},
         {"-99999999999", -2147483647 - 1},
     };
     for (const auto& n : numbers)

@@ -67,12 +67,12 @@ TEST_F(Dom, RefusedInsertionsAndRemovalsChangeNothing)
     std::unique_ptr<Element> fresh = doc->createElement("fresh");
 
     const std::pair<uint16_t, std::function<void()>> cases[] = {
-        {3, [&] { root->insertBefore(a, a); }},            // before itself
-        {3, [&] { a1->appendChild(root); }},               // an ancestor
-        {3, [&] { a->appendChild(a); }},                   // itself
+        {3, [&] { root->insertBefore(a, a); }}, // before itself
+        {3, [&] { a1->appendChild(root); }}, // an ancestor
+        {3, [&] { a->appendChild(a); }}, // itself
         {4, [&] { root->appendChild(std::move(foreign)); }}, // another document's node
         {8, [&] { root->insertBefore(std::move(fresh), a1); }}, // reference is a grandchild
-        {8, [&] { root->removeChild(a1); }},               // a grandchild
+        {8, [&] { root->removeChild(a1); }}, // a grandchild
         {8, [&] { root->replaceChild(b, a1); }},
     };
     for (const auto& [code, operation] : cases) {

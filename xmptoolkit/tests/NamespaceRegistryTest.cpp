@@ -42,14 +42,14 @@ TEST_F(NamespaceRegistry, RegistrationRules)
         const char* expectedPrefix; // under which the URI is registered afterwards; "" = not
     };
     const Case cases[] = {
-        {Ns::Rdf, "rdf", "rdf"},                                // already there: nothing changes
-        {"http://example.com/a/", "dc", "dc_1"},                // prefix taken by another URI
-        {"http://example.com/b/", "dc", "dc_2"},                // the next free number
-        {Ns::DC, "elements", "dc"},                             // a known URI keeps its prefix
-        {"http://example.com/c/", "", "_1"},                    // no prefix: generated
-        {"http://example.com/d/", "kv", "kv"},                  // a free prefix is taken
-        {"http://example.com/e/", "kv_1", "kv_1"},              // a free prefix that looks generated
-        {"http://example.com/f/", "kv", "kv_2"},                // ... is skipped by generation
+        {Ns::Rdf, "rdf", "rdf"}, // already there: nothing changes
+        {"http://example.com/a/", "dc", "dc_1"}, // prefix taken by another URI
+        {"http://example.com/b/", "dc", "dc_2"}, // the next free number
+        {Ns::DC, "elements", "dc"}, // a known URI keeps its prefix
+        {"http://example.com/c/", "", "_1"}, // no prefix: generated
+        {"http://example.com/d/", "kv", "kv"}, // a free prefix is taken
+        {"http://example.com/e/", "kv_1", "kv_1"}, // a free prefix that looks generated
+        {"http://example.com/f/", "kv", "kv_2"}, // ... is skipped by generation
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.uri) + " as " + c.prefix);

@@ -27,7 +27,7 @@ TEST(SplitPath, ReadsParentLastStepAndSelector)
         {"Bio/EventList/*[12]/Date", "Bio/EventList/*[12]", "Date", -1, "", ""},
         {"list/*[0]", "list", "*[0]", -1, "", ""},
         {"list/*[01]", "list", "*[01]", -1, "", ""},
-        {"list/*[7", "list", "*[7", -1, "", ""},   // no "]": no selector
+        {"list/*[7", "list", "*[7", -1, "", ""}, // no "]": no selector
         {"list/*]7[", "list", "*]7[", -1, "", ""}, // "]" before "[": no selector
         {"list/", "list", "", -1, "", ""},
         {"a/b/", "a/b", "", -1, "", ""},
@@ -53,12 +53,13 @@ TEST(SplitPath, AnIndexBeyond32BitsIsABadNumber)
     EXPECT_EQ(index, 2147483647);
     EXPECT_THROW(XmpUtility::SplitPath("a/*[2147483648]", parent, last, index, name, value), xmp_bad_number);
     EXPECT_THROW(XmpUtility::SplitPath("a/*[99999999999999999999999]", parent, last, index, name, value),
-                 xmp_bad_number);
+        xmp_bad_number);
 }
 
 TEST(IsAltByLang, RefusesAMissingObject)
 {
-    EXPECT_THROW(XmpUtility::IsAltByLang(nullptr, "ns", "title/*[@xml:lang='x-default']"), XmpKit::not_implemented);
+    EXPECT_THROW(
+        XmpUtility::IsAltByLang(nullptr, "ns", "title/*[@xml:lang='x-default']"), XmpKit::not_implemented);
 }
 
 TEST(PathText, SplitPropertyPathSeparatesTheItemPart)
@@ -91,11 +92,9 @@ TEST(PathText, SplitLangAltPathFindsTheLanguage)
         std::string path, array, language;
     };
     const Case cases[] = {
-        {"title/*[@xml:lang='x-default']", "title", "x-default"},
-        {"a/b/*[@xml:lang=\"fr\"]", "a/b", "fr"},
-        {"title/*[1]", "", ""},
-        {"title/*[@xml:lang", "title", ""},      // nothing after the name
-        {"title/*[@xml:lang=", "title", ""},     // nothing after "="
+        {"title/*[@xml:lang='x-default']", "title", "x-default"}, {"a/b/*[@xml:lang=\"fr\"]", "a/b", "fr"},
+        {"title/*[1]", "", ""}, {"title/*[@xml:lang", "title", ""}, // nothing after the name
+        {"title/*[@xml:lang=", "title", ""}, // nothing after "="
         {"title/*[@xml:lang='en", "title", "en"}, // no closing quote: to the end
     };
     for (const Case& c : cases) {

@@ -37,13 +37,8 @@ TEST(XPacketWrapper, PaddingRunsOfSpacesEndWithANewline)
     };
     const std::string s100(100, ' ');
     const Case cases[] = {
-        {250, "\n", s100 + "\n" + s100 + "\n" + std::string(47, ' ') + "\n"},
-        {1, "\r\n", " "},
-        {2, "\r\n", "\r\n"},
-        {3, "\r\n", " \r\n"},
-        {0, "\n", ""},
-        {1, "\n", "\n"},
-        {101, "\n", s100 + "\n"},
+        {250, "\n", s100 + "\n" + s100 + "\n" + std::string(47, ' ') + "\n"}, {1, "\r\n", " "},
+        {2, "\r\n", "\r\n"}, {3, "\r\n", " \r\n"}, {0, "\n", ""}, {1, "\n", "\n"}, {101, "\n", s100 + "\n"},
         {102, "\n", s100 + " \n"}, // no newline is left over for a second run
     };
     for (const Case& c : cases) {

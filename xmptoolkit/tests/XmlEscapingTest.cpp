@@ -46,7 +46,7 @@ TEST(UnescapeXML, DecodesReferencesOnceAndLeavesEverythingElse)
         {"Tom & Jerry &amp; co", "Tom & Jerry & co"},
         {"&unknown;", "&unknown;"},
         {"&#xE9;", "\xC3\xA9"},
-        {"&#x1F600;", "\xF0\x9F\x98\x80"},  // beyond 16 bits
+        {"&#x1F600;", "\xF0\x9F\x98\x80"}, // beyond 16 bits
         {"&#128512;", "\xF0\x9F\x98\x80"},
         {"&#x10FFFF;", "\xF4\x8F\xBF\xBF"},
         // References to characters XML does not allow stay as written.

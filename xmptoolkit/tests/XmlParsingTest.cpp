@@ -39,17 +39,18 @@ Parsed parseInParts(const std::string& text, size_t partSize = 0)
     return result;
 }
 
-const std::string kPacket = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
-                            "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
-                            " <rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
-                            "  <rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'"
-                            " dc:format='image/jpeg'>\n"
-                            "   <dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Kyrka &amp; g\xC3\xA5rd</rdf:li>"
-                            "</rdf:Alt></dc:title>\n"
-                            "  </rdf:Description>\n"
-                            " </rdf:RDF>\n"
-                            "</x:xmpmeta>\n"
-                            "<?xpacket end='w'?>";
+const std::string kPacket
+    = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+      " <rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+      "  <rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'"
+      " dc:format='image/jpeg'>\n"
+      "   <dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Kyrka &amp; g\xC3\xA5rd</rdf:li>"
+      "</rdf:Alt></dc:title>\n"
+      "  </rdf:Description>\n"
+      " </rdf:RDF>\n"
+      "</x:xmpmeta>\n"
+      "<?xpacket end='w'?>";
 
 TEST(XmlParsing, BuildsElementsAttributesTextAndInstructions)
 {
@@ -130,12 +131,12 @@ TEST(XmlParsing, RefusalsReportTheirLine)
         int line;
     };
     const Case cases[] = {
-        {"<a/>\n\n<b/>", 3},                         // a second root element
-        {"<a>\n<b>\n</a>", 3},                       // mismatched tags
-        {"<a x='1' x='2'/>", 1},                     // duplicate attribute
-        {"<a>\n\x01</a>", 2},                        // a character XML does not allow
-        {"", 1},                                     // no root element
-        {"<a>\n<b>", 2},                             // unclosed at the end
+        {"<a/>\n\n<b/>", 3}, // a second root element
+        {"<a>\n<b>\n</a>", 3}, // mismatched tags
+        {"<a x='1' x='2'/>", 1}, // duplicate attribute
+        {"<a>\n\x01</a>", 2}, // a character XML does not allow
+        {"", 1}, // no root element
+        {"<a>\n<b>", 2}, // unclosed at the end
         {"%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj", 1}, // not XML at all
         {"<a/>junk", 1},
         {"<a>&undefined;</a>", 1},
@@ -214,19 +215,20 @@ TEST(Utf16ToUtf8, ConvertsPairsAndRefusesLoneSurrogatesWhenStrict)
         std::string expected;
     };
     const Case cases[] = {
-        {{0xD83D, 0xDE00}, false, "\xF0\x9F\x98\x80"},
-        {{0x00E9}, false, "\xC3\xA9"},
-        {{0x0041, 0x07FF, 0xFFFF}, false, "A\xDF\xBF\xEF\xBF\xBF"},
-        {{0xDC00}, true, "\xED\xB0\x80"},
-        {{0xD800, 0x0041}, true, "\xED\xA0\x80" "A"},
+        {{0xD83D, 0xDE00}, false, "\xF0\x9F\x98\x80"}, {{0x00E9}, false, "\xC3\xA9"},
+        {{0x0041, 0x07FF, 0xFFFF}, false, "A\xDF\xBF\xEF\xBF\xBF"}, {{0xDC00}, true, "\xED\xB0\x80"},
+        {{0xD800, 0x0041}, true,
+            "\xED\xA0\x80"
+            "A"},
         {{0x0041, 0xD800}, false, "A\xED\xA0\x80"}, // a high surrogate at the very end
     };
     for (const Case& c : cases) {
         uint8_t target[16] = {};
-        const auto done =
-            ConvertUTF16toUTF8(c.units.data(), c.units.data() + c.units.size(), target, target + 16, c.lenient);
+        const auto done = ConvertUTF16toUTF8(
+            c.units.data(), c.units.data() + c.units.size(), target, target + 16, c.lenient);
         EXPECT_EQ(done.source, c.units.data() + c.units.size());
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(target), static_cast<size_t>(done.target - target)), c.expected);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(target), static_cast<size_t>(done.target - target)),
+            c.expected);
     }
 
     const uint16_t lone[] = {0x0041, 0xDC00};

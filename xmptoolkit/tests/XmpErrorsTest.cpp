@@ -76,7 +76,8 @@ TEST(XmpErrors, NotImplementedNamesTheRequestAndWhere)
         FAIL();
     } catch (const XmpKit::not_implemented& e) {
         const std::string message = e.what();
-        EXPECT_EQ(message.rfind("XmpMetadata::remove (of attribute) in XmpErrorsTest.cpp:", 0), 0u) << message;
+        EXPECT_EQ(message.rfind("XmpMetadata::remove (of attribute) in XmpErrorsTest.cpp:", 0), 0u)
+            << message;
     } catch (const xmp_error&) {
         FAIL() << "not_implemented is outside the data-error family";
     }

@@ -9,6 +9,8 @@
 #include "imaging/PictureInfo.h"
 #include "imaging/PointF.h"
 #include "imaging/RectF.h"
+#include "platform/gdiconstants.h"
+#include "platform/gditypes.h"
 #include "platform/wintypes.h"
 
 #include <cstdint>
@@ -43,6 +45,19 @@ public:
         QuadraticKernel = 14,
         MitchellKernel = 15,
         CatromKernel = 16,
+    };
+
+    // Text that DrawStringEx writes into a picture, with its font, colours and box.
+    struct tagCxTextInfo {
+        char text[4096] = {};          // a carriage return starts a new line
+        LOGFONT font{};
+        COLORREF textColor = 0;
+        LONG alignment = 0;            // 0 left, 1 centred, 2 right
+        bool opaque = false;           // draw a box behind the text
+        COLORREF backgroundColor = 0;
+        float backgroundOpacity = 0;   // 0 solid; between 0 and 1 mixed with the picture
+        BYTE reserved = 0;
+        BYTE cornerRadius = 0;         // percent of a line's height
     };
 
     // What a sample outside the picture yields.
@@ -89,6 +104,33 @@ public:
     bool Encode(FILE* file, CPicture** pictures, int count, DWORD type);
     bool Encode2RGBA(CByteStream* stream);
     bool Encode2RGBA(BYTE*& buffer, LONG& size);
+    // A resource of the program (a null module) or of a module, found with FindResource.
+    bool LoadResource(HRSRC resource, DWORD type, HMODULE module = nullptr);
+
+    // ---- Device bitmaps and drawing ----
+    // A bitmap the caller deletes: in the device's format with a device context, else a DIB
+    // section of the picture's own depth and palette. Null without pixels.
+    HBITMAP MakeBitmap(HDC dc = nullptr) const;
+    // A global block holding a copy of the packed DIB, as the clipboard takes it.
+    HANDLE CopyToHandle() const;
+    bool CreateFromHANDLE(HANDLE block);
+    bool CreateFromHBITMAP(HBITMAP bitmap, HPALETTE palette = nullptr);
+    bool CreateFromHICON(HICON icon);
+    // Drawing returns 1 when done and 0 when refused; a negative width or height means the
+    // picture's own.
+    LONG Draw(HDC dc, LONG x = 0, LONG y = 0, LONG width = -1, LONG height = -1, const RECT* clip = nullptr,
+              bool smooth = false) const;
+    LONG Draw(HDC dc, const RECT& rect, const RECT* clip = nullptr, bool smooth = false) const;
+    LONG Draw2(HDC dc, LONG x = 0, LONG y = 0, LONG width = -1, LONG height = -1) const;
+    LONG Draw2(HDC dc, const RECT& rect) const;
+    LONG Stretch(HDC dc, LONG x, LONG y, LONG width, LONG height, DWORD rop = SRCCOPY) const;
+    LONG Stretch(HDC dc, const RECT& rect, DWORD rop = SRCCOPY) const;
+    LONG Tile(HDC dc, const RECT* rect) const;
+    // Writes text into the picture; y is the text's bottom line counted from the top.
+    LONG DrawString(HDC dc, LONG x, LONG y, const char* text, RGBQUAD color, const char* font, LONG height,
+                    LONG weight, BYTE italic = 0, BYTE underline = 0, bool setAlpha = false);
+    LONG DrawStringEx(HDC dc, LONG x, LONG y, tagCxTextInfo* info, bool setAlpha = false);
+    void InitTextInfo(tagCxTextInfo* info);
 
     // ---- Accessors ----
     void* GetDIB() const { return m_block; }
@@ -218,6 +260,8 @@ public:
     bool SelectionAddPolygon(const POINT* points, LONG count);
     bool SelectionAddColor(RGBQUAD color);
     bool SelectionAddPixel(LONG x, LONG y);
+    // Adds the fully selected runs of each stored row to the region (y counted upward).
+    bool SelectionToHRGN(HRGN& region) const;
 
     // ---- Geometric and colour transforms ----
     bool Flip();

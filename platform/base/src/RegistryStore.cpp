@@ -33,7 +33,9 @@ std::string lowerCase(std::string_view text)
 // A file descriptor closed on every road out.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : m_fd(fd) { }
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    { }
     ~FileDescriptor()
     {
         if (m_fd >= 0)
@@ -102,7 +104,9 @@ std::vector<std::string> keyAndAncestors(const std::string& path)
 
 } // namespace
 
-RegistryStore::RegistryStore(std::filesystem::path file) : m_file(std::move(file)) { }
+RegistryStore::RegistryStore(std::filesystem::path file)
+    : m_file(std::move(file))
+{ }
 
 std::filesystem::path RegistryStore::defaultFile()
 {
@@ -153,7 +157,7 @@ std::optional<std::string> RegistryStore::normalize(std::string_view keyPath)
 
 RegistryStore::FileStamp RegistryStore::stampOfFile() const
 {
-    struct stat st {};
+    struct stat st { };
     FileStamp stamp;
     if (::stat(m_file.c_str(), &st) != 0)
         return stamp;
@@ -255,8 +259,7 @@ bool RegistryStore::writeLocked(const Tree& tree)
     return true;
 }
 
-template <class Change>
-RegistryStatus RegistryStore::modify(Change change)
+template <class Change> RegistryStatus RegistryStore::modify(Change change)
 {
     std::lock_guard lock(m_mutex);
     CrossProcessLock fileLock(m_file);
@@ -363,8 +366,8 @@ std::optional<RegistryValue> RegistryStore::queryValue(std::string_view keyPath,
     return value->second.value;
 }
 
-RegistryStatus RegistryStore::setValue(std::string_view keyPath, std::string_view name,
-                                       const RegistryValue& value)
+RegistryStatus RegistryStore::setValue(
+    std::string_view keyPath, std::string_view name, const RegistryValue& value)
 {
     const auto path = normalize(keyPath);
     if (!path)
@@ -404,8 +407,8 @@ std::vector<std::string> RegistryStore::subkeyNames(std::string_view keyPath)
     const std::string prefix = lowerCase(*path) + "\\";
     std::lock_guard lock(m_mutex);
     refreshLocked();
-    for (auto it = m_tree.lower_bound(prefix); it != m_tree.end() && it->first.compare(0, prefix.size(), prefix) == 0;
-         ++it)
+    for (auto it = m_tree.lower_bound(prefix);
+         it != m_tree.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
         if (it->first.find('\\', prefix.size()) == std::string::npos)
             names.push_back(it->second.path.substr(prefix.size()));
     return names;
@@ -435,7 +438,8 @@ std::optional<std::string> RegistryStore::queryString(std::string_view keyPath, 
     return std::string(value->data.begin(), zero);
 }
 
-RegistryStatus RegistryStore::setString(std::string_view keyPath, std::string_view name, std::string_view text)
+RegistryStatus RegistryStore::setString(
+    std::string_view keyPath, std::string_view name, std::string_view text)
 {
     RegistryValue value{kRegSz, std::vector<uint8_t>(text.begin(), text.end())};
     value.data.push_back(0);
@@ -447,8 +451,8 @@ std::optional<uint32_t> RegistryStore::queryDword(std::string_view keyPath, std:
     const auto value = queryValue(keyPath, name);
     if (!value || value->type != kRegDword || value->data.size() != 4)
         return std::nullopt;
-    return value->data[0] | value->data[1] << 8 | value->data[2] << 16 |
-           static_cast<uint32_t>(value->data[3]) << 24;
+    return value->data[0] | value->data[1] << 8 | value->data[2] << 16
+        | static_cast<uint32_t>(value->data[3]) << 24;
 }
 
 RegistryStatus RegistryStore::setDword(std::string_view keyPath, std::string_view name, uint32_t number)

@@ -18,9 +18,8 @@ constexpr int64_t kIntervalsTo1970 = 116'444'736'000'000'000;
 
 std::optional<FileFacts> GetFileFacts(const std::string& path)
 {
-    struct statx sx {};
-    if (path.empty() ||
-        statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+    struct statx sx { };
+    if (path.empty() || statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
         return std::nullopt;
     FileFacts facts;
     facts.modificationTime = sx.stx_mtime.tv_sec;
@@ -46,8 +45,8 @@ FILETIME SecondsToFileTime(int64_t seconds)
 
 int64_t FileTimeToSeconds(const FILETIME& fileTime)
 {
-    const int64_t intervals =
-        static_cast<int64_t>((static_cast<uint64_t>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime);
+    const int64_t intervals = static_cast<int64_t>(
+        (static_cast<uint64_t>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime);
     const int64_t since1970 = intervals - kIntervalsTo1970;
     int64_t seconds = since1970 / kIntervalsPerSecond;
     if (since1970 % kIntervalsPerSecond < 0)

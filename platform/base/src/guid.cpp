@@ -20,8 +20,8 @@ HRESULT CoCreateGuid(GUID* guid)
         filled += static_cast<size_t>(n);
     }
     GUID result;
-    result.Data1 = static_cast<DWORD>(bytes[0]) << 24 | static_cast<DWORD>(bytes[1]) << 16 |
-                   static_cast<DWORD>(bytes[2]) << 8 | bytes[3];
+    result.Data1 = static_cast<DWORD>(bytes[0]) << 24 | static_cast<DWORD>(bytes[1]) << 16
+        | static_cast<DWORD>(bytes[2]) << 8 | bytes[3];
     result.Data2 = static_cast<WORD>(bytes[4] << 8 | bytes[5]);
     result.Data3 = static_cast<WORD>(((bytes[6] << 8 | bytes[7]) & 0x0FFF) | 0x4000);
     std::memcpy(result.Data4, bytes + 8, 8);

@@ -89,7 +89,7 @@ TEST(FileFacts, FileTimesBeforeAndAfter1970)
         int64_t seconds;
     } cases[] = {
         {116'444'736'000'000'000ULL, 0},
-        {116'444'736'009'000'000ULL, 0},  // 00:00:00.9
+        {116'444'736'009'000'000ULL, 0}, // 00:00:00.9
         {116'444'735'995'000'000ULL, -1}, // 1969-12-31 23:59:59.5
         {116'444'736'000'000'000ULL + 4102444800ULL * 10'000'000ULL, 4102444800},
     };
@@ -109,7 +109,8 @@ TEST(FindFile, ListsDotsFirstThenNamesWithoutRegardToCase)
         testsupport::writeText(dir / name, "data");
     std::filesystem::create_directory(dir / "Sub");
 
-    const std::vector<std::string> expected = {".", "..", "_x.pdf", "A.tif", "a.tif", "B.JPG", "b.jpg", "c", "Sub"};
+    const std::vector<std::string> expected
+        = {".", "..", "_x.pdf", "A.tif", "a.tif", "B.JPG", "b.jpg", "c", "Sub"};
     EXPECT_EQ(listNames((dir.path() / "*").string()), expected);
     EXPECT_EQ(listNames((dir.path() / "*.*").string()), expected);
     EXPECT_EQ(listNames(dir.path().string() + "\\*.jpg"), (std::vector<std::string>{"B.JPG", "b.jpg"}));

@@ -31,7 +31,7 @@ private:
 
 std::string asText(__time64_t t)
 {
-    struct tm local {};
+    struct tm local { };
     if (_localtime64_s(&local, &t) != 0)
         return "(refused)";
     char buffer[26];
@@ -53,7 +53,7 @@ TEST(LocalTime, AsctimeTextOfLocalTimeFollowsTheZone)
 TEST(LocalTime, RefusesWhatItCannotShow)
 {
     EXPECT_EQ(asText(-1), "(refused)");
-    struct tm local {};
+    struct tm local { };
     EXPECT_EQ(_localtime64_s(&local, nullptr), EINVAL);
     char small[10] = "x";
     EXPECT_EQ(asctime_s(small, sizeof small, &local), EINVAL);

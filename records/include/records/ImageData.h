@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class MetadataFile;
+
 class CImageData {
 public:
     // The facts come from a folder listing's entry or, failing that, from the file information;
@@ -33,6 +35,23 @@ public:
     // 0 after setting one of the sixteen archive texts; 3 and no change when the record is
     // read-only (whatever the code); 4 for any other code.
     int SetField(uint32_t code, std::string text);
+
+    // Reads the record from its file through a handler made for this one load: the open result,
+    // the read-only flag, the picture size and every field the file provides (with the IPTC
+    // fallback when "MergeIPTCData" is on); fields the file does not provide keep their values.
+    // An empty UID receives a new one. Never throws; a record of a type without a handler gets
+    // the open result 4 and is otherwise left alone.
+    void Load();
+    // Writes every field of the record into its file and answers the result of the first step
+    // that failed (nothing is written after it), or 0. 6 for a record never loaded (it would
+    // write empty fields over the file's), 3 for a read-only file (a PDF, a folder without its
+    // folder file), 10 when the file's packet cannot be read (it is never written over).
+    int Save();
+    // Reads the fields through an open handler; the result of the last step.
+    int ReadMetadata(MetadataFile& handler);
+    // Sets or removes every property of the own schema in the handler's packet, in record
+    // order, stopping at the first step that fails.
+    int WriteMetadata(MetadataFile& handler) const;
 
     std::string GetPath() const { return m_path; }
     std::string GetFileName() const { return m_fileName; }

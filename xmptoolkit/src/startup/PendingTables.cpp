@@ -4,9 +4,6 @@
 
 namespace XmpKit {
 
-void InitRDFTables() { }
-void FreeRDFTables() { }
-
 void InitAliases() { }
 void FreeAliases() { }
 

@@ -47,7 +47,9 @@ bool isDigit(char c)
 // Reads text with the habits of a C formatted read, but bounded by the text.
 class Scanner {
 public:
-    explicit Scanner(std::string_view text) : m_text(text) { }
+    explicit Scanner(std::string_view text)
+        : m_text(text)
+    { }
 
     // A decimal number of at most width bytes (sign included) after optional white space.
     bool readInt(size_t width, int& value)
@@ -146,8 +148,8 @@ void readFractionalSeconds(std::string_view text, ChangeTime& time)
 
 std::string FormatDateTime(const ChangeTime& time)
 {
-    std::string text = std::to_string(time.year) + "-" + twoDigits(time.month) + "-" + twoDigits(time.day) +
-                       "T" + twoDigits(time.hour) + ":" + twoDigits(time.minute) + ":" + secondsText(time);
+    std::string text = std::to_string(time.year) + "-" + twoDigits(time.month) + "-" + twoDigits(time.day)
+        + "T" + twoDigits(time.hour) + ":" + twoDigits(time.minute) + ":" + secondsText(time);
     if (time.zoneHour == 0 && time.zoneMinute == 0)
         return text + "Z";
     text += time.zoneHour >= 0 ? "+" : "-";
@@ -197,8 +199,8 @@ ChangeTime ParseDateTime(std::string_view text)
 
 int CompareDateTimes(const ChangeTime& a, const ChangeTime& b)
 {
-    const int16_t ChangeTime::*order[] = {&ChangeTime::year, &ChangeTime::month,  &ChangeTime::day,
-                                           &ChangeTime::hour, &ChangeTime::minute, &ChangeTime::second};
+    const int16_t ChangeTime::*order[] = {&ChangeTime::year, &ChangeTime::month, &ChangeTime::day,
+        &ChangeTime::hour, &ChangeTime::minute, &ChangeTime::second};
     for (const auto field : order) {
         if (a.*field != b.*field)
             return a.*field < b.*field ? 0 : 2;

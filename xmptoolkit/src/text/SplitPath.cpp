@@ -24,7 +24,7 @@ int32_t leadingIndex(const std::string& selector)
 } // namespace
 
 void SplitPath(const std::string& path, std::string& parent, std::string& last, int32_t& index,
-               std::string& selectorName, std::string& selectorValue)
+    std::string& selectorName, std::string& selectorValue)
 {
     XmpKit::ToolkitLock lock;
     XmpKit::Initialize();
@@ -67,8 +67,8 @@ void SplitPath(const std::string& path, std::string& parent, std::string& last, 
     }
 }
 
-bool IsAltByLang(const XmpMetadata* metadata, const std::string& schemaNS, const std::string& path,
-                 std::string* language)
+bool IsAltByLang(
+    const XmpMetadata* metadata, const std::string& schemaNS, const std::string& path, std::string* language)
 {
     if (!metadata)
         XMP_NOT_IMPLEMENTED("XmpUtility::IsAltByLang(NULL tree)");

@@ -32,7 +32,7 @@ std::string paddingText(size_t padding, const std::string& newline)
 } // namespace
 
 void WrapInXPacket(const std::string& encoding, bool writable, int32_t padding, const std::string& newline,
-                   std::string& header, std::string& trailer, std::string* packet)
+    std::string& header, std::string& trailer, std::string* packet)
 {
     XmpKit::ToolkitLock lock;
     XmpKit::Initialize();

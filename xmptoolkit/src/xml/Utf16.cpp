@@ -20,8 +20,8 @@ bool isLow(uint16_t unit)
 
 } // namespace
 
-Utf16Conversion ConvertUTF16toUTF8(const uint16_t* source, const uint16_t* sourceEnd, uint8_t* target,
-                                   uint8_t* targetEnd, bool lenient)
+Utf16Conversion ConvertUTF16toUTF8(
+    const uint16_t* source, const uint16_t* sourceEnd, uint8_t* target, uint8_t* targetEnd, bool lenient)
 {
     if (source >= sourceEnd)
         return {source, target};
@@ -32,7 +32,8 @@ Utf16Conversion ConvertUTF16toUTF8(const uint16_t* source, const uint16_t* sourc
         size_t units = 1;
         if (isHigh(*source) && source + 1 < sourceEnd) {
             if (isLow(source[1])) {
-                codePoint = (static_cast<uint32_t>(*source) - 0xD800) * 0x400 + (source[1] - 0xDC00) + 0x10000;
+                codePoint
+                    = (static_cast<uint32_t>(*source) - 0xD800) * 0x400 + (source[1] - 0xDC00) + 0x10000;
                 units = 2;
             } else if (!lenient) {
                 throw illegal_utf_sequence("Bad UTF-16 sequence.");

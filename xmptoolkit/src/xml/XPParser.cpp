@@ -52,7 +52,9 @@ void XMLCALL onStartDoctype(void* userData, const XML_Char*, const XML_Char*, co
 
 } // namespace
 
-XPParser::XPParser(Document& document, const std::string& encoding) : m_document(document), m_expat(new Expat)
+XPParser::XPParser(Document& document, const std::string& encoding)
+    : m_document(document)
+    , m_expat(new Expat)
 {
     m_expat->parser = XML_ParserCreate(encoding.empty() ? nullptr : encoding.c_str());
     if (!m_expat->parser)

@@ -17,9 +17,9 @@ namespace XmpKit {
 class XMLParserException : public std::runtime_error {
 public:
     explicit XMLParserException(const std::string& encoding)
-        : std::runtime_error("cannot create the XML parser"), m_encoding(encoding)
-    {
-    }
+        : std::runtime_error("cannot create the XML parser")
+        , m_encoding(encoding)
+    { }
     const std::string& encoding() const { return m_encoding; }
 
 private:

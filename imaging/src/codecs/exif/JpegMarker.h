@@ -18,7 +18,10 @@ enum class JpegMarker : uint8_t {
     COM = 0xFE,
 };
 
-constexpr int32_t markerCode(JpegMarker marker) { return static_cast<int32_t>(marker); }
+constexpr int32_t markerCode(JpegMarker marker)
+{
+    return static_cast<int32_t>(marker);
+}
 
 // A start-of-frame marker: C0 to CF except the table markers C4 (Huffman), C8 (reserved) and
 // CC (arithmetic conditioning).

@@ -13,8 +13,8 @@
 struct CJpegErrorMgr {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
-    char* message;       // receives the message
-    size_t messageSize;  // including the terminating zero
+    char* message; // receives the message
+    size_t messageSize; // including the terminating zero
 
     // Fills libjpeg's standard manager, replaces its error exit, and returns the part to
     // hand to libjpeg.

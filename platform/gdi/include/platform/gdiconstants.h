@@ -38,6 +38,9 @@ constexpr UINT OBJ_REGION = 8;
 constexpr UINT OBJ_MEMDC = 10;
 constexpr UINT OBJ_ENHMETAFILE = 13;
 
+// The failure answer of calls that return a count.
+constexpr UINT GDI_ERROR = 0xFFFFFFFF;
+
 // Ternary raster operations.
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr DWORD SRCPAINT = 0x00EE0086;

@@ -22,8 +22,8 @@ std::string findTool(const std::string& name);
 
 // Fails the current test (never skips it) when a fixture tool is missing: the set-up
 // installs every tool the tests use.
-#define REQUIRE_TOOL(name)                                                                    \
-    do {                                                                                      \
-        if (::testsupport::findTool(name).empty())                                            \
-            FAIL() << "the tool '" << (name) << "' is missing; run tools/install-deps.sh";   \
+#define REQUIRE_TOOL(name)                                                                                   \
+    do {                                                                                                     \
+        if (::testsupport::findTool(name).empty())                                                           \
+            FAIL() << "the tool '" << (name) << "' is missing; run tools/install-deps.sh";                   \
     } while (false)

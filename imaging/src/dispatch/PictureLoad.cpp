@@ -1,0 +1,148 @@
+// Loading: files, resources and memory blocks decoded by a format's codec or by detection.
+
+#include "CodecDispatch.h"
+#include "imaging/FileStream.h"
+#include "imaging/MemoryStream.h"
+#include "imaging/Picture.h"
+#include "platform/gdi.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr char kMessageUnknownFormat[] = "Decode: Unknown or wrong format";
+constexpr char kMessageNullStream[] = "null file handler";
+constexpr char kMessageNoResource[] = "Unable to load resource!";
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<FILE, FileCloser>;
+
+bool IsFormat(DWORD type)
+{
+    return type != FormatCode(CPictureType::Any) && type < kPictureTypeCount;
+}
+
+} // namespace
+
+CPicture::CPicture(const char* path, DWORD type)
+{
+    InitDefaults(type);
+    Load(path, type);
+}
+
+CPicture::CPicture(FILE* file, DWORD type)
+{
+    InitDefaults(type);
+    Decode(file, type);
+}
+
+CPicture::CPicture(CByteStream* stream, DWORD type)
+{
+    InitDefaults(type);
+    Decode(stream, type);
+}
+
+CPicture::CPicture(BYTE* buffer, DWORD size, DWORD type)
+{
+    InitDefaults(type);
+    Decode(buffer, size, type);
+}
+
+bool CPicture::Decode(CByteStream* stream, DWORD type)
+{
+    if (stream == nullptr) {
+        SetLastError(kMessageNullStream);
+        return false;
+    }
+
+    // The decoder works on a fresh object with this picture's settings, so that this picture
+    // keeps its pixels until a decode has succeeded.
+    const auto decodeAs = [this, stream](DWORD format, bool report) {
+        return dispatch::WithCodec(format, [&](auto& codec) {
+            codec.CopyInfo(*this);
+            if (dispatch::DecodeStream(codec, *stream))
+                return Transfer(codec);
+            if (report) {
+                SetLastError(codec.GetLastError());
+                if (dispatch::CountsFrames(format))
+                    m_info.numFrames = codec.GetNumFrames();
+            }
+            return false;
+        });
+    };
+
+    if (IsFormat(type))
+        return decodeAs(type, true);
+    if (type != FormatCode(CPictureType::Any)) {
+        SetLastError(kMessageUnknownFormat);
+        return false;
+    }
+
+    // Detection starts where the stream stands and returns there after each refusal, so a
+    // picture inside a larger stream is found too.
+    const int32_t start = stream->Tell();
+    for (const CPictureType format : dispatch::kDetectionOrder) {
+        if (decodeAs(FormatCode(format), false))
+            return true;
+        stream->Seek(start, SEEK_SET);
+    }
+    SetLastError(kMessageUnknownFormat);
+    return false;
+}
+
+bool CPicture::Decode(FILE* file, DWORD type)
+{
+    if (file == nullptr)
+        return Decode(static_cast<CByteStream*>(nullptr), type);
+    CFileStream stream(file);
+    return Decode(&stream, type);
+}
+
+bool CPicture::Decode(BYTE* buffer, DWORD size, DWORD type)
+{
+    CMemoryStream stream(buffer, size);
+    return Decode(&stream, type);
+}
+
+bool CPicture::Load(const char* path, DWORD type)
+{
+    if (path == nullptr)
+        return false;
+    if (IsFormat(type)) {
+        FileHandle file(std::fopen(path, "rb"));
+        if (!file)
+            return false;
+        if (Decode(file.get(), type))
+            return true;
+    }
+
+    // A file whose name lies about its format still loads: detection finds its decoder. When
+    // detection fails as well, the typed decoder's message says more than detection's.
+    const std::string typedMessage = GetLastError();
+    FileHandle file(std::fopen(path, "rb"));
+    if (!file)
+        return false;
+    const bool found = Decode(file.get(), FormatCode(CPictureType::Any));
+    if (!found && IsFormat(type))
+        SetLastError(typedMessage.c_str());
+    return found;
+}
+
+bool CPicture::LoadResource(HRSRC resource, DWORD type, HMODULE module)
+{
+    const DWORD size = SizeofResource(module, resource);
+    const HGLOBAL data = ::LoadResource(module, resource);
+    if (data == nullptr) {
+        SetLastError(kMessageNoResource);
+        return false;
+    }
+    auto* bytes = static_cast<BYTE*>(LockResource(data));
+    if (bytes == nullptr)
+        return false;
+    // Decoding only reads: the stream over the resource's bytes never writes to them.
+    return Decode(bytes, size, type);
+}

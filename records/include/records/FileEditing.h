@@ -1,0 +1,49 @@
+#pragma once
+
+// Changing a user's file without ever leaving it half written: the changed file is written
+// beside the original (in the same folder, under a hidden temporary name), flushed and synced
+// to the disk, and renamed over the original, keeping its permission bits and, where allowed,
+// its owner. A crash at any moment leaves the old file or the new one. A path that is a
+// symbolic link has its target replaced, and the link stays.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Bytes [position, position + removed) of the original give way to `inserted`.
+struct FileEdit {
+    int64_t position = 0;
+    int64_t removed = 0;
+    std::string inserted;
+};
+
+// The moments between the steps of a replacement, for callers that watch it (tests stop the
+// writing process at each of them).
+enum class ReplaceStep {
+    TemporaryWritten, // the new file is complete but not yet synced
+    TemporarySynced, // the new file is on the disk; the original is untouched
+    Renamed, // the new file has taken the original's name
+};
+using ReplaceObserver = std::function<void(ReplaceStep)>;
+
+enum class ReplaceResult {
+    Replaced,
+    ReadOnly, // the file or its folder cannot be written; nothing changed
+    FileChanged, // the file no longer has the expected size; nothing changed
+    BadEdits, // the edits overlap or lie outside the file; nothing changed
+    CannotOpen, // the file cannot be read
+    WriteFailed, // writing the new file failed (a full disk ...); nothing changed
+};
+
+// Replaces the file at `path`, which must still be `expectedSize` bytes long, by a copy with
+// the edits applied.
+ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t expectedSize,
+    std::vector<FileEdit> edits, const ReplaceObserver& observer = {});
+
+// Writes `bytes` over the file's bytes from `position` and syncs them, for a change that keeps
+// the file's length and touches nothing else. Unless the result is Replaced, nothing was
+// written.
+ReplaceResult OverwriteInPlace(
+    const std::filesystem::path& path, int64_t expectedSize, int64_t position, const std::string& bytes);

@@ -1,0 +1,21 @@
+#pragma once
+
+// The handler of a folder's record, kept in the file ".xmp_folderdata.xml" inside the folder:
+// one XMP packet in the xpacket wrapper, padded with blanks. The file is never created: a
+// folder without it opens with 0 but read-only, reads as an empty record and cannot be stored
+// (3). A write keeps the file's length while the packet fits, else grows it to the next
+// multiple of that length; it never shrinks. IPTC data and Photoshop resources are not read
+// (4).
+
+#include "records/MetadataFile.h"
+
+class FolderFile : public MetadataFile {
+public:
+    // `path` is the folder's path.
+    int Open(const std::string& path, int mode) override;
+    void Print() override;
+    // -1 × -1: a folder has no picture.
+    int GetImageSize(int32_t& width, int32_t& height) override;
+    int ReadXmpData() override;
+    int WriteXmpData() override;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+// The handler of JPEG files. Opening walks the marker structure once, from the start of image
+// to the start of scan (JpegStructure.h), and notes where the XMP packet and the Photoshop
+// resources lie and how large the picture is. The packet is read from its APP1 segments (also
+// one that earlier writers split over several), the Photoshop block from the APP13
+// "Photoshop 3.0" segments and the IPTC block from resource 1028 inside it. A changed packet
+// is written back into one standard APP1 segment (JpegPacketWriter.h): in place when it fits
+// the old packet's space, else through a new file renamed over the old one. The compressed
+// picture is never touched.
+//
+// A file is written only when its walk reached a whole picture, whatever "ValidateImageData"
+// says; that setting decides only whether Open reports a damaged structure (10).
+
+#include "records/FileEditing.h"
+#include "records/JpegStructure.h"
+#include "records/MetadataFile.h"
+
+class JPEGFile : public MetadataFile {
+public:
+    // 0, 1, 5 and 10 as the base; 4 when the file does not begin with a start of image; 10
+    // when the structure is damaged and "ValidateImageData" is "true".
+    int Open(const std::string& path, int mode) override;
+    // The Photoshop resources, the IPTC datasets and the packet, to the standard output.
+    void Print() override;
+    // The size of the last start of frame (0 × 0 when the walk met none).
+    int GetImageSize(int32_t& width, int32_t& height) override;
+    // Each answers 6 when the file is not open, else 0.
+    int ReadXmpData() override;
+    int ReadIPTCData() override;
+    int ReadPhotoshopData() override;
+    // 6 not open; 3 read-only (the file, or its folder when the file must be rewritten);
+    // 4 without a metadata object; 10 when the file is damaged, its packet unreadable, or it
+    // changed since it was opened; 7 when the packet is empty or does not fit one segment.
+    // Nothing is written unless the answer is 0.
+    int WriteXmpData() override;
+
+    // The structure as the walk found it (after a write, as the file is now).
+    const JpegLayout& Layout() const { return m_layout; }
+    // Watches the steps of a write that replaces the file (tests stop the process there).
+    void SetReplaceObserver(ReplaceObserver observer) { m_replaceObserver = std::move(observer); }
+
+private:
+    void walk();
+    int64_t presentPacketSpace() const;
+
+    JpegLayout m_layout;
+    ReplaceObserver m_replaceObserver;
+};

@@ -1,0 +1,178 @@
+#pragma once
+
+// A metadata-file handler: opens one picture file (or a folder's metadata file), finds the XMP
+// packet, the IPTC block and the Photoshop resource block inside it, offers typed access to the
+// properties of the program's own schema (OwnSchema.h), and writes a changed packet back into
+// the same file. A handler lives for one load or one save of one record: CreateMetadataFile
+// makes it, Open attaches the file, the record reads or sets properties, WriteIfLoaded stores
+// the packet, and deleting the handler closes the file.
+//
+// Every operation answers a HandlerResult code. Property names are paths of the own namespace,
+// from "Headline" to "Bio/EventList/*[2]/Date". The packet, the IPTC block and the Photoshop
+// block are each read lazily, at most once, by the first accessor that needs them. Setters change
+// only the metadata object in memory; nothing reaches the file before WriteXmpData.
+
+#include "records/HandlerResult.h"
+#include "records/ItemData.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class Coordinate;
+class XmpMetadata;
+
+// Raised by the byte-stream functions when a read runs into the end of the file or a write
+// fails. The handlers that use them catch it.
+class MetadataStreamError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class MetadataFile {
+public:
+    MetadataFile();
+    virtual ~MetadataFile();
+    MetadataFile(const MetadataFile&) = delete;
+    MetadataFile& operator=(const MetadataFile&) = delete;
+
+    // Opens the file for reading and writing, else for reading only (the handler is then
+    // read-only). 5 when already open, 1 when the file cannot be opened, 10 when its size
+    // cannot be determined. The mode is the handler's own (the base ignores it).
+    virtual int Open(const std::string& path, int mode);
+    // 4 in the base: the file is closed when the handler is deleted.
+    virtual int Close();
+    // Writes a diagnostic dump to the standard output; nothing in the base.
+    virtual void Print();
+    // Width and height in pixels (-1 when the file has none, as PDFs and folders).
+    virtual int GetImageSize(int32_t& width, int32_t& height) = 0;
+    // Each answers 4 in the base.
+    virtual int ReadXmpData();
+    virtual int ReadIPTCData();
+    virtual int ReadPhotoshopData();
+    virtual int WriteXmpData();
+
+    bool IsOpen() const { return m_file.is_open(); }
+    bool IsReadOnly() const { return m_readOnly; }
+    const std::string& GetPath() const { return m_path; }
+    // True when the file holds a packet that does not parse. Such a packet is never written
+    // over: WriteIfLoaded answers 10.
+    bool IsXmpUnreadable() const { return m_xmpUnreadable; }
+
+    // The property's value; the items of an rdf:Bag joined with a tab. 0 or 7.
+    int GetText(const std::string& name, std::string& text);
+    // A coordinate structure's five fields (missing ones read 0). 0 and the pointer untouched
+    // when the property is missing or no structure; 7 without a packet or on a toolkit error.
+    int GetCoordinate(const std::string& name, std::unique_ptr<Coordinate>& coordinate);
+    // The array's non-empty items. 0 and the pointer untouched when it has none; 7 without a
+    // packet or on a toolkit error.
+    int GetStringList(const std::string& name, std::unique_ptr<std::vector<std::string>>& list);
+    // The text of an IPTC dataset (record × 256 + dataset, 0x0269 for 2:105) as UTF-8. 7 when
+    // the file has no IPTC block or the block lacks the dataset.
+    int GetIPTCText(int dataset, std::string& text);
+    // The IPTC text that stands in for an archive text (by field code) when its property is
+    // missing: the first of its datasets the block holds. 7 when none.
+    int GetIPTCFieldText(uint32_t fieldCode, std::string& text);
+    // Every occurrence of the dataset, in the order of the block. 7 when there is no block.
+    int ForEachIPTCValue(int dataset, const std::function<void(const std::string&)>& each);
+
+    // 3 when read-only; 0 when the property (or the whole packet) is missing.
+    int RemoveProperty(const std::string& name);
+    // Creates an empty packet when the file has none (9 when that fails). 3 when read-only.
+    int SetText(const std::string& name, const std::string& value);
+    // Rewrites the property as an rdf:Bag of the texts; an empty list removes it.
+    int SetStringList(const std::string& name, const std::vector<std::string>& list);
+    // Rewrites the coordinate structure; null removes it. 7 when there is no packet (none is
+    // created here).
+    int SetCoordinate(const std::string& name, const Coordinate* coordinate);
+
+    // The metadata object, reading the packet first when not yet read; with `create`, an empty
+    // one is made when the file has none (null when that fails).
+    XmpMetadata* GetXmpMetadata(bool create);
+    // 7 without a metadata object, 10 when the file's packet is unreadable, else WriteXmpData.
+    int WriteIfLoaded();
+    // The file's length in bytes, or -1; the stream position is kept.
+    int64_t GetFileSize();
+
+    // The four item lists of the record. Writers rewrite the list from scratch (an empty list
+    // removes the property); readers replace the caller's list only when items were read.
+    int WriteEventList(const std::string& path, const ItemList& list);
+    int WriteRelationList(const std::string& path, const ItemList& list);
+    int WriteMultiList(const std::string& path, const ItemList& list);
+    int WriteMapList(const std::string& path, const ItemList& list);
+    int ReadEventList(const std::string& path, std::unique_ptr<ItemList>& list);
+    int ReadRelationList(const std::string& path, std::unique_ptr<ItemList>& list);
+    int ReadMultiList(const std::string& path, std::unique_ptr<ItemList>& list);
+    int ReadMapList(const std::string& path, std::unique_ptr<ItemList>& list);
+
+protected:
+    // Open's work: read-write when `writable` and possible, else read-only.
+    int OpenFile(const std::string& path, bool writable);
+    // Writes the packet in the pretty form to the standard output, when there is one.
+    void PrintXmpPacket();
+
+    // The open file, read and written through one position.
+    std::fstream& Stream() { return m_file; }
+
+    // Replaces the metadata object with the parsed packet (null when it does not parse, and
+    // the packet is then marked unreadable unless it holds nothing but blanks).
+    void ParseXmp(const std::string& packet);
+    // Wraps the serialized body in the text into an xpacket of the smallest multiple of `size`
+    // that holds it; the packet replaces the text and its length the size. 7 and nothing
+    // changed when the body is empty or the size not positive.
+    int SerializeXmp(std::string& text, int64_t& size);
+    // Moves the bytes from `position` to the end of the file `length` bytes further and fills
+    // the gap with blanks. 4 when the position lies beyond the end, 10 when the file cannot be
+    // read or written.
+    int MoveTail(int64_t position, int64_t length);
+
+    // Byte-stream functions. Each raises MetadataStreamError when the read comes short of its
+    // bytes or the write fails. `bigEndian` says the file holds the value most significant
+    // byte first.
+    uint8_t ReadChar();
+    uint16_t ReadShort(bool bigEndian);
+    uint32_t ReadInt(bool bigEndian);
+    void ReadCString(char* buffer, size_t count);
+    void WriteShort(uint16_t value, bool bigEndian);
+    void WriteBytes(const void* buffer, size_t count);
+    // The text and its terminating zero byte.
+    void WriteString(const std::string& text);
+
+    // Data some programs append after a JPEG's end: blocks whose last 10 bytes hold the block's
+    // length (bytes 2 to 5) and the mark 0xA1B2C3D4 (bytes 6 to 9), both little-endian.
+    bool HasTrailer();
+    // Walks back over the trailer blocks; answers the position just after the last 10 bytes
+    // before them (where the stream then stands). Raises MetadataStreamError on a malformed
+    // chain.
+    int64_t SkipTrailers();
+    // Whether the last byte other than CR and LF is '>'.
+    bool EndsWithGreaterThan();
+    // Walks back from the end over CR, LF and bytes 0x20 to 0x7C; answers the position just
+    // after the first other byte (where the stream then stands), 0 when there is none.
+    int64_t SkipTrailingText();
+
+    std::unique_ptr<XmpMetadata> m_pXmp; // null until read or created
+    std::string m_iptcBlock; // raw IPTC IIM data; empty until read
+    std::string m_photoshopBlock; // raw "8BIM" resources; empty until read
+    bool m_xmpRead = false;
+    bool m_iptcRead = false;
+    bool m_photoshopRead = false;
+    bool m_readOnly = false;
+    bool m_xmpUnreadable = false;
+    std::string m_path;
+
+private:
+    // Makes sure the packet was read; answers the metadata object (possibly null).
+    XmpMetadata* loadedXmp();
+    // An empty "Kavel XMP" object when there is none; null when that fails.
+    XmpMetadata* createdXmp();
+    void readExactly(char* buffer, size_t count, const char* failure);
+    void writeExactly(const void* buffer, size_t count, const char* failure);
+
+    std::fstream m_file;
+};

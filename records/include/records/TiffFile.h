@@ -1,0 +1,63 @@
+#pragma once
+
+// The handler of TIFF files. Opening reads the header and the whole chain of directories,
+// trusting nothing in the file (every offset and length is checked against its size, a
+// looping or endless chain is refused). The XMP packet is tag 700 of the first directory,
+// typed BYTE or UNDEFINED; the IPTC block is tag 33723, or else resource 1028 inside the
+// Photoshop resources of tag 34377.
+//
+// Writing never moves a byte that is already in the file, so image data, tiles, further
+// pages and EXIF and GPS directories keep their places: a packet that fits the old one's
+// space is written over it, a longer one is appended and its entry switched to it once it is
+// on the disk, and a first packet comes with an appended copy of the first directory to which
+// the header is pointed last. A file that did not open as a complete classic TIFF (BigTIFF,
+// a damaged chain) is never written.
+
+#include "records/MetadataFile.h"
+#include "records/TiffEntry.h"
+
+#include <memory>
+
+class PosixFile;
+struct TiffLayout;
+enum class TiffLayoutStatus;
+
+class TIFFFile : public MetadataFile {
+public:
+    TIFFFile();
+    ~TIFFFile() override;
+
+    // `headerOffset` is the file position at which the TIFF data starts (0 for a TIFF file).
+    // 0; 4 when the file is no classic TIFF (BigTIFF included); 10 when its structure is
+    // damaged; else the base's result.
+    int Open(const std::string& path, int headerOffset) override;
+    // 6 when not open; else the file is closed and the structure forgotten.
+    int Close() override;
+    void Print() override;
+    // From tags 256 and 257, SHORT or LONG; -1 for a missing one. Always 0.
+    int GetImageSize(int32_t& width, int32_t& height) override;
+    int ReadXmpData() override;
+    int ReadIPTCData() override;
+    int ReadPhotoshopData() override;
+    // 6 not open, 3 read-only, 4 no classic TIFF or no metadata object, 10 damaged structure,
+    // unreadable packet or failed write, 7 nothing to write, else 0.
+    int WriteXmpData() override;
+
+    // The first entry with the tag (and the type, unless 0) in chain order: its data's length
+    // and offset from the start of the file. 0; 4 when the entry holds its value itself; 7
+    // when there is none.
+    int FindEntry(uint16_t tag, uint16_t type, uint64_t& length, uint64_t& offset);
+    // The first number of such an entry when it holds its value (see TiffEntryInlineNumber).
+    // 0; 4 when its data lies elsewhere; 7 when there is none.
+    int GetEntryValue(uint16_t tag, uint16_t type, uint32_t& value);
+    // The structure, entry by entry, on the standard output.
+    void Dump();
+
+private:
+    // The data of the first entry with the tag, of any type; false when missing or unreadable.
+    bool readTagData(uint16_t tag, std::string& data);
+
+    std::unique_ptr<PosixFile> m_io;
+    std::unique_ptr<TiffLayout> m_layout;
+    TiffLayoutStatus m_status;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+// The record layer's use of the XMP toolkit: making, parsing and serializing metadata objects,
+// numbers in properties, and questions that answer false rather than throw. Failures are
+// reported on the standard output stream, never to the user.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class ChangeClock;
+class XmpMetadata;
+
+// An empty object named `name` (its rdf:about text) that takes an rdf:RDF element anywhere in
+// a packet; null when it cannot be made.
+std::unique_ptr<XmpMetadata> MakeNewXmpMetadata(const std::string& name, ChangeClock* clock = nullptr);
+
+// The object parsed from text[offset, offset + length); null when it does not parse or the
+// range lies outside the text. The name stands until the packet's own rdf:about replaces it.
+std::unique_ptr<XmpMetadata> ParseSubstring(
+    const std::string& text, size_t offset, size_t length, const std::string& name);
+
+// The packet body (format 0 pretty, any other compact); empty when serialization fails.
+void SerializeToString(XmpMetadata& metadata, std::string& text, int format, int newlineFlags);
+
+// A text made fit to hand to the toolkit's writing operations so that it reads back exactly:
+// valid UTF-8 without characters XML forbids, and "&" escaped because the toolkit decodes
+// character references in every value it is given.
+std::string PropertyValue(const std::string& text);
+
+// The property read as a decimal number in the C locale; 0 when it is missing or no number.
+double GetDouble(const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path);
+// Writes the number with six decimals in the C locale ("0.250000"). Toolkit errors pass.
+void SetDouble(const std::string& schemaNS, const std::string& path, double value, XmpMetadata& metadata);
+
+// XmpMetadata::getForm and getContainerKind as numbers (0 simple, 1 structure, 2 array; 1 Alt,
+// 2 Bag, 3 Seq); false instead of any error.
+bool QueryPropertyForm(
+    const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path, int& form);
+bool QueryContainerKind(
+    const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path, int& kind);

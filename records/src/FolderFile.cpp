@@ -1,0 +1,102 @@
+#include "records/FolderFile.h"
+
+#include "records/OwnSchema.h"
+#include "records/XmpClient.h"
+
+#include "FileReplace.h"
+
+#include <iterator>
+
+namespace {
+
+// A folder file holds one small packet; a larger file is not read into memory (and, being
+// unreadable, is never written over either).
+constexpr int64_t kMaxFolderFileLength = 16 * 1024 * 1024;
+
+} // namespace
+
+int FolderFile::Open(const std::string& path, int mode)
+{
+    const int result = MetadataFile::Open(path + "/" + OwnSchema::FolderFileName, mode);
+    // A folder without its file reads as an empty record (the handler is then read-only).
+    return result == HandlerResult::CannotOpen ? HandlerResult::Success : result;
+}
+
+void FolderFile::Print()
+{
+    PrintXmpPacket();
+}
+
+int FolderFile::GetImageSize(int32_t& width, int32_t& height)
+{
+    width = -1;
+    height = -1;
+    return HandlerResult::Success;
+}
+
+int FolderFile::ReadXmpData()
+{
+    if (!IsOpen())
+        return HandlerResult::NotOpen;
+    m_xmpRead = true;
+    const int64_t length = GetFileSize();
+    if (length < 0 || length > kMaxFolderFileLength) {
+        m_xmpUnreadable = true;
+        return HandlerResult::BadFile;
+    }
+    Stream().clear();
+    Stream().seekg(0);
+    std::string packet(static_cast<size_t>(length), '\0');
+    Stream().read(packet.data(), length);
+    const bool complete = Stream().gcount() == length;
+    Stream().clear();
+    if (!complete) {
+        m_xmpUnreadable = true;
+        return HandlerResult::BadFile;
+    }
+    ParseXmp(packet);
+    return HandlerResult::Success;
+}
+
+int FolderFile::WriteXmpData()
+{
+    if (m_readOnly)
+        return HandlerResult::ReadOnly;
+    if (!IsOpen())
+        return HandlerResult::NotOpen;
+    if (m_xmpUnreadable)
+        return HandlerResult::BadFile;
+    XmpMetadata* xmp = GetXmpMetadata(false);
+    if (!xmp)
+        return HandlerResult::NotSupported;
+    const int64_t length = GetFileSize();
+    if (length < 0)
+        return HandlerResult::BadFile;
+    std::string packet;
+    SerializeToString(*xmp, packet, 1, 0);
+    if (packet.empty())
+        return HandlerResult::NotFound;
+    // The file keeps its length while the packet fits, else grows by whole multiples of it.
+    int64_t size = length > 0 ? length : static_cast<int64_t>(packet.size());
+    if (const int result = SerializeXmp(packet, size); result != HandlerResult::Success)
+        return result;
+
+    if (ReplaceFileContents(m_path, packet)) {
+        // Go on with the new file, not the old one the rename left behind.
+        Stream().close();
+        Stream().clear();
+        Stream().open(m_path, std::ios::in | std::ios::out | std::ios::binary);
+        return HandlerResult::Success;
+    }
+    // No new file can be made beside it (a folder without write permission): the packet goes
+    // over the old one, which it covers whole, as it is never shorter.
+    Stream().clear();
+    Stream().seekp(0);
+    Stream().write(packet.data(), static_cast<std::streamsize>(packet.size()));
+    Stream().flush();
+    if (!Stream()) {
+        Stream().clear();
+        return HandlerResult::BadFile;
+    }
+    return HandlerResult::Success;
+}

@@ -1,0 +1,401 @@
+#include "records/MetadataFile.h"
+
+#include "records/Coordinate.h"
+#include "records/IptcBlocks.h"
+#include "records/OwnSchema.h"
+#include "records/StringFunctions.h"
+#include "records/XmpClient.h"
+
+#include "OwnSchemaRegistration.h"
+
+#include "xmptoolkit/XmpMetadata.h"
+#include "xmptoolkit/XmpUtility.h"
+
+#include <filesystem>
+#include <iostream>
+#include <limits>
+
+namespace {
+
+const std::string kOwnNamespace = OwnSchema::Namespace;
+
+const std::string kPacketNewline = "\n";
+
+constexpr int kStructureForm = 1;
+constexpr int kBagKind = 2;
+
+bool IsBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+const uint8_t* Bytes(const std::string& block)
+{
+    return reinterpret_cast<const uint8_t*>(block.data());
+}
+
+} // namespace
+
+MetadataFile::MetadataFile()
+{
+    RegisterOwnSchema();
+}
+
+MetadataFile::~MetadataFile() = default;
+
+int MetadataFile::Open(const std::string& path, int /*mode*/)
+{
+    return OpenFile(path, true);
+}
+
+int MetadataFile::OpenFile(const std::string& path, bool writable)
+{
+    m_path = path;
+    if (m_file.is_open())
+        return HandlerResult::AlreadyOpen;
+    m_readOnly = false;
+    // Only plain files: opening a FIFO or a device would block or read without end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        m_readOnly = true;
+        std::cerr << "Can't open file " << path << '\n';
+        return HandlerResult::CannotOpen;
+    }
+    // A file whose mode grants nobody write access is marked read-only, and stays unwritten
+    // even for the superuser, whom the system would let write it.
+    const auto permissions = std::filesystem::status(path, error).permissions();
+    const auto anyWrite = std::filesystem::perms::owner_write | std::filesystem::perms::group_write
+        | std::filesystem::perms::others_write;
+    if (writable && (permissions & anyWrite) != std::filesystem::perms::none)
+        m_file.open(path, std::ios::in | std::ios::out | std::ios::binary);
+    if (!m_file.is_open()) {
+        m_file.clear();
+        m_readOnly = true;
+        m_file.open(path, std::ios::in | std::ios::binary);
+    }
+    if (!m_file.is_open()) {
+        m_file.clear();
+        std::cerr << "Can't open file " << path << '\n';
+        return HandlerResult::CannotOpen;
+    }
+    if (GetFileSize() < 0) {
+        std::cerr << "Bad file descriptor " << path << '\n';
+        return HandlerResult::BadFile;
+    }
+    return HandlerResult::Success;
+}
+
+int MetadataFile::Close()
+{
+    return HandlerResult::NotSupported;
+}
+
+void MetadataFile::Print()
+{ }
+
+void MetadataFile::PrintXmpPacket()
+{
+    XmpMetadata* xmp = loadedXmp();
+    if (!xmp)
+        return;
+    std::string packet;
+    SerializeToString(*xmp, packet, 0, 0);
+    std::cout << packet;
+}
+
+int MetadataFile::ReadXmpData()
+{
+    return HandlerResult::NotSupported;
+}
+
+int MetadataFile::ReadIPTCData()
+{
+    return HandlerResult::NotSupported;
+}
+
+int MetadataFile::ReadPhotoshopData()
+{
+    return HandlerResult::NotSupported;
+}
+
+int MetadataFile::WriteXmpData()
+{
+    return HandlerResult::NotSupported;
+}
+
+XmpMetadata* MetadataFile::loadedXmp()
+{
+    if (!m_xmpRead)
+        ReadXmpData();
+    return m_pXmp.get();
+}
+
+XmpMetadata* MetadataFile::createdXmp()
+{
+    if (!m_pXmp) {
+        m_pXmp = MakeNewXmpMetadata(OwnSchema::AboutText);
+        if (m_pXmp)
+            m_xmpRead = true;
+    }
+    return m_pXmp.get();
+}
+
+int MetadataFile::GetText(const std::string& name, std::string& text)
+{
+    XmpMetadata* xmp = loadedXmp();
+    if (!xmp)
+        return HandlerResult::NotFound;
+    try {
+        int kind = 0;
+        if (QueryContainerKind(*xmp, kOwnNamespace, name, kind) && kind == kBagKind) {
+            std::string joined;
+            XmpUtility::JoinArrayItems(*xmp, kOwnNamespace, name, "\t", joined);
+            text = joined;
+            return HandlerResult::Success;
+        }
+        std::string value;
+        uint32_t form = 0;
+        if (!xmp->get(kOwnNamespace, name, value, form))
+            return HandlerResult::NotFound;
+        text = value;
+        return HandlerResult::Success;
+    } catch (...) {
+        return HandlerResult::NotFound;
+    }
+}
+
+int MetadataFile::GetCoordinate(const std::string& name, std::unique_ptr<Coordinate>& coordinate)
+{
+    XmpMetadata* xmp = loadedXmp();
+    if (!xmp)
+        return HandlerResult::NotFound;
+    try {
+        int form = 0;
+        if (!QueryPropertyForm(*xmp, kOwnNamespace, name, form) || form != kStructureForm)
+            return HandlerResult::Success;
+        const auto field = [&](const char* fieldName) {
+            std::string value;
+            uint32_t valueForm = 0;
+            if (!xmp->get(kOwnNamespace, name + "/" + fieldName, value, valueForm) || value.empty())
+                return 0;
+            return StringToInt(value);
+        };
+        using namespace OwnSchema::CoordinateField;
+        const int32_t type = field(Type);
+        const int32_t x = field(X);
+        const int32_t y = field(Y);
+        const int32_t z = field(Z);
+        const int32_t r = field(R);
+        coordinate = std::make_unique<Coordinate>(type, x, y, z, r);
+        return HandlerResult::Success;
+    } catch (...) {
+        return HandlerResult::NotFound;
+    }
+}
+
+int MetadataFile::GetStringList(const std::string& name, std::unique_ptr<std::vector<std::string>>& list)
+{
+    XmpMetadata* xmp = loadedXmp();
+    if (!xmp)
+        return HandlerResult::NotFound;
+    int32_t count = 0;
+    try {
+        count = xmp->count(kOwnNamespace, name + "/*");
+    } catch (...) {
+        count = 0;
+    }
+    if (count <= 0)
+        return HandlerResult::Success;
+    try {
+        auto texts = std::make_unique<std::vector<std::string>>();
+        for (int32_t i = 1; i <= count; ++i) {
+            std::string value;
+            uint32_t form = 0;
+            if (xmp->get(kOwnNamespace, name + "/*[" + std::to_string(i) + "]", value, form)
+                && !value.empty())
+                texts->push_back(value);
+        }
+        list = std::move(texts);
+        return HandlerResult::Success;
+    } catch (...) {
+        return HandlerResult::NotFound;
+    }
+}
+
+int MetadataFile::GetIPTCText(int dataset, std::string& text)
+{
+    if (!m_iptcRead)
+        ReadIPTCData();
+    if (m_iptcBlock.empty())
+        return HandlerResult::NotFound;
+    std::string value;
+    const int result = GetIPTCDataset(Bytes(m_iptcBlock), m_iptcBlock.size(), dataset, value);
+    if (result == IptcResult::Found)
+        text = value;
+    return result;
+}
+
+int MetadataFile::GetIPTCFieldText(uint32_t fieldCode, std::string& text)
+{
+    if (!m_iptcRead)
+        ReadIPTCData();
+    if (m_iptcBlock.empty())
+        return HandlerResult::NotFound;
+    std::string value;
+    const int result = ::GetIPTCFieldText(Bytes(m_iptcBlock), m_iptcBlock.size(), fieldCode, value);
+    if (result == IptcResult::Found)
+        text = value;
+    return result;
+}
+
+int MetadataFile::ForEachIPTCValue(int dataset, const std::function<void(const std::string&)>& each)
+{
+    if (!m_iptcRead)
+        ReadIPTCData();
+    if (m_iptcBlock.empty())
+        return HandlerResult::NotFound;
+    std::string first;
+    return GetIPTCDataset(Bytes(m_iptcBlock), m_iptcBlock.size(), dataset, first, each);
+}
+
+int MetadataFile::RemoveProperty(const std::string& name)
+{
+    if (m_readOnly)
+        return HandlerResult::ReadOnly;
+    XmpMetadata* xmp = loadedXmp();
+    if (!xmp)
+        return HandlerResult::Success;
+    try {
+        xmp->remove(kOwnNamespace, name);
+        return HandlerResult::Success;
+    } catch (const xmp_bad_schema&) {
+        // The packet holds nothing of the namespace, so there is nothing to remove.
+        return HandlerResult::Success;
+    } catch (...) {
+        return HandlerResult::NotFound;
+    }
+}
+
+int MetadataFile::SetText(const std::string& name, const std::string& value)
+{
+    if (m_readOnly)
+        return HandlerResult::ReadOnly;
+    XmpMetadata* xmp = loadedXmp();
+    if (!xmp)
+        xmp = createdXmp();
+    if (!xmp)
+        return HandlerResult::NoMetadata;
+    try {
+        xmp->set(kOwnNamespace, name, PropertyValue(value), XmpValueForm::Plain);
+        return HandlerResult::Success;
+    } catch (...) {
+        return HandlerResult::NotFound;
+    }
+}
+
+int MetadataFile::SetStringList(const std::string& name, const std::vector<std::string>& list)
+{
+    if (m_readOnly)
+        return HandlerResult::ReadOnly;
+    XmpMetadata* xmp = loadedXmp();
+    if (!xmp)
+        xmp = createdXmp();
+    if (!xmp)
+        return HandlerResult::NoMetadata;
+    RemoveProperty(name);
+    try {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (i == 0)
+                xmp->createFirstItem(
+                    kOwnNamespace, name, PropertyValue(list[i]), XmpContainerKind::Unordered);
+            else
+                xmp->insertItem(kOwnNamespace, name + "/*[last()]", PropertyValue(list[i]), false);
+        }
+        return HandlerResult::Success;
+    } catch (...) {
+        return HandlerResult::NotFound;
+    }
+}
+
+int MetadataFile::SetCoordinate(const std::string& name, const Coordinate* coordinate)
+{
+    if (m_readOnly)
+        return HandlerResult::ReadOnly;
+    XmpMetadata* xmp = loadedXmp();
+    if (!xmp)
+        return HandlerResult::NotFound;
+    RemoveProperty(name);
+    if (!coordinate)
+        return HandlerResult::Success;
+    try {
+        using namespace OwnSchema::CoordinateField;
+        const std::pair<const char*, int32_t> fields[] = {{Type, coordinate->m_type}, {X, coordinate->m_x},
+            {Y, coordinate->m_y}, {Z, coordinate->m_z}, {R, coordinate->m_r}};
+        for (const auto& [field, value] : fields)
+            xmp->set(kOwnNamespace, name + "/" + field, std::to_string(value), XmpValueForm::Plain);
+        return HandlerResult::Success;
+    } catch (...) {
+        return HandlerResult::NotFound;
+    }
+}
+
+XmpMetadata* MetadataFile::GetXmpMetadata(bool create)
+{
+    XmpMetadata* xmp = loadedXmp();
+    if (!xmp && create)
+        xmp = createdXmp();
+    return xmp;
+}
+
+int MetadataFile::WriteIfLoaded()
+{
+    if (m_xmpUnreadable)
+        return HandlerResult::BadFile;
+    if (!m_pXmp)
+        return HandlerResult::NotFound;
+    return WriteXmpData();
+}
+
+void MetadataFile::ParseXmp(const std::string& packet)
+{
+    m_pXmp.reset();
+    m_xmpUnreadable = false;
+    // A blank packet (an empty folder file) holds nothing to lose.
+    if (IsBlank(packet))
+        return;
+    m_pXmp = ParseSubstring(packet, 0, packet.size(), m_path);
+    m_xmpUnreadable = !m_pXmp;
+}
+
+int MetadataFile::SerializeXmp(std::string& text, int64_t& size)
+{
+    const int64_t step = size;
+    if (step <= 0 || text.empty())
+        return HandlerResult::NotFound;
+    try {
+        std::string header;
+        std::string trailer;
+        XmpUtility::WrapInXPacket("", true, 0, kPacketNewline, header, trailer, nullptr);
+        const auto unpadded
+            = static_cast<int64_t>(header.size() + kPacketNewline.size() + text.size() + trailer.size());
+        // The smallest multiple of the step that holds the packet.
+        int64_t target = (unpadded + step - 1) / step * step;
+        for (;;) {
+            if (target > std::numeric_limits<int32_t>::max())
+                return HandlerResult::NotFound;
+            std::string packet = text;
+            try {
+                XmpUtility::WrapInXPacket(
+                    "", true, static_cast<int32_t>(-target), kPacketNewline, header, trailer, &packet);
+            } catch (const xmp_bad_number&) {
+                target += step;
+                continue;
+            }
+            text = std::move(packet);
+            size = target;
+            return HandlerResult::Success;
+        }
+    } catch (...) {
+        return HandlerResult::NotFound;
+    }
+}

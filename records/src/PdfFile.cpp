@@ -1,0 +1,41 @@
+#include "records/PdfFile.h"
+
+#include "XPacketScanner.h"
+
+int PDFFile::Open(const std::string& path, int /*mode*/)
+{
+    return OpenFile(path, false);
+}
+
+void PDFFile::Print()
+{
+    PrintXmpPacket();
+}
+
+int PDFFile::GetImageSize(int32_t& width, int32_t& height)
+{
+    width = -1;
+    height = -1;
+    return HandlerResult::Success;
+}
+
+int PDFFile::ReadXmpData()
+{
+    if (!IsOpen())
+        return HandlerResult::NotOpen;
+    Stream().clear();
+    Stream().seekg(0);
+    const std::optional<std::string> packet = FindLastXmpPacket(Stream());
+    Stream().clear();
+    m_xmpRead = true;
+    if (packet)
+        ParseXmp(*packet);
+    return HandlerResult::Success;
+}
+
+int PDFFile::WriteXmpData()
+{
+    if (!IsOpen())
+        return HandlerResult::NotOpen;
+    return HandlerResult::ReadOnly;
+}

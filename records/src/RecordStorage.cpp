@@ -1,0 +1,176 @@
+// Loading a record from its file and saving it back.
+
+#include "records/ImageData.h"
+
+#include "records/FileTypes.h"
+#include "records/IptcBlocks.h"
+#include "records/MetadataFileFactory.h"
+#include "records/StringFunctions.h"
+
+#include "ArchiveTexts.h"
+#include "MetadataFileLock.h"
+#include "RecordFields.h"
+
+#include <iostream>
+
+namespace {
+
+// Sets a text property, or removes it when the text is empty.
+int WriteText(MetadataFile& handler, const char* name, const std::string& text)
+{
+    return text.empty() ? handler.RemoveProperty(name) : handler.SetText(name, text);
+}
+
+} // namespace
+
+void CImageData::Load()
+{
+    const auto lock = LockMetadataFiles();
+    const std::unique_ptr<MetadataFile> handler = CreateMetadataFile(m_type);
+    if (!handler) {
+        m_openResult = HandlerResult::NotSupported;
+        return;
+    }
+    try {
+        // A handler that did not open answers every read with a failure, so the record keeps
+        // its values; it is read-only then.
+        m_openResult = handler->Open(m_path, 0);
+        m_readOnly = handler->IsReadOnly();
+        if (IsFolderType(m_type)) {
+            m_width = -1;
+            m_height = -1;
+        } else {
+            handler->GetImageSize(m_width, m_height);
+        }
+        ReadMetadata(*handler);
+        handler->Close();
+    } catch (const std::exception& error) {
+        // A record read only in part must not be saved over the file.
+        std::cerr << "Can't read " << m_path << ": " << error.what() << '\n';
+        m_openResult = HandlerResult::BadFile;
+        m_readOnly = true;
+    } catch (...) {
+        m_openResult = HandlerResult::BadFile;
+        m_readOnly = true;
+    }
+}
+
+int CImageData::ReadMetadata(MetadataFile& handler)
+{
+    IptcFallbackSetting iptcFallback;
+    ReadIntField(OwnSchema::ObjectType, handler, 0, m_objectType, iptcFallback);
+
+    handler.GetText(OwnSchema::Uid, m_uid);
+    if (m_uid.empty())
+        m_uid = CreateGuidString();
+
+    for (const ArchiveText& field : kArchiveTexts) {
+        std::string& text = this->*field.member;
+        if (handler.GetText(field.property, text) != HandlerResult::Success && iptcFallback.Enabled())
+            handler.GetIPTCFieldText(field.code, text);
+    }
+
+    // The IPTC keywords stand in only when the file has no packet at all.
+    ReadStringListField(OwnSchema::Keywords, handler, IptcDataset::Keywords, m_pKeywords, iptcFallback);
+    handler.GetCoordinate(OwnSchema::Coordinate, m_pCoordinate);
+
+    if (!m_pBio)
+        m_pBio = std::make_unique<CBioData>();
+    std::string name;
+    if (handler.GetText(OwnSchema::FirstName, name) == HandlerResult::Success)
+        m_pBio->SetName(FieldCode::FirstName, name);
+    if (handler.GetText(OwnSchema::FamilyName, name) == HandlerResult::Success)
+        m_pBio->SetName(FieldCode::FamilyName, name);
+    std::string numbers;
+    if (handler.GetText(OwnSchema::NameNumbers, numbers) == HandlerResult::Success) {
+        m_pBio->m_firstNameNumber = StringToInt(GetToken(numbers, ",", 0));
+        m_pBio->m_familyNameNumber = StringToInt(GetToken(numbers, ",", 1));
+    }
+    handler.ReadEventList(OwnSchema::EventList, m_pBio->m_pEvents);
+    handler.ReadRelationList(OwnSchema::RelationList, m_pBio->m_pRelations);
+
+    if (!m_pMultiData)
+        m_pMultiData = std::make_unique<CMapData>();
+    handler.ReadMultiList(OwnSchema::MultiList, m_pMultiData->m_pItems);
+    if (!m_pMapData)
+        m_pMapData = std::make_unique<CMapData>();
+    return handler.ReadMapList(OwnSchema::MapList, m_pMapData->m_pItems);
+}
+
+int CImageData::Save()
+{
+    const auto lock = LockMetadataFiles();
+    if (m_openResult == -1)
+        return HandlerResult::NotOpen;
+    const std::unique_ptr<MetadataFile> handler = CreateMetadataFile(m_type);
+    if (!handler)
+        return HandlerResult::NotSupported;
+    try {
+        const int opened = handler->Open(m_path, 0);
+        m_readOnly = handler->IsReadOnly();
+        if (m_readOnly)
+            return HandlerResult::ReadOnly;
+        if (opened != HandlerResult::Success)
+            return opened;
+        // Properties other programs wrote are kept only when the packet can be read.
+        handler->GetXmpMetadata(false);
+        if (handler->IsXmpUnreadable())
+            return HandlerResult::BadFile;
+        int result = WriteMetadata(*handler);
+        if (result == HandlerResult::Success)
+            result = handler->WriteIfLoaded();
+        handler->Close();
+        return result;
+    } catch (const std::exception& error) {
+        std::cerr << "Can't save " << m_path << ": " << error.what() << '\n';
+        return HandlerResult::BadFile;
+    } catch (...) {
+        return HandlerResult::BadFile;
+    }
+}
+
+int CImageData::WriteMetadata(MetadataFile& handler) const
+{
+    if (const int r = WriteIntField(OwnSchema::ObjectType, handler, m_objectType))
+        return r;
+    if (const int r = WriteText(handler, OwnSchema::Uid, m_uid))
+        return r;
+    for (const ArchiveText& field : kArchiveTexts)
+        if (const int r = WriteText(handler, field.property, this->*field.member))
+            return r;
+    const int keywords = m_pKeywords && !m_pKeywords->empty()
+        ? handler.SetStringList(OwnSchema::Keywords, *m_pKeywords)
+        : handler.RemoveProperty(OwnSchema::Keywords);
+    if (keywords)
+        return keywords;
+    if (const int r = handler.SetCoordinate(OwnSchema::Coordinate, m_pCoordinate.get()))
+        return r;
+
+    if (m_pBio) {
+        // An emptied name is removed, so that it stays empty at the next load.
+        if (const int r = WriteText(handler, OwnSchema::FirstName, m_pBio->GetName(FieldCode::FirstName)))
+            return r;
+        if (const int r = WriteText(handler, OwnSchema::FamilyName, m_pBio->GetName(FieldCode::FamilyName)))
+            return r;
+        const std::string numbers
+            = FormatString("%d,%d", m_pBio->m_firstNameNumber, m_pBio->m_familyNameNumber);
+        if (const int r = handler.SetText(OwnSchema::NameNumbers, numbers))
+            return r;
+        const ItemList none;
+        const ItemList* events = m_pBio->m_pEvents.get();
+        const ItemList* relations = m_pBio->m_pRelations.get();
+        if (const int r = handler.WriteEventList(OwnSchema::EventList, events ? *events : none))
+            return r;
+        if (const int r = handler.WriteRelationList(OwnSchema::RelationList, relations ? *relations : none))
+            return r;
+    }
+
+    // A missing holder or list (the editor deletes a list whose last item it removed) is an
+    // empty list.
+    const ItemList none;
+    const ItemList* multi = m_pMultiData ? m_pMultiData->m_pItems.get() : nullptr;
+    const ItemList* map = m_pMapData ? m_pMapData->m_pItems.get() : nullptr;
+    if (const int r = handler.WriteMultiList(OwnSchema::MultiList, multi ? *multi : none))
+        return r;
+    return handler.WriteMapList(OwnSchema::MapList, map ? *map : none);
+}

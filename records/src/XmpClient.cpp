@@ -1,0 +1,133 @@
+#include "records/XmpClient.h"
+
+#include "records/StringFunctions.h"
+
+#include "CLocale.h"
+
+#include "xmptoolkit/XmpMetadata.h"
+
+#include "platform/codepage.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+
+// The body is read out of the toolkit in pieces of this many bytes.
+constexpr size_t kReadOutPiece = 4095;
+
+} // namespace
+
+std::unique_ptr<XmpMetadata> MakeNewXmpMetadata(const std::string& name, ChangeClock* clock)
+{
+    std::unique_ptr<XmpMetadata> metadata;
+    try {
+        metadata = clock ? std::make_unique<XmpMetadata>(*clock) : std::make_unique<XmpMetadata>();
+    } catch (...) {
+        std::cout << "\n*** MakeNewXmpMetadata failed to allocate for \"" << name << "\"\n";
+        return nullptr;
+    }
+    try {
+        // The program's own files may hold an rdf:RDF without the x:xmpmeta frame around it.
+        metadata->setFeature(XmpFeature::PacketFrameRequired, false);
+        metadata->setAbout(name);
+        metadata->setFeature(XmpFeature::Reserved20, true);
+    } catch (...) {
+        std::cout << "\n*** MakeNewXmpMetadata failed to initialize for \"" << name << "\"\n";
+        return nullptr;
+    }
+    return metadata;
+}
+
+std::unique_ptr<XmpMetadata> ParseSubstring(
+    const std::string& text, size_t offset, size_t length, const std::string& name)
+{
+    if (offset > text.size() || length > text.size() - offset) {
+        std::cout << "*** ParseSubstring failed for '" << name << "'\n";
+        return nullptr;
+    }
+    std::unique_ptr<XmpMetadata> metadata = MakeNewXmpMetadata(name);
+    if (!metadata)
+        return nullptr;
+    try {
+        metadata->parse(text.data() + offset, length, true);
+        return metadata;
+    } catch (const std::logic_error& error) {
+        std::cout << "Caught logic error " << error.what() << '\n';
+    } catch (const std::runtime_error& error) {
+        std::cout << "Caught runtime error " << error.what() << '\n';
+    } catch (...) {
+        std::cout << "Caught unexpected exception\n";
+    }
+    std::cout << "*** ParseSubstring failed for '" << name << "'\n";
+    return nullptr;
+}
+
+void SerializeToString(XmpMetadata& metadata, std::string& text, int format, int newlineFlags)
+{
+    text.clear();
+    try {
+        const auto flags = static_cast<uint32_t>(newlineFlags < 0 ? 0 : newlineFlags);
+        if (metadata.serialize(static_cast<uint32_t>(format), flags) > 0) {
+            char piece[kReadOutPiece + 1];
+            while (const size_t count = metadata.readSerialization(piece, kReadOutPiece))
+                text.append(piece, count);
+            return;
+        }
+    } catch (...) {
+        text.clear();
+    }
+    std::cout << "*** SerializeToString failed\n";
+}
+
+std::string PropertyValue(const std::string& text)
+{
+    const std::string clean = platform::SanitizeUtf8ForXml(text);
+    std::string value;
+    value.reserve(clean.size());
+    for (const char c : clean) {
+        if (c == '&')
+            value += "&amp;";
+        else
+            value += c;
+    }
+    return value;
+}
+
+double GetDouble(const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path)
+{
+    std::string value;
+    uint32_t form = 0;
+    if (!metadata.get(schemaNS, path, value, form))
+        return 0;
+    CLocaleScope cLocale;
+    return std::strtod(value.c_str(), nullptr);
+}
+
+void SetDouble(const std::string& schemaNS, const std::string& path, double value, XmpMetadata& metadata)
+{
+    metadata.set(schemaNS, path, FormatString("%f", value), XmpValueForm::Plain);
+}
+
+bool QueryPropertyForm(
+    const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path, int& form)
+{
+    try {
+        form = static_cast<int>(metadata.getForm(schemaNS, path));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool QueryContainerKind(
+    const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path, int& kind)
+{
+    try {
+        kind = static_cast<int>(metadata.getContainerKind(schemaNS, path));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

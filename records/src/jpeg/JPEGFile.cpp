@@ -1,0 +1,190 @@
+#include "records/JPEGFile.h"
+
+#include "records/ByteSource.h"
+#include "records/IptcBlocks.h"
+#include "records/IptcDump.h"
+#include "records/JpegPacketWriter.h"
+#include "records/JpegSegmentData.h"
+#include "records/RecordConstants.h"
+#include "records/Settings.h"
+#include "records/XmpClient.h"
+
+#include "xmptoolkit/XmpMetadata.h"
+#include "xmptoolkit/XmpUtility.h"
+
+#include <iostream>
+
+namespace {
+
+const std::string kPacketNewline = "\n";
+constexpr int kCompactForm = 1;
+
+// The length of the packet the body gives without padding.
+int64_t unpaddedPacketLength(const std::string& body)
+{
+    std::string header;
+    std::string trailer;
+    try {
+        XmpUtility::WrapInXPacket("", true, 0, kPacketNewline, header, trailer, nullptr);
+    } catch (...) {
+        return -1;
+    }
+    return static_cast<int64_t>(header.size() + kPacketNewline.size() + body.size() + trailer.size());
+}
+
+int resultOf(PacketWriteResult result)
+{
+    switch (result) {
+    case PacketWriteResult::Written:
+        return HandlerResult::Success;
+    case PacketWriteResult::ReadOnly:
+        return HandlerResult::ReadOnly;
+    case PacketWriteResult::TooLarge:
+        return HandlerResult::NotFound;
+    case PacketWriteResult::Unsound:
+    case PacketWriteResult::FileChanged:
+    case PacketWriteResult::WriteFailed:
+        break;
+    }
+    return HandlerResult::BadFile;
+}
+
+const uint8_t* bytesOf(const std::string& block)
+{
+    return reinterpret_cast<const uint8_t*>(block.data());
+}
+
+} // namespace
+
+int JPEGFile::Open(const std::string& path, int mode)
+{
+    const int opened = MetadataFile::Open(path, mode);
+    if (opened != HandlerResult::Success)
+        return opened;
+    walk();
+    if (m_layout.end == JpegWalkEnd::NotJpeg)
+        return HandlerResult::NotSupported;
+    if (!m_layout.complete() && GetRegistryBool(RecordText::ValidateImageData))
+        return HandlerResult::BadFile;
+    return HandlerResult::Success;
+}
+
+void JPEGFile::walk()
+{
+    StreamByteSource source(Stream());
+    m_layout = WalkJpeg(source);
+}
+
+void JPEGFile::Print()
+{
+    if (!m_photoshopRead)
+        ReadPhotoshopData();
+    if (!m_iptcRead)
+        ReadIPTCData();
+    if (!m_photoshopBlock.empty())
+        Parse8BIM(bytesOf(m_photoshopBlock), m_photoshopBlock.size(), std::cout, "\t");
+    if (!m_iptcBlock.empty())
+        ParseIPTC(bytesOf(m_iptcBlock), m_iptcBlock.size(), 1, std::cout, "");
+    PrintXmpPacket();
+}
+
+int JPEGFile::GetImageSize(int32_t& width, int32_t& height)
+{
+    width = m_layout.width;
+    height = m_layout.height;
+    return HandlerResult::Success;
+}
+
+int JPEGFile::ReadXmpData()
+{
+    if (!IsOpen())
+        return HandlerResult::NotOpen;
+    m_xmpRead = true;
+    if (m_layout.xmpSegments.empty())
+        return HandlerResult::Success;
+    StreamByteSource source(Stream());
+    std::string packet;
+    if (!ReadSegmentData(source, m_layout.xmpSegments, packet)) {
+        // A packet that cannot be read whole is never written over.
+        m_pXmp.reset();
+        m_xmpUnreadable = true;
+        return HandlerResult::Success;
+    }
+    ParseXmp(packet);
+    return HandlerResult::Success;
+}
+
+int JPEGFile::ReadPhotoshopData()
+{
+    if (!IsOpen())
+        return HandlerResult::NotOpen;
+    if (!m_layout.photoshopSegments.empty() && m_photoshopBlock.empty()) {
+        StreamByteSource source(Stream());
+        ReadSegmentData(source, m_layout.photoshopSegments, m_photoshopBlock);
+    }
+    if (m_iptcRead && !m_photoshopBlock.empty()) {
+        uint64_t length = m_photoshopBlock.size();
+        const int64_t offset
+            = Find8BIMResource(bytesOf(m_photoshopBlock), PhotoshopResource::IptcNaa, &length);
+        if (offset >= 0)
+            m_iptcBlock = m_photoshopBlock.substr(static_cast<size_t>(offset), static_cast<size_t>(length));
+    }
+    m_photoshopRead = true;
+    return HandlerResult::Success;
+}
+
+int JPEGFile::ReadIPTCData()
+{
+    if (!IsOpen())
+        return HandlerResult::NotOpen;
+    m_iptcRead = true;
+    return ReadPhotoshopData();
+}
+
+int64_t JPEGFile::presentPacketSpace() const
+{
+    int64_t space = 0;
+    for (const JpegSegment& segment : m_layout.xmpSegments)
+        space += segment.dataLength;
+    return space;
+}
+
+int JPEGFile::WriteXmpData()
+{
+    if (!IsOpen())
+        return HandlerResult::NotOpen;
+    if (m_readOnly)
+        return HandlerResult::ReadOnly;
+    if (!m_layout.complete())
+        return HandlerResult::BadFile;
+    XmpMetadata* xmp = GetXmpMetadata(false);
+    if (m_xmpUnreadable)
+        return HandlerResult::BadFile;
+    if (!xmp)
+        return HandlerResult::NotSupported;
+
+    std::string packet;
+    SerializeToString(*xmp, packet, kCompactForm, 0);
+    if (packet.empty())
+        return HandlerResult::NotFound;
+    // The present packet's space is the step, so that a packet that still fits is rewritten in
+    // place; a first packet (or one without any space) gets half as much again as it needs.
+    const int64_t present = presentPacketSpace();
+    const int64_t step = present > 0 ? present : FirstPacketStep(static_cast<int64_t>(packet.size()));
+    int64_t length = ChoosePacketLength(unpaddedPacketLength(packet), step);
+    if (length < 0)
+        return HandlerResult::NotFound;
+    const int64_t wanted = length;
+    if (SerializeXmp(packet, length) != HandlerResult::Success || length != wanted)
+        return HandlerResult::NotFound;
+
+    const int result = resultOf(WriteJpegPacket(m_path, m_layout, packet, m_replaceObserver));
+    if (result == HandlerResult::Success) {
+        // Go on with the file as written, not the one a rename left behind.
+        Stream().close();
+        Stream().clear();
+        Stream().open(m_path, std::ios::in | std::ios::out | std::ios::binary);
+        walk();
+    }
+    return result;
+}

@@ -1,0 +1,206 @@
+#include "records/TiffFile.h"
+
+#include "records/IptcBlocks.h"
+#include "records/XmpClient.h"
+
+#include "tiff/PosixFile.h"
+#include "tiff/TiffLayoutReader.h"
+#include "tiff/TiffPacketWriter.h"
+
+#include <cstdint>
+
+namespace {
+
+// A first packet gets half as much room again as its body needs, so that later saves of a
+// slightly longer record still fit in place.
+int64_t firstPacketStep(size_t bodyLength)
+{
+    const auto step = static_cast<int64_t>(3 * bodyLength / 2);
+    return step + (step & 1);
+}
+
+} // namespace
+
+TIFFFile::TIFFFile()
+    : m_layout(std::make_unique<TiffLayout>())
+    , m_status(TiffLayoutStatus::NotTiff)
+{ }
+
+TIFFFile::~TIFFFile() = default;
+
+int TIFFFile::Open(const std::string& path, int headerOffset)
+{
+    const int opened = MetadataFile::Open(path, headerOffset);
+    if (opened != HandlerResult::Success)
+        return opened;
+    m_io = std::make_unique<PosixFile>();
+    if (!m_io->open(path, m_readOnly ? PosixFile::Mode::ReadOnly : PosixFile::Mode::ReadWrite)) {
+        m_io.reset();
+        Stream().close();
+        return HandlerResult::CannotOpen;
+    }
+    if (headerOffset < 0)
+        return HandlerResult::NotSupported;
+    m_status = ReadTiffLayout(*m_io, static_cast<uint64_t>(headerOffset), *m_layout);
+    switch (m_status) {
+    case TiffLayoutStatus::Complete:
+        return HandlerResult::Success;
+    case TiffLayoutStatus::NotTiff:
+    case TiffLayoutStatus::BigTiff:
+        return HandlerResult::NotSupported;
+    case TiffLayoutStatus::Damaged:
+        break;
+    }
+    return HandlerResult::BadFile;
+}
+
+int TIFFFile::Close()
+{
+    if (!IsOpen())
+        return HandlerResult::NotOpen;
+    m_io.reset();
+    Stream().close();
+    *m_layout = TiffLayout{};
+    m_status = TiffLayoutStatus::NotTiff;
+    return HandlerResult::Success;
+}
+
+void TIFFFile::Print()
+{
+    Dump();
+}
+
+int TIFFFile::GetImageSize(int32_t& width, int32_t& height)
+{
+    const auto dimension = [this](uint16_t tag) {
+        const TiffEntry* entry = m_layout->find(tag);
+        uint32_t value = 0;
+        const auto type = entry ? static_cast<TiffType>(entry->type) : TiffType::Byte;
+        if (!entry || (type != TiffType::Short && type != TiffType::Long)
+            || !TiffEntryInlineNumber(*entry, m_layout->order, value) || value > INT32_MAX)
+            return int32_t{-1};
+        return static_cast<int32_t>(value);
+    };
+    width = dimension(TiffTag::ImageWidth);
+    height = dimension(TiffTag::ImageLength);
+    return HandlerResult::Success;
+}
+
+int TIFFFile::ReadXmpData()
+{
+    if (!IsOpen() || !m_io)
+        return HandlerResult::NotOpen;
+    m_xmpRead = true;
+    const int index = m_layout->xmpEntryIndex();
+    if (index < 0)
+        return HandlerResult::NotFound;
+    std::vector<uint8_t> data;
+    if (!ReadTiffTagData(
+            *m_io, *m_layout, m_layout->directories[0].entries[static_cast<size_t>(index)], data)) {
+        m_xmpUnreadable = true;
+        return HandlerResult::BadFile;
+    }
+    ParseXmp(std::string(data.begin(), data.end()));
+    return HandlerResult::Success;
+}
+
+bool TIFFFile::readTagData(uint16_t tag, std::string& data)
+{
+    const TiffEntry* entry = m_layout->find(tag);
+    std::vector<uint8_t> bytes;
+    if (!entry || !ReadTiffTagData(*m_io, *m_layout, *entry, bytes))
+        return false;
+    data.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+int TIFFFile::ReadIPTCData()
+{
+    if (!IsOpen() || !m_io)
+        return HandlerResult::NotOpen;
+    m_iptcRead = true;
+    if (readTagData(TiffTag::Iptc, m_iptcBlock))
+        return HandlerResult::Success;
+    // Photoshop keeps a copy of the IPTC block among its image resources.
+    if (!m_photoshopRead)
+        ReadPhotoshopData();
+    uint64_t length = m_photoshopBlock.size();
+    const int64_t offset = Find8BIMResource(
+        reinterpret_cast<const uint8_t*>(m_photoshopBlock.data()), PhotoshopResource::IptcNaa, &length);
+    if (offset < 0)
+        return HandlerResult::NotFound;
+    m_iptcBlock = m_photoshopBlock.substr(static_cast<size_t>(offset), static_cast<size_t>(length));
+    return HandlerResult::Success;
+}
+
+int TIFFFile::ReadPhotoshopData()
+{
+    if (!IsOpen() || !m_io)
+        return HandlerResult::NotOpen;
+    m_photoshopRead = true;
+    return readTagData(TiffTag::Photoshop, m_photoshopBlock) ? HandlerResult::Success
+                                                             : HandlerResult::NotFound;
+}
+
+int TIFFFile::WriteXmpData()
+{
+    if (!IsOpen() || !m_io)
+        return HandlerResult::NotOpen;
+    if (m_readOnly)
+        return HandlerResult::ReadOnly;
+    if (m_status == TiffLayoutStatus::NotTiff || m_status == TiffLayoutStatus::BigTiff)
+        return HandlerResult::NotSupported;
+    if (m_status != TiffLayoutStatus::Complete || m_xmpUnreadable)
+        return HandlerResult::BadFile;
+    XmpMetadata* xmp = GetXmpMetadata(false);
+    if (!xmp)
+        return HandlerResult::NotSupported;
+
+    std::string packet;
+    SerializeToString(*xmp, packet, 1, 0);
+    if (packet.empty())
+        return HandlerResult::NotFound;
+    // A packet that is there keeps its length while the new one fits, else grows by whole
+    // multiples of it.
+    const int index = m_layout->xmpEntryIndex();
+    const uint64_t oldLength
+        = index < 0 ? 0 : m_layout->directories[0].entries[static_cast<size_t>(index)].length();
+    int64_t size = oldLength > 4 ? static_cast<int64_t>(oldLength) : firstPacketStep(packet.size());
+    if (const int result = SerializeXmp(packet, size); result != HandlerResult::Success)
+        return result;
+
+    const auto* bytes = reinterpret_cast<const uint8_t*>(packet.data());
+    switch (WriteTiffXmpPacket(*m_io, *m_layout, {bytes, packet.size()})) {
+    case TiffPacketWrite::Written:
+        return HandlerResult::Success;
+    case TiffPacketWrite::NoRoom:
+        return HandlerResult::NotSupported;
+    case TiffPacketWrite::Failed:
+        break;
+    }
+    return HandlerResult::BadFile;
+}
+
+int TIFFFile::FindEntry(uint16_t tag, uint16_t type, uint64_t& length, uint64_t& offset)
+{
+    const TiffEntry* entry = m_layout->find(tag, type);
+    if (!entry)
+        return HandlerResult::NotFound;
+    length = entry->length();
+    if (entry->holdsValue())
+        return HandlerResult::NotSupported;
+    offset = m_layout->base + entry->value;
+    return HandlerResult::Success;
+}
+
+int TIFFFile::GetEntryValue(uint16_t tag, uint16_t type, uint32_t& value)
+{
+    const TiffEntry* entry = m_layout->find(tag, type);
+    if (!entry)
+        return HandlerResult::NotFound;
+    return TiffEntryInlineNumber(*entry, m_layout->order, value) ? HandlerResult::Success
+                                                                 : HandlerResult::NotSupported;
+}
+
+void TIFFFile::Dump()
+{ }

@@ -1,0 +1,22 @@
+#include "tiff/TiffLayout.h"
+
+const TiffEntry* TiffLayout::find(uint16_t tag, uint16_t type) const
+{
+    for (const TiffDirectory& directory : directories)
+        if (const TiffEntry* entry = directory.find(tag, type))
+            return entry;
+    return nullptr;
+}
+
+int TiffLayout::xmpEntryIndex() const
+{
+    if (directories.empty())
+        return -1;
+    const auto& entries = directories.front().entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto type = static_cast<TiffType>(entries[i].type);
+        if (entries[i].tag == TiffTag::XmlPacket && (type == TiffType::Byte || type == TiffType::Undefined))
+            return static_cast<int>(i);
+    }
+    return -1;
+}

@@ -1,0 +1,121 @@
+#include "tiff/TiffLayoutReader.h"
+
+#include "tiff/TiffEntryBytes.h"
+
+#include <unordered_set>
+
+namespace {
+
+bool fitsIn(uint64_t offset, uint64_t length, uint64_t size)
+{
+    return offset <= size && length <= size - offset;
+}
+
+TiffLayoutStatus readHeader(RandomAccessFile& file, uint64_t base, uint64_t size, TiffLayout& layout)
+{
+    uint8_t header[TiffHeader::Size];
+    if (!fitsIn(base, sizeof header, size) || !file.readAt(base, header, sizeof header))
+        return TiffLayoutStatus::NotTiff;
+    if (header[0] == TiffHeader::LittleEndianMark && header[1] == TiffHeader::LittleEndianMark)
+        layout.order = TiffByteOrder::Little;
+    else if (header[0] == TiffHeader::BigEndianMark && header[1] == TiffHeader::BigEndianMark)
+        layout.order = TiffByteOrder::Big;
+    else
+        return TiffLayoutStatus::NotTiff;
+    const uint16_t version = ReadU16(header + 2, layout.order);
+    if (version == TiffHeader::BigTiffVersion)
+        return TiffLayoutStatus::BigTiff;
+    if (version != TiffHeader::ClassicVersion)
+        return TiffLayoutStatus::NotTiff;
+    layout.base = base;
+    layout.firstDirectory = ReadU32(header + TiffHeader::FirstDirectoryField, layout.order);
+    return TiffLayoutStatus::Complete;
+}
+
+} // namespace
+
+TiffLayoutStatus ReadTiffLayout(RandomAccessFile& file, uint64_t base, TiffLayout& layout)
+{
+    layout = TiffLayout{};
+    const auto fileSize = file.size();
+    if (!fileSize)
+        return TiffLayoutStatus::NotTiff;
+    if (const auto status = readHeader(file, base, *fileSize, layout); status != TiffLayoutStatus::Complete)
+        return status;
+    const uint64_t size = *fileSize - base; // the TIFF data, as its offsets count
+
+    // Directories may not overlap the header; their entries together may not take more
+    // bytes than the file has, which bounds memory even when directories overlap.
+    std::unordered_set<uint32_t> seen;
+    uint64_t entryBytes = 0;
+    uint32_t offset = layout.firstDirectory;
+    do {
+        if (offset < TiffHeader::Size || !seen.insert(offset).second || seen.size() > kMaxTiffDirectories)
+            return TiffLayoutStatus::Damaged;
+        uint8_t countBytes[2];
+        if (!fitsIn(offset, 2, size) || !file.readAt(base + offset, countBytes, 2))
+            return TiffLayoutStatus::Damaged;
+        const uint16_t count = ReadU16(countBytes, layout.order);
+        const uint64_t bodySize = kTiffEntrySize * uint64_t{count} + 4;
+        entryBytes += kTiffEntrySize * uint64_t{count};
+        if (!fitsIn(uint64_t{offset} + 2, bodySize, size) || entryBytes > size)
+            return TiffLayoutStatus::Damaged;
+        std::vector<uint8_t> body(static_cast<size_t>(bodySize));
+        if (!file.readAt(base + offset + 2, body.data(), body.size()))
+            return TiffLayoutStatus::Damaged;
+
+        TiffDirectory directory;
+        directory.offset = offset;
+        directory.entries.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            directory.entries.push_back(DecodeTiffEntry(body.data() + kTiffEntrySize * i, layout.order));
+        directory.next = ReadU32(body.data() + kTiffEntrySize * count, layout.order);
+        offset = directory.next;
+        layout.directories.push_back(std::move(directory));
+
+        for (const TiffEntry& entry : layout.directories.back().entries)
+            if (!entry.holdsValue() && !fitsIn(entry.value, entry.length(), size))
+                return TiffLayoutStatus::Damaged;
+    } while (offset != 0);
+    return TiffLayoutStatus::Complete;
+}
+
+bool ReadTiffTagData(
+    RandomAccessFile& file, const TiffLayout& layout, const TiffEntry& entry, std::vector<uint8_t>& data)
+{
+    data.clear();
+    if (entry.holdsValue()) {
+        uint8_t bytes[4];
+        WriteU32(bytes, entry.value, layout.order);
+        data.assign(bytes, bytes + entry.length());
+        return true;
+    }
+    const auto fileSize = file.size();
+    if (!fileSize || *fileSize < layout.base || !fitsIn(entry.value, entry.length(), *fileSize - layout.base))
+        return false;
+    data.resize(static_cast<size_t>(entry.length()));
+    if (!file.readAt(layout.base + entry.value, data.data(), data.size())) {
+        data.clear();
+        return false;
+    }
+    return true;
+}
+
+bool TiffEntryInlineNumber(const TiffEntry& entry, TiffByteOrder order, uint32_t& number)
+{
+    if (!entry.holdsValue() || entry.count == 0)
+        return false;
+    uint8_t bytes[4];
+    WriteU32(bytes, entry.value, order);
+    switch (TiffTypeSize(entry.type)) {
+    case 1:
+        number = bytes[0];
+        return true;
+    case 2:
+        number = ReadU16(bytes, order);
+        return true;
+    default:
+        number = entry.value;
+        return true;
+    }
+}

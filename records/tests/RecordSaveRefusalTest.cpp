@@ -1,0 +1,85 @@
+// Saves that must not write: the record layer refuses them and the file stays as it was.
+
+#include "records/HandlerResult.h"
+#include "records/MetadataFileFactory.h"
+
+#include "RecordTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+TEST(RecordSaveRefusal, ARecordNeverLoadedIsNeverSaved)
+{
+    testsupport::TempDir dir;
+    const auto folder = MakeFolderWithFile(dir / "1923", "");
+    auto record = MakeRecord(folder, FileType::Folder);
+    record->m_headline = "Hamnen";
+    EXPECT_EQ(record->Save(), HandlerResult::NotOpen);
+    EXPECT_EQ(testsupport::readText(folder / OwnSchema::FolderFileName), "");
+}
+
+TEST(RecordSaveRefusal, ATypeWithoutAHandlerIsReportedNotRaised)
+{
+    testsupport::TempDir dir;
+    testsupport::writeText(dir / "notes.txt", "text");
+    auto record = MakeRecord(dir / "notes.txt", FileType::Unknown);
+    EXPECT_EQ(CreateMetadataFile(FileType::Unknown), nullptr);
+    EXPECT_NO_THROW(record->Load());
+    EXPECT_EQ(record->m_openResult, HandlerResult::NotSupported);
+    EXPECT_EQ(record->Save(), HandlerResult::NotSupported);
+    EXPECT_EQ(testsupport::readText(dir / "notes.txt"), "text");
+}
+
+TEST(RecordSaveRefusal, AFolderWithoutItsFolderFileReadsEmptyAndIsNotGivenOne)
+{
+    TestSettings settings;
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir / "1923");
+    auto record = MakeRecord(dir / "1923", FileType::Folder);
+    record->Load();
+    EXPECT_EQ(record->m_openResult, HandlerResult::Success);
+    EXPECT_TRUE(record->m_readOnly);
+    EXPECT_EQ(record->m_width, -1);
+    EXPECT_EQ(record->m_height, -1);
+    EXPECT_EQ(record->m_headline, "");
+    EXPECT_FALSE(record->m_uid.empty()) << "a record without a UID is given a new one";
+    ASSERT_TRUE(record->m_pBio && record->m_pMultiData && record->m_pMapData);
+
+    record->m_headline = "Hamnen";
+    EXPECT_EQ(record->Save(), HandlerResult::ReadOnly);
+    EXPECT_FALSE(std::filesystem::exists(dir / "1923" / OwnSchema::FolderFileName));
+}
+
+TEST(RecordSaveRefusal, AFolderFileMarkedReadOnlyStaysByteIdentical)
+{
+    TestSettings settings;
+    testsupport::TempDir dir;
+    const std::string contents = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n<?xpacket end='w'?>";
+    const auto folder = MakeFolderWithFile(dir / "1923", contents);
+    const auto file = folder / OwnSchema::FolderFileName;
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    auto record = MakeRecord(folder, FileType::Folder);
+    record->Load();
+    EXPECT_TRUE(record->m_readOnly);
+    record->m_headline = "Hamnen";
+    EXPECT_EQ(record->Save(), HandlerResult::ReadOnly);
+    EXPECT_EQ(testsupport::readText(file), contents);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+}
+
+TEST(RecordSaveRefusal, APdfIsReadOnlyAndNeverWritten)
+{
+    TestSettings settings;
+    testsupport::TempDir dir;
+    const std::string pdf = "%PDF-1.4\n1 0 obj\n<< >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+    testsupport::writeText(dir / "brev.pdf", pdf);
+    auto record = MakeRecord(dir / "brev.pdf", FileType::Pdf);
+    record->Load();
+    EXPECT_EQ(record->m_openResult, HandlerResult::Success);
+    EXPECT_TRUE(record->m_readOnly);
+    EXPECT_EQ(record->m_width, -1);
+    EXPECT_EQ(record->m_height, -1);
+    record->m_headline = "Brev";
+    EXPECT_EQ(record->Save(), HandlerResult::ReadOnly);
+    EXPECT_EQ(testsupport::readText(dir / "brev.pdf"), pdf);
+}

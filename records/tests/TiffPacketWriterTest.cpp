@@ -1,0 +1,209 @@
+#include "MemoryFile.h"
+#include "TiffBuilder.h"
+
+#include "tiff/TiffLayoutReader.h"
+#include "tiff/TiffPacketWriter.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes packetOf(size_t length, char fill)
+{
+    return Bytes(length, static_cast<uint8_t>(fill));
+}
+
+// A two-page file with out-of-line data after the first directory's entries.
+Bytes twoPageFile(TiffByteOrder order, std::vector<TiffField> extra = {})
+{
+    TiffBuilder builder(order);
+    extra.push_back(builder.shorts(258, {8, 8, 8}));
+    extra.push_back(builder.text(305, "a scanner's name"));
+    builder.addRawPage(extra);
+    builder.addPage({builder.text(305, "page two")});
+    return builder.build();
+}
+
+TiffLayout layoutOf(MemoryFile& file)
+{
+    TiffLayout layout;
+    EXPECT_EQ(ReadTiffLayout(file, 0, layout), TiffLayoutStatus::Complete);
+    return layout;
+}
+
+Bytes xmpPacketOf(MemoryFile& file)
+{
+    TiffLayout layout;
+    if (ReadTiffLayout(file, 0, layout) != TiffLayoutStatus::Complete || layout.xmpEntryIndex() < 0)
+        return {};
+    Bytes data;
+    ReadTiffTagData(
+        file, layout, layout.directories[0].entries[static_cast<size_t>(layout.xmpEntryIndex())], data);
+    return data;
+}
+
+size_t countTag(const TiffDirectory& directory, uint16_t tag)
+{
+    return static_cast<size_t>(std::count_if(directory.entries.begin(), directory.entries.end(),
+        [tag](const TiffEntry& e) { return e.tag == tag; }));
+}
+
+class PacketWriter : public testing::TestWithParam<TiffByteOrder> { };
+INSTANTIATE_TEST_SUITE_P(Tiff, PacketWriter, testing::Values(TiffByteOrder::Little, TiffByteOrder::Big));
+
+TEST_P(PacketWriter, FirstPacketGoesAtTheEndWithACopyOfTheFirstDirectory)
+{
+    const Bytes original = twoPageFile(GetParam());
+    MemoryFile file(original);
+    TiffLayout layout = layoutOf(file);
+    const TiffDirectory oldFirst = layout.directories[0];
+    const Bytes packet = packetOf(101, 'p'); // odd, so the directory after it needs a pad byte
+
+    ASSERT_EQ(WriteTiffXmpPacket(file, layout, packet), TiffPacketWrite::Written);
+
+    // Nothing that was in the file moved or changed, except the header's pointer.
+    ASSERT_GT(file.bytes.size(), original.size());
+    EXPECT_TRUE(std::equal(original.begin() + 8, original.end(), file.bytes.begin() + 8));
+    EXPECT_TRUE(std::equal(original.begin(), original.begin() + 4, file.bytes.begin()));
+    // The pointer changed last, and only after everything it leads to was synced.
+    ASSERT_GE(file.operations.size(), 3u);
+    EXPECT_EQ(file.operations[file.operations.size() - 3], "sync");
+    EXPECT_EQ(file.operations[file.operations.size() - 2], "write 4 4");
+    EXPECT_EQ(file.operations.back(), "sync");
+
+    const TiffLayout reread = layoutOf(file);
+    EXPECT_EQ(reread.firstDirectory, layout.firstDirectory);
+    EXPECT_EQ(reread.firstDirectory % 2, 0u);
+    const TiffDirectory& first = reread.directories[0];
+    EXPECT_EQ(first.next, oldFirst.next) << "the other pages stay in the chain";
+    EXPECT_EQ(reread.directories.size(), 2u);
+    EXPECT_EQ(countTag(first, 700), 1u);
+    EXPECT_TRUE(std::is_sorted(first.entries.begin(), first.entries.end(),
+        [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; }));
+    for (const TiffEntry& entry : first.entries) {
+        if (entry.tag == 700)
+            continue;
+        const TiffEntry* old = oldFirst.find(entry.tag, entry.type);
+        EXPECT_TRUE(old && old->value == entry.value && old->count == entry.count) << "tag " << entry.tag;
+    }
+    EXPECT_EQ(first.entries.size(), oldFirst.entries.size() + 1);
+    const TiffEntry& entry = *first.find(700);
+    EXPECT_EQ(entry.type, 1);
+    EXPECT_EQ(entry.value % 2, 0u);
+    EXPECT_EQ(xmpPacketOf(file), packet);
+}
+
+TEST_P(PacketWriter, LongerPacketIsAppendedAndTheEntrySwitchedAfterASync)
+{
+    MemoryFile file(twoPageFile(GetParam()));
+    TiffLayout layout = layoutOf(file);
+    ASSERT_EQ(WriteTiffXmpPacket(file, layout, packetOf(100, 'a')), TiffPacketWrite::Written);
+    const Bytes before = file.bytes;
+    const uint32_t firstDirectory = layout.firstDirectory;
+    file.operations.clear();
+
+    const Bytes longer = packetOf(301, 'b');
+    ASSERT_EQ(WriteTiffXmpPacket(file, layout, longer), TiffPacketWrite::Written);
+    EXPECT_EQ(xmpPacketOf(file), longer);
+    EXPECT_EQ(layoutOf(file).firstDirectory, firstDirectory);
+    const uint64_t entryField
+        = layout.directories[0].entryOffset(static_cast<size_t>(layout.xmpEntryIndex())) + 4;
+    ASSERT_GE(file.operations.size(), 3u);
+    EXPECT_EQ(file.operations[file.operations.size() - 3], "sync");
+    EXPECT_EQ(file.operations[file.operations.size() - 2], "write " + std::to_string(entryField) + " 8");
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (i < entryField || i >= entryField + 8) {
+            ASSERT_EQ(file.bytes[i], before[i]) << "byte " << i;
+        }
+    }
+
+    // A packet exactly as long as the present one is written over it.
+    const Bytes same = packetOf(301, 'c');
+    const size_t length = file.bytes.size();
+    ASSERT_EQ(WriteTiffXmpPacket(file, layout, same), TiffPacketWrite::Written);
+    EXPECT_EQ(file.bytes.size(), length);
+    EXPECT_EQ(xmpPacketOf(file), same);
+}
+
+TEST_P(PacketWriter, PacketOfAnotherWriterIsUpdatedNeverDuplicated)
+{
+    const struct {
+        uint16_t type;
+        uint16_t typeAfter;
+    } cases[] = {{7, 7}, {1, 1}, {2, 1} /* ASCII is no packet type: the entry is replaced */};
+    for (const auto& c : cases) {
+        MemoryFile file(twoPageFile(GetParam(), {TiffBuilder::bytes(700, c.type, "<old packet/>")}));
+        TiffLayout layout = layoutOf(file);
+        const Bytes packet = packetOf(64, 'n');
+        ASSERT_EQ(WriteTiffXmpPacket(file, layout, packet), TiffPacketWrite::Written);
+        const TiffLayout reread = layoutOf(file);
+        EXPECT_EQ(countTag(reread.directories[0], 700), 1u) << "type " << c.type;
+        EXPECT_EQ(reread.directories[0].find(700)->type, c.typeAfter);
+        EXPECT_EQ(xmpPacketOf(file), packet);
+    }
+}
+
+// Power lost after any number of writes and syncs: the file still reads, with the old
+// packet or the new one.
+TEST_P(PacketWriter, AnInterruptedSaveLeavesTheOldOrTheNewPacket)
+{
+    const Bytes original = twoPageFile(GetParam(), {TiffBuilder::bytes(700, 1, "old")});
+    const Bytes oldPacket{'o', 'l', 'd'};
+    for (const size_t packetLength : {size_t{3}, size_t{999}}) {
+        const Bytes packet = packetOf(packetLength, 'x');
+        size_t steps = 0;
+        {
+            MemoryFile file(original);
+            TiffLayout layout = layoutOf(file);
+            ASSERT_EQ(WriteTiffXmpPacket(file, layout, packet), TiffPacketWrite::Written);
+            steps = file.operations.size();
+        }
+        for (size_t crash = 0; crash <= steps; ++crash) {
+            MemoryFile file(original);
+            file.operationsBeforeCrash = crash;
+            TiffLayout layout = layoutOf(file);
+            WriteTiffXmpPacket(file, layout, packet);
+            const Bytes found = xmpPacketOf(file);
+            EXPECT_TRUE(found == oldPacket || found == packet) << "crash after " << crash << " of " << steps;
+        }
+    }
+    // The same for a first packet, where the file had none.
+    for (size_t crash = 0; crash < 8; ++crash) {
+        MemoryFile file(twoPageFile(GetParam()));
+        file.operationsBeforeCrash = crash;
+        TiffLayout layout = layoutOf(file);
+        WriteTiffXmpPacket(file, layout, packetOf(50, 'y'));
+        const Bytes found = xmpPacketOf(file);
+        EXPECT_TRUE(found.empty() || found == packetOf(50, 'y')) << "crash after " << crash;
+    }
+}
+
+TEST(TiffPacketWriter, AFailedWriteLeavesTheFileAsItWas)
+{
+    const Bytes original = twoPageFile(TiffByteOrder::Little);
+    for (size_t allowed : {0, 1, 2}) {
+        MemoryFile file(original);
+        file.writesBeforeFailure = allowed;
+        TiffLayout layout = layoutOf(file);
+        EXPECT_EQ(WriteTiffXmpPacket(file, layout, packetOf(41, 'z')), TiffPacketWrite::Failed);
+        EXPECT_EQ(file.bytes, original) << allowed << " writes allowed";
+    }
+}
+
+TEST(TiffPacketWriter, RefusesToPlaceDataBeyondTheReachOf32BitOffsets)
+{
+    class HugeFile : public MemoryFile {
+    public:
+        using MemoryFile::MemoryFile;
+        std::optional<uint64_t> size() override { return 0xFFFFFF00u; }
+    };
+    HugeFile file(twoPageFile(TiffByteOrder::Big));
+    TiffLayout layout = layoutOf(file);
+    EXPECT_EQ(WriteTiffXmpPacket(file, layout, packetOf(1000, 'h')), TiffPacketWrite::NoRoom);
+    EXPECT_TRUE(file.operations.empty());
+}
+
+} // namespace

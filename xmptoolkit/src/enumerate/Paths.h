@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tree/NormTree.h"
+#include "xmptoolkit/XmpMetadata.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace XmpKit {
+
+// A list of (namespace, path) pairs handed out in the order they were added.
+class Paths : public XmpPaths {
+public:
+    // Appends a pair and sets the cursor back to the first pair.
+    void add(const std::string& ns, const std::string& path)
+    {
+        m_pairs.emplace_back(ns, path);
+        m_cursor = 0;
+    }
+    bool hasMorePaths() const override { return m_cursor < m_pairs.size(); }
+    void nextPath(std::string& ns, std::string& path) override
+    {
+        ns = m_pairs.at(m_cursor).first;
+        path = m_pairs[m_cursor].second;
+        ++m_cursor;
+    }
+    bool empty() const { return m_pairs.empty(); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_pairs;
+    size_t m_cursor = 0;
+};
+
+// Adds the leaves (or, with a level limit, the nodes that many levels down) below start to
+// the list, with paths relative to start.
+void EnumerateTree(NormTree& tree, Element* start, Paths& list, int32_t levels);
+
+} // namespace XmpKit

@@ -1,0 +1,180 @@
+// Change stamps: when each property was last changed and how, kept per schema and stamp path
+// (the outermost array containing the node, else the node itself).
+#include "enumerate/Paths.h"
+#include "metadata/Data.h"
+#include "text/DateTimeText.h"
+#include "text/NumberText.h"
+#include "text/XmlEscaping.h"
+#include "xmptoolkit/XmpErrors.h"
+#include "xmptoolkit/XmpNamespaces.h"
+
+namespace XmpKit {
+namespace {
+
+constexpr char kMetadataDate[] = "MetadataDate";
+
+constexpr std::pair<char, uint32_t> kKindLetters[] = {
+    {'c', XmpChangeKind::Created},
+    {'s', XmpChangeKind::Set},
+    {'r', XmpChangeKind::Removed},
+    {'f', XmpChangeKind::Stamped},
+    {'?', XmpChangeKind::Unspecified},
+};
+
+} // namespace
+
+void Data::recordChange(const std::string& ns, NormTree& schema, Node& node, uint32_t kind)
+{
+    if (!(features & XmpFeature::AutoChangeStamps) || !clock || node.getNodeType() != ELEMENT_NODE)
+        return;
+    Element* array = schema.topArrayAncestor(node);
+    const std::string path = schema.pathOf({}, array ? array : &node);
+    if (path == kMetadataDate)
+        return;
+    ChangeTime now;
+    clock->now(now);
+    stamps[ns][path] = {now, kind};
+    features &= ~XmpFeature::AutoChangeStamps;
+    try {
+        std::string value = FormatDateTime(now);
+        set(Ns::Xap, kMetadataDate, value, 0, 0);
+    } catch (const std::exception&) {
+        // The date is a convenience; the change itself stands.
+    }
+    features |= XmpFeature::AutoChangeStamps;
+}
+
+bool Data::getChangeStamp(
+    const std::string& ns, const std::string& path, ChangeTime& time, uint32_t& kind) const
+{
+    std::string key;
+    if (!stampPath(ns, path, key))
+        key = path;
+    const auto schema = stamps.find(ns);
+    if (schema == stamps.end())
+        return false;
+    const auto stamp = schema->second.find(key);
+    if (stamp == schema->second.end())
+        return false;
+    time = stamp->second.time;
+    kind = stamp->second.kind;
+    return true;
+}
+
+void Data::setChangeStamp(
+    const std::string& ns, const std::string& path, const ChangeTime& time, uint32_t kind)
+{
+    std::string key;
+    const bool exists = stampPath(ns, path, key);
+    if (!exists)
+        key = path;
+    if (key == kMetadataDate)
+        return;
+    const auto schema = stamps.find(ns);
+    const bool stamped = schema != stamps.end() && schema->second.count(key);
+    if (!stamped && !exists)
+        throw xmp_no_match(path);
+    stamps[ns][key] = {time, kind};
+}
+
+void Data::resetChangeStamps(uint32_t kindMask, const ChangeTime* time)
+{
+    for (auto& [ns, byPath] : stamps) {
+        for (auto stamp = byPath.begin(); stamp != byPath.end();) {
+            if (stamp->second.kind & kindMask) {
+                stamp = byPath.erase(stamp);
+                continue;
+            }
+            if (time)
+                stamp->second = {*time, XmpChangeKind::Stamped};
+            ++stamp;
+        }
+    }
+}
+
+std::unique_ptr<XmpPaths> Data::enumerateChanged(
+    int32_t mode, const ChangeTime& time, uint32_t kindMask) const
+{
+    auto list = std::make_unique<Paths>();
+    try {
+        if (mode >= XmpTimeCompare::Earlier && mode <= XmpTimeCompare::Later) {
+            for (const auto& [ns, byPath] : stamps) {
+                for (const auto& [path, stamp] : byPath) {
+                    XMP_ASSERT(stamp.kind != 0);
+                    if (CompareDateTimes(stamp.time, time) == mode && (stamp.kind & kindMask))
+                        list->add(ns, path);
+                }
+            }
+        } else if (mode == XmpTimeCompare::Unstamped) {
+            if (std::unique_ptr<XmpPaths> all = enumerate(nullptr, nullptr, 0)) {
+                std::string ns, path;
+                while (all->hasMorePaths()) {
+                    all->nextPath(ns, path);
+                    ChangeTime stampTime;
+                    uint32_t kind = 0;
+                    if (getChangeStamp(ns, path, stampTime, kind) && kind == 0)
+                        list->add(ns, path);
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (list->empty())
+        return nullptr;
+    return list;
+}
+
+std::string Data::writeChangeStamps(uint32_t format, const std::string& newline) const
+{
+    const bool pretty = (format & 0xFF) == 0;
+    std::string text;
+    try {
+        for (const auto& [ns, byPath] : stamps) {
+            if (byPath.empty())
+                continue;
+            if (pretty)
+                text += newline;
+            // Namespace and path come from packets; they are escaped like any attribute or
+            // content text.
+            text += "<rdf:Description rdf:ID='" + EscapeText(ns, 0) + "'>";
+            if (pretty)
+                text += newline + " ";
+            text += "<iX:changes>";
+            if (pretty)
+                text += newline + "  ";
+            text += "<rdf:Bag>";
+            for (const auto& [path, stamp] : byPath) {
+                XMP_ASSERT(stamp.kind != 0 && path.find(',') == std::string::npos);
+                std::string letters;
+                for (const auto& [letter, bit] : kKindLetters) {
+                    if (stamp.kind & bit)
+                        letters += letter;
+                }
+                XMP_ASSERT(!letters.empty());
+                if (pretty)
+                    text += newline + "   ";
+                text += "<rdf:li>" + EscapeText(path, 0) + "," + FormatDateTime(stamp.time) + ","
+                    + IntToText(stamp.time.counter) + "," + letters + "</rdf:li>";
+            }
+            if (pretty)
+                text += newline + "  ";
+            text += "</rdf:Bag>";
+            if (pretty)
+                text += newline + " ";
+            text += "</iX:changes>";
+            if (pretty)
+                text += newline;
+            text += "</rdf:Description>";
+            if (pretty)
+                text += newline;
+        }
+        if (pretty)
+            text += newline;
+    } catch (const xmp_assert_failure&) {
+        return {};
+    }
+    return text;
+}
+
+} // namespace XmpKit

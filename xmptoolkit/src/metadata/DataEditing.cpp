@@ -1,0 +1,188 @@
+// Changes to the property trees, one property at a time. Values arrive decoded: the public
+// operations decode once at their boundary.
+#include "metadata/Data.h"
+#include "text/PathText.h"
+#include "tree/PropertyForms.h"
+#include "xmptoolkit/XmpErrors.h"
+#include "xmptoolkit/XmpUtility.h"
+
+namespace XmpKit {
+
+void Data::setNodeValue(const std::string& ns, Node& node, const std::string& value, uint32_t form)
+{
+    NormTree* schema = tree(ns);
+    if (!schema)
+        throw xmp_bad_schema();
+    if (node.getNodeType() == ELEMENT_NODE) {
+        Element* took = schema->setValue(static_cast<Element&>(node), value, form);
+        recordChange(ns, *schema, *took, XmpChangeKind::Set);
+        return;
+    }
+    XMP_ASSERT(node.getNodeType() == ATTRIBUTE_NODE);
+    NormTree::setAttrValue(static_cast<Attr&>(node), value);
+}
+
+void Data::createProperty(
+    const std::string& ns, const std::string& path, const std::string& value, uint32_t form)
+{
+    NormTree& schema = ensureTree(ns);
+    Node* node = schema.find(path, true);
+    XMP_ASSERT(node);
+    if (node->getNodeType() == ELEMENT_NODE) {
+        Element* took = schema.setValue(static_cast<Element&>(*node), value, form);
+        recordChange(ns, schema, *took, XmpChangeKind::Created);
+        return;
+    }
+    XMP_ASSERT(node->getNodeType() == ATTRIBUTE_NODE);
+    NormTree::setAttrValue(static_cast<Attr&>(*node), value);
+}
+
+void Data::set(const std::string& ns, const std::string& path, const std::string& value, uint8_t aliasForm,
+    uint32_t form)
+{
+    Node* node = nullptr;
+    if (NormTree* schema = tree(ns))
+        node = schema->find(path, false);
+    else
+        ensureTree(ns);
+    if (node) {
+        setNodeValue(ns, *node, value, form);
+        return;
+    }
+    if (aliasForm == 0) {
+        createProperty(ns, path, value, form);
+        return;
+    }
+    // The actual property of an alias of an array item: make the array or add the item.
+    std::string parent, last, selectorName, selectorValue;
+    int32_t index = -1;
+    XmpUtility::SplitPath(path, parent, last, index, selectorName, selectorValue);
+    if (!last.empty() && last.front() == '@') {
+        createProperty(ns, path, value, form);
+        return;
+    }
+    std::string propertyPart, itemPart;
+    SplitPropertyPath(path, propertyPart, itemPart);
+    if (itemPart.empty()) {
+        createProperty(ns, path, value, form);
+        return;
+    }
+    bool arrayExists = false;
+    try {
+        if (NormTree* schema = tree(ns)) {
+            Node* array = schema->evaluate(false, propertyPart, false);
+            arrayExists = array && array->getNodeType() == ELEMENT_NODE
+                && PropertyForm(static_cast<Element*>(array)) == XmpPropertyForm::Array;
+        }
+    } catch (const std::exception&) {
+        arrayExists = false;
+    }
+    const std::string lastItem = propertyPart + "/*[last()]";
+    std::string language;
+    if (XmpUtility::IsAltByLang(&m_owner, ns, path, &language)) {
+        if (!arrayExists) {
+            const std::string qualifier = kLangAttribute;
+            createFirstItem(
+                ns, propertyPart, value, XmpContainerKind::Alternative, &qualifier, &language, true, form);
+        } else {
+            insertItem(ns, lastItem, value, false, form);
+            set(ns, lastItem + "/@" + kLangAttribute, language, aliasForm, 0);
+        }
+        return;
+    }
+    if (!arrayExists)
+        createFirstItem(
+            ns, propertyPart, value, static_cast<XmpContainerKind>(aliasForm), nullptr, nullptr, false, form);
+    else
+        insertItem(ns, lastItem, value, false, form);
+}
+
+void Data::insertItem(
+    const std::string& ns, const std::string& itemPath, const std::string& value, bool before, uint32_t form)
+{
+    NormTree* schema = tree(ns);
+    if (!schema)
+        throw xmp_bad_schema();
+    Node* node = schema->find(itemPath, false);
+    if (!node || node->getNodeType() != ELEMENT_NODE)
+        throw xmp_bad_path();
+    auto& item = static_cast<Element&>(*node);
+    Element* array = nullptr;
+    for (Node* current = &item; current && current != &schema->root(); current = current->getParentNode()) {
+        if (current->getNodeType() == ELEMENT_NODE
+            && PropertyForm(static_cast<Element*>(current)) == XmpPropertyForm::Array) {
+            array = static_cast<Element*>(current);
+            break;
+        }
+    }
+    if (!array || array != item.getParentNode() || ItemPosition(item) == 0)
+        throw xmp_bad_path();
+    auto made = schema->document().createElement(item.getNodeName());
+    Element* inserted = array->insertBefore(std::move(made), before ? &item : item.getNextSibling());
+    if (!value.empty())
+        schema->setValue(*inserted, value, form);
+    recordChange(ns, *schema, *array, XmpChangeKind::Set);
+}
+
+void Data::createFirstItem(const std::string& ns, const std::string& arrayPath, const std::string& value,
+    XmpContainerKind kind, const std::string* qualifierName, const std::string* qualifierValue,
+    bool qualifierIsAttribute, uint32_t form)
+{
+    const bool qualified = qualifierName && qualifierValue;
+    XMP_ASSERT(!qualified || kind == XmpContainerKind::Alternative);
+    const char* itemName = ItemName(kind);
+    XMP_ASSERT(itemName);
+    if (NormTree* schema = tree(ns)) {
+        if (schema->evaluate(false, arrayPath, false))
+            throw xmp_bad_path();
+    }
+    NormTree& schema = ensureTree(ns);
+    Node* node = schema.find(arrayPath, true);
+    if (!node || node->getNodeType() != ELEMENT_NODE)
+        throw xmp_bad_path();
+    auto& array = static_cast<Element&>(*node);
+    array.appendChild(schema.document().createElement(itemName));
+    std::string itemPath = arrayPath + "/*[1]";
+    std::string itemValue = value;
+    if (qualified) {
+        if (qualifierIsAttribute) {
+            createProperty(ns, itemPath + "/@" + *qualifierName, *qualifierValue, 0);
+            itemPath = arrayPath + "/*[@" + *qualifierName + "='" + *qualifierValue + "']";
+        } else {
+            // A field qualifier: the first item gets a field of that name holding the
+            // qualifier's value.
+            itemPath += "/" + *qualifierName;
+            itemValue = *qualifierValue;
+        }
+    }
+    if (!value.empty())
+        createProperty(ns, itemPath, itemValue, form);
+    else
+        recordChange(ns, schema, array, XmpChangeKind::Created);
+}
+
+void Data::remove(const std::string& ns, const std::string& path)
+{
+    NormTree* schema = tree(ns);
+    if (!schema)
+        throw xmp_bad_schema();
+    Node* node = schema->find(path, false);
+    if (!node)
+        return;
+    if (node->getNodeType() == ATTRIBUTE_NODE)
+        XMP_NOT_IMPLEMENTED("XmpMetadata::remove (of attribute)");
+    Element* parent = ParentElement(*node);
+    if (!parent)
+        throw xmp_bad_path();
+    recordChange(ns, *schema, *node, XmpChangeKind::Removed);
+    parent->removeChild(node);
+    // Containers left empty go too, up to the top-level property; the schema tree stays.
+    while (!parent->hasChildNodes() && parent != &schema->root()) {
+        Element* grandparent = ParentElement(*parent);
+        XMP_ASSERT(grandparent);
+        grandparent->removeChild(parent);
+        parent = grandparent;
+    }
+}
+
+} // namespace XmpKit

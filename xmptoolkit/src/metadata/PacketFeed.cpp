@@ -1,0 +1,252 @@
+// Feeding packet text to the XML parser: the newline-filter instruction at the start of a
+// packet, the parser calls, and building the property trees after the last chunk.
+#include "metadata/Data.h"
+#include "rdf/RDFToNormTrees.h"
+#include "text/DateTimeText.h"
+#include "xml/XmlParsing.h"
+#include "xmptoolkit/XmpErrors.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace XmpKit {
+namespace {
+
+constexpr std::string_view kFilterInstruction = "adobe-xap-filters";
+
+enum ScanState : uint8_t {
+    OutsideTag = 0,
+    AfterLess = 1,
+    MatchingName = 3,
+    NameMatched = 4,
+    AfterFilter = 5,
+    OtherInstruction = 6,
+};
+
+} // namespace
+
+void Data::bufferByte(char byte, bool& scanEnds)
+{
+    if (m_scanLength == kScanCapacity) {
+        scanEnds = true;
+        m_newlineFilter = 0;
+        return;
+    }
+    m_scanBuffer[m_scanLength++] = byte;
+}
+
+void Data::readFilter()
+{
+    const std::string_view text(m_scanBuffer.data(), m_scanLength);
+    const size_t esc = text.find("esc=");
+    if (esc == std::string_view::npos)
+        return;
+    const size_t open = text.find_first_of("'\"", esc + 3);
+    if (open == std::string_view::npos)
+        return;
+    const size_t close = text.find_first_of("'\"", open + 1);
+    if (close == std::string_view::npos)
+        return;
+    const std::string_view value = text.substr(open + 1, close - open - 1);
+    if (value == "CR")
+        m_newlineFilter = 1;
+    else if (value == "LF")
+        m_newlineFilter = 2;
+    else if (value == "CRLF")
+        m_newlineFilter = 3;
+}
+
+void Data::scanByte(char c, bool& scanEnds)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    switch (m_scanState) {
+    case OutsideTag:
+        if (byte == 0xFE || byte == 0xFF) {
+            scanEnds = true;
+            return;
+        }
+        if (c == '<')
+            m_scanState = AfterLess;
+        bufferByte(c, scanEnds);
+        return;
+    case AfterLess:
+        if (c != '?') {
+            scanEnds = true;
+            return;
+        }
+        m_scanState = MatchingName;
+        m_matchIndex = 0;
+        bufferByte(c, scanEnds);
+        return;
+    case MatchingName:
+        if (c == kFilterInstruction[static_cast<size_t>(m_matchIndex)]) {
+            if (static_cast<size_t>(++m_matchIndex) == kFilterInstruction.size())
+                m_scanState = NameMatched;
+        } else {
+            m_matchIndex = -1;
+            m_scanState = OtherInstruction;
+        }
+        bufferByte(c, scanEnds);
+        return;
+    case NameMatched:
+        if (c == '>')
+            m_scanState = AfterFilter;
+        bufferByte(c, scanEnds);
+        return;
+    case AfterFilter:
+        readFilter();
+        scanEnds = true;
+        return;
+    case OtherInstruction:
+        if (c == '>')
+            m_scanState = OutsideTag;
+        bufferByte(c, scanEnds);
+        return;
+    default:
+        AssertFailure();
+    }
+}
+
+void Data::resetScan()
+{
+    m_scanDone = false;
+    m_newlineFilter = 0;
+    m_scanState = 0;
+    m_matchIndex = -1;
+    m_scanLength = 0;
+}
+
+void Data::feedText(const char* buffer, size_t length, bool last)
+{
+    // One object reads one packet: after the last chunk the document is gone.
+    XMP_ASSERT(buffer && m_document);
+    size_t consumed = 0;
+    while (m_scanState != kScanEnded && consumed < length) {
+        bool scanEnds = false;
+        scanByte(buffer[consumed], scanEnds);
+        if (scanEnds) {
+            m_scanState = kScanEnded;
+            break;
+        }
+        ++consumed;
+    }
+    if (m_scanState == kScanEnded && !m_scanDone) {
+        m_scanDone = true;
+        if (m_scanLength > 0)
+            feedParser(m_scanBuffer.data(), m_scanLength, false);
+    }
+    if (m_scanDone) {
+        // The last chunk always reaches the parser, empty or not, so that it checks the
+        // document is complete.
+        const size_t rest = length - consumed;
+        if (rest > 0 || last) {
+            try {
+                feedParser(buffer + consumed, rest, last);
+            } catch (...) {
+                resetScan();
+                throw;
+            }
+        }
+    }
+    if (!last)
+        return;
+    if (m_scanState == kScanEnded)
+        resetScan();
+    parseText();
+}
+
+void Data::feedParser(const char* buffer, size_t length, bool last)
+{
+    XMP_ASSERT(m_document);
+    if (m_newlineFilter == 0) {
+        if (!ParseXML(*m_document, buffer, length, last)) {
+            int line = 0;
+            const std::string message = GetXMLError(*m_document, &line);
+            throw xmp_bad_xml(message, line);
+        }
+        return;
+    }
+    std::string filtered;
+    filtered.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        if ((buffer[i] == '\r' && (m_newlineFilter & 1)) || (buffer[i] == '\n' && (m_newlineFilter & 2)))
+            continue;
+        filtered += buffer[i];
+    }
+    if (!ParseXML(*m_document, filtered.data(), filtered.size(), last)) {
+        int line = 0;
+        const std::string message = GetXMLError(*m_document, &line);
+        throw xmp_bad_xml(message, line);
+    }
+}
+
+void Data::parseText()
+{
+    if (!m_document || !m_document->getDocumentElement()) {
+        m_document.reset();
+        throw xmp_bad_xmp("no XMP/RDF found");
+    }
+    try {
+        RDFToNormTrees reader(schemaTrees, idTrees, (features & XmpFeature::PacketFrameRequired) != 0);
+        DOMWalker::walk(reader, m_document->getDocumentElement());
+        about = reader.about();
+    } catch (...) {
+        schemaTrees.clear();
+        idTrees.clear();
+        m_document.reset();
+        throw;
+    }
+    m_document.reset();
+    readChangeStamps();
+}
+
+void Data::readChangeStamps()
+{
+    for (const auto& [ns, tree] : schemaTrees) {
+        const auto idTree = idTrees.find(ns);
+        if (idTree == idTrees.end())
+            continue;
+        try {
+            NormTree& changes = *idTree->second;
+            size_t items = 0;
+            if (!changes.countItems("changes/*", items))
+                continue;
+            for (size_t i = 1; i <= items; ++i) {
+                Node* node = changes.find("changes/*[" + std::to_string(i) + "]", false);
+                if (!node || node->getNodeType() != ELEMENT_NODE)
+                    continue;
+                std::string value;
+                uint32_t flags = 0;
+                if (!NormTree::getValue(static_cast<Element&>(*node), value, flags))
+                    continue;
+                std::string fields[4];
+                size_t field = 0;
+                for (const char c : value) {
+                    if (c == ',' && field < 3)
+                        ++field;
+                    else
+                        fields[field] += c;
+                }
+                ChangeStamp stamp;
+                stamp.time = ParseDateTime(fields[1]);
+                stamp.time.counter = static_cast<int32_t>(std::strtol(fields[2].c_str(), nullptr, 10));
+                static constexpr std::pair<char, uint32_t> kLetters[] = {
+                    {'c', XmpChangeKind::Created},
+                    {'s', XmpChangeKind::Set},
+                    {'r', XmpChangeKind::Removed},
+                    {'f', XmpChangeKind::Stamped},
+                    {'?', XmpChangeKind::Unspecified},
+                };
+                for (const auto& [letter, bit] : kLetters) {
+                    if (fields[3].find(letter) != std::string::npos)
+                        stamp.kind |= bit;
+                }
+                stamps[ns][fields[0]] = stamp;
+            }
+        } catch (const std::exception&) {
+            // Stamps that cannot be read are left out; the next namespace goes on.
+        }
+    }
+}
+
+} // namespace XmpKit

@@ -1,0 +1,291 @@
+#include "xmptoolkit/XmpMetadata.h"
+
+#include "metadata/Data.h"
+#include "registry/NamespaceRegistry.h"
+#include "startup/ToolkitLock.h"
+#include "text/XmlEscaping.h"
+#include "xmptoolkit/XmpErrors.h"
+#include "xmptoolkit/XmpToolkit.h"
+#include "xmptoolkit/XmpUtility.h"
+
+namespace {
+
+[[noreturn]] void notBuiltYet(const char* operation)
+{
+    XMP_NOT_IMPLEMENTED((std::string(operation) + " (not built yet)").c_str());
+}
+
+// The value forms a writer accepts: plain, XML, resource, in rdf:value, and resource in
+// rdf:value.
+void checkForm(uint32_t form)
+{
+    if (form != 0 && form != 1 && form != 2 && form != 4 && form != 6)
+        throw xmp_bad_feature();
+}
+
+// Values given to the writing operations have their character references decoded once, here.
+std::string decoded(const std::string& value)
+{
+    std::string out;
+    return XmpKit::UnescapeXML(value, out) ? out : value;
+}
+
+} // namespace
+
+XmpMetadata::XmpMetadata()
+{
+    XmpKit::ToolkitLock lock;
+    XmpKit::Initialize();
+    m_data = std::make_unique<XmpKit::Data>(*this);
+}
+
+XmpMetadata::XmpMetadata(ChangeClock& clock)
+{
+    XmpKit::ToolkitLock lock;
+    XmpKit::Initialize();
+    ChangeTime now;
+    clock.now(now);
+    if (now.zoneHour != 0 || now.zoneMinute != 0)
+        throw xmp_bad_number();
+    m_data = std::make_unique<XmpKit::Data>(*this);
+    m_data->clock = &clock;
+}
+
+XmpMetadata::~XmpMetadata()
+{
+    XmpKit::ToolkitLock lock;
+    try {
+        m_data.reset();
+    } catch (...) {
+        // Teardown never throws.
+    }
+}
+
+void XmpMetadata::insertItem(const std::string& schemaNS, const std::string& itemPath,
+    const std::string& value, bool before, uint32_t form)
+{
+    XmpKit::ToolkitLock lock;
+    checkForm(form);
+    XmpKit::RequireNamespace(schemaNS);
+    m_data->insertItem(schemaNS, itemPath, decoded(value), before, form);
+}
+
+int32_t XmpMetadata::count(const std::string& schemaNS, const std::string& path) const
+{
+    XmpKit::ToolkitLock lock;
+    return m_data->count(schemaNS, path);
+}
+
+std::unique_ptr<XmpPaths> XmpMetadata::enumerate(
+    const std::string* schemaNS, const std::string* startPath, int32_t levels) const
+{
+    XmpKit::ToolkitLock lock;
+    return m_data->enumerate(schemaNS, startPath, levels);
+}
+
+std::unique_ptr<XmpPaths> XmpMetadata::enumerateAll(int32_t levels) const
+{
+    XmpKit::ToolkitLock lock;
+    return m_data->enumerate(nullptr, nullptr, levels);
+}
+
+bool XmpMetadata::get(
+    const std::string& schemaNS, const std::string& path, std::string& value, uint32_t& form) const
+{
+    XmpKit::ToolkitLock lock;
+    std::string foundValue;
+    uint32_t foundForm = form;
+    try {
+        if (!m_data->get(schemaNS, path, foundValue, foundForm))
+            return false;
+    } catch (const xmp_error&) {
+        return false;
+    } catch (const xmp_client_fault&) {
+        return false;
+    }
+    value = std::move(foundValue);
+    form = foundForm;
+    return true;
+}
+
+void XmpMetadata::parse(const char* buffer, size_t length, bool last)
+{
+    XmpKit::ToolkitLock lock;
+    XMP_ASSERT(buffer);
+    m_data->feedText(buffer, length, last);
+    if (last && isFeature(XmpFeature::AliasProcessing)) {
+        setFeature(XmpFeature::AliasProcessing, false);
+        setFeature(XmpFeature::AliasProcessing, true);
+    }
+}
+
+void XmpMetadata::remove(const std::string& schemaNS, const std::string& path)
+{
+    XmpKit::ToolkitLock lock;
+    m_data->remove(schemaNS, path);
+}
+
+size_t XmpMetadata::serialize(uint32_t, uint32_t)
+{
+    notBuiltYet("XmpMetadata::serialize");
+}
+
+size_t XmpMetadata::readSerialization(char* buffer, size_t capacity)
+{
+    XmpKit::ToolkitLock lock;
+    return m_data->readSerialization(buffer, capacity);
+}
+
+void XmpMetadata::set(
+    const std::string& schemaNS, const std::string& path, const std::string& value, uint32_t form)
+{
+    XmpKit::ToolkitLock lock;
+    checkForm(form);
+    XmpKit::RequireNamespace(schemaNS);
+    m_data->set(schemaNS, path, decoded(value), 0, form);
+}
+
+void XmpMetadata::createFirstQualifiedItem(const std::string& schemaNS, const std::string& arrayPath,
+    const std::string& value, const std::string& qualifierName, const std::string& qualifierValue,
+    bool qualifierIsAttribute, uint32_t form)
+{
+    XmpKit::ToolkitLock lock;
+    checkForm(form);
+    XmpKit::RequireNamespace(schemaNS);
+    m_data->createFirstItem(schemaNS, arrayPath, decoded(value), XmpContainerKind::Alternative,
+        &qualifierName, &qualifierValue, qualifierIsAttribute, form);
+}
+
+void XmpMetadata::createFirstItem(const std::string& schemaNS, const std::string& arrayPath,
+    const std::string& value, XmpContainerKind kind, uint32_t form)
+{
+    XmpKit::ToolkitLock lock;
+    checkForm(form);
+    XmpKit::RequireNamespace(schemaNS);
+    m_data->createFirstItem(schemaNS, arrayPath, decoded(value), kind, nullptr, nullptr, false, form);
+}
+
+void XmpMetadata::setFeature(uint32_t mask, bool on)
+{
+    XmpKit::ToolkitLock lock;
+    mask &= XmpFeature::Known;
+    if (on)
+        m_data->features |= mask;
+    else
+        m_data->features &= ~mask;
+}
+
+bool XmpMetadata::isFeature(uint32_t mask) const
+{
+    XmpKit::ToolkitLock lock;
+    return (m_data->features & mask & XmpFeature::Known) != 0;
+}
+
+std::unique_ptr<XmpPaths> XmpMetadata::enumerateChanged(
+    int32_t mode, const ChangeTime& time, uint32_t kindMask) const
+{
+    XmpKit::ToolkitLock lock;
+    XMP_ASSERT(mode != 4);
+    return m_data->enumerateChanged(mode, time, kindMask);
+}
+
+XmpContainerKind XmpMetadata::getContainerKind(const std::string& schemaNS, const std::string& path) const
+{
+    XmpKit::ToolkitLock lock;
+    return m_data->getContainerKind(schemaNS, path);
+}
+
+XmpPropertyForm XmpMetadata::getForm(const std::string& schemaNS, const std::string& path) const
+{
+    XmpKit::ToolkitLock lock;
+    return m_data->getForm(schemaNS, path);
+}
+
+void XmpMetadata::getAbout(std::string& about) const
+{
+    XmpKit::ToolkitLock lock;
+    about = m_data->about;
+}
+
+bool XmpMetadata::getChangeStamp(
+    const std::string& schemaNS, const std::string& path, ChangeTime& time, uint32_t& kind) const
+{
+    XmpKit::ToolkitLock lock;
+    return m_data->getChangeStamp(schemaNS, path, time, kind);
+}
+
+void XmpMetadata::resetChangeStamps(uint32_t kindMask, const ChangeTime* time)
+{
+    XmpKit::ToolkitLock lock;
+    m_data->resetChangeStamps(kindMask, time);
+}
+
+void XmpMetadata::setChangeStamp(const std::string& schemaNS, const std::string& path, const ChangeTime& time)
+{
+    XmpKit::ToolkitLock lock;
+    if (time.zoneHour != 0 || time.zoneMinute != 0)
+        throw xmp_bad_number();
+    m_data->setChangeStamp(schemaNS, path, time, XmpChangeKind::Stamped);
+}
+
+void XmpMetadata::setAbout(const std::string& about)
+{
+    XmpKit::ToolkitLock lock;
+    if (!XmpKit::UnescapeXML(about, m_data->about))
+        m_data->about = about;
+}
+
+void XmpMetadata::registerNamespace(const std::string& namespaceURI, const std::string& preferredPrefix)
+{
+    XmpKit::ToolkitLock lock;
+    XmpKit::Initialize();
+    XmpKit::RegisterNamespace(namespaceURI, preferredPrefix);
+}
+
+void XmpMetadata::registerAlias(
+    const std::string&, const std::string&, const std::string&, const std::string&, uint8_t)
+{
+    notBuiltYet("XmpMetadata::registerAlias");
+}
+
+namespace XmpUtility {
+
+void JoinArrayItems(const XmpMetadata& metadata, const std::string& schemaNS, const std::string& arrayPath,
+    const std::string& separator, std::string& text)
+{
+    XmpKit::ToolkitLock lock;
+    text.clear();
+    if (!PropertyExists(metadata, arrayPath, schemaNS))
+        return;
+    if (metadata.getContainerKind(schemaNS, arrayPath) == XmpContainerKind::Alternative)
+        throw xmp_bad_type();
+    const std::unique_ptr<XmpPaths> items = metadata.enumerate(&schemaNS, &arrayPath, 1);
+    std::string itemNS, itemPath;
+    bool first = true;
+    while (items->hasMorePaths()) {
+        items->nextPath(itemNS, itemPath);
+        XMP_ASSERT(itemNS == schemaNS);
+        const std::string path = arrayPath + "/" + itemPath;
+        if (metadata.getForm(schemaNS, path) != XmpPropertyForm::Simple)
+            throw xmp_bad_type();
+        std::string value;
+        uint32_t form = 0;
+        metadata.get(schemaNS, path, value, form);
+        if (!first)
+            text += separator;
+        text += value;
+        first = false;
+    }
+}
+
+bool PropertyExists(const XmpMetadata& metadata, const std::string& path, const std::string& schemaNS)
+{
+    try {
+        metadata.getForm(schemaNS, path);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace XmpUtility

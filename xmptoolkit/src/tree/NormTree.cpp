@@ -1,0 +1,273 @@
+#include "tree/NormTree.h"
+
+#include "registry/NamespaceRegistry.h"
+#include "text/PathText.h"
+#include "tree/DOMWalker.h"
+#include "tree/PropertyForms.h"
+#include "xmptoolkit/XmpErrors.h"
+#include "xmptoolkit/XmpNamespaces.h"
+
+namespace XmpKit {
+namespace {
+
+// Copies a tree's elements, attributes and text into another tree's document.
+class TreeCopier : public DOMWalker {
+public:
+    explicit TreeCopier(Document& target)
+        : m_target(target)
+    { }
+
+    bool startElement(Element& element) override
+    {
+        if (!m_current) {
+            Element* targetRoot = m_target.getDocumentElement();
+            XMP_ASSERT(targetRoot && targetRoot->getNodeName() == element.getNodeName());
+            m_current = targetRoot;
+            return true;
+        }
+        auto copy = m_target.createElement(element.getNodeName());
+        if (const NamedNodeMap* attributes = element.getAttributes()) {
+            for (size_t i = 0; i < attributes->getLength(); ++i)
+                copy->setAttribute(attributes->item(i)->getName(), attributes->item(i)->getValue());
+        }
+        m_current = m_current->appendChild(std::move(copy));
+        return true;
+    }
+
+    void endElement(Element&) override
+    {
+        if (m_current != m_target.getDocumentElement())
+            m_current = m_current->getParentNode();
+    }
+
+    void textNode(Text& text) override { m_current->appendChild(m_target.createTextNode(text.getData())); }
+
+private:
+    Document& m_target;
+    Node* m_current = nullptr;
+};
+
+} // namespace
+
+NormTree::NormTree(std::string schemaNS)
+    : m_document(createDocument())
+    , m_schemaNS(std::move(schemaNS))
+{
+    auto root = m_document->createElement(kTreeRootName);
+    root->setAttribute("ns", m_schemaNS);
+    m_root = m_document->appendChild(std::move(root));
+}
+
+NormTree::~NormTree() = default;
+
+std::unique_ptr<NormTree> NormTree::create(const std::string& schemaNS)
+{
+    std::unique_ptr<NormTree> tree(new NormTree(schemaNS));
+    tree->m_root->setAttribute("xmlns:ntree", kTreeNamespace);
+    const std::string prefix = PrefixOf(schemaNS);
+    if (!prefix.empty())
+        tree->addPrefix(prefix, schemaNS);
+    return tree;
+}
+
+std::unique_ptr<NormTree> NormTree::clone() const
+{
+    std::unique_ptr<NormTree> copy(new NormTree(m_schemaNS));
+    copy->m_localPrefixes = m_localPrefixes;
+    TreeCopier copier(*copy->m_document);
+    DOMWalker::walk(copier, m_root);
+    return copy;
+}
+
+bool NormTree::resolvePrefix(const std::string& prefix, std::string& uri) const
+{
+    if (prefix.empty() || prefix == "*") {
+        uri = m_schemaNS;
+        return true;
+    }
+    if (const auto local = m_localPrefixes.find(prefix); local != m_localPrefixes.end()) {
+        uri = local->second;
+        return true;
+    }
+    const NamespaceTable& table = GetNamespaces();
+    if (const auto row = table.find(prefix); row != table.end()) {
+        uri = row->second;
+        return true;
+    }
+    return false;
+}
+
+Element* NormTree::findChild(const Element& parent, const std::string& qualifiedName) const
+{
+    if (!FirstElementChild(parent))
+        return nullptr;
+    std::string local, prefix, wantedNS;
+    SplitQName(qualifiedName, &local, &prefix);
+    if (!resolvePrefix(prefix, wantedNS))
+        throw xmp_bad_path();
+    for (Element* child = FirstElementChild(parent); child; child = NextElementSibling(*child)) {
+        std::string childLocal, childPrefix, childNS;
+        SplitQName(child->getNodeName(), &childLocal, &childPrefix);
+        if (childLocal != local)
+            continue;
+        if (!resolvePrefix(childPrefix, childNS))
+            throw xmp_bad_path();
+        if (childNS == wantedNS)
+            return child;
+    }
+    return nullptr;
+}
+
+std::string NormTree::qualify(const std::string& uri, const std::string& local) const
+{
+    std::string prefix = PrefixOf(uri);
+    if (prefix.empty()) {
+        for (const auto& [localPrefix, localUri] : m_localPrefixes) {
+            if (localUri == uri) {
+                prefix = localPrefix;
+                break;
+            }
+        }
+    }
+    return prefix.empty() ? local : prefix + ":" + local;
+}
+
+std::unique_ptr<Element> NormTree::createElement(const std::string& name) const
+{
+    if (name.find(':') == std::string::npos)
+        return m_document->createElement(qualify(m_schemaNS, name));
+    return m_document->createElement(name);
+}
+
+void NormTree::addPrefix(const std::string& prefix, const std::string& uri)
+{
+    XMP_ASSERT(!prefix.empty());
+    if (uri.empty())
+        throw xmp_bad_xmp();
+    m_localPrefixes.emplace(PrefixOf(uri), uri);
+}
+
+void NormTree::ensurePrefix(const std::string& qualifiedName)
+{
+    std::string prefix;
+    SplitQName(qualifiedName, nullptr, &prefix);
+    if (prefix.empty() || prefix == "*" || m_localPrefixes.count(prefix))
+        return;
+    const NamespaceTable& table = GetNamespaces();
+    const auto row = table.find(prefix);
+    if (row == table.end())
+        throw xmp_bad_schema();
+    m_localPrefixes.emplace(row->first, row->second);
+}
+
+Element* NormTree::childAt(const Element& element, size_t n)
+{
+    if (n == 0)
+        throw xmp_bad_number();
+    Node* child = element.getFirstChild();
+    for (size_t i = 1; child && i < n; ++i)
+        child = child->getNextSibling();
+    if (!child)
+        throw xmp_bad_number();
+    return child->getNodeType() == ELEMENT_NODE ? static_cast<Element*>(child) : nullptr;
+}
+
+bool NormTree::getFlags(const Element& element, uint32_t& flags)
+{
+    return GetValueFlags(element, flags);
+}
+
+void NormTree::setFlags(Element& element, uint32_t flags)
+{
+    uint32_t old = 0;
+    if (GetValueFlags(element, old) && flags != 0)
+        flags |= old;
+    std::string letters;
+    if (flags & XmpValueForm::Xml)
+        letters += 'X';
+    if (flags & XmpValueForm::Resource)
+        letters += 'R';
+    if (flags & XmpValueForm::InValue)
+        letters += 'V';
+    element.setAttribute(kFlagsAttribute, letters);
+}
+
+void NormTree::setText(Element& element, const std::string& text) const
+{
+    Node* first = element.getFirstChild();
+    if (!first) {
+        element.appendChild(m_document->createTextNode(text));
+    } else if (first->getNodeType() == TEXT_NODE) {
+        static_cast<Text*>(first)->setData(text);
+    } else {
+        element.insertBefore(m_document->createTextNode(text), first);
+    }
+}
+
+bool NormTree::getValue(const Element& element, std::string& value, uint32_t& flags)
+{
+    GetValueFlags(element, flags);
+    const Node* first = element.getFirstChild();
+    if (!first) {
+        value.clear();
+        return true;
+    }
+    if (!first->getNextSibling()) {
+        if (first->getNodeType() != TEXT_NODE)
+            return false;
+        value = static_cast<const Text*>(first)->getData();
+        return true;
+    }
+    for (const Node* child = first; child; child = child->getNextSibling()) {
+        if (child->getNodeType() == TEXT_NODE) {
+            value = static_cast<const Text*>(child)->getData();
+            return true;
+        }
+    }
+    return false;
+}
+
+Element* NormTree::setValue(Element& given, const std::string& value, uint32_t flags)
+{
+    Element* element = &given;
+    if (element->getNodeName() == kRdfValue) {
+        Element* parent = ParentElement(*element);
+        if (!parent)
+            throw xmp_no_match();
+        parent->removeChild(element);
+        element = parent;
+    }
+    uint32_t old = 0;
+    GetValueFlags(*element, old);
+    if (flags != 0 || old != 0) {
+        if (flags != old)
+            element->deleteChildren();
+        setFlags(*element, flags);
+        setText(*element, value);
+        if (flags & XmpValueForm::Xml)
+            addPrefix("iX", Ns::IX);
+        return element;
+    }
+    Node* first = element->getFirstChild();
+    if (!first) {
+        setText(*element, value);
+    } else if (first->getNodeType() == TEXT_NODE && !first->getNextSibling()) {
+        static_cast<Text*>(first)->setData(value);
+    } else {
+        throw xmp_bad_path();
+    }
+    return element;
+}
+
+Element* NormTree::topArrayAncestor(Node& node) const
+{
+    Element* result = nullptr;
+    for (Node* current = &node; current && current != m_root; current = current->getParentNode()) {
+        if (current->getNodeType() == ELEMENT_NODE
+            && PropertyForm(static_cast<Element*>(current)) == XmpPropertyForm::Array)
+            result = static_cast<Element*>(current);
+    }
+    return result;
+}
+
+} // namespace XmpKit

@@ -1,0 +1,94 @@
+#pragma once
+
+// The properties of one schema in normalized form: a document whose root "ntree:ntree" holds
+// one element per top-level property. Structure fields and array items are child elements
+// (items named "rdf:Alt", "rdf:Bag" or "rdf:Seq" after the array's kind), simple values are
+// text, qualifiers are attributes, and the value flags are the attribute "ntree:f".
+//
+// Prefixes of element names resolve through the tree's local prefixes and then through the
+// process-wide namespace table (looked up on each use, so a tree never holds a reference to a
+// table that shut-down freed); the empty prefix and "*" stand for the schema namespace.
+
+#include "dom/Document.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace XmpKit {
+
+class NormTree {
+public:
+    static std::unique_ptr<NormTree> create(const std::string& schemaNS);
+    // A copy of the local prefixes and the whole element tree.
+    std::unique_ptr<NormTree> clone() const;
+    ~NormTree();
+    NormTree(const NormTree&) = delete;
+    NormTree& operator=(const NormTree&) = delete;
+
+    Document& document() const { return *m_document; }
+    Element& root() const { return *m_root; }
+    const std::string& schemaNS() const { return m_schemaNS; }
+    const std::map<std::string, std::string>& localPrefixes() const { return m_localPrefixes; }
+
+    // The child element with the name's namespace and local name; xmp_bad_path when a prefix
+    // (wanted or of a child) cannot be resolved.
+    Element* findChild(const Element& parent, const std::string& qualifiedName) const;
+    // A new unlinked element; a bare name is qualified with the schema namespace first.
+    std::unique_ptr<Element> createElement(const std::string& name) const;
+    // "<prefix>:<local>" with the registered (or else local) prefix of the URI, or the bare name.
+    std::string qualify(const std::string& uri, const std::string& local) const;
+    // Records the URI under its registered prefix. Empty prefix: xmp_assert_failure; empty
+    // URI: xmp_bad_xmp.
+    void addPrefix(const std::string& prefix, const std::string& uri);
+    // Copies the name's prefix from the namespace table (xmp_bad_schema when absent).
+    void ensurePrefix(const std::string& qualifiedName);
+    // The namespace a prefix stands for, or false when neither map holds it.
+    bool resolvePrefix(const std::string& prefix, std::string& uri) const;
+
+    // The n-th child (from 1; text children count) when it is an element, null otherwise;
+    // n outside 1 to the number of children: xmp_bad_number.
+    static Element* childAt(const Element& element, size_t n);
+    // The value and its flags; false when the element holds no readable value.
+    static bool getValue(const Element& element, std::string& value, uint32_t& flags);
+    // Stores a value with its flags and answers the element that took it.
+    Element* setValue(Element& element, const std::string& value, uint32_t flags);
+    void setText(Element& element, const std::string& text) const;
+    static void setAttrValue(Attr& attribute, const std::string& value) { attribute.setValue(value); }
+    static bool getFlags(const Element& element, uint32_t& flags);
+    static void setFlags(Element& element, uint32_t flags);
+    // The outermost array element from the node up to (not including) the root, or null.
+    Element* topArrayAncestor(Node& node) const;
+
+    // Path evaluation: the selected element or attribute, or null. In create mode missing
+    // nodes are made where the path language allows it.
+    Node* find(const std::string& path, bool create) { return evaluate(true, path, create); }
+    Node* evaluate(bool strict, const std::string& path, bool create);
+    // The number of items when the path ends in "*" and selects an array.
+    bool countItems(const std::string& path, size_t& count);
+    // The canonical path of a node (when null, of what the path selects: xmp_no_match when
+    // nothing).
+    std::string pathOf(const std::string& path, Node* node);
+    // The canonical step of one element.
+    std::string stepName(const Element& element) const;
+
+    // The element the RDF reader fills.
+    Element* cursor = nullptr;
+
+private:
+    explicit NormTree(std::string schemaNS);
+
+    std::map<std::string, std::string> m_localPrefixes;
+    std::unique_ptr<Document> m_document;
+    Element* m_root = nullptr;
+    std::string m_schemaNS;
+};
+
+// Trees by schema namespace (or by rdf:ID), in byte order of the key.
+using TreeMap = std::map<std::string, std::unique_ptr<NormTree>>;
+
+// The root element's name and the internal prefix's namespace.
+inline constexpr char kTreeRootName[] = "ntree:ntree";
+inline constexpr char kTreeNamespace[] = "kavel:ns:ntree/";
+
+} // namespace XmpKit

@@ -1,0 +1,238 @@
+// Evaluating a property path over a normalized tree, counting items, and canonical paths.
+#include "registry/NamespaceRegistry.h"
+#include "text/NumberText.h"
+#include "text/PathText.h"
+#include "tree/NormTree.h"
+#include "tree/PathSteps.h"
+#include "tree/PropertyForms.h"
+#include "xmptoolkit/XmpErrors.h"
+
+#include <vector>
+
+namespace XmpKit {
+namespace {
+
+bool sameLanguage(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string localPart(const std::string& name)
+{
+    const size_t colon = name.find(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+bool isCandidate(const Element& child, const std::string& x)
+{
+    return x == "*" || localPart(child.getNodeName()) == x;
+}
+
+bool hasAttribute(const Element& element, const std::string& name, const std::string& value)
+{
+    const NamedNodeMap* attributes = element.getAttributes();
+    if (!attributes)
+        return false;
+    const bool isLanguage = name == kLangAttribute;
+    for (size_t i = 0; i < attributes->getLength(); ++i) {
+        const Attr* attribute = attributes->item(i);
+        if (attribute->getName() != name)
+            continue;
+        const std::string actual = attribute->getValue();
+        if (actual == value || (isLanguage && sameLanguage(actual, value)))
+            return true;
+    }
+    return false;
+}
+
+bool hasField(const Element& element, const std::string& field, const std::string& value)
+{
+    for (Element* child = FirstElementChild(element); child; child = NextElementSibling(*child)) {
+        if (localPart(child->getNodeName()) != field)
+            continue;
+        const Node* first = child->getFirstChild();
+        for (const Node* text = first; text; text = text->getNextSibling()) {
+            if (text->getNodeType() == TEXT_NODE) {
+                if (static_cast<const Text*>(text)->getData() == value)
+                    return true;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
+{
+    std::vector<std::string> steps;
+    SplitSteps(path, steps);
+    Node* current = m_root;
+    bool pathEnded = false;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (pathEnded)
+            throw xmp_bad_path();
+        if (steps[i] == "/")
+            return nullptr;
+        const PathStep step = ParseStep(steps[i]);
+        if (step.form == PathStep::Form::Current)
+            continue;
+        if (step.form == PathStep::Form::AnyAttribute) {
+            pathEnded = true;
+            continue;
+        }
+        if (current->getNodeType() != ELEMENT_NODE)
+            throw xmp_bad_path();
+        auto& element = static_cast<Element&>(*current);
+        Node* next = nullptr;
+        switch (step.form) {
+        case PathStep::Form::Name:
+            next = findChild(element, step.name);
+            if (!next && create) {
+                ensurePrefix(step.name);
+                next = element.appendChild(createElement(step.name));
+            }
+            break;
+        case PathStep::Form::Attribute:
+            next = element.getAttributeNode(step.name);
+            if (!next && create) {
+                element.setAttribute(step.name, {});
+                next = element.getAttributeNode(step.name);
+            }
+            break;
+        case PathStep::Form::Index:
+            next = childAt(element, step.index);
+            break;
+        case PathStep::Form::Last:
+            next = element.getLastChild();
+            if (!next && create)
+                throw xmp_bad_path();
+            break;
+        case PathStep::Form::AttributeEquals:
+            for (Element* child = FirstElementChild(element); child && !next;
+                 child = NextElementSibling(*child)) {
+                if (isCandidate(*child, step.name) && hasAttribute(*child, step.key, step.value))
+                    next = child;
+            }
+            if (!next && create) {
+                std::unique_ptr<Element> made;
+                if (step.name == "*") {
+                    const Node* first = element.getFirstChild();
+                    if (!first)
+                        throw xmp_bad_path();
+                    made = m_document->createElement(first->getNodeName());
+                } else {
+                    made = createElement(step.name);
+                }
+                made->setAttribute(step.key, step.value);
+                next = element.appendChild(std::move(made));
+            }
+            break;
+        case PathStep::Form::FieldEquals:
+            for (Element* child = FirstElementChild(element); child && !next;
+                 child = NextElementSibling(*child)) {
+                if (isCandidate(*child, step.name) && hasField(*child, step.key, step.value))
+                    next = child;
+            }
+            if (!next && create)
+                throw xmp_bad_path();
+            break;
+        default:
+            break;
+        }
+        if (!next) {
+            if (strict) {
+                for (size_t later = i + 1; later < steps.size(); ++later) {
+                    if (!steps[later].empty() && steps[later].front() == '@')
+                        throw xmp_bad_path();
+                }
+            }
+            return nullptr;
+        }
+        current = next;
+    }
+    return current;
+}
+
+bool NormTree::countItems(const std::string& path, size_t& count)
+{
+    if (path.empty() || path.back() != '*')
+        return false;
+    Node* node = find(path, false);
+    if (!node || node->getNodeType() != ELEMENT_NODE
+        || PropertyForm(static_cast<Element*>(node)) != XmpPropertyForm::Array)
+        return false;
+    count = countElementChildren(node);
+    return true;
+}
+
+std::string NormTree::stepName(const Element& element) const
+{
+    if (&element == m_root)
+        return {};
+    const std::string& name = element.getNodeName();
+    if (IsItemName(name)) {
+        const Element* parent = ParentElement(element);
+        if (parent && name == kAltItem) {
+            if (const Attr* language = element.getAttributeNode(kLangAttribute))
+                return "*[@xml:lang='" + language->getValue() + "']";
+        }
+        return "*[" + UnsignedToText(static_cast<uint32_t>(ItemPosition(element))) + "]";
+    }
+    std::string local, prefix;
+    SplitQName(name, &local, &prefix);
+    if (prefix.empty())
+        return name;
+    if (const auto row = m_localPrefixes.find(prefix); row != m_localPrefixes.end()) {
+        if (row->second == m_schemaNS)
+            return local;
+        const std::string registered = PrefixOf(row->second);
+        return registered.empty() ? local : registered + ":" + local;
+    }
+    const NamespaceTable& table = GetNamespaces();
+    if (table.count(prefix)) {
+        if (prefix == "rdf")
+            return "rdf:" + local;
+        throw xmp_bad_path();
+    }
+    // A name whose prefix nothing binds cannot come from a packet (the reader skips such
+    // names); answer it as written rather than fail a whole enumeration.
+    return name;
+}
+
+std::string NormTree::pathOf(const std::string& path, Node* node)
+{
+    if (!node) {
+        node = find(path, false);
+        if (!node)
+            throw xmp_no_match();
+    }
+    if (node->getNodeType() == ATTRIBUTE_NODE) {
+        const size_t cut = path.rfind('/');
+        if (cut == std::string::npos)
+            return path;
+        return pathOf(path.substr(0, cut), nullptr) + path.substr(cut);
+    }
+    std::vector<std::string> steps;
+    for (const Node* current = node; current && current != m_root; current = current->getParentNode()) {
+        XMP_ASSERT(current->getNodeType() == ELEMENT_NODE);
+        steps.push_back(stepName(static_cast<const Element&>(*current)));
+    }
+    std::string result;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        if (!result.empty())
+            result += '/';
+        result += *step;
+    }
+    return result;
+}
+
+} // namespace XmpKit

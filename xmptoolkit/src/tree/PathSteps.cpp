@@ -1,0 +1,166 @@
+#include "tree/PathSteps.h"
+
+#include "xmptoolkit/XmpErrors.h"
+
+#include <limits>
+#include <vector>
+
+namespace XmpKit {
+namespace {
+
+enum class TokenKind { At, Star, Open, Close, Paren, Equals, Text };
+
+struct Token {
+    TokenKind kind;
+    std::string text;
+};
+
+bool isDelimiter(char byte)
+{
+    return byte == '@' || byte == '*' || byte == '[' || byte == ']' || byte == ')' || byte == '=';
+}
+
+std::vector<Token> tokenize(const std::string& step)
+{
+    std::vector<Token> tokens;
+    size_t i = 0;
+    while (i < step.size()) {
+        const char byte = step[i];
+        switch (byte) {
+        case '@':
+            tokens.push_back({TokenKind::At, {}});
+            ++i;
+            continue;
+        case '*':
+            tokens.push_back({TokenKind::Star, {}});
+            ++i;
+            continue;
+        case '[':
+            tokens.push_back({TokenKind::Open, {}});
+            ++i;
+            continue;
+        case ']':
+            tokens.push_back({TokenKind::Close, {}});
+            ++i;
+            continue;
+        case ')':
+            tokens.push_back({TokenKind::Paren, {}});
+            ++i;
+            continue;
+        case '=':
+            tokens.push_back({TokenKind::Equals, {}});
+            ++i;
+            continue;
+        case '(':
+            // Before a run it is dropped.
+            ++i;
+            continue;
+        default:
+            break;
+        }
+        const size_t start = i;
+        while (i < step.size() && !isDelimiter(step[i]))
+            ++i;
+        std::string text = step.substr(start, i - start);
+        // A run followed by ")" ends one byte before it: "last(" + ")" gives "last".
+        if (i < step.size() && step[i] == ')' && !text.empty())
+            text.pop_back();
+        tokens.push_back({TokenKind::Text, std::move(text)});
+    }
+    return tokens;
+}
+
+bool matches(const std::vector<Token>& tokens, std::initializer_list<TokenKind> kinds)
+{
+    if (tokens.size() != kinds.size())
+        return false;
+    size_t i = 0;
+    for (const TokenKind kind : kinds) {
+        if (tokens[i++].kind != kind)
+            return false;
+    }
+    return true;
+}
+
+std::string unquote(const std::string& quoted)
+{
+    if (quoted.empty() || quoted.front() != quoted.back())
+        throw xmp_bad_path();
+    if (quoted.size() == 1)
+        return {};
+    return quoted.substr(1, quoted.size() - 2);
+}
+
+size_t readIndex(const std::string& digits)
+{
+    size_t value = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9')
+            throw xmp_bad_path();
+        if (value > (std::numeric_limits<uint32_t>::max() - 9) / 10)
+            throw xmp_bad_number();
+        value = value * 10 + static_cast<size_t>(digit - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+PathStep ParseStep(const std::string& text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    PathStep step;
+    if (tokens.empty() || matches(tokens, {TokenKind::Star}))
+        return step;
+    if (matches(tokens, {TokenKind::Text})) {
+        step.form = PathStep::Form::Name;
+        step.name = tokens[0].text;
+        return step;
+    }
+    if (tokens[0].kind == TokenKind::At) {
+        if (matches(tokens, {TokenKind::At, TokenKind::Text})) {
+            step.form = PathStep::Form::Attribute;
+            step.name = tokens[1].text;
+            return step;
+        }
+        if (matches(tokens, {TokenKind::At, TokenKind::Star})) {
+            step.form = PathStep::Form::AnyAttribute;
+            return step;
+        }
+        throw xmp_bad_path();
+    }
+    if (tokens.size() < 4 || (tokens[0].kind != TokenKind::Star && tokens[0].kind != TokenKind::Text)
+        || tokens[1].kind != TokenKind::Open || tokens.back().kind != TokenKind::Close)
+        throw xmp_bad_path();
+    step.name = tokens[0].kind == TokenKind::Star ? "*" : tokens[0].text;
+    const std::vector<Token> inner(tokens.begin() + 2, tokens.end() - 1);
+    if (matches(inner, {TokenKind::Text})) {
+        const std::string& n = inner[0].text;
+        if (n.empty() || n.front() < '0' || n.front() > '9')
+            throw xmp_bad_path();
+        step.form = PathStep::Form::Index;
+        step.index = readIndex(n);
+        return step;
+    }
+    if (matches(inner, {TokenKind::Text, TokenKind::Paren})) {
+        if (inner[0].text != "last")
+            throw xmp_bad_path();
+        step.form = PathStep::Form::Last;
+        return step;
+    }
+    if (matches(inner, {TokenKind::At, TokenKind::Text, TokenKind::Equals, TokenKind::Text})) {
+        step.form = PathStep::Form::AttributeEquals;
+        step.key = inner[1].text;
+        step.value = unquote(inner[3].text);
+        return step;
+    }
+    if (matches(inner, {TokenKind::Text, TokenKind::Equals, TokenKind::Text})) {
+        step.form = PathStep::Form::FieldEquals;
+        step.key = inner[0].text;
+        step.value = unquote(inner[2].text);
+        return step;
+    }
+    throw xmp_bad_path();
+}
+
+} // namespace XmpKit

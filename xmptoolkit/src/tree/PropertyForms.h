@@ -1,0 +1,47 @@
+#pragma once
+
+// What a property element of a normalized tree holds, read from its children and its
+// "ntree:f" attribute.
+
+#include "dom/Element.h"
+#include "xmptoolkit/XmpMetadata.h"
+
+#include <cstdint>
+
+namespace XmpKit {
+
+// The attribute holding an element's value flags, and the letters of the flags.
+inline constexpr char kFlagsAttribute[] = "ntree:f";
+// Element names of the array items, by container kind.
+inline constexpr char kAltItem[] = "rdf:Alt";
+inline constexpr char kBagItem[] = "rdf:Bag";
+inline constexpr char kSeqItem[] = "rdf:Seq";
+inline constexpr char kLangAttribute[] = "xml:lang";
+inline constexpr char kRdfValue[] = "rdf:value";
+
+// Node flags of the alias marking pass.
+namespace AliasMark {
+inline constexpr uint32_t IsAlias = 0x1;
+inline constexpr uint32_t IsActual = 0x2;
+} // namespace AliasMark
+
+XmpPropertyForm PropertyForm(const Element* element);
+// The kind of an array element; xmp_no_match for an element that is no array.
+XmpContainerKind ArrayKind(const Element& element);
+// The item element name of a container kind, or null for a kind outside 1 to 3.
+const char* ItemName(XmpContainerKind kind);
+// True when the name is one of the item names.
+bool IsItemName(const XPString& name);
+// The position (from 1) of an item among all children of its parent; 0 for a non-item.
+size_t ItemPosition(const Element& element);
+// Reads "ntree:f": false (flags 0) without the attribute.
+bool GetValueFlags(const Element& element, uint32_t& flags);
+
+// The first element child, or null.
+Element* FirstElementChild(const Node& node);
+// The next element sibling, or null.
+Element* NextElementSibling(const Node& node);
+// The parent when it is an element, else null.
+Element* ParentElement(const Node& node);
+
+} // namespace XmpKit

@@ -1,0 +1,180 @@
+#include "DomDump.h"
+
+#include "metadata/Data.h"
+#include "xmptoolkit/XmpErrors.h"
+#include "xmptoolkit/XmpMetadata.h"
+#include "xmptoolkit/XmpNamespaces.h"
+
+#include <gtest/gtest.h>
+
+using namespace XmpKit;
+
+namespace {
+
+// A data object changed directly, as the alias code and the public operations do.
+class DataEditingTest : public ::testing::Test {
+protected:
+    std::string properties(const std::string& ns = Ns::DC)
+    {
+        NormTree* tree = data.tree(ns);
+        if (!tree)
+            return "<no tree>";
+        std::string out;
+        for (const Node* child = tree->root().getFirstChild(); child; child = child->getNextSibling())
+            dumpNode(*child, 0, out);
+        return out;
+    }
+
+    XmpMetadata owner;
+    Data data{owner};
+};
+
+TEST_F(DataEditingTest, SetInANewNamespaceMakesTheTreeAndTheProperty)
+{
+    data.set(Ns::Photoshop, "City", "Turku", 0, 0);
+    EXPECT_EQ(properties(Ns::Photoshop), "<photoshop:City>\n  \"Turku\"\n");
+    data.set(Ns::Photoshop, "City", "Pori", 0, 0);
+    EXPECT_EQ(properties(Ns::Photoshop), "<photoshop:City>\n  \"Pori\"\n");
+}
+
+TEST_F(DataEditingTest, AliasFormsMakeTheArrayOrAddTheItem)
+{
+    data.set(Ns::DC, "creator/*[1]", "Ann", 3, 0);
+    EXPECT_EQ(properties(), "<dc:creator>\n  <rdf:Seq>\n    \"Ann\"\n");
+    data.set(Ns::DC, "creator/*[1]", "Bea", 3, 0);
+    EXPECT_EQ(properties(), "<dc:creator>\n  <rdf:Seq>\n    \"Bea\"\n");
+
+    data.set(Ns::DC, "title/*[@xml:lang='x-default']", "Harbour", 1, 0);
+    data.set(Ns::DC, "title/*[@xml:lang='fi']", "Satama", 1, 0);
+    EXPECT_EQ(properties(),
+        "<dc:creator>\n  <rdf:Seq>\n    \"Bea\"\n"
+        "<dc:title>\n  <rdf:Alt xml:lang=\"x-default\">\n    \"Harbour\"\n"
+        "  <rdf:Alt xml:lang=\"fi\">\n    \"Satama\"\n");
+}
+
+TEST_F(DataEditingTest, InsertItemPlacesTheNewItemBesideTheGivenOne)
+{
+    data.createFirstItem(Ns::DC, "subject", "b", XmpContainerKind::Unordered, nullptr, nullptr, false, 0);
+    data.insertItem(Ns::DC, "subject/*[1]", "c", false, 0);
+    data.insertItem(Ns::DC, "subject/*[1]", "a", true, 0);
+    data.insertItem(Ns::DC, "subject/*[last()]", "", false, 0);
+    EXPECT_EQ(properties(),
+        "<dc:subject>\n  <rdf:Bag>\n    \"a\"\n  <rdf:Bag>\n    \"b\"\n"
+        "  <rdf:Bag>\n    \"c\"\n  <rdf:Bag>\n");
+    EXPECT_THROW(data.insertItem(Ns::DC, "subject", "x", false, 0), xmp_bad_path);
+    EXPECT_THROW(data.insertItem(Ns::DC, "subject/*[9]", "x", false, 0), xmp_bad_number);
+    EXPECT_THROW(data.insertItem(Ns::Photoshop, "Keywords/*[1]", "x", false, 0), xmp_bad_schema);
+    data.set(Ns::DC, "format", "f", 0, 0);
+    EXPECT_THROW(data.insertItem(Ns::DC, "format", "x", false, 0), xmp_bad_path);
+}
+
+TEST_F(DataEditingTest, CreateFirstItemRefusesAnExistingPropertyAndChangesNothing)
+{
+    data.createFirstItem(Ns::DC, "subject", "", XmpContainerKind::Unordered, nullptr, nullptr, false, 0);
+    EXPECT_EQ(properties(), "<dc:subject>\n  <rdf:Bag>\n");
+    const std::string before = properties();
+    EXPECT_THROW(
+        data.createFirstItem(Ns::DC, "subject", "x", XmpContainerKind::Ordered, nullptr, nullptr, false, 0),
+        xmp_bad_path);
+    EXPECT_EQ(properties(), before);
+
+    const std::string lang = "xml:lang", language = "x-default";
+    data.createFirstItem(
+        Ns::DC, "rights", "(c) Ann", XmpContainerKind::Alternative, &lang, &language, true, 0);
+    EXPECT_EQ(properties(), before + "<dc:rights>\n  <rdf:Alt xml:lang=\"x-default\">\n    \"(c) Ann\"\n");
+}
+
+TEST_F(DataEditingTest, RemovingTheLastItemRemovesTheArrayButKeepsTheTree)
+{
+    data.createFirstItem(Ns::DC, "subject", "only", XmpContainerKind::Unordered, nullptr, nullptr, false, 0);
+    data.remove(Ns::DC, "subject/*[1]");
+    EXPECT_EQ(properties(), "");
+    EXPECT_NE(data.tree(Ns::DC), nullptr);
+    data.remove(Ns::DC, "subject"); // missing: nothing happens
+    EXPECT_THROW(data.remove(Ns::Photoshop, "City"), xmp_bad_schema);
+}
+
+TEST_F(DataEditingTest, RemovingALanguageAttributeIsRefused)
+{
+    data.set(Ns::DC, "title/*[@xml:lang='x-default']", "Harbour", 1, 0);
+    EXPECT_THROW(data.remove(Ns::DC, "title/*[1]/@xml:lang"), not_implemented);
+    EXPECT_EQ(properties(), "<dc:title>\n  <rdf:Alt xml:lang=\"x-default\">\n    \"Harbour\"\n");
+}
+
+// A clock that answers a fixed time, one second later on each reading.
+class TestClock : public ChangeClock {
+public:
+    void now(ChangeTime& time) override
+    {
+        time = {};
+        time.year = 2006;
+        time.month = 1;
+        time.day = 9;
+        time.hour = 10;
+        time.second = static_cast<int16_t>(seconds++);
+    }
+    int seconds = 0;
+};
+
+TEST(ChangeStampTest, ChangesInsideAnArrayStampTheArrayAndSetTheMetadataDate)
+{
+    TestClock clock;
+    XmpMetadata metadata(clock);
+    metadata.createFirstItem(Ns::DC, "subject", "a", XmpContainerKind::Unordered);
+    metadata.insertItem(Ns::DC, "subject/*[1]", "b", false);
+    metadata.set(Ns::DC, "subject/*[2]", "c");
+    ChangeTime time;
+    uint32_t kind = 0;
+    ASSERT_TRUE(metadata.getChangeStamp(Ns::DC, "subject/*[2]", time, kind));
+    EXPECT_EQ(kind, XmpChangeKind::Set);
+    EXPECT_TRUE(metadata.getChangeStamp(Ns::DC, "subject", time, kind));
+    std::string date;
+    uint32_t form = 0;
+    EXPECT_TRUE(metadata.get(Ns::Xap, "MetadataDate", date, form));
+    EXPECT_EQ(date.rfind("2006-01-09T10:00:0", 0), 0u) << date;
+    EXPECT_FALSE(metadata.getChangeStamp(Ns::Xap, "MetadataDate", time, kind));
+
+    ChangeTime zoned;
+    zoned.zoneHour = 1;
+    EXPECT_THROW(metadata.setChangeStamp(Ns::DC, "subject", zoned), xmp_bad_number);
+    EXPECT_THROW(metadata.setChangeStamp(Ns::DC, "format", ChangeTime{}), xmp_no_match);
+    EXPECT_THROW(metadata.enumerateChanged(4, ChangeTime{}, 0xFF), xmp_assert_failure);
+    const std::unique_ptr<XmpPaths> changed
+        = metadata.enumerateChanged(XmpTimeCompare::Later, ChangeTime{}, 0xFF);
+    ASSERT_NE(changed, nullptr);
+    std::string ns, path;
+    changed->nextPath(ns, path);
+    EXPECT_EQ(path, "subject");
+}
+
+TEST(ChangeStampTest, AClockWithAZoneIsRefused)
+{
+    class ZonedClock : public ChangeClock {
+        void now(ChangeTime& time) override
+        {
+            time = {};
+            time.zoneHour = 2;
+        }
+    } clock;
+    EXPECT_THROW(XmpMetadata metadata(clock), xmp_bad_number);
+}
+
+TEST(ChangeStampTest, StampsAreReadFromADescriptionWithAnId)
+{
+    const std::string packet = R"(<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'
+ xmlns:iX='http://ns.adobe.com/iX/1.0/' xmlns:dc='http://purl.org/dc/elements/1.1/'>
+ <rdf:Description dc:format='f'/>
+ <rdf:Description rdf:ID='http://purl.org/dc/elements/1.1/'><iX:changes><rdf:Bag>
+  <rdf:li>format,2006-01-09T10:05:03Z,7,cs</rdf:li><rdf:li>broken</rdf:li></rdf:Bag></iX:changes></rdf:Description>
+</rdf:RDF>)";
+    XmpMetadata metadata;
+    metadata.parse(packet.data(), packet.size(), true);
+    ChangeTime time;
+    uint32_t kind = 0;
+    ASSERT_TRUE(metadata.getChangeStamp(Ns::DC, "format", time, kind));
+    EXPECT_EQ(kind, XmpChangeKind::Created | XmpChangeKind::Set);
+    EXPECT_EQ(time.minute, 5);
+    EXPECT_EQ(time.counter, 7);
+}
+
+} // namespace
