@@ -62,6 +62,11 @@ void ensureSystemClasses()
     registerMoreSystemClasses();
 }
 
+bool inModalLoop()
+{
+    return ui().modalDepth > 0;
+}
+
 void setDisplay(std::shared_ptr<Display> d)
 {
     std::lock_guard lock(displaySlot().mutex);
