@@ -5,6 +5,7 @@
 #include "tree/NormTree.h"
 #include "tree/PathSteps.h"
 #include "tree/PropertyForms.h"
+#include "xml/XmlParsing.h"
 #include "xmptoolkit/XmpErrors.h"
 
 #include <string_view>
@@ -89,6 +90,7 @@ void requireWritableName(const std::string& name)
         std::string_view(name).substr(0, colon),
         colon == std::string::npos ? std::string_view() : std::string_view(name).substr(colon + 1),
     };
+    bool beyondAscii = false;
     for (size_t i = 0; i < (colon == std::string::npos ? 1u : 2u); ++i) {
         const std::string_view part = parts[i];
         if (part.empty() || !isNameStart(static_cast<unsigned char>(part.front())))
@@ -96,7 +98,15 @@ void requireWritableName(const std::string& name)
         for (const char byte : part) {
             if (!isNameByte(static_cast<unsigned char>(byte)))
                 throw xmp_bad_path();
+            beyondAscii = beyondAscii || static_cast<unsigned char>(byte) >= 0x80;
         }
+    }
+    // Which letters beyond ASCII a name may hold is the XML parser's to say: ask it.
+    if (beyondAscii) {
+        const std::string probe = "<" + name + "/>";
+        const std::unique_ptr<Document> document = createDocument();
+        if (!ParseXML(*document, probe.data(), probe.size(), true))
+            throw xmp_bad_path();
     }
 }
 
@@ -158,8 +168,9 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
             if (!next && create) {
                 std::unique_ptr<Element> made;
                 if (step.name == "*") {
+                    // The new item is named like the items already there.
                     const Node* first = element.getFirstChild();
-                    if (!first)
+                    if (!first || first->getNodeType() != ELEMENT_NODE || &element == m_root)
                         throw xmp_bad_path();
                     made = m_document->createElement(first->getNodeName());
                 } else {
