@@ -40,7 +40,7 @@ TEST_F(DataEditingTest, SetInANewNamespaceMakesTheTreeAndTheProperty)
 TEST_F(DataEditingTest, PathsThatNameNoPropertyTakeNoValue)
 {
     data.set(Ns::DC, "format", "f", 0, 0);
-    for (const char* path : {"", "*", "/*[@xml:lang='x-default']"})
+    for (const char* path : {"", "*", "/", "/*[@xml:lang='x-default']"})
         EXPECT_THROW(data.set(Ns::DC, path, "x", 0, 0), xmp_bad_path) << path;
     EXPECT_EQ(properties(), "<dc:format>\n  \"f\"\n");
 }

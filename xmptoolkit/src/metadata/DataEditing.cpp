@@ -30,8 +30,8 @@ void Data::createProperty(
 {
     NormTree& schema = ensureTree(ns);
     Node* node = schema.find(path, true);
-    XMP_ASSERT(node);
-    if (node == &schema.root())
+    // "/" selects nothing even here; "" and "*" name no property.
+    if (!node || node == &schema.root())
         throw xmp_bad_path();
     if (node->getNodeType() == ELEMENT_NODE) {
         Element* took = schema.setValue(static_cast<Element&>(*node), value, form);
