@@ -7,6 +7,7 @@
 #include "tree/PropertyForms.h"
 #include "xml/XmlParsing.h"
 #include "xmptoolkit/XmpErrors.h"
+#include "xmptoolkit/XmpNamespaces.h"
 
 #include <string_view>
 #include <vector>
@@ -112,6 +113,17 @@ void requireWritableName(const std::string& name)
 
 } // namespace
 
+void NormTree::requireNoSyntaxName(const std::string& name) const
+{
+    // Names of the RDF syntax (rdf:li, rdf:Bag, rdf:Description ...) would be read back as
+    // structure, not as properties; rdf:value and rdf:type are values the reader knows.
+    std::string local, prefix, uri;
+    SplitQName(name, &local, &prefix);
+    if (!prefix.empty() && resolvePrefix(prefix, uri) && uri == Ns::Rdf && local != "value"
+        && local != "type")
+        throw xmp_bad_path();
+}
+
 Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
 {
     std::vector<std::string> steps;
@@ -140,6 +152,7 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
             if (!next && create) {
                 requireWritableName(step.name);
                 ensurePrefix(step.name);
+                requireNoSyntaxName(step.name);
                 next = element.appendChild(createElement(step.name));
             }
             break;
@@ -175,6 +188,7 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
                     made = m_document->createElement(first->getNodeName());
                 } else {
                     requireWritableName(step.name);
+                    requireNoSyntaxName(step.name);
                     made = createElement(step.name);
                 }
                 requireWritableName(step.key);
