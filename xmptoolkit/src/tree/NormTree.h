@@ -80,6 +80,8 @@ public:
 private:
     explicit NormTree(std::string schemaNS);
     static Node* nthChild(const Element& element, size_t n);
+    // xmp_bad_path for a name of the RDF syntax, which no property may carry.
+    void requireNoSyntaxName(const std::string& name) const;
 
     struct IndexCache {
         const Element* parent = nullptr;
