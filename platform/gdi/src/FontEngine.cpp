@@ -20,6 +20,9 @@ namespace {
 // The face every unknown name falls back to.
 constexpr const char* kDefaultFamily = "Liberation Sans";
 constexpr int kDefaultCellHeight = 16;
+// Bounds on what the engine remembers: face lookups, and fonts realised at some size.
+constexpr size_t kMaxRememberedFaces = 256;
+constexpr size_t kMaxRealizedFonts = 64;
 
 std::string lower(std::string s)
 {
@@ -43,6 +46,9 @@ public:
         if (FT_Init_FreeType(&m_library) != 0)
             m_library = nullptr;
         m_config = FcInitLoadConfigAndFonts();
+        // The set of faces is taken once, so metrics stay the same for the whole run.
+        if (m_config)
+            FcConfigSetRescanInterval(m_config, 0);
     }
     ~Engine()
     {
@@ -93,6 +99,10 @@ public:
             }
             FcPatternDestroy(pattern);
         }
+        // Names come from files too (metafiles name any face they like), so the memory of
+        // answers is kept small.
+        if (m_files.size() >= kMaxRememberedFaces)
+            m_files.clear();
         m_files[key] = result;
         return result;
     }
@@ -303,8 +313,12 @@ std::shared_ptr<RealizedFont> realizeFont(const LOGFONTA& lf)
         font = std::make_shared<FreeTypeFont>(ftFace, *file, lf);
     else
         font = std::make_shared<EmptyFont>(lf);
-    // Realised fonts stay for the program's life; the set of sizes a program uses is small.
-    e.fonts()[key] = font;
+    // Realised fonts stay while the set a program uses is small; fonts that files ask for
+    // (metafiles) may come in any number of sizes, so past a limit the ones nobody holds go.
+    auto& fonts = e.fonts();
+    if (fonts.size() >= kMaxRealizedFonts)
+        std::erase_if(fonts, [](const auto& entry) { return entry.second.use_count() == 1; });
+    fonts[key] = font;
     return font;
 }
 

@@ -19,6 +19,8 @@ constexpr int kMaxFontHeight = 2048;
 constexpr int kMinFontLimit = 64;
 // Steps per curve segment when Bézier curves are drawn as lines.
 constexpr int kBezierSteps = 16;
+// Saved states past this depth are not kept: only damaged files save that often.
+constexpr size_t kMaxSaveDepth = 1024;
 
 LONG toCoordinate(double v)
 {
@@ -75,6 +77,8 @@ MetafilePlayer::MetafilePlayer(HDC dc, size_t objectSlots)
     : m_dc(dc)
     , m_objects(objectSlots)
 {
+    for (size_t i = 0; i < objectSlots; ++i)
+        m_freeSlots.insert(m_freeSlots.end(), i);
     HRGN clip = CreateRectRgn(0, 0, 0, 0);
     if (GetClipRgn(dc, clip) == 1)
         m_initialClip = clip;
@@ -271,23 +275,23 @@ bool MetafilePlayer::putObject(size_t index, MetaObject object)
 {
     if (index >= m_objects.size())
         return false;
+    if (std::holds_alternative<std::monostate>(object))
+        m_freeSlots.insert(index);
+    else
+        m_freeSlots.erase(index);
     m_objects[index] = std::move(object);
     return true;
 }
 
 size_t MetafilePlayer::freeSlot() const
 {
-    for (size_t i = 0; i < m_objects.size(); ++i)
-        if (std::holds_alternative<std::monostate>(m_objects[i]))
-            return i;
-    return m_objects.size();
+    return m_freeSlots.empty() ? m_objects.size() : *m_freeSlots.begin();
 }
 
 void MetafilePlayer::deleteObject(size_t index)
 {
     // A selected object stays in use until something else is selected.
-    if (index < m_objects.size())
-        m_objects[index] = std::monostate{};
+    putObject(index, std::monostate{});
 }
 
 void MetafilePlayer::selectObject(size_t index)
@@ -381,7 +385,7 @@ void MetafilePlayer::realizeFont()
 
 void MetafilePlayer::saveDC()
 {
-    if (SaveDC(m_dc) == 0)
+    if (m_saved.size() >= kMaxSaveDepth || SaveDC(m_dc) == 0)
         return;
     ++m_dcSaves;
     m_saved.push_back(m_state);

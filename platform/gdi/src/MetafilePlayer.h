@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -161,6 +162,7 @@ private:
     std::vector<State> m_saved;
     int m_dcSaves = 0;
     std::vector<MetaObject> m_objects;
+    std::set<size_t> m_freeSlots; // so that the lowest one is found at once however full the table
     HRGN m_initialClip = nullptr; // the caller's clip region, or null when there was none
     double m_mmPerPixelX = 25.4 / 96, m_mmPerPixelY = 25.4 / 96;
     double m_baseScaleX = 1, m_baseScaleY = 1, m_baseX = 0, m_baseY = 0;

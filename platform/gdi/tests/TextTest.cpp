@@ -128,6 +128,29 @@ TEST(Text, TheSameTextRendersTheSamePixels)
     EXPECT_GT(background, 100) << "the opaque cell is painted in the background colour";
 }
 
+// Files may ask for fonts of any number of sizes; the fonts the engine lets go of to stay
+// small come back the same.
+TEST(Text, FontsOfManySizesAndFacesMeasureTheSameAfterwards)
+{
+    Canvas canvas(200, 40);
+    HFONT font = makeFont("Tahoma", -15);
+    HGDIOBJ old = SelectObject(canvas.dc(), font);
+    const SIZE before = extentOf(canvas.dc(), "Husf\xC3\xB6rh\xC3\xB6r");
+    for (int i = 0; i < 300; ++i) {
+        const std::string face = "No such face " + std::to_string(i);
+        HFONT other = makeFont(i % 2 ? face.c_str() : "Arial", -(5 + i));
+        SelectObject(canvas.dc(), other);
+        TextOut(canvas.dc(), 0, 0, "Ag", 2);
+        SelectObject(canvas.dc(), font);
+        DeleteObject(other);
+    }
+    const SIZE after = extentOf(canvas.dc(), "Husf\xC3\xB6rh\xC3\xB6r");
+    EXPECT_EQ(after.cx, before.cx);
+    EXPECT_EQ(after.cy, before.cy);
+    SelectObject(canvas.dc(), old);
+    DeleteObject(font);
+}
+
 TEST(Text, CalcRectWithWordBreakGivesStableSizes)
 {
     Canvas canvas(4, 4);

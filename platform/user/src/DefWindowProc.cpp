@@ -1,3 +1,4 @@
+#include "Menu.h"
 #include "NonClient.h"
 #include "Painting.h"
 #include "Rgn.h"
@@ -233,7 +234,33 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))),
             HIWORD(static_cast<DWORD_PTR>(lParam)));
     case WM_NCLBUTTONDOWN:
+        if (wParam == HTMENU) {
+            trackMenuBar(
+                window, menuBarItemAt(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), false);
+            return 0;
+        }
         return onNonClientButtonDown(window, wParam, lParam);
+    case WM_SYSKEYDOWN:
+        ui().altAlone = wParam == static_cast<WPARAM>(VK_MENU) && !(lParam & KF_REPEAT_BIT);
+        if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & KF_ALTDOWN_BIT))
+            PostMessageA(topLevelOf(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_KEYDOWN:
+        ui().altAlone = false;
+        return 0;
+    case WM_SYSKEYUP:
+        // Alt pressed and let go alone, or F10, moves into the menu bar.
+        if ((wParam == static_cast<WPARAM>(VK_MENU) && ui().altAlone)
+            || wParam == static_cast<WPARAM>(VK_F10)) {
+            ui().altAlone = false;
+            SendMessageA(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        ui().altAlone = false;
+        if (wParam != 27)
+            SendMessageA(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        return 0;
     case WM_NCLBUTTONUP:
         if (wParam == HTCLOSE)
             PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, lParam);
@@ -241,6 +268,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             SendMessageA(window, WM_CLOSE, 0, 0);
+        else if ((wParam & 0xFFF0) == SC_KEYMENU)
+            onMenuKeyCommand(window, static_cast<uint32_t>(lParam));
         return 0;
     case WM_MOUSEWHEEL:
         if ((w->style & WS_CHILD) && w->parent && !isDesktop(w->parent))

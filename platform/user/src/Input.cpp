@@ -21,6 +21,12 @@ bool keyDown(int vk)
     return (ui().keys[static_cast<size_t>(vk & 0xFF)] & 0x80) != 0;
 }
 
+// The keys as of the message being handled.
+bool keyDownThen(int vk)
+{
+    return (ui().syncKeys[static_cast<size_t>(vk & 0xFF)] & 0x80) != 0;
+}
+
 WPARAM mouseKeyFlags()
 {
     WPARAM flags = 0;
@@ -170,12 +176,12 @@ void routeMouse(UINT message, POINT pt)
 // The character a key gives on a US layout with the present shift state, or 0.
 WPARAM characterOf(int vk)
 {
-    const bool shift = keyDown(VK_SHIFT);
-    const bool ctrl = keyDown(VK_CONTROL) && !keyDown(VK_MENU);
+    const bool shift = keyDownThen(VK_SHIFT);
+    const bool ctrl = keyDownThen(VK_CONTROL) && !keyDownThen(VK_MENU);
     if (vk >= 'A' && vk <= 'Z') {
         if (ctrl)
             return static_cast<WPARAM>(vk - 'A' + 1);
-        const bool caps = (ui().keys[VK_CAPITAL] & 1) != 0;
+        const bool caps = (ui().syncKeys[VK_CAPITAL] & 1) != 0;
         return static_cast<WPARAM>(shift != caps ? vk : vk - 'A' + 'a');
     }
     if (ctrl)
@@ -236,6 +242,46 @@ std::vector<uint32_t> codePoints(std::string_view text)
 }
 
 } // namespace
+
+void noteInputTaken(const MSG& m)
+{
+    auto set = [](int vk, bool down) {
+        BYTE& state = ui().syncKeys[static_cast<size_t>(vk & 0xFF)];
+        if (down && !(state & 0x80))
+            state ^= 1;
+        state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
+    };
+    switch (m.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        set(static_cast<int>(m.wParam), true);
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        set(static_cast<int>(m.wParam), false);
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+        set(VK_LBUTTON, true);
+        break;
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP:
+        set(VK_LBUTTON, false);
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+        set(VK_RBUTTON, true);
+        break;
+    case WM_RBUTTONUP:
+    case WM_NCRBUTTONUP:
+        set(VK_RBUTTON, false);
+        break;
+    default:
+        break;
+    }
+}
 
 void inputMouseMove(POINT screen)
 {
@@ -356,7 +402,7 @@ BOOL TranslateMessage(const MSG* message)
 
 SHORT GetKeyState(int key)
 {
-    const BYTE state = ui().keys[static_cast<size_t>(key & 0xFF)];
+    const BYTE state = ui().syncKeys[static_cast<size_t>(key & 0xFF)];
     return static_cast<SHORT>(((state & 0x80) ? 0x8000 : 0) | (state & 1));
 }
 

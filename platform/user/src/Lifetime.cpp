@@ -7,6 +7,7 @@
 #include "UiState.h"
 #include "WindowManager.h"
 #include "platform/gdi_surface.h"
+#include "platform/menus.h"
 
 #include <algorithm>
 
@@ -94,6 +95,11 @@ void finalDestroy(HWND h)
     if (!w)
         return;
     killTimersOf(h);
+    // A window takes its menus with it.
+    if (!(w->style & WS_CHILD) && w->menu)
+        DestroyMenu(w->menu);
+    if (w->systemMenu)
+        DestroyMenu(w->systemMenu);
     forgetWindow(h);
     unlinkFromParent(*w);
     windowTable().remove(valueOf(h));

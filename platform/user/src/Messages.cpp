@@ -105,8 +105,10 @@ bool takeMessage(MSG& message, HWND window, UINT first, UINT last, bool remove)
                 message = *it;
                 if (message.pt.x == 0 && message.pt.y == 0)
                     GetCursorPos(&message.pt);
-                if (remove)
+                if (remove) {
                     queue->posted.erase(it);
+                    noteInputTaken(message);
+                }
                 lastTaken = message;
                 return true;
             }

@@ -1,4 +1,5 @@
 #include "NonClient.h"
+#include "Menu.h"
 #include "Rgn.h"
 #include "UiState.h"
 
@@ -302,7 +303,7 @@ void paintNonClient(HWND hwnd, HDC dc)
         }
     }
     if (!IsRectEmpty(&f.menuBar))
-        fill(dc, f.menuBar, COLOR_MENU);
+        paintMenuBar(hwnd, dc, f.menuBar);
     if (w->exStyle & WS_EX_CLIENTEDGE) {
         RECT edge = f.clientEdge;
         DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);

@@ -1,5 +1,7 @@
 #include "Classes.h"
 #include "Lifetime.h"
+#include "Menu.h"
+#include "platform/dialogs.h"
 
 namespace platform::user {
 
@@ -7,7 +9,7 @@ void registerMoreSystemClasses()
 {
     WNDCLASSEXA dialog;
     dialog.lpszClassName = kDialogClass;
-    dialog.lpfnWndProc = DefWindowProcA;
+    dialog.lpfnWndProc = DefDlgProcA;
     dialog.cbWndExtra = DWLP_USER + static_cast<int>(sizeof(LONG_PTR));
     dialog.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
     dialog.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -16,7 +18,7 @@ void registerMoreSystemClasses()
     WNDCLASSEXA menu;
     menu.lpszClassName = kMenuClass;
     menu.style = CS_SAVEBITS | CS_DBLCLKS;
-    menu.lpfnWndProc = DefWindowProcA;
+    menu.lpfnWndProc = menuWindowProc;
     menu.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_MENU + 1));
     menu.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     registerSystemClass(menu);

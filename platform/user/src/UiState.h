@@ -25,7 +25,10 @@ struct UiState {
     LRESULT trackLeaveHit = HTCLIENT;
     POINT cursorPos;
     HCURSOR cursor = nullptr;
-    std::array<BYTE, 256> keys{}; // bit 0x80: down; bit 0x01: toggled
+    std::array<BYTE, 256> keys{}; // as the input arrived; bit 0x80: down; bit 0x01: toggled
+    // As of the message being handled: updated when key and button messages are taken from
+    // the queue, so a handler sees the keys as they were when its message was made.
+    std::array<BYTE, 256> syncKeys{};
     ClickRecord lastClick;
     UINT doubleClickTime = 500;
     bool appActive = false;
@@ -33,9 +36,13 @@ struct UiState {
     POINT caretPos;
     SIZE caretSize;
     int caretHidden = 0;
+    int modalDepth = 0; // menus and dialogs running their own loops
+    bool altAlone = false; // Alt went down with no other key since
 };
 
 UiState& ui();
+// Updates the keys as of a key or button message just taken from the queue.
+void noteInputTaken(const MSG& message);
 void resetUiState();
 
 } // namespace platform::user

@@ -58,6 +58,7 @@ struct Window {
     RECT client; // in the window's own coordinates, its top-left corner being 0,0
     HRGN region = nullptr; // owned; window coordinates
     HMENU menu = nullptr;
+    HMENU systemMenu = nullptr;
     HFONT font = nullptr;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;

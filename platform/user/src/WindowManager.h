@@ -17,6 +17,11 @@ void sendSizeAndMove(HWND window);
 // and its own region); empty when it is not shown.
 HRGN coveredArea(const Window& window);
 
+// Keeps the screen pixels a CS_SAVEBITS window is about to cover.
+void saveScreenUnder(Window& window);
+// A menu is being tracked (its loop reads the input itself).
+bool inMenuLoop();
+
 // Focus and activation.
 void activateWindow(HWND window, WPARAM how);
 void activateAnotherThan(HWND window);

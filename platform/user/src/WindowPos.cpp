@@ -95,6 +95,12 @@ bool restoreBitsUnder(Window& window)
 
 } // namespace
 
+void saveScreenUnder(Window& window)
+{
+    if (window.cls->style & CS_SAVEBITS)
+        saveBitsUnder(window);
+}
+
 MINMAXINFO defaultMinMaxInfo(const Window&)
 {
     MINMAXINFO info;
@@ -210,7 +216,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
 
     if (!(flags & SWP_NOREDRAW)
         && (sized || moved || restacked || shown || hidden || (flags & SWP_FRAMECHANGED))) {
-        if (shown && (w->cls->style & CS_SAVEBITS) && isTopLevel(*w))
+        if (shown && (w->cls->style & CS_SAVEBITS) && isTopLevel(*w) && w->savedBits.empty())
             saveBitsUnder(*w);
         // What the window left is shown again by whatever lies under it.
         Rgn exposed = Rgn::copyOf(before.get());

@@ -46,7 +46,7 @@ const char* messageName(UINT message);
 LRESULT recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 class WindowSystemTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 

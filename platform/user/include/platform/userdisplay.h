@@ -82,6 +82,9 @@ void inputKey(int virtualKey, bool down);
 void inputText(std::string_view utf8);
 void inputFileDrop(POINT screen, const std::vector<std::string>& paths);
 
+// A menu or dialog runs its own loop: input arriving now is for that loop to take.
+bool inModalLoop();
+
 // Back to the state of a fresh program: every window destroyed, classes, hooks, timers,
 // focus, capture and keys forgotten, the real clock and a silent display. For tests.
 void resetWindowSystem();

@@ -1,0 +1,331 @@
+#include "platform/menus.h"
+#include "platform/TestDriver.h"
+#include "platform/userresources.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using platform::display::Alt;
+using platform::display::Ctrl;
+using platform::display::TestDriver;
+
+namespace {
+
+constexpr UINT kOpen = 100;
+constexpr UINT kSave = 101;
+constexpr UINT kGreyed = 102;
+constexpr UINT kFind = 200;
+constexpr UINT kOwnerDrawn = 300;
+
+struct FrameLog {
+    std::vector<UINT> commands;
+    std::vector<std::string> events;
+    int measured = 0;
+    int drawn = 0;
+    UINT drawnType = 0;
+};
+FrameLog frameLog;
+
+LRESULT frameProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    switch (m) {
+    case WM_COMMAND:
+        frameLog.commands.push_back(LOWORD(wp));
+        return 0;
+    case WM_INITMENUPOPUP:
+        frameLog.events.push_back("init " + std::to_string(GetMenuItemCount(reinterpret_cast<HMENU>(wp))));
+        return 0;
+    case WM_MEASUREITEM: {
+        auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+        mi->itemWidth = 80;
+        mi->itemHeight = 24;
+        ++frameLog.measured;
+        return TRUE;
+    }
+    case WM_DRAWITEM: {
+        const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        frameLog.drawnType = di->CtlType;
+        FillRect(di->hDC, &di->rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
+        ++frameLog.drawn;
+        return TRUE;
+    }
+    default:
+        return DefWindowProcA(w, m, wp, lp);
+    }
+}
+
+HMENU makeMenuBar()
+{
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, kOpen, "&Open...\tCtrl+O");
+    AppendMenuA(file, MF_STRING, kSave, "&Save");
+    AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(file, MF_STRING | MF_GRAYED, kGreyed, "&Greyed");
+    HMENU edit = CreatePopupMenu();
+    AppendMenuA(edit, MF_STRING, kFind, "&Find\tF3");
+    AppendMenuA(edit, MF_OWNERDRAW, kOwnerDrawn, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(42)));
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+    return bar;
+}
+
+HWND makeFrame()
+{
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = frameProc;
+    wc.lpszClassName = "Frame";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+    RegisterClassExA(&wc);
+    frameLog = FrameLog{};
+    HWND frame = CreateWindowExA(0, "Frame", "Kavel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300,
+        nullptr, makeMenuBar(), nullptr, nullptr);
+    return frame;
+}
+
+// Every message "#32768" windows get, as a hook on sent messages sees them.
+std::vector<UINT> popupMessages;
+HHOOK popupHook = nullptr;
+
+LRESULT watchPopups(int code, WPARAM wp, LPARAM lp)
+{
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lp);
+    char name[16] = {};
+    GetClassNameA(cwp->hwnd, name, sizeof name);
+    if (std::string(name) == "#32768")
+        popupMessages.push_back(cwp->message);
+    return CallNextHookEx(popupHook, code, wp, lp);
+}
+
+// Whether `wanted` appears in `all` in this order, other messages allowed between.
+bool inOrder(const std::vector<UINT>& all, const std::vector<UINT>& wanted)
+{
+    size_t k = 0;
+    for (UINT m : all)
+        if (k < wanted.size() && m == wanted[k])
+            ++k;
+    return k == wanted.size();
+}
+
+} // namespace
+
+TEST(Menus, MenuObjectsKeepTheirItems)
+{
+    TestDriver driver;
+    HMENU menu = CreatePopupMenu();
+    ASSERT_TRUE(IsMenu(menu));
+    AppendMenuA(menu, MF_STRING, 1, "&One");
+    AppendMenuA(menu, MF_STRING | MF_CHECKED, 3, "Three");
+    InsertMenuA(menu, 1, MF_BYPOSITION | MF_STRING, 2, "Two");
+    HMENU sub = CreatePopupMenu();
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "More");
+    EXPECT_EQ(GetMenuItemCount(menu), 4);
+    EXPECT_EQ(GetMenuItemID(menu, 1), 2u);
+    EXPECT_EQ(GetMenuItemID(menu, 3), static_cast<UINT>(-1)) << "a pop-up item has no id";
+    EXPECT_EQ(GetSubMenu(menu, 3), sub);
+    EXPECT_EQ(GetMenuState(menu, 3, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    EXPECT_EQ(CheckMenuItem(menu, 3, MF_BYCOMMAND | MF_UNCHECKED), MF_CHECKED);
+    EXPECT_EQ(EnableMenuItem(menu, 1, MF_BYCOMMAND | MF_GRAYED), static_cast<BOOL>(MF_ENABLED));
+    EXPECT_EQ(GetMenuState(menu, 1, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    ModifyMenuA(menu, 2, MF_BYCOMMAND | MF_STRING, 20, "Twenty");
+    char text[32];
+    EXPECT_EQ(GetMenuStringA(menu, 20, text, sizeof text, MF_BYCOMMAND), 6);
+    EXPECT_STREQ(text, "Twenty");
+
+    MENUITEMINFOA info;
+    info.fMask = MIIM_TYPE | MIIM_DATA | MIIM_STATE;
+    info.fType = MFT_OWNERDRAW;
+    info.dwItemData = 99;
+    info.fState = MFS_DEFAULT;
+    ASSERT_TRUE(SetMenuItemInfoA(menu, 0, TRUE, &info));
+    MENUITEMINFOA back;
+    back.fMask = MIIM_TYPE | MIIM_DATA | MIIM_STATE | MIIM_ID;
+    ASSERT_TRUE(GetMenuItemInfoA(menu, 1, FALSE, &back));
+    EXPECT_EQ(back.fType, MFT_OWNERDRAW);
+    EXPECT_EQ(back.dwItemData, 99u);
+    EXPECT_EQ(back.wID, 1u);
+    back.fMask = MIIM_STRING;
+    back.dwTypeData = text;
+    back.cch = 4;
+    ASSERT_TRUE(GetMenuItemInfoA(menu, 20, FALSE, &back));
+    EXPECT_STREQ(text, "Twe") << "the text is cut to the buffer";
+
+    EXPECT_TRUE(DeleteMenu(menu, 3, MF_BYPOSITION));
+    EXPECT_FALSE(IsMenu(sub)) << "deleting a pop-up item destroys its menu";
+    EXPECT_TRUE(DestroyMenu(menu));
+    EXPECT_FALSE(IsMenu(menu));
+    EXPECT_EQ(GetMenuItemCount(menu), -1);
+}
+
+TEST(Menus, AltFOpensThePopupWindowInItsOrderAndArrowsAndEnterChoose)
+{
+    TestDriver driver;
+    makeFrame();
+    driver.pump();
+    popupMessages.clear();
+    popupHook = SetWindowsHookExA(WH_CALLWNDPROC, watchPopups, nullptr, GetCurrentThreadId());
+    bool sawPopupClass = false;
+    driver.display().answerModal(0, "", [&](HWND popup) {
+        char name[16];
+        GetClassNameA(popup, name, sizeof name);
+        sawPopupClass = std::string(name) == "#32768";
+        driver.key(VK_DOWN); // from "Open" to "Save"
+        driver.key(VK_RETURN);
+    });
+    driver.key('F', Alt);
+    UnhookWindowsHookEx(popupHook);
+    driver.pump();
+    EXPECT_TRUE(sawPopupClass);
+    EXPECT_EQ(frameLog.commands, (std::vector<UINT>{kSave}));
+    EXPECT_EQ(frameLog.events, (std::vector<std::string>{"init 4"}));
+    EXPECT_TRUE(inOrder(popupMessages,
+        {WM_CREATE, MN_SIZEWINDOW, WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_ERASEBKGND, WM_WINDOWPOSCHANGED,
+            WM_NCPAINT, WM_SHOWWINDOW, WM_NCDESTROY}));
+    ASSERT_EQ(driver.display().modalLog().size(), 1u);
+    EXPECT_EQ(driver.display().modalLog()[0].kind, platform::user::ModalKind::PopupMenu);
+    EXPECT_EQ(GetCapture(), nullptr) << "the menu gave the mouse back";
+}
+
+TEST(Menus, AGreyedItemSendsNothingAndEscapeLeavesTheMenu)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        {"Enter on a greyed item", {VK_UP, VK_RETURN}}, // up from "Open" wraps to "Greyed"
+        {"Escape twice", {VK_ESCAPE, VK_ESCAPE}},
+        {"mnemonic of a greyed item", {'G'}},
+    };
+    for (const Case& c : cases) {
+        TestDriver driver;
+        makeFrame();
+        driver.pump();
+        driver.display().answerModal(0, "", [&](HWND) {
+            for (int k : c.keys)
+                driver.key(k);
+        });
+        driver.key('F', Alt);
+        driver.pump();
+        EXPECT_TRUE(frameLog.commands.empty()) << c.name;
+    }
+}
+
+TEST(Menus, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
+{
+    TestDriver driver;
+    makeFrame();
+    driver.pump();
+    driver.display().answerModal(0, "", [&](HWND) {
+        driver.key(VK_DOWN);
+        driver.key(VK_RETURN);
+    });
+    driver.key('E', Alt);
+    driver.pump();
+    EXPECT_EQ(frameLog.measured, 1);
+    EXPECT_GE(frameLog.drawn, 1);
+    EXPECT_EQ(frameLog.drawnType, ODT_MENU);
+    EXPECT_EQ(frameLog.commands, (std::vector<UINT>{kOwnerDrawn}));
+}
+
+TEST(Menus, ClickingTheBarAndAnItemChoosesIt)
+{
+    TestDriver driver;
+    HWND frame = makeFrame();
+    driver.pump();
+    RECT file;
+    ASSERT_TRUE(GetMenuItemRect(frame, GetMenu(frame), 0, &file));
+    EXPECT_EQ(file.top, 50 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION));
+    driver.display().answerModal(0, "", [&](HWND popup) {
+        RECT r;
+        GetWindowRect(popup, &r);
+        // The second item of the open pop-up: below the frame and one item down.
+        driver.click(nullptr,
+            POINT{r.left + 20, r.top + GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CYMENU) + 5});
+    });
+    driver.click(nullptr, POINT{file.left + 5, file.top + 5});
+    driver.pump();
+    EXPECT_EQ(frameLog.commands, (std::vector<UINT>{kSave}));
+}
+
+TEST(Menus, TrackPopupMenuAnswersTheCommandTheScriptChose)
+{
+    TestDriver driver;
+    HWND frame = makeFrame();
+    driver.pump();
+    HMENU context = CreatePopupMenu();
+    AppendMenuA(context, MF_STRING, 7, "&Customize...");
+    AppendMenuA(context, MF_STRING, 8, "&Reset");
+    driver.display().answerModal(0, "", [](HWND) { EXPECT_TRUE(platform::user::chooseMenuCommand(8)); });
+    EXPECT_EQ(TrackPopupMenu(context, TPM_RETURNCMD | TPM_RIGHTBUTTON, 100, 100, 0, frame, nullptr), 8);
+    driver.pump();
+    EXPECT_TRUE(frameLog.commands.empty()) << "with TPM_RETURNCMD the command is answered, not sent";
+
+    driver.display().answerModal(0, "", [&](HWND) { driver.key(VK_ESCAPE); });
+    EXPECT_EQ(TrackPopupMenu(context, TPM_RETURNCMD, 100, 100, 0, frame, nullptr), 0);
+    DestroyMenu(context);
+}
+
+TEST(Menus, AcceleratorsReachTheirCommandsUnlessTheItemIsGreyed)
+{
+    TestDriver driver;
+    HWND frame = makeFrame();
+    SetFocus(frame);
+    const ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'O', kOpen}, {FVIRTKEY, VK_F3, kFind},
+        {FVIRTKEY | FCONTROL | FSHIFT, 'G', kGreyed}};
+    HACCEL table = CreateAcceleratorTableA(entries, 3);
+    auto press = [&](int vk, unsigned mods) {
+        const std::pair<unsigned, int> modifierKeys[]
+            = {{Ctrl, VK_CONTROL}, {platform::display::Shift, VK_SHIFT}};
+        for (auto [flag, key] : modifierKeys)
+            if (mods & flag)
+                platform::user::inputKey(key, true);
+        platform::user::inputKey(vk, true);
+        platform::user::inputKey(vk, false);
+        for (auto [flag, key] : modifierKeys)
+            if (mods & flag)
+                platform::user::inputKey(key, false);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!TranslateAcceleratorA(frame, table, &m)) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+    };
+    press('O', Ctrl);
+    press(VK_F3, 0);
+    press('O', 0);
+    press('G', Ctrl | platform::display::Shift);
+    EXPECT_EQ(frameLog.commands, (std::vector<UINT>{kOpen, kFind}));
+    DestroyAcceleratorTable(table);
+}
+
+TEST(Menus, AMenuBarFromAResourceScriptWorksByKeyboard)
+{
+    TestDriver driver;
+    ASSERT_TRUE(platform::user::addResourceScript(R"krs(
+menu 128
+  popup "&Arkiv"
+    item "&Öppna...\tCtrl+O" 100
+    item "&Spara" 101 grayed
+    item "S&täng" 102
+  end
+end
+)krs"));
+    HWND frame = makeFrame();
+    HMENU old = GetMenu(frame);
+    SetMenu(frame, LoadMenuA(nullptr, MAKEINTRESOURCEA(128)));
+    DestroyMenu(old);
+    driver.pump();
+    driver.display().answerModal(0, "", [&](HWND) {
+        driver.key(VK_DOWN);
+        driver.key(VK_DOWN);
+        driver.key(VK_RETURN);
+    });
+    driver.key('A', Alt);
+    driver.pump();
+    EXPECT_EQ(frameLog.commands, (std::vector<UINT>{102}))
+        << "the greyed item is passed over by nothing but Enter";
+}
