@@ -126,7 +126,7 @@ void SaveRecord(benchmark::State& state)
     }
     std::filesystem::remove(path);
 }
-BENCHMARK(SaveRecord)->ArgsProduct({{2, 20, 200}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveRecord)->ArgsProduct({{2, 20, 200}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The packet writer alone, with a ready packet: what a save costs beyond the toolkit's work.
 void WritePacket(benchmark::State& state)
@@ -149,7 +149,7 @@ void WritePacket(benchmark::State& state)
     }
     std::filesystem::remove(path);
 }
-BENCHMARK(WritePacket)->ArgsProduct({{2, 20, 200}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(WritePacket)->ArgsProduct({{2, 20, 200}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
