@@ -23,7 +23,7 @@ constexpr int kDefaultCellHeight = 16;
 // Bounds on what the engine remembers: face lookups, and fonts realised at some size.
 constexpr size_t kMaxRememberedFaces = 256;
 constexpr size_t kMaxRealizedFonts = 64;
-constexpr size_t kGlyphCacheBytes = size_t{8} << 20; // per realised font
+constexpr size_t kGlyphCacheBytes = size_t{4} << 20; // per realised font
 
 std::string lower(std::string s)
 {
