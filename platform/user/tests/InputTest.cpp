@@ -374,3 +374,16 @@ TEST_F(Input, AClickOnAScrollBarScrollsThroughTheWindowsOwnMessages)
     GetClientRect(w, &client);
     EXPECT_EQ(client.right, 100);
 }
+
+TEST_F(Input, DisablingTheWindowThatHoldsTheMouseCancelsItsMode)
+{
+    HWND w = makeWindow("W", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    SetCapture(w);
+    Recorder& r = Recorder::instance();
+    r.ignored.clear();
+    r.clear();
+    EnableWindow(w, FALSE);
+    EXPECT_EQ(
+        r.names({w}), (Names{"W:WM_KILLFOCUS", "W:WM_CANCELMODE", "W:WM_CAPTURECHANGED", "W:WM_ENABLE"}));
+    EXPECT_EQ(GetCapture(), nullptr);
+}

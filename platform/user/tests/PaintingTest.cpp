@@ -228,3 +228,31 @@ TEST_F(Painting, PrintDrawsTheFrameAndClientIntoAnyContext)
     DeleteDC(memory);
     DeleteObject(bitmap);
 }
+
+namespace {
+
+// A display that keeps what it was told about top-level windows, as a desktop backend would.
+class WindowListDisplay : public platform::user::Display {
+public:
+    std::vector<std::string> events;
+    void topLevelChanged(HWND, const RECT& r, bool shown) override
+    {
+        events.push_back(std::string(shown ? "shown " : "hidden ") + std::to_string(r.left) + ","
+            + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x"
+            + std::to_string(r.bottom - r.top));
+    }
+};
+
+} // namespace
+
+TEST_F(Painting, TheDisplayHearsOfTopLevelWindowsButNotOfChildren)
+{
+    auto listing = std::make_shared<WindowListDisplay>();
+    platform::user::setDisplay(listing);
+    HWND w = makeWindow("W", WS_POPUP | WS_VISIBLE, RECT{10, 20, 110, 70});
+    makeWindow("C", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, w, 1);
+    MoveWindow(w, 30, 40, 100, 50, TRUE);
+    ShowWindow(w, SW_HIDE);
+    EXPECT_EQ(listing->events,
+        (std::vector<std::string>{"shown 10,20 100x50", "shown 30,40 100x50", "hidden 30,40 100x50"}));
+}
