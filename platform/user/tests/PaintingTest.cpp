@@ -256,3 +256,25 @@ TEST_F(Painting, TheDisplayHearsOfTopLevelWindowsButNotOfChildren)
     EXPECT_EQ(listing->events,
         (std::vector<std::string>{"shown 10,20 100x50", "shown 30,40 100x50", "hidden 30,40 100x50"}));
 }
+
+TEST_F(Painting, AShownCaretInvertsItsRectangleAndPaintingKeepsItWhole)
+{
+    HWND w = makeWindow(
+        "W", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50}, nullptr, 0, 0, recordingClass(0, m_blue));
+    pumpAll();
+    ASSERT_TRUE(CreateCaret(w, nullptr, 2, 10));
+    SetCaretPos(5, 5);
+    EXPECT_EQ(screenPixel(5, 5), kBlue) << "a new caret is hidden";
+    ShowCaret(w);
+    const COLORREF inverted = RGB(255, 255, 0);
+    EXPECT_EQ(screenPixel(5, 5), inverted);
+    EXPECT_EQ(screenPixel(7, 5), kBlue);
+    InvalidateRect(w, nullptr, TRUE);
+    pumpAll();
+    EXPECT_EQ(screenPixel(5, 5), inverted) << "painting hides the caret and shows it again";
+    SetCaretPos(20, 20);
+    EXPECT_EQ(screenPixel(5, 5), kBlue);
+    EXPECT_EQ(screenPixel(20, 20), inverted);
+    DestroyCaret();
+    EXPECT_EQ(screenPixel(20, 20), kBlue);
+}
