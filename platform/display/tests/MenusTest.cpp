@@ -329,3 +329,15 @@ end
     EXPECT_EQ(frameLog.commands, (std::vector<UINT>{102}))
         << "the greyed item is passed over by nothing but Enter";
 }
+
+TEST(Menus, AltSpaceOpensTheSystemMenuWhoseCloseClosesTheWindow)
+{
+    TestDriver driver;
+    HWND frame = makeFrame();
+    driver.pump();
+    driver.display().answerModal(
+        0, "", [](HWND) { EXPECT_TRUE(platform::user::chooseMenuCommand(SC_CLOSE)); });
+    driver.key(VK_SPACE, Alt);
+    driver.pump();
+    EXPECT_FALSE(IsWindow(frame)) << "SC_CLOSE went on to WM_CLOSE and the window was destroyed";
+}

@@ -234,6 +234,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))),
             HIWORD(static_cast<DWORD_PTR>(lParam)));
     case WM_NCLBUTTONDOWN:
+        if (wParam == HTSYSMENU) {
+            trackSystemMenu(window);
+            return 0;
+        }
         if (wParam == HTMENU) {
             trackMenuBar(
                 window, menuBarItemAt(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), false);

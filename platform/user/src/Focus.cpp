@@ -91,6 +91,8 @@ void forgetWindow(HWND window)
         s.mouseWindow = nullptr;
     if (s.trackLeave == window)
         s.trackLeave = nullptr;
+    if (s.trackHover == window)
+        s.trackHover = nullptr;
     if (s.lastClick.window == window)
         s.lastClick = ClickRecord{};
     if (s.caretWindow == window)
@@ -194,7 +196,15 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
     if (track->dwFlags & TME_CANCEL) {
         if ((track->dwFlags & TME_LEAVE) && ui().trackLeave == track->hwndTrack)
             ui().trackLeave = nullptr;
+        if ((track->dwFlags & TME_HOVER) && ui().trackHover == track->hwndTrack)
+            stopHoverWait();
         return TRUE;
+    }
+    if (track->dwFlags & TME_HOVER) {
+        if (!IsWindow(track->hwndTrack))
+            return FALSE;
+        ui().hoverTime = track->dwHoverTime == HOVER_DEFAULT ? 400 : track->dwHoverTime;
+        startHoverWait(track->hwndTrack, ui().cursorPos);
     }
     if (!(track->dwFlags & TME_LEAVE))
         return TRUE;

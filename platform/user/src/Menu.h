@@ -58,6 +58,7 @@ void trackMenuBar(HWND window, int barItem, bool keyboard);
 // The bar item the tracking shows selected for a window, or -1.
 int menuBarSelection(HWND window);
 void onMenuKeyCommand(HWND window, uint32_t character);
+void trackSystemMenu(HWND window);
 
 LRESULT menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

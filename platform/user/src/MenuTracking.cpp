@@ -34,6 +34,7 @@ struct Tracker {
     HMENU bar = nullptr; // null when a pop-up is tracked on its own
     int barSelected = -1;
     UINT flags = 0;
+    bool systemMenu = false;
     std::vector<Level> levels;
     bool done = false;
     UINT chosen = 0;
@@ -247,7 +248,7 @@ void open(Tracker& t, HMENU menu, POINT at, int indexInParent)
         return;
     if (!(t.flags & TPM_NONOTIFY))
         SendMessageA(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
-            MAKELPARAM(static_cast<WORD>(std::max(indexInParent, 0)), 0));
+            MAKELPARAM(static_cast<WORD>(std::max(indexInParent, 0)), t.systemMenu ? TRUE : FALSE));
     Level level;
     level.menu = menu;
     measure(t, level);
@@ -556,6 +557,8 @@ bool isMouse(UINT message)
 UINT run(Tracker& t)
 {
     ++ui().modalDepth;
+    if (HWND holder = GetCapture(); holder && holder != t.owner)
+        SendMessageA(holder, WM_CANCELMODE, 0, 0);
     SetCapture(t.owner);
     display().modalLoopStarted(
         ModalKind::PopupMenu, t.levels.empty() ? t.owner : t.levels.front().window, 0, "");
@@ -641,8 +644,32 @@ void trackMenuBar(HWND window, int barItem, bool keyboard)
     finish(t, chosen, false);
 }
 
+void trackSystemMenu(HWND window)
+{
+    auto w = findWindow(window);
+    if (!w || !(w->style & WS_SYSMENU) || current)
+        return;
+    HMENU menu = GetSystemMenu(window, FALSE);
+    Tracker t;
+    t.owner = window;
+    t.systemMenu = true;
+    const CurrentTracker guard(t);
+    SendMessageA(window, WM_ENTERMENULOOP, FALSE, 0);
+    SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    // Under the window's icon, at the top-left corner of its caption.
+    const RECT wr = screenRectOf(*w);
+    const FrameLayout f = frameLayout(*w, wr.right - wr.left, wr.bottom - wr.top);
+    open(t, menu, POINT{wr.left + f.caption.left, wr.top + f.caption.bottom + 1}, 0);
+    const UINT chosen = run(t);
+    finish(t, chosen, true);
+}
+
 void onMenuKeyCommand(HWND window, uint32_t character)
 {
+    if (character == ' ') {
+        trackSystemMenu(window);
+        return;
+    }
     auto w = findWindow(window);
     if (!w || !findMenu(w->menu))
         return;

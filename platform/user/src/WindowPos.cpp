@@ -3,6 +3,7 @@
 #include "UiState.h"
 #include "WindowManager.h"
 #include "platform/gdi_surface.h"
+#include "platform/userdisplay.h"
 
 #include <algorithm>
 
@@ -237,6 +238,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
             invalidateWholeWindow(*w);
     }
 
+    if (isTopLevel(*w) && (sized || moved || shown || hidden))
+        display().topLevelChanged(window, screenRectOf(*w), reallyVisible(*w));
     deliver(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
 
     w = findWindow(window);
@@ -343,8 +346,12 @@ BOOL EnableWindow(HWND window, BOOL enable)
         // A disabled window gives up the focus and the capture.
         if (window == ui().focus || IsChild(window, ui().focus))
             SetFocus(nullptr);
-        if (window == ui().capture)
-            ReleaseCapture();
+        // A window that holds the mouse is told to stop what it was doing with it.
+        if (window == ui().capture) {
+            deliver(window, WM_CANCELMODE, 0, 0);
+            if (ui().capture == window)
+                ReleaseCapture();
+        }
         deliver(window, WM_ENABLE, FALSE, 0);
     }
     return wasDisabled;

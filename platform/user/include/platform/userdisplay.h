@@ -57,6 +57,9 @@ public:
     // Pixels of the screen changed inside `area` and may be presented.
     virtual void screenChanged(const RECT& area) { }
     virtual void cursorChanged(HCURSOR cursor) { }
+    // A top-level window was shown, moved, sized or hidden (`rect` on the virtual screen); a
+    // desktop backend keeps a desktop window for each shown one.
+    virtual void topLevelChanged(HWND window, const RECT& rect, bool shown) { }
     virtual void beep(UINT kind) { }
     virtual void debugOutput(const std::string& text) { }
     // A modal loop begins with its window shown; `id` is the template id or 0, `caption`
