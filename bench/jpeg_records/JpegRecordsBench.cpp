@@ -3,11 +3,13 @@
 // picture size, every text field, keywords and coordinate. Counters: records per second, the
 // bytes read per record (by the process, from /proc/self/io) beside the packet bytes per
 // record, and the speed over that of `exiftool -fast -XMP:all` reading the same files
-// (speed_vs_exiftool above 1 is faster). Also the time of one save, in place and first.
+// (speed_vs_exiftool above 1 is faster); the same for the handler's own share (the walk and
+// the reads, without parsing the packet); and the time of one save, in place and first.
 #include "records/ByteSource.h"
 #include "records/Coordinate.h"
 #include "records/FileTypes.h"
 #include "records/JpegPacketWriter.h"
+#include "records/JpegSegmentData.h"
 #include "records/JpegStructure.h"
 #include "records/MetadataFileFactory.h"
 #include "records/OwnSchema.h"
@@ -225,6 +227,38 @@ void LoadJpegRecords(benchmark::State& state)
     state.counters["speed_vs_exiftool"] = perSecond / files.exiftoolRecordsPerSecond;
 }
 BENCHMARK(LoadJpegRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The handler's own share of a load: the structure walk and the packet and Photoshop bytes read
+// out of each file, without parsing the packet.
+void WalkJpegFiles(benchmark::State& state)
+{
+    Corpus& files = corpus();
+    int64_t read = 0;
+    int64_t records = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const int64_t before = bytesRead();
+        const auto start = std::chrono::steady_clock::now();
+        for (const std::string& path : files.files) {
+            std::ifstream file(path, std::ios::binary);
+            StreamByteSource source(file);
+            const JpegLayout layout = WalkJpeg(source);
+            std::string packet, photoshop;
+            if (!layout.complete() || !ReadSegmentData(source, layout.xmpSegments, packet)
+                || !ReadSegmentData(source, layout.photoshopSegments, photoshop))
+                std::abort();
+            benchmark::DoNotOptimize(packet);
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        read += bytesRead() - before;
+        records += static_cast<int64_t>(files.files.size());
+    }
+    const double perSecond = static_cast<double>(records) / seconds;
+    state.counters["records_per_s"] = perSecond;
+    state.counters["bytes_read_per_record"] = static_cast<double>(read) / static_cast<double>(records);
+    state.counters["speed_vs_exiftool"] = perSecond / files.exiftoolRecordsPerSecond;
+}
+BENCHMARK(WalkJpegFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Saving a changed headline into one file. A packet that fits its old space is written in
 // place; a first packet makes the file be written anew beside the old one, synced and renamed

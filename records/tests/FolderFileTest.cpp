@@ -216,6 +216,8 @@ TEST_F(FolderFile, APacketThatCannotBeReadIsNeverWrittenOver)
         std::vector<std::string>{kHeader + "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF",
             "<?xml version='1.0'?><notes>G\xF6teborg</notes>"}) {
         auto record = folderRecord(contents);
+        EXPECT_TRUE(record->m_readOnly) << "its record takes no edits";
+        EXPECT_EQ(record->SetField(FieldCode::Headline, "Hamnen"), HandlerResult::ReadOnly);
         record->m_headline = "Hamnen";
         EXPECT_EQ(record->Save(), HandlerResult::BadFile);
         EXPECT_EQ(testsupport::readText(file()), contents);

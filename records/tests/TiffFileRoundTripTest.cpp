@@ -13,9 +13,6 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/Tools.h"
 
-#include "xmptoolkit/XmpMetadata.h"
-#include "xmptoolkit/XmpNamespaces.h"
-
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -29,13 +26,10 @@ std::string exiftoolValue(const std::filesystem::path& file, const std::string& 
     return text;
 }
 
-std::string photoshopHeadline(TIFFFile& file)
+std::string headline(TIFFFile& file)
 {
-    XmpMetadata* xmp = file.GetXmpMetadata(false);
     std::string value;
-    uint32_t form = 0;
-    if (!xmp || !xmp->get(XmpKit::Ns::Photoshop, "Headline", value, form))
-        return "";
+    file.GetText("Headline", value);
     return value;
 }
 
@@ -48,9 +42,10 @@ template <typename Change> int save(const std::filesystem::path& path, Change ch
     return file.WriteIfLoaded();
 }
 
+// The record's headline is written as photoshop:Headline, where other programs look for it.
 void setHeadline(TIFFFile& file, const std::string& headline)
 {
-    file.GetXmpMetadata(true)->set(XmpKit::Ns::Photoshop, "Headline", headline);
+    EXPECT_EQ(file.SetText("Headline", headline), HandlerResult::Success);
 }
 
 class TiffHandlerSave : public testing::TestWithParam<TiffFixture> { };
@@ -78,7 +73,7 @@ TEST_P(TiffHandlerSave, RecordSavedReadsBackEverywhere)
         std::string matter;
         EXPECT_EQ(file.GetText("Matter", matter), HandlerResult::Success);
         EXPECT_EQ(matter, "Hamnen");
-        EXPECT_EQ(photoshopHeadline(file), "H");
+        EXPECT_EQ(headline(file), "H");
     }
 
     SCOPED_TRACE("growth");
@@ -138,7 +133,7 @@ TEST(TiffHandler, PacketTypedUndefinedIsReadAndUpdatedInPlaceOfASecondEntry)
         TIFFFile file;
         ASSERT_EQ(file.Open(path.string(), 0), HandlerResult::Success);
         EXPECT_EQ(file.ReadXmpData(), HandlerResult::Success);
-        EXPECT_EQ(photoshopHeadline(file), "Old");
+        EXPECT_EQ(headline(file), "Old");
         setHeadline(file, std::string(3000, 'n'));
         ASSERT_EQ(file.WriteIfLoaded(), HandlerResult::Success);
     }

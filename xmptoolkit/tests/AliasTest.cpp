@@ -215,6 +215,37 @@ TEST_F(AliasTest, AliasesAreWrittenOnceUnderTheActual)
     EXPECT_NE(both.find("photoshop:Headline='Harbour'"), std::string::npos) << both;
 }
 
+TEST_F(AliasTest, RemovingAnAliasRemovesItsActualAndRebuildingReplacesIt)
+{
+    registerProgramAliases();
+    const std::string packet
+        = "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+          "<rdf:Description xmlns:dc='http://purl.org/dc/elements/1.1/'"
+          " xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' photoshop:Headline='Old'>"
+          "<dc:subject><rdf:Bag><rdf:li>a</rdf:li><rdf:li>b</rdf:li></rdf:Bag></dc:subject>"
+          "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>About</rdf:li></rdf:Alt>"
+          "</dc:description></rdf:Description></rdf:RDF>";
+    XmpMetadata metadata;
+    metadata.parse(packet.data(), packet.size(), true);
+    EXPECT_EQ(value(metadata, kKv, "ObjectInfo"), "About");
+
+    metadata.remove(kKv, "Headline");
+    metadata.remove(kKv, "ObjectInfo");
+    metadata.remove(kKv, "Keywords");
+    for (const auto& [ns, path] :
+        std::vector<std::pair<std::string, std::string>>{
+            {Ns::Photoshop, "Headline"}, {Ns::DC, "description"}, {Ns::DC, "subject"}, {Ns::Xap, "Keywords"}})
+        EXPECT_FALSE(XmpUtility::PropertyExists(metadata, path, ns)) << path;
+
+    metadata.createFirstItem(kKv, "Keywords", "x", XmpContainerKind::Unordered);
+    metadata.insertItem(kKv, "Keywords/*[last()]", "y", false);
+    std::string joined;
+    XmpUtility::JoinArrayItems(metadata, Ns::DC, "subject", ",", joined);
+    EXPECT_EQ(joined, "x,y");
+    metadata.set(kKv, "ObjectInfo", "New");
+    EXPECT_EQ(value(metadata, Ns::DC, "description/*[@xml:lang='x-default']"), "New");
+}
+
 TEST_F(AliasTest, TheRecordWritersRoundTrip)
 {
     registerProgramAliases();

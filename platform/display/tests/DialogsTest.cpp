@@ -1,6 +1,7 @@
 #include "DialogTemplateBuilder.h"
 #include "StandInControls.h"
 #include "platform/TestDriver.h"
+#include "platform/userresources.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +247,29 @@ TEST_F(Dialogs, AModalDialogKeepsDeliveringWhatAWorkerPostsElsewhere)
     EXPECT_EQ(DialogBoxIndirectParamA(nullptr, t.get(), owner, recordProc, 0), 55);
     worker.join();
     EXPECT_EQ(received.load(), 1000);
+}
+
+TEST_F(Dialogs, ADialogFromAResourceScriptIsAnsweredByItsTemplateId)
+{
+    ASSERT_TRUE(platform::user::addResourceScript(R"krs(
+dialog 4711 "Nyckelord" 0 0 150 50 style WS_POPUP|WS_CAPTION|DS_MODALFRAME font 8 "MS Shell Dlg"
+  control Edit "" 1001 5 5 140 12 style WS_TABSTOP
+  control Button "OK" 1 40 30 50 14 style BS_DEFPUSHBUTTON|WS_TABSTOP
+  control Button "Avbryt" 2 95 30 50 14 style WS_TABSTOP
+end
+)krs"));
+    HWND owner = makeOwner();
+    driver.display().answerModal(4711, "", [&](HWND d) {
+        EXPECT_EQ(focusedId(), 1001);
+        driver.typeText("Öland");
+        driver.key(VK_RETURN);
+        (void)d;
+    });
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(4711), owner, recordProc, 0), IDOK);
+    EXPECT_EQ(standInLog().typed, U"Öland");
+    ASSERT_EQ(driver.display().modalLog().size(), 1u);
+    EXPECT_EQ(driver.display().modalLog()[0].id, 4711);
+    EXPECT_EQ(driver.display().modalLog()[0].caption, "Nyckelord");
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(4712), owner, recordProc, 0), -1)
+        << "no such template";
 }

@@ -1,5 +1,6 @@
 #include "platform/menus.h"
 #include "platform/TestDriver.h"
+#include "platform/userresources.h"
 
 #include <gtest/gtest.h>
 
@@ -299,4 +300,32 @@ TEST(Menus, AcceleratorsReachTheirCommandsUnlessTheItemIsGreyed)
     press('G', Ctrl | platform::display::Shift);
     EXPECT_EQ(frameLog.commands, (std::vector<UINT>{kOpen, kFind}));
     DestroyAcceleratorTable(table);
+}
+
+TEST(Menus, AMenuBarFromAResourceScriptWorksByKeyboard)
+{
+    TestDriver driver;
+    ASSERT_TRUE(platform::user::addResourceScript(R"krs(
+menu 128
+  popup "&Arkiv"
+    item "&Öppna...\tCtrl+O" 100
+    item "&Spara" 101 grayed
+    item "S&täng" 102
+  end
+end
+)krs"));
+    HWND frame = makeFrame();
+    HMENU old = GetMenu(frame);
+    SetMenu(frame, LoadMenuA(nullptr, MAKEINTRESOURCEA(128)));
+    DestroyMenu(old);
+    driver.pump();
+    driver.display().answerModal(0, "", [&](HWND) {
+        driver.key(VK_DOWN);
+        driver.key(VK_DOWN);
+        driver.key(VK_RETURN);
+    });
+    driver.key('A', Alt);
+    driver.pump();
+    EXPECT_EQ(frameLog.commands, (std::vector<UINT>{102}))
+        << "the greyed item is passed over by nothing but Enter";
 }

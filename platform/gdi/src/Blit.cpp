@@ -260,6 +260,8 @@ void runBlit(const BlitRequest& q)
 BOOL blitBetween(DeviceContext& dst, int x, int y, int w, int h, DeviceContext* src, int sx, int sy, int sw,
                  int sh, DWORD rop, bool stretch)
 {
+    if (!withinDrawingRange({x, y, w, h, sx, sy, sw, sh}))
+        return FALSE;
     const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
     BlitRequest q;
     q.dst = &dst;
@@ -328,7 +330,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
 {
     auto dc = findDC(hdc);
     const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
-    if (!dc || ropUsesSource(code))
+    if (!dc || ropUsesSource(code) || !withinDrawingRange({x, y, width, height}))
         return FALSE;
     // A pattern fill covers its rectangle whichever way round it is given.
     if (width < 0) {
@@ -374,7 +376,8 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, 
 {
     auto dc = findDC(hdc);
     DibFormat format;
-    if (!dc || !bits || !readDibFormat(info, usage, dc.get(), format))
+    if (!dc || !bits || !readDibFormat(info, usage, dc.get(), format) ||
+        !withinDrawingRange({x, y, width, height, sx, sy, sw, sh}))
         return 0;
     auto source = wrapDib(format, bits);
     // Source rows are counted from the bottom in a bottom-up picture.
@@ -394,7 +397,7 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, 
     if (startScan >= static_cast<UINT>(format.height) || lines == 0)
         return 0;
     const int available = static_cast<int>(std::min<UINT>(lines, static_cast<UINT>(format.height) - startScan));
-    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+    if (!withinDrawingRange({x, y, width, height, sx, sy}))
         return 0;
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);

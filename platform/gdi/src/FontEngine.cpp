@@ -46,6 +46,9 @@ public:
         if (FT_Init_FreeType(&m_library) != 0)
             m_library = nullptr;
         m_config = FcInitLoadConfigAndFonts();
+        // The set of faces is taken once, so metrics stay the same for the whole run.
+        if (m_config)
+            FcConfigSetRescanInterval(m_config, 0);
     }
     ~Engine()
     {

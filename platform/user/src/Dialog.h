@@ -27,4 +27,9 @@ std::shared_ptr<DialogState> dialogStateOf(HWND dialog);
 void focusDialogControl(HWND dialog, HWND control);
 void setDefaultButton(HWND dialog, int id);
 
+struct DialogTemplate;
+HWND createDialogFromTemplate(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool modal);
+// Runs a dialog in its own loop with its owner disabled; `templateId` names it to a script.
+INT_PTR runModalDialog(DialogTemplate t, HWND owner, DLGPROC proc, LPARAM param, int templateId);
+
 } // namespace platform::user

@@ -54,7 +54,9 @@ RECT toPixels(const RECT& units, SIZE base)
         mulDiv(units.right, base.cx, 4), mulDiv(units.bottom, base.cy, 8)};
 }
 
-HWND createFromTemplate(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool modal)
+} // namespace
+
+HWND createDialogFromTemplate(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool modal)
 {
     ensureSystemClasses();
     auto state = std::make_shared<DialogState>();
@@ -141,8 +143,6 @@ HWND createFromTemplate(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARA
     return dialog;
 }
 
-} // namespace
-
 DialogState::~DialogState()
 {
     if (ownsFont && font)
@@ -198,29 +198,11 @@ void focusDialogControl(HWND dialog, HWND control)
     }
 }
 
-} // namespace platform::user
-
-using namespace platform::user;
-
-HWND CreateDialogIndirectParamA(
-    HINSTANCE, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam)
+INT_PTR runModalDialog(DialogTemplate t, HWND owner, DLGPROC proc, LPARAM initParam, int templateId)
 {
-    auto t = parseDialogTemplate(reinterpret_cast<const uint8_t*>(dialogTemplate), kUnknownTemplateSize);
-    if (!t)
-        return nullptr;
-    return createFromTemplate(*t, owner, proc, initParam, false);
-}
-
-INT_PTR DialogBoxIndirectParamA(
-    HINSTANCE, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam)
-{
-    auto t = parseDialogTemplate(reinterpret_cast<const uint8_t*>(dialogTemplate), kUnknownTemplateSize);
-    if (!t)
-        return -1;
-    const DWORD shownStyle = t->style;
-    t->style &= ~WS_VISIBLE;
+    t.style &= ~WS_VISIBLE;
     HWND ownerTop = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-    HWND dialog = createFromTemplate(*t, ownerTop ? ownerTop : owner, proc, initParam, true);
+    HWND dialog = createDialogFromTemplate(t, ownerTop ? ownerTop : owner, proc, initParam, true);
     if (!dialog)
         return -1;
     auto state = dialogStateOf(dialog);
@@ -232,9 +214,8 @@ INT_PTR DialogBoxIndirectParamA(
         ShowWindow(dialog, SW_SHOWNORMAL);
         UpdateWindow(dialog);
     }
-    (void)shownStyle;
     ++ui().modalDepth;
-    display().modalLoopStarted(ModalKind::Dialog, dialog, 0, t->title);
+    display().modalLoopStarted(ModalKind::Dialog, dialog, templateId, t.title);
     while (!state->ended && IsWindow(dialog)) {
         MSG m;
         if (!takeMessage(m, nullptr, 0, 0, true)) {
@@ -262,6 +243,28 @@ INT_PTR DialogBoxIndirectParamA(
     if (ownerWasEnabled && IsWindow(ownerTop))
         SetActiveWindow(ownerTop);
     return result;
+}
+
+} // namespace platform::user
+
+using namespace platform::user;
+
+HWND CreateDialogIndirectParamA(
+    HINSTANCE, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam)
+{
+    auto t = parseDialogTemplate(reinterpret_cast<const uint8_t*>(dialogTemplate), kUnknownTemplateSize);
+    if (!t)
+        return nullptr;
+    return createDialogFromTemplate(*t, owner, proc, initParam, false);
+}
+
+INT_PTR DialogBoxIndirectParamA(
+    HINSTANCE, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam)
+{
+    auto t = parseDialogTemplate(reinterpret_cast<const uint8_t*>(dialogTemplate), kUnknownTemplateSize);
+    if (!t)
+        return -1;
+    return runModalDialog(*t, owner, proc, initParam, 0);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result)

@@ -373,15 +373,17 @@ BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags)
             continue;
         const RECT tc = screenClientOf(*t);
         Rgn part = Rgn::copyOf(area.get());
-        part.intersect(h == window ? screenRectOf(*t) : tc);
+        part.intersect((flags & RDW_FRAME) ? screenRectOf(*t) : tc);
         if (part.empty())
             continue;
         Rgn inClient = Rgn::copyOf(part.get());
         inClient.intersect(tc);
+        Rgn inFrame = Rgn::copyOf(part.get());
+        inFrame.subtract(tc);
         inClient.offset(-tc.left, -tc.top);
         if (flags & RDW_INVALIDATE) {
             addToUpdate(*t, inClient.get(), (flags & RDW_ERASE) != 0);
-            if ((flags & RDW_FRAME) && h == window)
+            if ((flags & RDW_FRAME) && !inFrame.empty())
                 t->frameNeeded = true;
             if (flags & RDW_INTERNALPAINT)
                 t->internalPaint = true;

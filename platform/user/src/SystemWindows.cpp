@@ -6,6 +6,7 @@
 #include "UiState.h"
 #include "platform/gdi_surface.h"
 #include "platform/userdisplay.h"
+#include "platform/userresources.h"
 
 #include <cstdio>
 #include <mutex>
@@ -13,6 +14,7 @@
 namespace platform::user {
 
 void installWindowDCProvider();
+void resetClipboard();
 
 namespace {
 
@@ -87,6 +89,8 @@ void resetWindowSystem()
     resetQueues();
     resetUiState();
     resetClasses();
+    resetClipboard();
+    clearResourceScripts();
     setClock(nullptr);
     setDisplay(nullptr);
     setStallTimeout(2000);

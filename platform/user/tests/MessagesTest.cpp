@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 using Names = std::vector<std::string>;
@@ -280,4 +281,33 @@ TEST_F(Messages, WindowLongsTextAndExtraBytes)
     EXPECT_TRUE(SetWindowTextA(w, "Åsa"));
     EXPECT_EQ(GetWindowTextA(w, text, sizeof text), 4) << "lengths count UTF-8 bytes";
     EXPECT_STREQ(text, "Åsa");
+}
+
+TEST_F(Messages, TheClipboardHoldsTextUntilEmptied)
+{
+    HWND w = makeWindow("W", WS_POPUP, RECT{0, 0, 10, 10});
+    const std::string text = "Åsa Öberg, 1923";
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+
+    EXPECT_EQ(SetClipboardData(CF_TEXT, block), nullptr) << "the clipboard must be open";
+    ASSERT_TRUE(OpenClipboard(w));
+    EXPECT_FALSE(OpenClipboard(w)) << "one opening at a time";
+    EXPECT_TRUE(EmptyClipboard());
+    EXPECT_EQ(SetClipboardData(CF_TEXT, block), block);
+    EXPECT_TRUE(CloseClipboard());
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_EQ(GetClipboardOwner(), w);
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE got = GetClipboardData(CF_TEXT);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(got))), text);
+    GlobalUnlock(got);
+    EmptyClipboard();
+    EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+    CloseClipboard();
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
 }

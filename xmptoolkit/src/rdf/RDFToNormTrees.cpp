@@ -47,6 +47,13 @@ bool isRdfSyntax(const std::string& ns)
     return ns == Ns::Rdf || ns.empty();
 }
 
+// A property name can be read only in a namespace that a declaration bound and the registry
+// holds under a prefix ("xml:" names are bound but have none).
+bool isReadable(const std::string& ns)
+{
+    return !ns.empty() && !PrefixOf(ns).empty();
+}
+
 } // namespace
 
 RDFToNormTrees::RDFToNormTrees(TreeMap& schemaTrees, TreeMap& idTrees, bool wrapperRequired)
@@ -301,7 +308,7 @@ bool RDFToNormTrees::startElement(Element& element)
             if (startDescription(element))
                 m_state = State::InDescription;
         } else if (name.is(Ns::Rdf, "Alt") || name.is(Ns::Rdf, "Bag") || name.is(Ns::Rdf, "Seq")
-            || name.ns.empty()) {
+            || !isReadable(name.ns)) {
             skip(element);
         } else {
             m_namespacePending = true;
@@ -329,7 +336,7 @@ bool RDFToNormTrees::startElement(Element& element)
         } else if (!m_open.empty() && hasParseType(*m_open.back().element, "Resource")) {
             m_state = State::InDescription;
             startPropertyLike(element, name, false);
-        } else if (name.ns.empty()) {
+        } else if (!isReadable(name.ns)) {
             skip(element);
         } else {
             if (startTypedNode(element, name, false)) {
@@ -353,7 +360,7 @@ void RDFToNormTrees::startPropertyLike(Element& element, const ExpandedName& nam
 {
     if (!isItem) {
         // A name whose prefix nothing binds has no namespace to be read into.
-        if (name.ns.empty()) {
+        if (!isReadable(name.ns)) {
             skip(element);
             return;
         }
@@ -502,7 +509,7 @@ int RDFToNormTrees::processAttributes(Element& element, bool creating)
             continue;
         }
         ++count;
-        if (!creating || name.ns.empty())
+        if (!creating || !isReadable(name.ns))
             continue;
         chooseNamespace(name.ns, false);
         openProperty(name.ns, name.local);

@@ -7,6 +7,7 @@
 #include "tree/PropertyForms.h"
 #include "xmptoolkit/XmpErrors.h"
 
+#include <string_view>
 #include <vector>
 
 namespace XmpKit {
@@ -69,6 +70,36 @@ bool hasField(const Element& element, const std::string& field, const std::strin
     return false;
 }
 
+bool isNameStart(unsigned char byte)
+{
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte == '_' || byte >= 0x80;
+}
+
+bool isNameByte(unsigned char byte)
+{
+    return isNameStart(byte) || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.';
+}
+
+// A name a writer may create: a local name, or prefix ":" local name, each a name XML
+// accepts. Anything else would make a packet that no reader takes back.
+void requireWritableName(const std::string& name)
+{
+    const size_t colon = name.find(':');
+    const std::string_view parts[] = {
+        std::string_view(name).substr(0, colon),
+        colon == std::string::npos ? std::string_view() : std::string_view(name).substr(colon + 1),
+    };
+    for (size_t i = 0; i < (colon == std::string::npos ? 1u : 2u); ++i) {
+        const std::string_view part = parts[i];
+        if (part.empty() || !isNameStart(static_cast<unsigned char>(part.front())))
+            throw xmp_bad_path();
+        for (const char byte : part) {
+            if (!isNameByte(static_cast<unsigned char>(byte)))
+                throw xmp_bad_path();
+        }
+    }
+}
+
 } // namespace
 
 Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
@@ -97,6 +128,7 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
         case PathStep::Form::Name:
             next = findChild(element, step.name);
             if (!next && create) {
+                requireWritableName(step.name);
                 ensurePrefix(step.name);
                 next = element.appendChild(createElement(step.name));
             }
@@ -104,6 +136,7 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
         case PathStep::Form::Attribute:
             next = element.getAttributeNode(step.name);
             if (!next && create) {
+                requireWritableName(step.name);
                 element.setAttribute(step.name, {});
                 next = element.getAttributeNode(step.name);
             }
@@ -130,8 +163,10 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
                         throw xmp_bad_path();
                     made = m_document->createElement(first->getNodeName());
                 } else {
+                    requireWritableName(step.name);
                     made = createElement(step.name);
                 }
+                requireWritableName(step.key);
                 made->setAttribute(step.key, step.value);
                 next = element.appendChild(std::move(made));
             }

@@ -1,0 +1,53 @@
+#pragma once
+
+// The window system's resources: string tables in English and Swedish, menus, accelerator
+// tables and dialogs, written in a readable resource script (see ResourceScript.h for its
+// form) that the build embeds as a resource of type "RESOURCESCRIPT". LoadString picks the
+// interface language; a text missing in Swedish falls back to English.
+
+#include "platform/dialogs.h"
+#include "platform/menus.h"
+
+#include <string>
+#include <string_view>
+
+int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+inline int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size)
+{
+    return LoadStringA(instance, id, buffer, size);
+}
+HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
+inline HMENU LoadMenu(HINSTANCE instance, LPCSTR name)
+{
+    return LoadMenuA(instance, name);
+}
+HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
+inline HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name)
+{
+    return LoadAcceleratorsA(instance, name);
+}
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM initParam);
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM initParam);
+inline INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM initParam)
+{
+    return DialogBoxParamA(instance, name, owner, proc, initParam);
+}
+inline HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM initParam)
+{
+    return CreateDialogParamA(instance, name, owner, proc, initParam);
+}
+
+namespace platform::user {
+
+enum class Language { English = 1033, Swedish = 1053 };
+
+// From KAVEL_LANG, else LANG ("sv..." is Swedish), else English; tests set it.
+Language interfaceLanguage();
+void setInterfaceLanguage(Language language);
+
+// Adds a resource script; answers false with the first fault ("line 12: ...") when it does
+// not read. The program's embedded scripts (type "RESOURCESCRIPT") are added on first use.
+bool addResourceScript(std::string_view text, std::string* error = nullptr);
+void clearResourceScripts();
+
+} // namespace platform::user
