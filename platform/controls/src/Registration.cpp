@@ -1,5 +1,6 @@
 #include "Button.h"
 #include "ControlClass.h"
+#include "Edit.h"
 #include "Static.h"
 #include "platform/commoncontrols.h"
 
@@ -20,6 +21,7 @@ struct ClassEntry {
 const ClassEntry kClasses[] = {
     {WC_BUTTONA, ControlClass<Button>::windowProc, CS_DBLCLKS | CS_PARENTDC, COLOR_BTNFACE + 1, IDC_ARROW},
     {WC_STATICA, ControlClass<Static>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
+    {WC_EDITA, ControlClass<Edit>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_IBEAM},
 };
 
 void registerEntry(const ClassEntry& entry)
