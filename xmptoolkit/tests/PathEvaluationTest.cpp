@@ -71,6 +71,11 @@ TEST_F(PathEvaluationTest, LookupSelectsWhatEachStepFormNames)
     for (const auto& [path, expected] : rows)
         EXPECT_EQ(tree->find(path, false), expected) << path;
 
+    // last() takes the last child whatever its kind; a step below a text node is no path.
+    Element* format = add(tree->root(), "format", "image/png");
+    EXPECT_EQ(tree->find("dc:format/*[last()]", false), format->getFirstChild());
+    EXPECT_THROW(tree->find("dc:format/*[last()]/x", false), xmp_bad_path);
+
     Node* language = tree->find("dc:title/*[1]/@xml:lang", false);
     ASSERT_NE(language, nullptr);
     EXPECT_EQ(language->getNodeType(), ATTRIBUTE_NODE);
