@@ -124,3 +124,45 @@ TEST(TestDriver, BeepsAndDebuggingOutputAreKept)
     EXPECT_EQ(driver.display().beeps(), (std::vector<UINT>{MB_ICONASTERISK, MB_ICONHAND}));
     EXPECT_EQ(driver.display().debugText(), "selection: 3 handles\n");
 }
+
+TEST(TestDriver, DraggingTheCaptionMovesAndABorderSizesWithinTheTrackingLimits)
+{
+    TestDriver driver;
+    WNDCLASSEXA wc;
+    wc.lpszClassName = "Framed";
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_ENTERSIZEMOVE || m == WM_EXITSIZEMOVE)
+            events.push_back(m == WM_ENTERSIZEMOVE ? "enter" : "exit");
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    RegisterClassExA(&wc);
+    events.clear();
+    HWND w = CreateWindowExA(0, "Framed", "Drag me", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+        nullptr, nullptr, nullptr, nullptr);
+    driver.pump();
+    struct Case {
+        const char* name;
+        POINT from;
+        POINT to;
+        bool cancel;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {"caption", {200, 110}, {260, 150}, false, {160, 140, 460, 340}},
+        {"bottom-right corner", {459, 339}, {479, 359}, false, {160, 140, 480, 360}},
+        {"left border below the least width", {160, 250}, {600, 250}, false,
+            {480 - GetSystemMetrics(SM_CXMINTRACK), 140, 480, 360}},
+        {"cancelled", {420, 150}, {0, 0}, true, {480 - GetSystemMetrics(SM_CXMINTRACK), 140, 480, 360}},
+    };
+    for (const Case& c : cases) {
+        driver.dragFrame(c.from, c.to, c.cancel);
+        RECT r;
+        GetWindowRect(w, &r);
+        EXPECT_EQ(r.left, c.expected.left) << c.name;
+        EXPECT_EQ(r.top, c.expected.top) << c.name;
+        EXPECT_EQ(r.right, c.expected.right) << c.name;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.name;
+    }
+    EXPECT_EQ(events.size(), 8u) << "each drag enters and leaves the loop";
+    EXPECT_EQ(GetCapture(), nullptr);
+}

@@ -49,7 +49,7 @@ void setClock(std::shared_ptr<Clock> clock);
 Clock& currentClock();
 
 // Why a modal loop started, for a display that answers modal loops from a script.
-enum class ModalKind { Dialog, MessageBox, PopupMenu };
+enum class ModalKind { Dialog, MessageBox, PopupMenu, MoveSize };
 
 class Display {
 public:
