@@ -166,3 +166,37 @@ TEST(TestDriver, DraggingTheCaptionMovesAndABorderSizesWithinTheTrackingLimits)
     EXPECT_EQ(events.size(), 8u) << "each drag enters and leaves the loop";
     EXPECT_EQ(GetCapture(), nullptr);
 }
+
+TEST(TestDriver, DraggingAScrollBarThumbTracksAndPositions)
+{
+    TestDriver driver;
+    static std::vector<std::pair<int, int>> scrolls;
+    scrolls.clear();
+    WNDCLASSEXA wc;
+    wc.lpszClassName = "Scrolled";
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_VSCROLL) {
+            scrolls.emplace_back(LOWORD(wp), HIWORD(wp));
+            if (LOWORD(wp) == SB_THUMBPOSITION)
+                SetScrollPos(w, SB_VERT, HIWORD(wp), TRUE);
+            return 0;
+        }
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    RegisterClassExA(&wc);
+    HWND w = CreateWindowExA(0, "Scrolled", "", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 200, 232, nullptr,
+        nullptr, nullptr, nullptr);
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = 109;
+    info.nPage = 10;
+    SetScrollInfo(w, SB_VERT, &info, TRUE);
+    driver.pump();
+    // The track is 200 pixels between the two 16-pixel arrows, the thumb 18 of them at the top.
+    driver.dragFrame(POINT{192, 20}, POINT{192, 20 + 91});
+    ASSERT_GE(scrolls.size(), 4u);
+    EXPECT_EQ(scrolls.front().first, static_cast<int>(SB_THUMBTRACK));
+    EXPECT_EQ(scrolls[scrolls.size() - 2], std::make_pair(static_cast<int>(SB_THUMBPOSITION), 50));
+    EXPECT_EQ(scrolls.back().first, static_cast<int>(SB_ENDSCROLL));
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 50);
+}

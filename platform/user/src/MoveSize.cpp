@@ -86,7 +86,7 @@ void runMoveSizeLoop(HWND window, WPARAM edge)
     SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
     SetCapture(window);
     ++ui().modalDepth;
-    display().modalLoopStarted(ModalKind::MoveSize, window, 0, w->text);
+    display().modalLoopStarted(ModalKind::Drag, window, 0, w->text);
     bool done = false;
     while (!done && IsWindow(window) && GetCapture() == window) {
         MSG m;
