@@ -6,8 +6,41 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define KAVEL_LEAK_CHECKS 1
+#endif
+#endif
 
 namespace {
+
+// The context every input plays into. Making it also draws text once in a few faces, so that
+// the font engine has loaded its configuration before any input runs.
+HDC target()
+{
+    static HDC dc = [] {
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        SelectObject(memory, CreateCompatibleBitmap(screen, 48, 32));
+        ReleaseDC(nullptr, screen);
+        for (const char* face : {"Arial", "No such face", "Face \xC3\xA5\xC3\xBF\r"}) {
+            LOGFONTA font;
+            font.lfHeight = -12;
+            std::strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+            HFONT handle = CreateFontIndirectA(&font);
+            HGDIOBJ old = SelectObject(memory, handle);
+            TextOutA(memory, 0, 0, "Ag\xC3\xA5", 4);
+            SelectObject(memory, old);
+            DeleteObject(handle);
+        }
+        return memory;
+    }();
+    return dc;
+}
 
 void playOnto(HDC dc, HENHMETAFILE metafile)
 {
@@ -15,29 +48,36 @@ void playOnto(HDC dc, HENHMETAFILE metafile)
     GetEnhMetaFileHeader(metafile, sizeof header, &header);
     PALETTEENTRY entries[16];
     GetEnhMetaFilePaletteEntries(metafile, 16, entries);
-    const RECT target{0, 0, 48, 32};
-    PlayEnhMetaFile(dc, metafile, &target);
+    const RECT rect{0, 0, 48, 32};
+    PlayEnhMetaFile(dc, metafile, &rect);
     DeleteEnhMetaFile(metafile);
 }
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Loading the font configuration loses a few hundred bytes inside the library that reads
+    // it, once per process; that is not the player's to answer for.
+#ifdef KAVEL_LEAK_CHECKS
+    __lsan_disable();
+#endif
+    target();
+#ifdef KAVEL_LEAK_CHECKS
+    __lsan_enable();
+#endif
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static HDC dc = [] {
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        SelectObject(memory, CreateCompatibleBitmap(screen, 48, 32));
-        ReleaseDC(nullptr, screen);
-        return memory;
-    }();
     const UINT length = static_cast<UINT>(size);
     if (HENHMETAFILE metafile = SetEnhMetaFileBits(length, data)) {
-        playOnto(dc, metafile);
+        playOnto(target(), metafile);
         return 0;
     }
     const METAFILEPICT picture{MM_ANISOTROPIC, 4800, 3200, nullptr};
     if (HENHMETAFILE metafile = SetWinMetaFileBits(length, data, nullptr, &picture))
-        playOnto(dc, metafile);
+        playOnto(target(), metafile);
     return 0;
 }

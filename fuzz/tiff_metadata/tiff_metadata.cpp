@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -65,6 +67,11 @@ Picture readAll(bool save)
     file.GetText("Headline", text);
     uint32_t value = 0;
     file.GetEntryValue(258, 0, value);
+    // The dump goes to the standard output, which nobody reads here.
+    std::ostringstream sink;
+    auto* const screen = std::cout.rdbuf(sink.rdbuf());
+    file.Print();
+    std::cout.rdbuf(screen);
     if (save && file.SetText("Headline", "Fuzzed") == HandlerResult::Success) {
         const int written = file.WriteIfLoaded();
         check(picture.opened == HandlerResult::Success || written != HandlerResult::Success);

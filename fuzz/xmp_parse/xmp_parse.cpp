@@ -1,7 +1,8 @@
 // Packet text from a file is untrusted: whatever the bytes, parsing ends with property trees
 // or a refusal, never a crash, a hang or an internal assertion. What was read is then listed
-// and each value read back, as a record load does. The text is fed whole and again split in
-// two, since a part may end anywhere.
+// and each value read back, as a record load does, and written again, as a save does: the
+// written packet must read back. The text is fed whole and again split in two, since a part
+// may end anywhere.
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpMetadata.h"
 
@@ -39,6 +40,15 @@ void parseInTwoParts(const char* text, size_t size, size_t split)
         return;
     }
     readBack(metadata);
+    const size_t length = metadata.serialize(XmpSerialize::Compact, 0);
+    std::string written;
+    char buffer[4095];
+    while (const size_t count = metadata.readSerialization(buffer, sizeof buffer))
+        written.append(buffer, count);
+    if (written.size() != length)
+        std::abort();
+    XmpMetadata again;
+    again.parse(written.data(), written.size(), true); // a refusal here is a writer fault: it escapes
 }
 
 } // namespace

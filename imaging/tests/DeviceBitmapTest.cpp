@@ -346,6 +346,8 @@ TEST(GlobalBlocks, BlocksThatClaimMoreThanTheyHoldAreRefused)
     const std::vector<Case> cases{
         {"shorter than a header", Bytes(20, 0)},
         {"rows cut short", DibWriter().header(8, 8, 24, 0).bytes(Bytes(10, 7)).result()},
+        {"a huge picture in a small block",
+            DibWriter().header(30000, 30000, 24, 0).bytes(Bytes(10, 7)).result()},
         {"palette cut short", DibWriter().header(2, 2, 8, 0).bytes(Bytes(30, 7)).result()},
         {"too many colours", DibWriter().header(2, 2, 8, 0, 100000).bytes(Bytes(64, 7)).result()},
         {"masks cut short", DibWriter().header(2, 2, 16, 3).u32(0xF800).result()},

@@ -141,6 +141,30 @@ TEST(ExifInfo, ResolutionUnitsAndOddValues)
     }
 }
 
+TEST(ExifInfo, SmallIsoValuesAreScaledWithoutOverflow)
+{
+    struct Case {
+        uint16_t format;
+        uint32_t field;
+        int32_t iso;
+    };
+    const Case cases[] = {
+        {3, 2, 400}, // a multiple of ISO 50 over 200
+        {3, 100, 100},
+        {9, 0xFFFFFFFD, -600}, // signed long -3
+        {9, 0x80000000, INT32_MIN}, // the product is held within 32 bits
+        {9, 0x7FFFFFFF, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        ExifBuilder b(false);
+        b.addDirectory(8, {b.rawEntry(0x8827, c.format, 1, c.field)});
+        const Walk w = walk(jpegWithSegments({b.app1()}));
+        EXPECT_TRUE(w.record.isExif);
+        EXPECT_EQ(w.record.isoEquivalent, c.iso);
+    }
+}
+
 // Every malformed block ends the walk without reading outside the segment (the sections lie
 // in blocks of their exact size), and the picture still decodes.
 TEST(ExifInfo, MalformedBlocksEndTheWalkSafely)

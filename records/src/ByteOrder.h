@@ -46,4 +46,16 @@ inline void WriteLittle16(char* bytes, uint16_t value)
     bytes[1] = static_cast<char>(value >> 8);
 }
 
+inline void WriteBig32(char* bytes, uint32_t value)
+{
+    WriteBig16(bytes, static_cast<uint16_t>(value >> 16));
+    WriteBig16(bytes + 2, static_cast<uint16_t>(value & 0xFFFF));
+}
+
+inline void WriteLittle32(char* bytes, uint32_t value)
+{
+    WriteLittle16(bytes, static_cast<uint16_t>(value & 0xFFFF));
+    WriteLittle16(bytes + 2, static_cast<uint16_t>(value >> 16));
+}
+
 } // namespace ByteOrder

@@ -43,6 +43,9 @@ void CImageData::Load()
             handler->GetImageSize(m_width, m_height);
         }
         ReadMetadata(*handler);
+        // A packet that cannot be read is never written over, so its record takes no edits.
+        if (handler->IsXmpUnreadable())
+            m_readOnly = true;
         handler->Close();
     } catch (const std::exception& error) {
         // A record read only in part must not be saved over the file.

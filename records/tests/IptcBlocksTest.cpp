@@ -153,6 +153,17 @@ TEST(IptcDatasets, MalformedBlocksEndTheWalk)
     EXPECT_EQ(text, std::string(4094, 'a'));
 }
 
+TEST(IptcDatasets, EmptyValuesReadNothingPastTheirDataset)
+{
+    // Each block ends right after an empty dataset, so a read of its first value byte would
+    // leave the block (AddressSanitizer). An empty dataset counts as absent.
+    for (int number : {0, 10, 55, 60, 75, 130, 135}) {
+        const Bytes block = dataset(2, number, "");
+        std::string text;
+        EXPECT_EQ(find(block, 0x0200 | number, text), 7) << number;
+    }
+}
+
 TEST(IptcDatasets, CountryTakesItsNameBeforeItsCode)
 {
     std::string text;

@@ -334,3 +334,93 @@ TEST(JpegPacketWriter, ASaveKilledBetweenItsStepsLeavesTheOldOrTheNewFile)
         std::filesystem::remove(path);
     }
 }
+
+namespace {
+
+// Numbers of the index in its byte order.
+struct IndexBytes {
+    bool bigEndian = true;
+    std::string bytes;
+
+    void put16(uint16_t value)
+    {
+        const char high = static_cast<char>(value >> 8);
+        const char low = static_cast<char>(value);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    void put32(uint32_t value)
+    {
+        const uint16_t high = static_cast<uint16_t>(value >> 16);
+        const uint16_t low = static_cast<uint16_t>(value);
+        put16(bigEndian ? high : low);
+        put16(bigEndian ? low : high);
+    }
+};
+
+// A camera file: the main picture with a multi-picture index (APP2 "MPF") that lists a preview
+// stored after the main picture's end, optionally with a packet segment after the index.
+Bytes multiPictureJpeg(const Bytes& main, const Bytes& preview, const Bytes& afterIndex, bool bigEndian)
+{
+    const size_t at = afterSegments(main, 1);
+    constexpr size_t kIndexData = 4 + 50 + 32; // identifier, header and directory, two entries
+    const size_t header = at + 4 + 4; // the index's byte-order mark
+    const size_t mainSize = main.size() + 4 + kIndexData + afterIndex.size();
+
+    IndexBytes index{bigEndian, std::string("MPF\0", 4) + (bigEndian ? "MM" : "II")};
+    index.put16(42);
+    index.put32(8);
+    index.put16(3);
+    index.put16(0xB000), index.put16(7), index.put32(4), index.bytes += "0100";
+    index.put16(0xB001), index.put16(4), index.put32(1), index.put32(2);
+    index.put16(0xB002), index.put16(7), index.put32(32), index.put32(50);
+    index.put32(0);
+    index.put32(0x20030000), index.put32(static_cast<uint32_t>(mainSize)), index.put32(0), index.put32(0);
+    index.put32(0x00020002), index.put32(static_cast<uint32_t>(preview.size())),
+        index.put32(static_cast<uint32_t>(mainSize - header)), index.put32(0);
+
+    Bytes file = insertAt(main, at, afterIndex);
+    file = insertAt(file, at, segment(0xE2, index.bytes));
+    file.insert(file.end(), preview.begin(), preview.end());
+    return file;
+}
+
+Bytes previewOf(const std::filesystem::path& jpeg)
+{
+    const std::string bytes = runTool({"exiftool", "-b", "-MPImage2", jpeg.string()});
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+// Camera files keep their previews reachable: a first packet goes before the index, and a
+// packet after it that grows moves the index's offsets along.
+TEST(JpegPacketWriter, KeepsThePreviewsOfACameraFileReachable)
+{
+    testsupport::TempDir dir;
+    const auto mainPath = dir / "main.jpg";
+    const auto previewPath = dir / "preview.jpg";
+    makeJpeg(mainPath);
+    makeJpeg(previewPath, {}, 16, 16);
+    const Bytes main = testsupport::readBytes(mainPath);
+    const Bytes preview = testsupport::readBytes(previewPath);
+    const std::string id(JpegIdentifier::Xmp);
+
+    struct Case {
+        const char* name;
+        Bytes afterIndex;
+    } cases[] = {
+        {"a first packet", {}},
+        {"a packet after the index that grows", segment(0xE1, id + makePacket("Gammal", 600))},
+        {"a packet after the index that shrinks", segment(0xE1, id + makePacket("Gammal", 4000))},
+    };
+    for (const Case& c : cases)
+        for (const bool bigEndian : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (bigEndian ? ", big-endian index" : ", little-endian index"));
+            const auto path = dir / "camera.jpg";
+            testsupport::writeBytes(path, multiPictureJpeg(main, preview, c.afterIndex, bigEndian));
+            ASSERT_EQ(previewOf(path), preview) << "the fixture's preview";
+            ASSERT_EQ(writePacket(path, makePacket("Ny rubrik", 2000)), PacketWriteResult::Written);
+            EXPECT_EQ(toolValue(path, "XMP-photoshop:Headline"), "Ny rubrik");
+            EXPECT_EQ(previewOf(path), preview);
+        }
+}

@@ -5,6 +5,8 @@
 
 #include "RecordTestSupport.h"
 
+#include "testsupport/Tools.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -54,7 +56,9 @@ TEST(RecordSaveRefusal, AFolderFileMarkedReadOnlyStaysByteIdentical)
 {
     TestSettings settings;
     testsupport::TempDir dir;
-    const std::string contents = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n<?xpacket end='w'?>";
+    const std::string contents = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta "
+                                 "xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/"
+                                 "22-rdf-syntax-ns#'/></x:xmpmeta><?xpacket end='w'?>";
     const auto folder = MakeFolderWithFile(dir / "1923", contents);
     const auto file = folder / OwnSchema::FolderFileName;
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
@@ -82,4 +86,34 @@ TEST(RecordSaveRefusal, APdfIsReadOnlyAndNeverWritten)
     record->m_headline = "Brev";
     EXPECT_EQ(record->Save(), HandlerResult::ReadOnly);
     EXPECT_EQ(testsupport::readText(dir / "brev.pdf"), pdf);
+}
+
+TEST(RecordSaveRefusal, AJpegWhosePacketCannotBeReadIsNeverWrittenOver)
+{
+    REQUIRE_TOOL("cjpeg");
+    TestSettings settings;
+    testsupport::TempDir dir;
+    const auto ppm = dir / "grey.ppm";
+    testsupport::writeText(ppm, "P6\n8 8\n255\n" + std::string(8 * 8 * 3, '\x80'));
+    const auto plain = dir / "plain.jpg";
+    const auto made = testsupport::run({"cjpeg", "-outfile", plain.string(), ppm.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.errors;
+
+    // An XMP segment right after the start of the image whose packet is cut short.
+    const std::string data = std::string("http://ns.adobe.com/xap/1.0/", 29)
+        + "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+          "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Descr";
+    const size_t length = data.size() + 2;
+    const std::string segment
+        = std::string{'\xFF', '\xE1', static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)}
+        + data;
+    const std::string jpeg = testsupport::readText(plain);
+    const std::string broken = jpeg.substr(0, 2) + segment + jpeg.substr(2);
+    testsupport::writeText(dir / "broken.jpg", broken);
+
+    auto record = MakeRecord(dir / "broken.jpg", FileType::Jpeg);
+    record->Load();
+    record->m_headline = "Hamnen";
+    EXPECT_EQ(record->Save(), HandlerResult::BadFile);
+    EXPECT_TRUE(testsupport::readText(dir / "broken.jpg") == broken);
 }

@@ -1,8 +1,22 @@
 #include "records/StringFunctions.h"
 #include "records/FileTypes.h"
+#include "testsupport/CommaLocale.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
+
+TEST(StringFunctions, NumbersAreWrittenTheSameInEveryLocale)
+{
+    // Records and files are shared between machines: a decimal comma must not get in.
+    USE_COMMA_LOCALE(swedish);
+    EXPECT_EQ(FormatString("%.2f", 0.25), "0.25");
+    EXPECT_EQ(FormatFileSize(3500000, "B"), "3.3 MB");
+    EXPECT_EQ(FormatFileSize(5000000000, "B"), "4.66 GB");
+    char own[16];
+    std::snprintf(own, sizeof own, "%.1f", 0.5);
+    EXPECT_STREQ(own, "0,5") << "the process itself writes a decimal comma";
+}
 
 TEST(StringFunctions, FormatStringGivesTheWholeText)
 {

@@ -228,4 +228,19 @@ TEST_F(TiffFileTest, EntriesAreFoundByTagAndType)
     EXPECT_EQ(file.GetEntryValue(999, 0, value), HandlerResult::NotFound);
 }
 
+TEST_F(TiffFileTest, PrintDumpsTheStructure)
+{
+    TiffBuilder builder(TiffByteOrder::Little);
+    builder.addPage({});
+    const auto path = write("print.tif", builder.build());
+    TIFFFile file;
+    ASSERT_EQ(file.Open(path.string(), 0), HandlerResult::Success);
+    testing::internal::CaptureStdout();
+    file.Print();
+    const std::string dump = testing::internal::GetCapturedStdout();
+    EXPECT_NE(dump.find("File: " + path.string() + "\nIntel format file\n1 IFD's\n"), std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("There are 6 IFD entries"), std::string::npos) << dump;
+}
+
 } // namespace

@@ -181,6 +181,28 @@ TEST_P(PacketWriter, AnInterruptedSaveLeavesTheOldOrTheNewPacket)
     }
 }
 
+// TIFF data inside another file: every offset counts from where the header starts.
+TEST(TiffPacketWriter, OffsetsCountFromTheHeader)
+{
+    Bytes bytes(101, 0xAA);
+    const Bytes tiff = twoPageFile(TiffByteOrder::Big);
+    bytes.insert(bytes.end(), tiff.begin(), tiff.end());
+    MemoryFile file(bytes);
+    TiffLayout layout;
+    ASSERT_EQ(ReadTiffLayout(file, 101, layout), TiffLayoutStatus::Complete);
+    ASSERT_EQ(layout.directories.size(), 2u);
+    for (const size_t length : {size_t{80}, size_t{200}}) {
+        const Bytes packet = packetOf(length, 'q');
+        ASSERT_EQ(WriteTiffXmpPacket(file, layout, packet), TiffPacketWrite::Written);
+        TiffLayout reread;
+        ASSERT_EQ(ReadTiffLayout(file, 101, reread), TiffLayoutStatus::Complete);
+        Bytes data;
+        ASSERT_TRUE(ReadTiffTagData(file, reread, *reread.directories[0].find(700), data));
+        EXPECT_EQ(data, packet);
+    }
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 101, file.bytes.begin()));
+}
+
 TEST(TiffPacketWriter, AFailedWriteLeavesTheFileAsItWas)
 {
     const Bytes original = twoPageFile(TiffByteOrder::Little);

@@ -1,10 +1,9 @@
 #include "text/DateTimeText.h"
 #include "text/NumberText.h"
+#include "testsupport/CommaLocale.h"
 #include "xmptoolkit/XmpErrors.h"
 
 #include <gtest/gtest.h>
-
-#include <clocale>
 
 using namespace XmpKit;
 
@@ -101,15 +100,17 @@ TEST(NumberText, PlainDecimalAndGeneralRealsWhateverTheLocale)
     EXPECT_EQ(IntToText(-2147483647 - 1), "-2147483648");
     EXPECT_EQ(IntToText(0), "0");
 
-    // A locale with a decimal comma must not change the text.
-    std::setlocale(LC_NUMERIC, "sv_SE.UTF-8");
+    // A locale with a decimal comma must not change the texts of numbers and times.
+    USE_COMMA_LOCALE(swedish);
     const std::pair<double, const char*> reals[] = {
         {0.5, "0.5"}, {1e15, "1e+15"}, {123456789012345.0, "123456789012345"},
         {0.0001, "0.0001"}, {0.00001, "1e-05"}, {3.25, "3.25"}, {-2.0, "-2"},
     };
     for (const auto& [value, text] : reals)
         EXPECT_EQ(RealToText(value), text);
-    std::setlocale(LC_NUMERIC, "C");
+    const ChangeTime time = makeTime(2006, 1, 9, 10, 5, 3, 250000000, 1, 0);
+    EXPECT_EQ(FormatDateTime(time), "2006-01-09T10:05:03.25+01:00");
+    EXPECT_EQ(ParseDateTime("2006-01-09T10:05:03.25+01:00"), time);
 }
 
 } // namespace

@@ -71,8 +71,10 @@ TEST(MetadataParseTest, ChunkSizesGiveTheSameProperties)
     XmpMetadata whole;
     whole.parse(kPacket.data(), kPacket.size(), true);
     const Listing expected = listAll(whole);
-    ASSERT_EQ(expected.size(), 6u);
-    EXPECT_EQ(expected[0].first, std::string(Ns::Photoshop) + " City");
+    // The packet's six values, and the standard aliases of format, title and subject filled in.
+    ASSERT_EQ(expected.size(), 12u);
+    EXPECT_EQ(expected[0], std::make_pair(std::string(Ns::Pdf) + " Title", std::string("Harbour")));
+    EXPECT_EQ(expected[1], std::make_pair(std::string(Ns::Photoshop) + " City", std::string("Turku")));
     std::string about;
     whole.getAbout(about);
     EXPECT_EQ(about, "uuid:1");

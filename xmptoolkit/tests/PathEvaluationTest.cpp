@@ -151,6 +151,11 @@ TEST_F(PathEvaluationTest, CreateModeRefusesWhatItCannotMake)
     EXPECT_THROW(tree->find("dc:rights/*[last()]", true), xmp_bad_path);
     EXPECT_THROW(tree->find("dc:subject/*[date='1']", true), xmp_bad_path);
     EXPECT_THROW(tree->find("dc:subject/*[3]", true), xmp_bad_number);
+    // Names no XML reader would take back are never created.
+    for (const char* path : {"dc:a b", "dc:1x", "dc:a<b", "x:", "dc:\xDEsub", "rdf:li", "dc:coverage/rdf:Bag",
+             "dc:subject/*[1]/@a b", "dc:title/*[@a&b='v']"})
+        EXPECT_THROW(tree->find(path, true), xmp_bad_path) << path;
+    EXPECT_NE(tree->find("dc:\xC3\xA4rende", true), nullptr); // letters beyond ASCII are fine
     // An unknown prefix fails the lookup among children, or the creation below an empty element.
     EXPECT_THROW(tree->find("nosuchprefix:thing", true), xmp_bad_path);
     EXPECT_THROW(tree->find("dc:rights/nosuchprefix:thing", true), xmp_bad_schema);

@@ -49,15 +49,15 @@ public:
 
     // Text that DrawStringEx writes into a picture, with its font, colours and box.
     struct tagCxTextInfo {
-        char text[4096] = {};          // a carriage return starts a new line
+        char text[4096] = {}; // a carriage return starts a new line
         LOGFONT font{};
         COLORREF textColor = 0;
-        LONG alignment = 0;            // 0 left, 1 centred, 2 right
-        bool opaque = false;           // draw a box behind the text
+        LONG alignment = 0; // 0 left, 1 centred, 2 right
+        bool opaque = false; // draw a box behind the text
         COLORREF backgroundColor = 0;
-        float backgroundOpacity = 0;   // 0 solid; between 0 and 1 mixed with the picture
+        float backgroundOpacity = 0; // 0 solid; between 0 and 1 mixed with the picture
         BYTE reserved = 0;
-        BYTE cornerRadius = 0;         // percent of a line's height
+        BYTE cornerRadius = 0; // percent of a line's height
     };
 
     // What a sample outside the picture yields.
@@ -119,7 +119,7 @@ public:
     // Drawing returns 1 when done and 0 when refused; a negative width or height means the
     // picture's own.
     LONG Draw(HDC dc, LONG x = 0, LONG y = 0, LONG width = -1, LONG height = -1, const RECT* clip = nullptr,
-              bool smooth = false) const;
+        bool smooth = false) const;
     LONG Draw(HDC dc, const RECT& rect, const RECT* clip = nullptr, bool smooth = false) const;
     LONG Draw2(HDC dc, LONG x = 0, LONG y = 0, LONG width = -1, LONG height = -1) const;
     LONG Draw2(HDC dc, const RECT& rect) const;
@@ -128,7 +128,7 @@ public:
     LONG Tile(HDC dc, const RECT* rect) const;
     // Writes text into the picture; y is the text's bottom line counted from the top.
     LONG DrawString(HDC dc, LONG x, LONG y, const char* text, RGBQUAD color, const char* font, LONG height,
-                    LONG weight, BYTE italic = 0, BYTE underline = 0, bool setAlpha = false);
+        LONG weight, BYTE italic = 0, BYTE underline = 0, bool setAlpha = false);
     LONG DrawStringEx(HDC dc, LONG x, LONG y, tagCxTextInfo* info, bool setAlpha = false);
     void InitTextInfo(tagCxTextInfo* info);
 

@@ -23,6 +23,12 @@ struct DCDeleter {
 // A memory device context.
 using MemoryDC = std::unique_ptr<HDC__, DCDeleter>;
 
+struct EnhMetaFileDeleter {
+    void operator()(HENHMETAFILE metafile) const { DeleteEnhMetaFile(metafile); }
+};
+// A metafile handle deleted at the end of the scope.
+using EnhMetaFile = std::unique_ptr<HENHMETAFILE__, EnhMetaFileDeleter>;
+
 // The screen's device context, released at the end of the scope.
 class ScreenDC {
 public:

@@ -52,14 +52,42 @@ bool CPicture::CreateFromHANDLE(HANDLE handle)
             SetLastError(kMessageBadBlock);
             return false;
         }
+        const auto compression = static_cast<Compression>(layout->compression);
+        const uint16_t bitCount = layout->bitCount;
+        const bool widened = bitCount == 16 || bitCount == 32;
+        const bool runs = (compression == Compression::Rle8 && bitCount == 8)
+            || (compression == Compression::Rle4 && bitCount == 4);
+        if (widened && compression != Compression::Rgb && compression != Compression::Bitfields) {
+            SetLastError(kMessageUnknownCompression);
+            return false;
+        }
+        if (!widened && !runs && compression != Compression::Rgb) {
+            SetLastError(kMessageCompressionNotSupported);
+            return false;
+        }
+
+        // Rows stored as they are must all be in the block before memory is taken for them.
+        const uint8_t* pixels = block + layout->pixelOffset;
+        const size_t available = size - layout->pixelOffset;
+        if (!runs && layout->width > 0 && layout->height > 0) {
+            const uint64_t width = static_cast<uint64_t>(layout->width);
+            const uint64_t stride = bitCount == 16 ? (width + 1) / 2 * 4
+                : bitCount == 32                   ? width * 4
+                                                   : (width * bitCount + 31) / 32 * 4;
+            if (available / static_cast<uint64_t>(layout->height) < stride) {
+                SetLastError(kMessageBadBlock);
+                return false;
+            }
+        }
+
         // Create refuses sizes of 0 and, as huge unsigned values, negative ones (top-down rows).
-        if (Create(static_cast<DWORD>(layout->width), static_cast<DWORD>(layout->height), layout->bitCount)
+        if (Create(static_cast<DWORD>(layout->width), static_cast<DWORD>(layout->height), bitCount)
             == nullptr)
             return false;
         SetXDPI(DpiOf(layout->xPelsPerMeter));
         SetYDPI(DpiOf(layout->yPelsPerMeter));
 
-        if (layout->bitCount <= 8) {
+        if (bitCount <= 8) {
             RGBQUAD* palette = GetPalette();
             const DWORD entries = std::min<DWORD>(layout->colorsUsed, GetNumColors());
             for (DWORD i = 0; i < entries; ++i) {
@@ -68,62 +96,34 @@ bool CPicture::CreateFromHANDLE(HANDLE handle)
             }
         }
 
-        const uint8_t* pixels = block + layout->pixelOffset;
-        const size_t available = size - layout->pixelOffset;
-        const auto compression = static_cast<Compression>(layout->compression);
-        const size_t width = static_cast<size_t>(layout->width);
-        const size_t height = static_cast<size_t>(layout->height);
-
-        if (layout->bitCount == 16 || layout->bitCount == 32) {
-            if (compression != Compression::Rgb && compression != Compression::Bitfields) {
+        if (bitCount == 32)
+            return Bitfield2RGB(pixels, 0, 0, 0, 32);
+        if (bitCount == 16) {
+            const bool ownMasks = compression == Compression::Bitfields;
+            const uint32_t red = ownMasks ? layout->masks[0] : 0x7C00;
+            const uint32_t green = ownMasks ? layout->masks[1] : 0x03E0;
+            const uint32_t blue = ownMasks ? layout->masks[2] : 0x001F;
+            // Masks wider than a 16-bit pixel, or empty ones, describe no colour.
+            const bool ok = red <= 0xFFFF && green <= 0xFFFF && blue <= 0xFFFF
+                && Bitfield2RGB(
+                    pixels, static_cast<WORD>(red), static_cast<WORD>(green), static_cast<WORD>(blue), 16);
+            if (!ok)
                 SetLastError(kMessageUnknownCompression);
-                return false;
-            }
-            const size_t stride = layout->bitCount == 16 ? (width + 1) / 2 * 4 : width * 4;
-            if (available / height < stride) {
-                SetLastError(kMessageBadBlock);
-                return false;
-            }
-            bool widened = false;
-            if (layout->bitCount == 32) {
-                widened = Bitfield2RGB(pixels, 0, 0, 0, 32);
-            } else {
-                const bool ownMasks = compression == Compression::Bitfields;
-                const uint32_t red = ownMasks ? layout->masks[0] : 0x7C00;
-                const uint32_t green = ownMasks ? layout->masks[1] : 0x03E0;
-                const uint32_t blue = ownMasks ? layout->masks[2] : 0x001F;
-                widened = red <= 0xFFFF && green <= 0xFFFF && blue <= 0xFFFF
-                    && Bitfield2RGB(pixels, static_cast<WORD>(red), static_cast<WORD>(green),
-                        static_cast<WORD>(blue), 16);
-            }
-            if (!widened)
-                SetLastError(kMessageUnknownCompression);
-            return widened;
+            return ok;
         }
-
-        if (compression == Compression::Rgb) {
-            if (available < m_header.biSizeImage) {
-                SetLastError(kMessageBadBlock);
-                return false;
-            }
+        if (!runs) {
             std::memcpy(m_info.pixels, pixels, m_header.biSizeImage);
             return true;
-        }
-        const bool rle8 = compression == Compression::Rle8 && layout->bitCount == 8;
-        const bool rle4 = compression == Compression::Rle4 && layout->bitCount == 4;
-        if (!rle8 && !rle4) {
-            SetLastError(kMessageCompressionNotSupported);
-            return false;
         }
         // The runs are read from the block in place; the decoders drop whatever would land
         // outside the rows.
         const size_t runBytes
             = layout->sizeImage != 0 ? std::min<size_t>(layout->sizeImage, available) : available;
-        CMemoryStream runs(const_cast<uint8_t*>(pixels), static_cast<uint32_t>(runBytes));
-        if (rle8)
-            decodeBmpRle8(runs, *this);
+        CMemoryStream stream(const_cast<uint8_t*>(pixels), static_cast<uint32_t>(runBytes));
+        if (compression == Compression::Rle8)
+            decodeBmpRle8(stream, *this);
         else
-            decodeBmpRle4(runs, *this);
+            decodeBmpRle4(stream, *this);
         return true;
     };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -125,8 +126,10 @@ LONG CPicture::DrawStringEx(HDC dc, LONG x, LONG y, tagCxTextInfo* info, bool se
     if (!(info->backgroundOpacity >= 0.0f && info->backgroundOpacity <= 1.0f))
         info->backgroundOpacity = 0.0f;
 
-    const gdiscope::ScreenDC screen;
-    const HDC reference = dc != nullptr ? dc : screen.get();
+    std::optional<gdiscope::ScreenDC> screen;
+    if (dc == nullptr)
+        screen.emplace();
+    const HDC reference = dc != nullptr ? dc : screen->get();
     const gdiscope::MemoryDC memory(CreateCompatibleDC(reference));
     if (!memory)
         return 1;

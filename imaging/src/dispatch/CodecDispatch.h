@@ -13,6 +13,7 @@
 #include "imaging/PictureTIF.h"
 #include "imaging/PictureType.h"
 #include "imaging/PictureWBMP.h"
+#include "imaging/PictureWMF.h"
 
 #include <array>
 
@@ -21,7 +22,8 @@ namespace dispatch {
 // The order in which detection tries the decoders: the formats with the firmest signatures
 // first, the metafile (whose placeable header is only a key and a checksum) last.
 inline constexpr std::array kDetectionOrder{CPictureType::Bmp, CPictureType::Jpg, CPictureType::Ico,
-    CPictureType::Gif, CPictureType::Tif, CPictureType::Tga, CPictureType::Pcx, CPictureType::Wbmp};
+    CPictureType::Gif, CPictureType::Tif, CPictureType::Tga, CPictureType::Pcx, CPictureType::Wbmp,
+    CPictureType::Wmf};
 
 // Decoders that count frames or pages, so that a caller who asked for one beyond the last
 // learns how many there are.
@@ -39,6 +41,12 @@ template <class Codec> bool DecodeStream(Codec& codec, CByteStream& stream)
 template <class Codec> bool EncodeStream(Codec& codec, CByteStream* stream)
 {
     return codec.Encode(stream);
+}
+
+// Detection and dispatch force no size on a metafile.
+inline bool DecodeStream(CPictureWMF& codec, CByteStream& stream)
+{
+    return codec.Decode(&stream, 0, 0);
 }
 
 // A new file, not a page appended to one still open.
@@ -82,6 +90,10 @@ template <class Action> bool WithCodec(DWORD format, Action&& action)
     }
     case CPictureType::Wbmp: {
         CPictureWBMP codec;
+        return action(codec);
+    }
+    case CPictureType::Wmf: {
+        CPictureWMF codec;
         return action(codec);
     }
     default:

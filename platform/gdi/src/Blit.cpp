@@ -75,9 +75,10 @@ uint32_t averageBox(const Surface& s, int x0, int x1, int y0, int y1)
     x1 = std::min(x1, s.width());
     y1 = std::min(y1, s.height());
     uint64_t r = 0, g = 0, b = 0, n = 0;
+    const bool plain = s.plain32();
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const uint32_t p = s.pixel(x, y);
+            const uint32_t p = plain ? reinterpret_cast<const uint32_t*>(s.row(y))[x] : s.pixel(x, y);
             r += (p >> 16) & 0xFF;
             g += (p >> 8) & 0xFF;
             b += p & 0xFF;
@@ -86,6 +87,36 @@ uint32_t averageBox(const Surface& s, int x0, int x1, int y0, int y1)
     if (!n)
         return 0;
     return static_cast<uint32_t>(((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 | ((b + n / 2) / n));
+}
+
+// A raster operation worked out from its truth table, all bits of a pixel at once: bit i of
+// the code is the result for pattern bit (i >> 2), source bit (i >> 1) & 1 and destination
+// bit i & 1.
+inline uint32_t ropBits(uint8_t code, uint32_t p, uint32_t s, uint32_t d)
+{
+    switch (code) { // the common ones, without the table walk
+    case 0x66:
+        return (s ^ d) & 0xFFFFFF;
+    case 0x88:
+        return s & d & 0xFFFFFF;
+    case 0xEE:
+        return (s | d) & 0xFFFFFF;
+    case 0x33:
+        return ~s & 0xFFFFFF;
+    case 0x55:
+        return ~d & 0xFFFFFF;
+    case 0x5A:
+        return (p ^ d) & 0xFFFFFF;
+    case 0xF0:
+        return p & 0xFFFFFF;
+    default:
+        break;
+    }
+    uint32_t r = 0;
+    for (int i = 0; i < 8; ++i)
+        if (code & (1 << i))
+            r |= (i & 4 ? p : ~p) & (i & 2 ? s : ~s) & (i & 1 ? d : ~d);
+    return r & 0xFFFFFF;
 }
 
 } // namespace
@@ -120,16 +151,35 @@ void runBlit(const BlitRequest& q)
         for (int x = box.left; x < box.right; ++x)
             columns[static_cast<size_t>(x - box.left)] = sourceAt(ax, x - ax.start);
 
+    // Source column ranges of each destination column when averaging.
+    std::vector<std::pair<int, int>> columnRanges;
+    if (halftone) {
+        columnRanges.resize(columns.size());
+        for (int x = box.left; x < box.right; ++x) {
+            auto& range = columnRanges[static_cast<size_t>(x - box.left)];
+            sourceRange(ax, x - ax.start, range.first, range.second);
+        }
+    }
+
     const bool identity = needSource && !ax.flip && !ay.flip && ax.length == ax.srcLength &&
                           ay.length == ay.srcLength;
     const bool plainCopy = needSource && q.rop == 0xCC && !q.monoToColor && !q.colorToMono && !halftone &&
                            dst.plain32();
+    // Masks and inversions on ordinary 32-bit surfaces with at most a solid brush go word by word.
+    const bool plainRop = !q.monoToColor && !q.colorToMono && !halftone && dst.plain32() &&
+                          (!needSource || src->plain32()) && (!needPattern || q.pattern.kind == Paint::Kind::Solid);
+    const uint32_t solid = needPattern ? q.pattern.color : 0;
+    // Averaged copies onto an ordinary 32-bit surface write their words directly.
+    const bool plainAverage = halftone && q.rop == 0xCC && !q.monoToColor && !q.colorToMono && dst.plain32();
 
     for (const Band& band : area.bands()) {
         for (int y = band.y0; y < band.y1; ++y) {
             const int sy = needSource ? sourceAt(ay, y - ay.start) : 0;
             if (needSource && (sy < 0 || sy >= src->height()))
                 continue;
+            int fy0 = 0, fy1 = 0;
+            if (halftone)
+                sourceRange(ay, y - ay.start, fy0, fy1);
             for (const Span& span : band.spans) {
                 int x0 = span.x0;
                 int x1 = span.x1;
@@ -165,6 +215,33 @@ void runBlit(const BlitRequest& q)
                     }
                     continue;
                 }
+                if (plainAverage) {
+                    uint32_t* out = reinterpret_cast<uint32_t*>(dst.row(y));
+                    for (int x = x0; x < x1; ++x) {
+                        const size_t column = static_cast<size_t>(x - box.left);
+                        if (columns[column] < 0 || columns[column] >= src->width())
+                            continue;
+                        const auto& range = columnRanges[column];
+                        out[x] = averageBox(*src, range.first, range.second, fy0, fy1);
+                    }
+                    continue;
+                }
+                if (plainRop) {
+                    uint32_t* out = reinterpret_cast<uint32_t*>(dst.row(y));
+                    if (!needSource) {
+                        for (int x = x0; x < x1; ++x)
+                            out[x] = ropBits(q.rop, solid, 0, out[x]);
+                        continue;
+                    }
+                    const uint32_t* in = reinterpret_cast<const uint32_t*>(src->row(sy));
+                    const int srcWidth = src->width();
+                    for (int x = x0; x < x1; ++x) {
+                        const int sx = columns[static_cast<size_t>(x - box.left)];
+                        if (sx >= 0 && sx < srcWidth)
+                            out[x] = ropBits(q.rop, solid, in[sx], out[x]);
+                    }
+                    continue;
+                }
                 for (int x = x0; x < x1; ++x) {
                     uint32_t s = 0;
                     if (needSource) {
@@ -172,10 +249,8 @@ void runBlit(const BlitRequest& q)
                         if (sx < 0 || sx >= src->width())
                             continue;
                         if (halftone) {
-                            int fx0, fx1, fy0, fy1;
-                            sourceRange(ax, x - ax.start, fx0, fx1);
-                            sourceRange(ay, y - ay.start, fy0, fy1);
-                            s = averageBox(*src, fx0, fx1, fy0, fy1);
+                            const auto& range = columnRanges[static_cast<size_t>(x - box.left)];
+                            s = averageBox(*src, range.first, range.second, fy0, fy1);
                         } else {
                             s = src->pixel(sx, sy);
                         }
@@ -198,6 +273,8 @@ void runBlit(const BlitRequest& q)
 BOOL blitBetween(DeviceContext& dst, int x, int y, int w, int h, DeviceContext* src, int sx, int sy, int sw,
                  int sh, DWORD rop, bool stretch)
 {
+    if (!withinDrawingRange({x, y, w, h, sx, sy, sw, sh}))
+        return FALSE;
     const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
     BlitRequest q;
     q.dst = &dst;
@@ -266,7 +343,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
 {
     auto dc = findDC(hdc);
     const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
-    if (!dc || ropUsesSource(code))
+    if (!dc || ropUsesSource(code) || !withinDrawingRange({x, y, width, height}))
         return FALSE;
     // A pattern fill covers its rectangle whichever way round it is given.
     if (width < 0) {
@@ -312,7 +389,8 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, 
 {
     auto dc = findDC(hdc);
     DibFormat format;
-    if (!dc || !bits || !readDibFormat(info, usage, dc.get(), format))
+    if (!dc || !bits || !readDibFormat(info, usage, dc.get(), format) ||
+        !withinDrawingRange({x, y, width, height, sx, sy, sw, sh}))
         return 0;
     auto source = wrapDib(format, bits);
     // Source rows are counted from the bottom in a bottom-up picture.
@@ -332,7 +410,7 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, 
     if (startScan >= static_cast<UINT>(format.height) || lines == 0)
         return 0;
     const int available = static_cast<int>(std::min<UINT>(lines, static_cast<UINT>(format.height) - startScan));
-    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+    if (!withinDrawingRange({x, y, width, height, sx, sy}))
         return 0;
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);

@@ -5,6 +5,8 @@
 
 #include "Raster.h"
 
+#include <initializer_list>
+
 namespace platform::gdi {
 
 struct BlitRequest {
@@ -26,6 +28,17 @@ struct BlitRequest {
 };
 
 void runBlit(const BlitRequest& request);
+
+// Whether coordinates and sizes a caller gives lie where sums of them cannot overflow; no
+// bitmap or screen comes near this range.
+inline bool withinDrawingRange(std::initializer_list<int64_t> values)
+{
+    constexpr int64_t kLimit = int64_t{1} << 28;
+    for (int64_t v : values)
+        if (v < -kLimit || v > kLimit)
+            return false;
+    return true;
+}
 
 // A blit between two contexts in logical units, with the colour rules of their bitmaps.
 BOOL blitBetween(DeviceContext& dst, int x, int y, int w, int h, DeviceContext* src, int sx, int sy, int sw,

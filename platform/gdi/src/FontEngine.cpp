@@ -20,6 +20,10 @@ namespace {
 // The face every unknown name falls back to.
 constexpr const char* kDefaultFamily = "Liberation Sans";
 constexpr int kDefaultCellHeight = 16;
+// Bounds on what the engine remembers: face lookups, and fonts realised at some size.
+constexpr size_t kMaxRememberedFaces = 256;
+constexpr size_t kMaxRealizedFonts = 64;
+constexpr size_t kGlyphCacheBytes = size_t{4} << 20; // per realised font
 
 std::string lower(std::string s)
 {
@@ -43,6 +47,9 @@ public:
         if (FT_Init_FreeType(&m_library) != 0)
             m_library = nullptr;
         m_config = FcInitLoadConfigAndFonts();
+        // The set of faces is taken once, so metrics stay the same for the whole run.
+        if (m_config)
+            FcConfigSetRescanInterval(m_config, 0);
     }
     ~Engine()
     {
@@ -93,6 +100,10 @@ public:
             }
             FcPatternDestroy(pattern);
         }
+        // Names come from files too (metafiles name any face they like), so the memory of
+        // answers is kept small.
+        if (m_files.size() >= kMaxRememberedFaces)
+            m_files.clear();
         m_files[key] = result;
         return result;
     }
@@ -209,6 +220,13 @@ public:
                 }
             }
         }
+        // Text from files may use any number of characters at any size; the images kept stay
+        // within a budget, dropped all at once when it is spent.
+        if (m_cachedBytes + image.coverage.size() > kGlyphCacheBytes) {
+            m_glyphs.clear();
+            m_cachedBytes = 0;
+        }
+        m_cachedBytes += image.coverage.size();
         return m_glyphs.emplace(c, std::move(image)).first->second;
     }
 
@@ -218,6 +236,7 @@ private:
     bool m_emboldenSynthetic = false;
     bool m_obliqueSynthetic = false;
     std::map<char32_t, GlyphImage> m_glyphs;
+    size_t m_cachedBytes = 0;
 };
 
 // Without any font file text takes room but draws nothing.
@@ -303,8 +322,12 @@ std::shared_ptr<RealizedFont> realizeFont(const LOGFONTA& lf)
         font = std::make_shared<FreeTypeFont>(ftFace, *file, lf);
     else
         font = std::make_shared<EmptyFont>(lf);
-    // Realised fonts stay for the program's life; the set of sizes a program uses is small.
-    e.fonts()[key] = font;
+    // Realised fonts stay while the set a program uses is small; fonts that files ask for
+    // (metafiles) may come in any number of sizes, so past a limit the ones nobody holds go.
+    auto& fonts = e.fonts();
+    if (fonts.size() >= kMaxRealizedFonts)
+        std::erase_if(fonts, [](const auto& entry) { return entry.second.use_count() == 1; });
+    fonts[key] = font;
     return font;
 }
 

@@ -1,6 +1,8 @@
 #include "Raster.h"
 #include "ShapeRaster.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -33,10 +35,13 @@ const std::vector<int>& dashPattern(int style)
 }
 
 struct Stroke {
-    int width = 1;                      // device pixels
+    int width = 1; // device pixels
     const std::vector<int>* dashes = nullptr; // styled pens of one pixel only
-    int phase = 0;                      // position along the dash pattern
-    std::vector<POINT> pixels;
+    int phase = 0; // position along the dash pattern
+    // Pixels whose square lies outside these surface bounds are left out: they could not be
+    // painted, and wide pens on long lines would otherwise cost width x width per pixel.
+    RECT bounds{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+    std::vector<std::pair<int, Span>> rows; // a span of a row each
 
     bool dashOn()
     {
@@ -59,21 +64,38 @@ struct Stroke {
     {
         std::vector<POINT> line;
         linePixels(a, b, includeLast, line);
+        const int lo = width / 2;
         for (const POINT& p : line) {
             if (!dashOn())
                 continue;
-            if (width <= 1) {
-                pixels.push_back(p);
+            const int x0 = p.x - lo;
+            const int y0 = p.y - lo;
+            if (x0 >= bounds.right || y0 >= bounds.bottom || x0 + width <= bounds.left
+                || y0 + width <= bounds.top)
                 continue;
-            }
-            const int lo = width / 2;
             for (int dy = 0; dy < width; ++dy)
-                for (int dx = 0; dx < width; ++dx)
-                    pixels.push_back({p.x - lo + dx, p.y - lo + dy});
+                rows.push_back({y0 + dy, Span{x0, x0 + width}});
         }
     }
 
-    Region region() { return pixelRegion(std::move(pixels)); }
+    Region region()
+    {
+        if (rows.empty())
+            return {};
+        std::sort(rows.begin(), rows.end(), [](const auto& p, const auto& q) {
+            return p.first != q.first ? p.first < q.first : p.second.x0 < q.second.x0;
+        });
+        const int top = rows.front().first;
+        std::vector<std::vector<Span>> spans(static_cast<size_t>(rows.back().first - top + 1));
+        for (const auto& [y, span] : rows) {
+            auto& row = spans[static_cast<size_t>(y - top)];
+            if (!row.empty() && row.back().x1 >= span.x0)
+                row.back().x1 = std::max(row.back().x1, span.x1);
+            else
+                row.push_back(span);
+        }
+        return Region::fromRows(top, spans);
+    }
 };
 
 Stroke strokeFor(const DeviceContext& dc)
@@ -82,10 +104,13 @@ Stroke strokeFor(const DeviceContext& dc)
     const Pen* pen = dc.state.pen.get();
     if (!pen)
         return s;
-    s.width = std::max(1, dc.lengthToDevice(pen->width, false));
+    // A pen wider than twice the surface covers all of it anyway.
+    const int widest = dc.surface ? 2 * std::max(dc.surface->width(), dc.surface->height()) + 2 : 1;
+    s.width = std::clamp(dc.lengthToDevice(pen->width, false), 1, widest);
     // Styles apply to one-pixel pens; wider ones draw solid.
     if (s.width == 1)
         s.dashes = &dashPattern(pen->style);
+    s.bounds = dc.effectiveClip().box();
     return s;
 }
 
@@ -207,8 +232,12 @@ BOOL drawArc(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, 
 
     Stroke stroke = strokeFor(*dc);
     const int w = hasPen(*dc) ? stroke.width : 0;
-    const Region outer = ellipseRegion(box.left, box.top, box.right, box.bottom);
-    const Region inner = ellipseRegion(box.left + w, box.top + w, box.right - w, box.bottom - w);
+    // Only pixels that can be painted are tested against the sweep: the shape may be far
+    // larger than the surface.
+    const Region visible = dc->effectiveClip();
+    const Region outer = ellipseRegion(box.left, box.top, box.right, box.bottom).intersected(visible);
+    const Region inner =
+        ellipseRegion(box.left + w, box.top + w, box.right - w, box.bottom - w).intersected(visible);
     Region outline;
     if (w > 0)
         outline = filterPixels(outer.subtracted(inner), inSweep);

@@ -206,6 +206,14 @@ TEST(Blit, HalftoneAveragesWhenShrinking)
     StretchDIBits(target.dc(), 0, 0, 1, 1, 0, 0, 2, 2, dib.bits.data(), &dib.info, DIB_RGB_COLORS, SRCCOPY);
     const COLORREF nearest = target.at(0, 0);
     EXPECT_TRUE(nearest == kWhite || nearest == kBlack);
+
+    // Where the source rectangle runs off its bitmap the destination is left alone.
+    Canvas source(4, 4, kRed);
+    Canvas wide(2, 2, kWhite);
+    SetStretchBltMode(wide.dc(), HALFTONE);
+    StretchBlt(wide.dc(), 0, 0, 2, 2, source.dc(), -4, -4, 8, 8, SRCCOPY);
+    EXPECT_EQ(wide.at(0, 0), kWhite);
+    EXPECT_EQ(wide.at(1, 1), kRed);
 }
 
 TEST(Blit, GetDIBitsReadsRowsInTheAskedFormat)
@@ -269,4 +277,28 @@ TEST(Blit, AlphaBlendMixesByConstantAndPerPixelAlpha)
     BLENDFUNCTION half{AC_SRC_OVER, 0, 128, 0};
     EXPECT_TRUE(AlphaBlend(target.dc(), 0, 0, 1, 1, source.dc(), 0, 0, 1, 1, half));
     EXPECT_EQ(target.at(0, 0), RGB(100, 50, 99));
+}
+
+// Coordinates at the ends of the integer range come from damaged files; they draw nothing
+// instead of overflowing the sums of positions and sizes.
+TEST(Blit, CoordinatesAtTheEndsOfTheRangeDrawNothing)
+{
+    Dib24 dib(2, 2);
+    dib.set(0, 0, kRed);
+    Canvas source(2, 2, kRed);
+    Canvas target(4, 4, kWhite);
+    const int huge = INT32_MAX, tiny = INT32_MIN;
+    EXPECT_EQ(StretchDIBits(target.dc(), 0, 0, 4, 4, 0, tiny, 2, 2, dib.bits.data(), &dib.info, DIB_RGB_COLORS,
+                            SRCCOPY),
+              0);
+    EXPECT_EQ(StretchDIBits(target.dc(), huge, 0, huge, 4, 0, 0, 2, 2, dib.bits.data(), &dib.info, DIB_RGB_COLORS,
+                            SRCCOPY),
+              0);
+    EXPECT_EQ(SetDIBitsToDevice(target.dc(), tiny, tiny, 2, 2, 0, 0, 0, 2, dib.bits.data(), &dib.info,
+                                DIB_RGB_COLORS),
+              0);
+    EXPECT_FALSE(BitBlt(target.dc(), huge, huge, huge, 1, source.dc(), 0, 0, SRCCOPY));
+    EXPECT_FALSE(StretchBlt(target.dc(), 0, 0, 4, 4, source.dc(), tiny, 0, huge, 2, SRCCOPY));
+    EXPECT_FALSE(PatBlt(target.dc(), tiny, 0, huge, 4, PATCOPY));
+    EXPECT_EQ(target.count(kWhite), 16);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -172,6 +173,12 @@ TEST(EnhancedMetafile, FrameFillsTheTargetAndMappingModesPlaceShapes)
                     .add(Record::SetViewportExtEx, {30, 20});
             },
             {20, 20, 60, 60}},
+        {"tenths of a millimetre count upwards", {0, 0, 100, 100},
+            [](EmfBuilder& e) {
+                // The reference device has ten pixels a millimetre: a tenth is one pixel.
+                e.add(Record::SetMapMode, {MM_LOMETRIC}).add(Record::SetWindowOrgEx, {0, 40});
+            },
+            {10, 10, 30, 30}},
         {"world transform scales", {0, 0, 100, 100},
             [](EmfBuilder& e) {
                 auto bits = [](float f) {
@@ -301,6 +308,64 @@ TEST(EnhancedMetafile, BitmapsStretchIntoTheirRectangle)
     EXPECT_EQ(canvas.at(10, 29), kGreen);
     EXPECT_EQ(canvas.at(29, 29), RGB(0, 0, 0));
     EXPECT_EQ(canvas.at(30, 30), kWhite);
+}
+
+// A BitBlt record copies from a source context whose rows count from the top, whatever the
+// order of the bitmap's rows in the record.
+TEST(EnhancedMetafile, BitBltRecordsCountSourceRowsFromTheTop)
+{
+    const auto dib = dib24({{kRed, kBlue}, {kGreen, RGB(0, 0, 0)}}); // bottom-up in the record
+    auto bitBlt = [&](int x, int y, int width, int height, int sx, int sy) {
+        std::vector<uint8_t> p(100 - 8, 0);
+        const int64_t fields[] = {x, y, width, height, SRCCOPY, sx, sy};
+        for (size_t i = 0; i < 7; ++i)
+            set32(p, 16 + i * 4, static_cast<uint32_t>(fields[i]));
+        set32(p, 44, 0x3F800000); // a unit source transform: eM11
+        set32(p, 56, 0x3F800000); // and eM22
+        const int64_t tail[] = {DIB_RGB_COLORS, 100, 40, 140, int64_t(dib.size() - 40)};
+        for (size_t i = 0; i < 5; ++i)
+            set32(p, 80 - 8 + i * 4, static_cast<uint32_t>(tail[i]));
+        p.insert(p.end(), dib.begin(), dib.end());
+        return p;
+    };
+    EmfBuilder emf;
+    emf.add(static_cast<uint32_t>(Record::BitBlt), bitBlt(10, 10, 2, 2, 0, 0))
+        .add(static_cast<uint32_t>(Record::BitBlt), bitBlt(20, 20, 1, 1, 0, 1))
+        .add(static_cast<uint32_t>(Record::BitBlt), bitBlt(30, 30, 1, 1, 1, 0));
+    Canvas canvas(100, 100);
+    EXPECT_EQ(play(emf.finish(), canvas), TRUE);
+    EXPECT_EQ(canvas.at(10, 10), kRed);
+    EXPECT_EQ(canvas.at(11, 10), kBlue);
+    EXPECT_EQ(canvas.at(10, 11), kGreen);
+    EXPECT_EQ(canvas.at(20, 20), kGreen);
+    EXPECT_EQ(canvas.at(30, 30), kBlue);
+    EXPECT_EQ(canvas.at(12, 12), kWhite);
+}
+
+TEST(EnhancedMetafile, TextAlignmentPlacesTheReferencePoint)
+{
+    EmfBuilder emf;
+    emf.font(1, -16, u"DejaVu Sans")
+        .add(Record::SelectObject, {1})
+        .add(Record::SetBkMode, {TRANSPARENT})
+        .add(Record::SetTextAlign, {TA_RIGHT | TA_BOTTOM})
+        .textOut(POINT{60, 40}, u"Wide");
+    Canvas canvas(100, 100);
+    EXPECT_EQ(play(emf.finish(), canvas), TRUE);
+    int left = 100, right = 0, top = 100, bottom = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (canvas.at(x, y) != kWhite) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_LT(left, 40);
+    EXPECT_LT(right, 60);
+    EXPECT_GT(right, 50);
+    EXPECT_LT(bottom, 40);
+    EXPECT_GT(top, 20);
 }
 
 TEST(EnhancedMetafile, BitmapsWithFewerRowsThanTheyClaimAreLeftOut)

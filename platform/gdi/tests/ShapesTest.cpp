@@ -227,6 +227,40 @@ TEST(Shapes, FramesEdgesAndFocusRectangles)
     EXPECT_EQ(canvas.at(3, 3), GetSysColor(COLOR_HIGHLIGHT));
 }
 
+// Only what can be seen is worked out: shapes and pens far larger than the surface used to
+// cost their whole area.
+TEST(Shapes, ShapesFarLargerThanTheSurfaceDrawTheirVisiblePart)
+{
+    Canvas canvas(40, 30);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HGDIOBJ oldBrush = SelectObject(canvas.dc(), red);
+    HGDIOBJ oldPen = SelectObject(canvas.dc(), GetStockObject(NULL_PEN));
+    // The chord's straight side runs through the middle of a box of 60000 pixels.
+    Chord(canvas.dc(), -30000, -30000, 30000, 30000, 30000, 0, -30000, 0);
+    EXPECT_EQ(canvas.at(20, 0), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.at(20, 29), RGB(255, 255, 255));
+    OffsetViewportOrgEx(canvas.dc(), 0, 15, nullptr);
+    Chord(canvas.dc(), -30000, -30000, 30000, 30000, 30000, 0, -30000, 0);
+    EXPECT_EQ(canvas.at(20, 0), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.at(20, 29), RGB(255, 255, 255));
+    SetViewportOrgEx(canvas.dc(), 0, 0, nullptr);
+    canvas.fill(RGB(255, 255, 255));
+    Pie(canvas.dc(), -30000, -30000, 30000, 30000, 0, 30000, 0, -30000);
+    EXPECT_EQ(canvas.count(RGB(255, 0, 0)), 40 * 30);
+
+    HPEN wide = CreatePen(PS_SOLID, 5000, RGB(0, 0, 255));
+    SelectObject(canvas.dc(), wide);
+    canvas.fill(RGB(255, 255, 255));
+    MoveToEx(canvas.dc(), -100000, 15, nullptr);
+    LineTo(canvas.dc(), 100000, 15);
+    EXPECT_EQ(canvas.count(RGB(0, 0, 255)), 40 * 30);
+
+    SelectObject(canvas.dc(), oldPen);
+    SelectObject(canvas.dc(), oldBrush);
+    DeleteObject(wide);
+    DeleteObject(red);
+}
+
 TEST(Shapes, FrameRgnOutlinesARegion)
 {
     Canvas canvas(8, 8);

@@ -128,6 +128,51 @@ TEST(Text, TheSameTextRendersTheSamePixels)
     EXPECT_GT(background, 100) << "the opaque cell is painted in the background colour";
 }
 
+// Files may ask for fonts of any number of sizes; the fonts the engine lets go of to stay
+// small come back the same.
+TEST(Text, FontsOfManySizesAndFacesMeasureTheSameAfterwards)
+{
+    Canvas canvas(200, 40);
+    HFONT font = makeFont("Tahoma", -15);
+    HGDIOBJ old = SelectObject(canvas.dc(), font);
+    const SIZE before = extentOf(canvas.dc(), "Husf\xC3\xB6rh\xC3\xB6r");
+    for (int i = 0; i < 300; ++i) {
+        const std::string face = "No such face " + std::to_string(i);
+        HFONT other = makeFont(i % 2 ? face.c_str() : "Arial", -(5 + i));
+        SelectObject(canvas.dc(), other);
+        TextOut(canvas.dc(), 0, 0, "Ag", 2);
+        SelectObject(canvas.dc(), font);
+        DeleteObject(other);
+    }
+    const SIZE after = extentOf(canvas.dc(), "Husf\xC3\xB6rh\xC3\xB6r");
+    EXPECT_EQ(after.cx, before.cx);
+    EXPECT_EQ(after.cy, before.cy);
+    SelectObject(canvas.dc(), old);
+    DeleteObject(font);
+}
+
+// Glyph images are kept within a budget; text drawn after the budget was spent and the
+// images dropped looks as it did before.
+TEST(Text, GlyphsDrawTheSameAfterManyOthersAtALargeSize)
+{
+    Canvas canvas(300, 260);
+    HFONT font = makeFont("DejaVu Sans", -220);
+    HGDIOBJ old = SelectObject(canvas.dc(), font);
+    auto drawAg = [&] {
+        canvas.fill(RGB(255, 255, 255));
+        TextOutA(canvas.dc(), 0, 0, "Ag", 2);
+        return canvas.pixels();
+    };
+    const auto before = drawAg();
+    std::u16string many;
+    for (char16_t c = 0x100; c < 0x100 + 400; ++c)
+        many += c;
+    TextOutW(canvas.dc(), 0, 0, many.data(), static_cast<int>(many.size()));
+    EXPECT_EQ(drawAg(), before);
+    SelectObject(canvas.dc(), old);
+    DeleteObject(font);
+}
+
 TEST(Text, CalcRectWithWordBreakGivesStableSizes)
 {
     Canvas canvas(4, 4);

@@ -243,6 +243,65 @@ TEST(WindowsMetafile, TextAndBitmaps)
     EXPECT_EQ(canvas.at(30, 90), kWhite);
 }
 
+// The way the picture decoder turns a placeable metafile into pixels: the records after the
+// placeable header, a picture description of scaled-up pixel extents, a screen-compatible
+// bitmap cleared to the window colour, and the rows read back at 24 bits.
+TEST(WindowsMetafile, DecodedLikeThePictureDecoderDoes)
+{
+    WmfBuilder wmf;
+    wmf.add(Record::SetMapMode, {MM_ANISOTROPIC})
+        .add(Record::SetWindowOrg, {0, 0})
+        .add(Record::SetWindowExt, {720, 1440})
+        .pen(PS_NULL, 0, 0)
+        .add(Record::SelectObject, {0})
+        .brush(BS_SOLID, kBlue)
+        .add(Record::SelectObject, {1})
+        .add(Record::Rectangle, {735, 735, 0, 0}); // the left half, with the pixel a null pen leaves out
+    const auto file = wmf.finishPlaceable(RECT{0, 0, 1440, 720}, 1440);
+    const int width = 96, height = 48; // 1440 x 720 units at 1440 a inch, on a 96 dpi screen
+
+    HDC screen = GetDC(nullptr);
+    ASSERT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
+    const METAFILEPICT picture{MM_ANISOTROPIC, width * 100, height * 100, nullptr};
+    HENHMETAFILE metafile
+        = SetWinMetaFileBits(static_cast<UINT>(file.size() - 22), file.data() + 22, screen, &picture);
+    ASSERT_NE(metafile, nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT all{0, 0, width, height};
+    const COLORREF oldBk = SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &all, "", 0, nullptr);
+    SetBkColor(dc, oldBk);
+    EXPECT_EQ(GetEnhMetaFilePaletteEntries(metafile, 0, nullptr), 0u);
+    EXPECT_TRUE(PlayEnhMetaFile(dc, metafile, &all));
+    SelectObject(dc, old);
+    DeleteEnhMetaFile(metafile);
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    const size_t stride = (width * 3 + 3) & ~3;
+    std::vector<uint8_t> rows(stride * height);
+    EXPECT_EQ(GetDIBits(dc, bitmap, 0, height, rows.data(), &info, DIB_RGB_COLORS), height);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+
+    // Bottom-up rows of blue, green, red.
+    auto at = [&](int x, int y) {
+        const uint8_t* p = rows.data() + stride * (height - 1 - y) + 3 * x;
+        return RGB(p[2], p[1], p[0]);
+    };
+    EXPECT_EQ(at(0, 0), kBlue);
+    EXPECT_EQ(at(47, 47), kBlue);
+    EXPECT_EQ(at(48, 0), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(at(95, 47), GetSysColor(COLOR_WINDOW));
+}
+
 TEST(WindowsMetafile, HeaderDescribesThePicture)
 {
     const auto bytes = tenUnitsAPixel().finish();
@@ -305,6 +364,22 @@ TEST(WindowsMetafile, RecordsThatClaimMoreThanTheyHoldAreSkipped)
     EXPECT_EQ(play(wmf.finish(), canvas, RECT{0, 0, 100, 100}), TRUE);
     EXPECT_EQ(canvas.at(20, 20), kBlue);
     EXPECT_EQ(canvas.at(10, 10), kRed);
+}
+
+// A file may fill its whole object table and save states without end; each record still
+// costs little.
+TEST(WindowsMetafile, AFullObjectTableAndDeepSavesStayCheap)
+{
+    WmfBuilder wmf;
+    wmf.add(Record::SetWindowExt, {100, 100});
+    for (int i = 0; i < 0xFFFF + 100; ++i)
+        wmf.brush(BS_SOLID, i == 0xFFFE ? kGreen : kRed);
+    for (int i = 0; i < 5000; ++i)
+        wmf.add(Record::SaveDC, {});
+    wmf.add(Record::SelectObject, {0xFFFE}).add(Record::Rectangle, {30, 30, 10, 10});
+    Canvas canvas(100, 100);
+    EXPECT_EQ(play(wmf.finish(0xFFFF), canvas, RECT{0, 0, 100, 100}), TRUE);
+    EXPECT_EQ(canvas.at(20, 20), kGreen);
 }
 
 TEST(WindowsMetafile, EveryCutOfAFilePlaysWithoutReadingPastItsEnd)

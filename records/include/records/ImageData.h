@@ -39,8 +39,9 @@ public:
     // Reads the record from its file through a handler made for this one load: the open result,
     // the read-only flag, the picture size and every field the file provides (with the IPTC
     // fallback when "MergeIPTCData" is on); fields the file does not provide keep their values.
-    // An empty UID receives a new one. Never throws; a record of a type without a handler gets
-    // the open result 4 and is otherwise left alone.
+    // An empty UID receives a new one. A file whose packet cannot be read makes the record
+    // read-only. Never throws; a record of a type without a handler gets the open result 4 and
+    // is otherwise left alone.
     void Load();
     // Writes every field of the record into its file and answers the result of the first step
     // that failed (nothing is written after it), or 0. 6 for a record never loaded (it would

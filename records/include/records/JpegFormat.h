@@ -31,6 +31,8 @@ constexpr std::string_view Xmp{"http://ns.adobe.com/xap/1.0/\0", 29};
 constexpr std::string_view Photoshop{"Photoshop 3.0\0", 14};
 constexpr std::string_view Jfif{"JFIF\0", 5};
 constexpr std::string_view Exif{"Exif\0", 5};
+// The multi-picture index of camera files (APP2), whose offsets count from its own header.
+constexpr std::string_view MultiPicture{"MPF\0", 4};
 } // namespace JpegIdentifier
 
 namespace JpegLimits {

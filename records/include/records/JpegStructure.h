@@ -37,6 +37,7 @@ struct JpegLayout {
     std::vector<JpegSegment> xmpSegments; // in file order
     std::vector<JpegSegment> photoshopSegments; // APP13 "Photoshop 3.0", in file order
     JpegSegment lastApplicationSegment; // only its length position and length are set
+    JpegSegment multiPictureSegment; // the first APP2 "MPF"; its data is the index
 
     // Where a first packet goes: after the start of image and the APP0 and Exif APP1
     // segments that follow it, before every other segment (so that indexes such as the

@@ -2,9 +2,14 @@
 
 #include "ByteOrder.h"
 
+#include "records/ByteSource.h"
 #include "records/JpegFormat.h"
+#include "records/JpegSegmentData.h"
+
+#include "MultiPictureIndex.h"
 
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 int64_t FirstPacketStep(int64_t bodyLength)
@@ -65,6 +70,29 @@ std::vector<FileEdit> editsFor(const JpegLayout& layout, const std::string& pack
     return edits;
 }
 
+// Segments that come after the multi-picture index and change length move the pictures stored
+// after the main one away from the index's header; the index's offsets move with them.
+void keepMultiPictureIndex(
+    const std::filesystem::path& path, const JpegLayout& layout, std::vector<FileEdit>& edits)
+{
+    const JpegSegment& index = layout.multiPictureSegment;
+    if (index.lengthPosition < 0)
+        return;
+    int64_t shift = 0;
+    for (const FileEdit& edit : edits)
+        if (edit.position > index.markerPosition())
+            shift += static_cast<int64_t>(edit.inserted.size()) - edit.removed;
+    if (shift == 0)
+        return;
+    std::ifstream file(path, std::ios::binary);
+    StreamByteSource source(file);
+    std::string data;
+    if (!ReadSegmentData(source, {index}, data))
+        return;
+    for (FileEdit& edit : ShiftMultiPictureOffsets(data, index.dataPosition, shift))
+        edits.push_back(std::move(edit));
+}
+
 } // namespace
 
 PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegLayout& layout,
@@ -80,5 +108,7 @@ PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegL
         const JpegSegment& present = layout.xmpSegments.front();
         return fromReplace(OverwriteInPlace(path, layout.fileSize, present.dataPosition, packet));
     }
-    return fromReplace(ReplaceFileWithEdits(path, layout.fileSize, editsFor(layout, packet), observer));
+    std::vector<FileEdit> edits = editsFor(layout, packet);
+    keepMultiPictureIndex(path, layout, edits);
+    return fromReplace(ReplaceFileWithEdits(path, layout.fileSize, std::move(edits), observer));
 }

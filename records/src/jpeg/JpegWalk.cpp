@@ -244,6 +244,9 @@ private:
             m_layout.xmpSegments.push_back(segmentAfter(header, identifier.size()));
         else if (code == static_cast<uint8_t>(JpegMarker::App13) && identifier == JpegIdentifier::Photoshop)
             m_layout.photoshopSegments.push_back(segmentAfter(header, identifier.size()));
+        else if (code == static_cast<uint8_t>(JpegMarker::App2) && identifier == JpegIdentifier::MultiPicture
+            && m_layout.multiPictureSegment.lengthPosition < 0)
+            m_layout.multiPictureSegment = segmentAfter(header, identifier.size());
         endOfLeadingSegment(header, isExif);
     }
 

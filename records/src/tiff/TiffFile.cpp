@@ -4,10 +4,12 @@
 #include "records/XmpClient.h"
 
 #include "tiff/PosixFile.h"
+#include "tiff/TiffDump.h"
 #include "tiff/TiffLayoutReader.h"
 #include "tiff/TiffPacketWriter.h"
 
 #include <cstdint>
+#include <iostream>
 
 namespace {
 
@@ -203,4 +205,7 @@ int TIFFFile::GetEntryValue(uint16_t tag, uint16_t type, uint32_t& value)
 }
 
 void TIFFFile::Dump()
-{ }
+{
+    if (m_io)
+        DumpTiff(*m_io, *m_layout, m_path, std::cout);
+}

@@ -39,17 +39,8 @@ TiffDirectory withPacketEntry(const TiffDirectory& directory, uint32_t count, ui
     return copy;
 }
 
-// Appends bytes at an even position at or after end (a zero byte fills the gap) and gives
-// that position.
-bool append(RandomAccessFile& file, uint64_t end, std::span<const uint8_t> bytes, uint64_t& position)
-{
-    position = evenUp(end);
-    const uint8_t zero = 0;
-    if (position != end && !file.writeAt(end, &zero, 1))
-        return false;
-    return file.writeAt(position, bytes.data(), bytes.size());
-}
-
+// Appends to the end of the file, and cuts everything appended off again unless the new
+// bytes were put in use.
 class Appender {
 public:
     Appender(RandomAccessFile& file, uint64_t end)
@@ -58,18 +49,22 @@ public:
         , m_end(end)
     { }
 
-    // Cuts off whatever was appended unless the write was committed.
     ~Appender()
     {
         if (!m_committed && m_end != m_originalEnd)
             m_file.truncate(m_originalEnd);
     }
 
+    // Adds the bytes at the first even position (a zero byte fills the gap) and gives it.
     bool add(std::span<const uint8_t> bytes, uint64_t& position)
     {
-        const bool ok = append(m_file, m_end, bytes, position);
-        m_end = std::max(m_end, position + bytes.size());
-        return ok;
+        const uint64_t end = m_end;
+        position = evenUp(end);
+        m_end = position + bytes.size();
+        const uint8_t zero = 0;
+        if (position != end && !m_file.writeAt(end, &zero, 1))
+            return false;
+        return m_file.writeAt(position, bytes.data(), bytes.size());
     }
     void commit() { m_committed = true; }
 

@@ -121,7 +121,8 @@ public:
 
 namespace XmpKit {
 class Data;
-}
+struct MetadataAccess;
+} // namespace XmpKit
 
 class XmpMetadata : public XmpPathTree {
 public:
@@ -196,5 +197,7 @@ public:
         const std::string& actualNS, const std::string& actualPath, uint8_t aliasForm);
 
 private:
+    friend struct XmpKit::MetadataAccess;
+
     std::unique_ptr<XmpKit::Data> m_data;
 };

@@ -3,9 +3,21 @@
 #include "dom/Document.h"
 #include "xmptoolkit/XmpErrors.h"
 
+#include <atomic>
 #include <vector>
 
 namespace XmpKit {
+namespace {
+
+// Versions are unique across all nodes, so a remembered version never matches a node that
+// took a freed node's place.
+uint64_t nextChildVersion()
+{
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
 
 const char* DOMException::what() const noexcept
 {
@@ -64,9 +76,11 @@ size_t NodeList::getLength() const
 }
 
 Node::Node(uint16_t type, Document* ownerDocument, XPString name, XPString value)
-    : m_value(std::move(value)), m_type(type), m_name(std::move(name)), m_ownerDocument(ownerDocument)
-{
-}
+    : m_value(std::move(value))
+    , m_type(type)
+    , m_name(std::move(name))
+    , m_ownerDocument(ownerDocument)
+{ }
 
 Node::~Node()
 {
@@ -85,6 +99,8 @@ void Node::deleteChildren()
     for (Node* child = m_firstChild; child; child = child->m_next)
         pending.push_back(child);
     m_firstChild = m_lastChild = nullptr;
+    m_childCount = 0;
+    m_childVersion = nextChildVersion();
     while (!pending.empty()) {
         Node* node = pending.back();
         pending.pop_back();
@@ -128,6 +144,8 @@ void Node::insertNode(Node* newChild, Node* refChild, bool fresh)
         newChild->m_parent->unlink(newChild);
     }
     newChild->m_parent = this;
+    ++m_childCount;
+    m_childVersion = nextChildVersion();
     if (refChild) {
         newChild->m_next = refChild;
         newChild->m_previous = refChild->m_previous;
@@ -165,6 +183,8 @@ void Node::unlink(Node* child)
     else
         m_lastChild = child->m_previous;
     child->m_parent = child->m_previous = child->m_next = nullptr;
+    --m_childCount;
+    m_childVersion = nextChildVersion();
 }
 
 std::unique_ptr<Node> Node::removeChild(Node* oldChild)

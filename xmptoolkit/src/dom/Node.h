@@ -41,7 +41,9 @@ const char* NodeTypeName(uint16_t code);
 // The children of a node, read through the live tree (it keeps no copy).
 class NodeList {
 public:
-    explicit NodeList(const Node* parent) : m_parent(parent) { }
+    explicit NodeList(const Node* parent)
+        : m_parent(parent)
+    { }
     Node* item(size_t index) const;
     size_t getLength() const;
 
@@ -70,19 +72,21 @@ public:
     virtual NamedNodeMap* getAttributes() const { return nullptr; }
     Document* getOwnerDocument() const { return m_ownerDocument; }
     bool hasChildNodes() const { return m_firstChild != nullptr; }
+    // The number of children, and a number that changes whenever a child is added or removed
+    // (so that index lookups may remember where they were).
+    size_t childCount() const { return m_childCount; }
+    uint64_t childVersion() const { return m_childVersion; }
 
     // Links a new node before refChild (at the end when refChild is null) and answers it. The
     // node passes to the tree only when the call succeeds.
-    template <class T>
-    T* insertBefore(std::unique_ptr<T>&& newChild, Node* refChild)
+    template <class T> T* insertBefore(std::unique_ptr<T>&& newChild, Node* refChild)
     {
         if (!newChild)
             return nullptr;
         insertNode(newChild.get(), refChild, true);
         return newChild.release();
     }
-    template <class T>
-    T* appendChild(std::unique_ptr<T>&& newChild)
+    template <class T> T* appendChild(std::unique_ptr<T>&& newChild)
     {
         return insertBefore(std::move(newChild), nullptr);
     }
@@ -135,6 +139,8 @@ private:
     Node* m_previous = nullptr;
     Node* m_next = nullptr;
     uint32_t m_flags = 0;
+    size_t m_childCount = 0;
+    uint64_t m_childVersion = 0;
 };
 
 // The number of element children.

@@ -2,6 +2,7 @@
 // enumeration and node lookup.
 #include "enumerate/Paths.h"
 #include "metadata/Data.h"
+#include "serialize/PacketWriter.h"
 #include "tree/PropertyForms.h"
 #include "xmptoolkit/XmpErrors.h"
 
@@ -154,6 +155,21 @@ bool Data::stampPath(const std::string& ns, const std::string& path, std::string
     Element* array = schema->topArrayAncestor(*node);
     result = schema->pathOf({}, array ? array : node);
     return true;
+}
+
+size_t Data::serialize(uint32_t format, uint32_t newlineFlags)
+{
+    m_reading = false;
+    packetText.clear();
+    const PacketStyle style = StyleOf(format, newlineFlags);
+    std::string body;
+    WritePacketStart(body, style);
+    for (const auto& [ns, schema] : schemaTrees)
+        WriteDescription(body, *schema, about, style);
+    body += writeChangeStamps(format, style.newline);
+    WritePacketEnd(body, style);
+    packetText = std::move(body);
+    return packetText.size();
 }
 
 size_t Data::readSerialization(char* buffer, size_t capacity)

@@ -1,6 +1,9 @@
 #include "xmptoolkit/XmpMetadata.h"
 
+#include "aliases/AliasResolution.h"
+#include "aliases/AliasTables.h"
 #include "metadata/Data.h"
+#include "metadata/MetadataAccess.h"
 #include "registry/NamespaceRegistry.h"
 #include "startup/ToolkitLock.h"
 #include "text/XmlEscaping.h"
@@ -10,20 +13,8 @@
 
 namespace {
 
-[[noreturn]] void notBuiltYet(const char* operation)
-{
-    XMP_NOT_IMPLEMENTED((std::string(operation) + " (not built yet)").c_str());
-}
-
-// The value forms a writer accepts: plain, XML, resource, in rdf:value, and resource in
-// rdf:value.
-void checkForm(uint32_t form)
-{
-    if (form != 0 && form != 1 && form != 2 && form != 4 && form != 6)
-        throw xmp_bad_feature();
-}
-
-// Values given to the writing operations have their character references decoded once, here.
+// Values given to the writing operations have their character references decoded once, here;
+// everything the toolkit passes on internally is already decoded.
 std::string decoded(const std::string& value)
 {
     std::string out;
@@ -65,9 +56,8 @@ void XmpMetadata::insertItem(const std::string& schemaNS, const std::string& ite
     const std::string& value, bool before, uint32_t form)
 {
     XmpKit::ToolkitLock lock;
-    checkForm(form);
-    XmpKit::RequireNamespace(schemaNS);
-    m_data->insertItem(schemaNS, itemPath, decoded(value), before, form);
+    XmpKit::CheckValueForm(form);
+    XmpKit::InsertArrayItem(*this, schemaNS, itemPath, decoded(value), before, form);
 }
 
 int32_t XmpMetadata::count(const std::string& schemaNS, const std::string& path) const
@@ -122,12 +112,15 @@ void XmpMetadata::parse(const char* buffer, size_t length, bool last)
 void XmpMetadata::remove(const std::string& schemaNS, const std::string& path)
 {
     XmpKit::ToolkitLock lock;
-    m_data->remove(schemaNS, path);
+    XmpKit::RemoveProperty(*this, schemaNS, path);
 }
 
-size_t XmpMetadata::serialize(uint32_t, uint32_t)
+size_t XmpMetadata::serialize(uint32_t format, uint32_t newlineFlags)
 {
-    notBuiltYet("XmpMetadata::serialize");
+    XmpKit::ToolkitLock lock;
+    // Flagging once per text is enough: reading the text out changes no property.
+    XmpKit::FlagAliases(*this);
+    return m_data->serialize(format, newlineFlags);
 }
 
 size_t XmpMetadata::readSerialization(char* buffer, size_t capacity)
@@ -140,9 +133,8 @@ void XmpMetadata::set(
     const std::string& schemaNS, const std::string& path, const std::string& value, uint32_t form)
 {
     XmpKit::ToolkitLock lock;
-    checkForm(form);
-    XmpKit::RequireNamespace(schemaNS);
-    m_data->set(schemaNS, path, decoded(value), 0, form);
+    XmpKit::CheckValueForm(form);
+    XmpKit::SetProperty(*this, schemaNS, path, decoded(value), form);
 }
 
 void XmpMetadata::createFirstQualifiedItem(const std::string& schemaNS, const std::string& arrayPath,
@@ -150,9 +142,8 @@ void XmpMetadata::createFirstQualifiedItem(const std::string& schemaNS, const st
     bool qualifierIsAttribute, uint32_t form)
 {
     XmpKit::ToolkitLock lock;
-    checkForm(form);
-    XmpKit::RequireNamespace(schemaNS);
-    m_data->createFirstItem(schemaNS, arrayPath, decoded(value), XmpContainerKind::Alternative,
+    XmpKit::CheckValueForm(form);
+    XmpKit::CreateArray(*this, schemaNS, arrayPath, decoded(value), XmpContainerKind::Alternative,
         &qualifierName, &qualifierValue, qualifierIsAttribute, form);
 }
 
@@ -160,19 +151,25 @@ void XmpMetadata::createFirstItem(const std::string& schemaNS, const std::string
     const std::string& value, XmpContainerKind kind, uint32_t form)
 {
     XmpKit::ToolkitLock lock;
-    checkForm(form);
-    XmpKit::RequireNamespace(schemaNS);
-    m_data->createFirstItem(schemaNS, arrayPath, decoded(value), kind, nullptr, nullptr, false, form);
+    XmpKit::CheckValueForm(form);
+    XmpKit::CreateArray(*this, schemaNS, arrayPath, decoded(value), kind, nullptr, nullptr, false, form);
 }
 
 void XmpMetadata::setFeature(uint32_t mask, bool on)
 {
     XmpKit::ToolkitLock lock;
     mask &= XmpFeature::Known;
-    if (on)
-        m_data->features |= mask;
-    else
+    if (!on) {
         m_data->features &= ~mask;
+        return;
+    }
+    if ((mask & XmpFeature::AliasProcessing) && !(m_data->features & XmpFeature::AliasProcessing)) {
+        // Alias processing goes on only when aliases and actuals could be made equal.
+        XmpKit::SyncAliases(*this);
+        if (!XmpKit::SyncAliases(*this))
+            mask &= ~XmpFeature::AliasProcessing;
+    }
+    m_data->features |= mask;
 }
 
 bool XmpMetadata::isFeature(uint32_t mask) const
@@ -225,14 +222,29 @@ void XmpMetadata::setChangeStamp(const std::string& schemaNS, const std::string&
     XmpKit::ToolkitLock lock;
     if (time.zoneHour != 0 || time.zoneMinute != 0)
         throw xmp_bad_number();
-    m_data->setChangeStamp(schemaNS, path, time, XmpChangeKind::Stamped);
+    XmpKit::AliasRow row;
+    if (!isFeature(XmpFeature::AliasProcessing) || !XmpKit::LookupAlias(schemaNS, path, row)) {
+        m_data->setChangeStamp(schemaNS, path, time, XmpChangeKind::Stamped);
+        return;
+    }
+    // An alias is stamped on its actual property and the members standing for the same value.
+    XmpKit::TargetList targets;
+    uint8_t aliasForm = 0;
+    XmpKit::ResolveAliases(*this, schemaNS, path, targets, aliasForm);
+    for (const auto& [targetNS, targetPath] : targets) {
+        try {
+            m_data->setChangeStamp(targetNS, targetPath, time, XmpChangeKind::Stamped);
+        } catch (...) {
+            if (targetNS == schemaNS && targetPath == path)
+                throw;
+        }
+    }
 }
 
 void XmpMetadata::setAbout(const std::string& about)
 {
     XmpKit::ToolkitLock lock;
-    if (!XmpKit::UnescapeXML(about, m_data->about))
-        m_data->about = about;
+    m_data->about = decoded(about);
 }
 
 void XmpMetadata::registerNamespace(const std::string& namespaceURI, const std::string& preferredPrefix)
@@ -242,50 +254,9 @@ void XmpMetadata::registerNamespace(const std::string& namespaceURI, const std::
     XmpKit::RegisterNamespace(namespaceURI, preferredPrefix);
 }
 
-void XmpMetadata::registerAlias(
-    const std::string&, const std::string&, const std::string&, const std::string&, uint8_t)
-{
-    notBuiltYet("XmpMetadata::registerAlias");
-}
-
-namespace XmpUtility {
-
-void JoinArrayItems(const XmpMetadata& metadata, const std::string& schemaNS, const std::string& arrayPath,
-    const std::string& separator, std::string& text)
+void XmpMetadata::registerAlias(const std::string& aliasNS, const std::string& aliasName,
+    const std::string& actualNS, const std::string& actualPath, uint8_t aliasForm)
 {
     XmpKit::ToolkitLock lock;
-    text.clear();
-    if (!PropertyExists(metadata, arrayPath, schemaNS))
-        return;
-    if (metadata.getContainerKind(schemaNS, arrayPath) == XmpContainerKind::Alternative)
-        throw xmp_bad_type();
-    const std::unique_ptr<XmpPaths> items = metadata.enumerate(&schemaNS, &arrayPath, 1);
-    std::string itemNS, itemPath;
-    bool first = true;
-    while (items->hasMorePaths()) {
-        items->nextPath(itemNS, itemPath);
-        XMP_ASSERT(itemNS == schemaNS);
-        const std::string path = arrayPath + "/" + itemPath;
-        if (metadata.getForm(schemaNS, path) != XmpPropertyForm::Simple)
-            throw xmp_bad_type();
-        std::string value;
-        uint32_t form = 0;
-        metadata.get(schemaNS, path, value, form);
-        if (!first)
-            text += separator;
-        text += value;
-        first = false;
-    }
+    XmpKit::RegisterAlias(aliasNS, aliasName, actualNS, actualPath, aliasForm);
 }
-
-bool PropertyExists(const XmpMetadata& metadata, const std::string& path, const std::string& schemaNS)
-{
-    try {
-        metadata.getForm(schemaNS, path);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-} // namespace XmpUtility

@@ -160,15 +160,47 @@ void NormTree::ensurePrefix(const std::string& qualifiedName)
     m_localPrefixes.emplace(row->first, row->second);
 }
 
+Node* NormTree::nthChild(const Element& element, size_t n)
+{
+    const size_t count = element.childCount();
+    if (n == 0 || n > count)
+        throw xmp_bad_number();
+    // From the nearer end, so the last items of a long array cost no walk.
+    Node* child = nullptr;
+    if (n <= count - n + 1) {
+        child = element.getFirstChild();
+        for (size_t i = 1; i < n; ++i)
+            child = child->getNextSibling();
+    } else {
+        child = element.getLastChild();
+        for (size_t i = count; i > n; --i)
+            child = child->getPreviousSibling();
+    }
+    return child;
+}
+
 Element* NormTree::childAt(const Element& element, size_t n)
 {
-    if (n == 0)
-        throw xmp_bad_number();
-    Node* child = element.getFirstChild();
-    for (size_t i = 1; child && i < n; ++i)
-        child = child->getNextSibling();
-    if (!child)
-        throw xmp_bad_number();
+    Node* child = nthChild(element, n);
+    return child->getNodeType() == ELEMENT_NODE ? static_cast<Element*>(child) : nullptr;
+}
+
+Element* NormTree::indexedChild(const Element& element, size_t n)
+{
+    // Items are mostly read in order: start from the child read last when the children have
+    // not changed since.
+    Node* child = nullptr;
+    if (m_indexCache.parent == &element && m_indexCache.version == element.childVersion() && n != 0
+        && n <= element.childCount()) {
+        child = m_indexCache.child;
+        for (size_t i = m_indexCache.index; i < n; ++i)
+            child = child->getNextSibling();
+        for (size_t i = m_indexCache.index; i > n; --i)
+            child = child->getPreviousSibling();
+    } else {
+        child = nthChild(element, n);
+    }
+    m_indexCache = {&element, element.childVersion(), n, child};
     return child->getNodeType() == ELEMENT_NODE ? static_cast<Element*>(child) : nullptr;
 }
 

@@ -49,6 +49,8 @@ public:
     // The n-th child (from 1; text children count) when it is an element, null otherwise;
     // n outside 1 to the number of children: xmp_bad_number.
     static Element* childAt(const Element& element, size_t n);
+    // childAt for path steps, remembering the last child found.
+    Element* indexedChild(const Element& element, size_t n);
     // The value and its flags; false when the element holds no readable value.
     static bool getValue(const Element& element, std::string& value, uint32_t& flags);
     // Stores a value with its flags and answers the element that took it.
@@ -77,6 +79,17 @@ public:
 
 private:
     explicit NormTree(std::string schemaNS);
+    static Node* nthChild(const Element& element, size_t n);
+    // xmp_bad_path for a name of the RDF syntax, which no property may carry.
+    void requireNoSyntaxName(const std::string& name) const;
+
+    struct IndexCache {
+        const Element* parent = nullptr;
+        uint64_t version = 0;
+        size_t index = 0;
+        Node* child = nullptr;
+    };
+    IndexCache m_indexCache;
 
     std::map<std::string, std::string> m_localPrefixes;
     std::unique_ptr<Document> m_document;

@@ -5,8 +5,11 @@
 #include "tree/NormTree.h"
 #include "tree/PathSteps.h"
 #include "tree/PropertyForms.h"
+#include "xml/XmlParsing.h"
 #include "xmptoolkit/XmpErrors.h"
+#include "xmptoolkit/XmpNamespaces.h"
 
+#include <string_view>
 #include <vector>
 
 namespace XmpKit {
@@ -69,7 +72,57 @@ bool hasField(const Element& element, const std::string& field, const std::strin
     return false;
 }
 
+bool isNameStart(unsigned char byte)
+{
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte == '_' || byte >= 0x80;
+}
+
+bool isNameByte(unsigned char byte)
+{
+    return isNameStart(byte) || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.';
+}
+
+// A name a writer may create: a local name, or prefix ":" local name, each a name XML
+// accepts. Anything else would make a packet that no reader takes back.
+void requireWritableName(const std::string& name)
+{
+    const size_t colon = name.find(':');
+    const std::string_view parts[] = {
+        std::string_view(name).substr(0, colon),
+        colon == std::string::npos ? std::string_view() : std::string_view(name).substr(colon + 1),
+    };
+    bool beyondAscii = false;
+    for (size_t i = 0; i < (colon == std::string::npos ? 1u : 2u); ++i) {
+        const std::string_view part = parts[i];
+        if (part.empty() || !isNameStart(static_cast<unsigned char>(part.front())))
+            throw xmp_bad_path();
+        for (const char byte : part) {
+            if (!isNameByte(static_cast<unsigned char>(byte)))
+                throw xmp_bad_path();
+            beyondAscii = beyondAscii || static_cast<unsigned char>(byte) >= 0x80;
+        }
+    }
+    // Which letters beyond ASCII a name may hold is the XML parser's to say: ask it.
+    if (beyondAscii) {
+        const std::string probe = "<" + name + "/>";
+        const std::unique_ptr<Document> document = createDocument();
+        if (!ParseXML(*document, probe.data(), probe.size(), true))
+            throw xmp_bad_path();
+    }
+}
+
 } // namespace
+
+void NormTree::requireNoSyntaxName(const std::string& name) const
+{
+    // Names of the RDF syntax (rdf:li, rdf:Bag, rdf:Description ...) would be read back as
+    // structure, not as properties; rdf:value and rdf:type are values the reader knows.
+    std::string local, prefix, uri;
+    SplitQName(name, &local, &prefix);
+    if (!prefix.empty() && resolvePrefix(prefix, uri) && uri == Ns::Rdf && local != "value"
+        && local != "type")
+        throw xmp_bad_path();
+}
 
 Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
 {
@@ -97,19 +150,22 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
         case PathStep::Form::Name:
             next = findChild(element, step.name);
             if (!next && create) {
+                requireWritableName(step.name);
                 ensurePrefix(step.name);
+                requireNoSyntaxName(step.name);
                 next = element.appendChild(createElement(step.name));
             }
             break;
         case PathStep::Form::Attribute:
             next = element.getAttributeNode(step.name);
             if (!next && create) {
+                requireWritableName(step.name);
                 element.setAttribute(step.name, {});
                 next = element.getAttributeNode(step.name);
             }
             break;
         case PathStep::Form::Index:
-            next = childAt(element, step.index);
+            next = indexedChild(element, step.index);
             break;
         case PathStep::Form::Last:
             next = element.getLastChild();
@@ -125,13 +181,17 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
             if (!next && create) {
                 std::unique_ptr<Element> made;
                 if (step.name == "*") {
+                    // The new item is named like the items already there.
                     const Node* first = element.getFirstChild();
-                    if (!first)
+                    if (!first || first->getNodeType() != ELEMENT_NODE || &element == m_root)
                         throw xmp_bad_path();
                     made = m_document->createElement(first->getNodeName());
                 } else {
+                    requireWritableName(step.name);
+                    requireNoSyntaxName(step.name);
                     made = createElement(step.name);
                 }
+                requireWritableName(step.key);
                 made->setAttribute(step.key, step.value);
                 next = element.appendChild(std::move(made));
             }

@@ -100,10 +100,22 @@ size_t ItemPosition(const Element& element)
 {
     if (!IsItemName(element.getNodeName()))
         return 0;
-    size_t position = 1;
-    for (const Node* sibling = element.getPreviousSibling(); sibling; sibling = sibling->getPreviousSibling())
-        ++position;
-    return position;
+    const Node* parent = element.getParentNode();
+    if (!parent)
+        return 1;
+    // Counted from the nearer end: the last items of long arrays are found at once.
+    size_t before = 0, after = 0;
+    const Node* back = element.getPreviousSibling();
+    const Node* forward = element.getNextSibling();
+    while (back && forward) {
+        back = back->getPreviousSibling();
+        forward = forward->getNextSibling();
+        ++before;
+        ++after;
+    }
+    if (!back)
+        return before + 1;
+    return parent->childCount() - after;
 }
 
 } // namespace XmpKit

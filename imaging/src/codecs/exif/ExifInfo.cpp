@@ -435,8 +435,12 @@ void CExifInfo::interpretTag(
         break;
     case ExifTag::IsoSpeedRatings:
         r.isoEquivalent = toInt32(v);
-        if (r.isoEquivalent < 50)
-            r.isoEquivalent *= 200; // old cameras store a multiple of ISO 50 over 200
+        if (r.isoEquivalent < 50) {
+            // Old cameras store a multiple of ISO 50 over 200. A signed value from a damaged
+            // block could overflow the product, so it is held within 32 bits.
+            r.isoEquivalent = static_cast<int32_t>(
+                std::clamp<int64_t>(int64_t{r.isoEquivalent} * 200, INT32_MIN, INT32_MAX));
+        }
         break;
     case ExifTag::CompressedBitsPerPixel:
         r.compressionLevel = toInt32(v);

@@ -7,6 +7,7 @@
 // handle's value is not handed out again.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -64,7 +65,7 @@ public:
         slot->generation = (slot->generation + 1) & kMaxGeneration;
         if (slot->generation == 0)
             slot->generation = 1;
-        m_free.insert(m_free.begin(), static_cast<size_t>(&*slot - m_slots.data()));
+        m_free.push_front(static_cast<size_t>(&*slot - m_slots.data()));
         return object;
     }
 
@@ -115,7 +116,7 @@ private:
     const unsigned m_tag;
     mutable std::mutex m_mutex;
     std::vector<Slot> m_slots;
-    std::vector<size_t> m_free; // reused oldest-freed last, so values stay apart longer
+    std::deque<size_t> m_free; // reused oldest-freed last, so values stay apart longer
 };
 
 } // namespace platform

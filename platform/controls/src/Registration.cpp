@@ -1,0 +1,59 @@
+#include "Button.h"
+#include "ControlClass.h"
+#include "Edit.h"
+#include "Static.h"
+#include "platform/commoncontrols.h"
+
+#include <iterator>
+
+namespace platform::controls {
+
+namespace {
+
+struct ClassEntry {
+    const char* name;
+    WNDPROC proc;
+    UINT style;
+    int background; // a system colour + 1, or 0 for none
+    LPCSTR cursor;
+};
+
+const ClassEntry kClasses[] = {
+    {WC_BUTTONA, ControlClass<Button>::windowProc, CS_DBLCLKS | CS_PARENTDC, COLOR_BTNFACE + 1, IDC_ARROW},
+    {WC_STATICA, ControlClass<Static>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
+    {WC_EDITA, ControlClass<Edit>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_IBEAM},
+};
+
+void registerEntry(const ClassEntry& entry)
+{
+    WNDCLASSEXA wc;
+    wc.lpszClassName = entry.name;
+    wc.lpfnWndProc = entry.proc;
+    wc.style = entry.style | CS_GLOBALCLASS;
+    wc.hCursor = LoadCursorA(nullptr, entry.cursor);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(entry.background));
+    RegisterClassExA(&wc); // refused harmlessly when already registered
+}
+
+} // namespace
+
+void registerStandardControls()
+{
+    for (const ClassEntry& entry : kClasses)
+        registerEntry(entry);
+}
+
+} // namespace platform::controls
+
+void InitCommonControls()
+{
+    platform::controls::registerStandardControls();
+}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* classes)
+{
+    if (!classes || classes->dwSize != sizeof(INITCOMMONCONTROLSEX))
+        return FALSE;
+    platform::controls::registerStandardControls();
+    return TRUE;
+}

@@ -1,0 +1,292 @@
+// A folder's record saved into its folder file and loaded back.
+
+#include "records/EventData.h"
+#include "records/HandlerResult.h"
+#include "records/RelationData.h"
+
+#include "RecordEquality.h"
+#include "RecordTestSupport.h"
+
+#include "testsupport/Tools.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+const std::string kHeader = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n";
+const std::string kTrailer = "<?xpacket end='w'?>";
+
+// A folder file of exactly `length` bytes holding an empty packet and blank padding.
+std::string emptyPacket(size_t length)
+{
+    const std::string body = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                             "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'/></x:xmpmeta>\n";
+    return kHeader + body + std::string(length - kHeader.size() - body.size() - kTrailer.size(), ' ')
+        + kTrailer;
+}
+
+// exiftool's "-s -G1" lines "[group] tag : value" as "group:tag" -> value.
+std::map<std::string, std::string> exiftoolTags(const std::string& output)
+{
+    std::map<std::string, std::string> tags;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t close = line.find(']');
+        const size_t colon = line.find(" : ");
+        if (line.empty() || line[0] != '[' || close == std::string::npos || colon == std::string::npos)
+            continue;
+        std::string tag = line.substr(close + 1, colon - close - 1);
+        tag.erase(0, tag.find_first_not_of(' '));
+        tag.erase(tag.find_last_not_of(' ') + 1);
+        tags[line.substr(1, close - 1) + ":" + tag] = line.substr(colon + 3);
+    }
+    return tags;
+}
+
+std::unique_ptr<CLinkData> link(const std::string& url, const std::string& urrl, const std::string& uid)
+{
+    auto data = std::make_unique<CLinkData>(url, urrl);
+    data->SetUID(uid);
+    return data;
+}
+
+template <class Region>
+std::unique_ptr<Region> region(std::unique_ptr<Region> item, int32_t shape, RegionColor color)
+{
+    item->SetRect(0.125, 0.25, 0.5, 0.75);
+    item->m_shape = shape;
+    item->m_color = color;
+    return item;
+}
+
+// Every field of a record filled, lists with items of each kind.
+void fill(CImageData& record)
+{
+    int n = 0;
+    for (std::string* text : {&record.m_objectInfo, &record.m_headline, &record.m_matter, &record.m_project,
+             &record.m_country, &record.m_objectDate, &record.m_province, &record.m_city, &record.m_parish,
+             &record.m_place, &record.m_library, &record.m_source, &record.m_origin, &record.m_scan,
+             &record.m_copyright, &record.m_classified})
+        *text = "F\xC3\xA4lt " + std::to_string(++n) + " <&>";
+    record.m_objectDate = "ca 1920";
+    record.m_uid = "6B29FC40-CA47-1067-B31D-00DD010662DA";
+    record.m_objectType = 3;
+    record.m_pKeywords
+        = std::make_unique<std::vector<std::string>>(std::vector<std::string>{"hamn", "kaj", "b\xC3\xA5t"});
+    record.m_pCoordinate = std::make_unique<Coordinate>(1, 6400000, 1300000, 0, 25);
+
+    record.m_pBio = std::make_unique<CBioData>();
+    record.m_pBio->SetName(FieldCode::FirstName, "Anna");
+    record.m_pBio->SetName(FieldCode::FamilyName, "L\xC3\xB6\x66gren");
+    record.m_pBio->m_firstNameNumber = 2;
+    record.m_pBio->m_familyNameNumber = 7;
+    auto events = std::make_unique<ItemList>();
+    auto birth = std::make_unique<CEventData>();
+    birth->m_code = 50;
+    birth->SetDate("1901-02-03");
+    birth->SetCountry("Sverige");
+    birth->SetCity("G\xC3\xB6teborg");
+    birth->SetParish("Domkyrko");
+    birth->SetPlace("Hamnen");
+    birth->SetInfo("Info");
+    birth->SetSource("Kyrkbok");
+    birth->SetLink(link("/arkiv/1901/fodd.jpg", "../1901/fodd.jpg", "UID-BIRTH"));
+    events->push_back(std::move(birth));
+    auto death = std::make_unique<CEventData>();
+    death->m_code = 99;
+    death->SetDate("1970");
+    events->push_back(std::move(death));
+    record.m_pBio->SetEventList(std::move(events));
+    auto relations = std::make_unique<ItemList>();
+    for (int32_t code : {11, 12}) {
+        auto relation = std::make_unique<CRelationData>();
+        relation->m_code = code;
+        relation->SetName(code == 11 ? "Karl" : "Berta");
+        relation->SetDate("1870");
+        relation->SetParish("Masthugg");
+        relations->push_back(std::move(relation));
+    }
+    relations->back()->SetLink(link("/arkiv/berta", "", ""));
+    record.m_pBio->SetRelationList(std::move(relations));
+
+    record.m_pMultiData = std::make_unique<CMapData>();
+    record.m_pMultiData->Append(
+        region(std::make_unique<CMultiItem>("Sida ett", 1), RegionShape::Rect, {255, 0, 0}));
+    record.m_pMultiData->Append(
+        region(std::make_unique<CMultiItem>("Sida tv\xC3\xA5", 2), RegionShape::Oval, {0, 128, 255}));
+    record.m_pMapData = std::make_unique<CMapData>();
+    auto church = region(std::make_unique<CMapItem>("Kyrkan"), RegionShape::Oval, {10, 20, 30});
+    church->SetLink(link("/arkiv/kyrkan.jpg", "../kyrkan.jpg", "UID-CHURCH"));
+    record.m_pMapData->Append(std::move(church));
+    record.m_pMapData->Append(region(std::make_unique<CMapItem>("Torget"), RegionShape::Rect, {1, 2, 3}));
+}
+
+class FolderFile : public testing::Test {
+protected:
+    // A loaded record of a folder whose folder file holds the contents.
+    std::unique_ptr<CImageData> folderRecord(const std::string& contents)
+    {
+        m_folder = MakeFolderWithFile(m_dir / "1923", contents);
+        auto record = MakeRecord(m_folder, FileType::Folder);
+        record->Load();
+        EXPECT_EQ(record->m_openResult, HandlerResult::Success);
+        return record;
+    }
+    std::filesystem::path file() const { return m_folder / OwnSchema::FolderFileName; }
+    std::unique_ptr<CImageData> reloaded() const
+    {
+        auto record = MakeRecord(m_folder, FileType::Folder);
+        record->Load();
+        return record;
+    }
+
+    TestSettings m_settings;
+    testsupport::TempDir m_dir;
+    std::filesystem::path m_folder;
+};
+
+} // namespace
+
+TEST_F(FolderFile, AFullRecordSavedIntoTheFolderFileLoadsBackTheSame)
+{
+    auto record = folderRecord("");
+    fill(*record);
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+    ExpectSameRecord(*reloaded(), *record);
+}
+
+TEST_F(FolderFile, ExiftoolReadsTheSavedFolderFile)
+{
+    REQUIRE_TOOL("exiftool");
+    auto record = folderRecord("");
+    fill(*record);
+    record->m_headline = "H";
+    record->m_matter = "M";
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+    const auto result = testsupport::run({"exiftool", "-s", "-G1", "-XMP-photoshop:Headline",
+        "-XMP-kv:Matter", "-XMP-rdf:About", "-XMP-dc:Subject", "-XMP-photoshop:City", file().string()});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    const auto tags = exiftoolTags(result.output);
+    EXPECT_EQ(tags.at("XMP-photoshop:Headline"), "H") << result.output;
+    EXPECT_EQ(tags.at("XMP-kv:Matter"), "M");
+    EXPECT_EQ(tags.at("XMP-rdf:About"), "Kavel XMP");
+    EXPECT_EQ(tags.at("XMP-dc:Subject"), "hamn, kaj, b\xC3\xA5t");
+    EXPECT_EQ(tags.at("XMP-photoshop:City"), "F\xC3\xA4lt 8 <&>");
+}
+
+TEST_F(FolderFile, AFolderFileKeepsItsLengthWhileThePacketFitsAndGrowsByWholeLengths)
+{
+    auto record = folderRecord(emptyPacket(3000));
+    record->m_headline = "Hamnen";
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+    EXPECT_EQ(std::filesystem::file_size(file()), 3000u);
+    EXPECT_EQ(reloaded()->m_headline, "Hamnen");
+
+    record->m_objectInfo = std::string(3000, 'x');
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+    EXPECT_EQ(std::filesystem::file_size(file()), 6000u);
+    EXPECT_EQ(reloaded()->m_objectInfo, std::string(3000, 'x'));
+
+    // A shorter record leaves the file at its length, the rest padding.
+    record->m_objectInfo.clear();
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+    EXPECT_EQ(std::filesystem::file_size(file()), 6000u);
+    EXPECT_EQ(reloaded()->m_objectInfo, "");
+}
+
+TEST_F(FolderFile, AnEmptyFolderFileTakesTheLengthOfItsFirstPacket)
+{
+    auto record = folderRecord("");
+    record->m_headline = "Hamnen";
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+    const auto first = std::filesystem::file_size(file());
+    const std::string text = testsupport::readText(file());
+    EXPECT_EQ(text.substr(0, kHeader.size()), kHeader);
+    EXPECT_EQ(text.substr(text.size() - kTrailer.size()), kTrailer);
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+    EXPECT_EQ(std::filesystem::file_size(file()), first);
+}
+
+TEST_F(FolderFile, APacketThatCannotBeReadIsNeverWrittenOver)
+{
+    for (const std::string& contents :
+        std::vector<std::string>{kHeader + "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF",
+            "<?xml version='1.0'?><notes>G\xF6teborg</notes>"}) {
+        auto record = folderRecord(contents);
+        EXPECT_TRUE(record->m_readOnly) << "its record takes no edits";
+        EXPECT_EQ(record->SetField(FieldCode::Headline, "Hamnen"), HandlerResult::ReadOnly);
+        record->m_headline = "Hamnen";
+        EXPECT_EQ(record->Save(), HandlerResult::BadFile);
+        EXPECT_EQ(testsupport::readText(file()), contents);
+    }
+}
+
+TEST_F(FolderFile, EmptiedNamesAndListsStayEmptyAfterALoad)
+{
+    auto record = folderRecord("");
+    fill(*record);
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+
+    record->m_pBio->SetName(FieldCode::FirstName, "");
+    record->m_pBio->SetName(FieldCode::FamilyName, "");
+    record->m_pBio->m_pEvents->clear();
+    record->DeleteMultiData(); // the editor deletes a list whose last item it removed
+    record->m_pMapData->m_pItems.reset();
+    record->DeleteKeywords();
+    record->m_headline.clear();
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+
+    const auto back = reloaded();
+    EXPECT_EQ(back->m_pBio->GetName(FieldCode::FirstName), "");
+    EXPECT_EQ(back->m_pBio->GetName(FieldCode::FamilyName), "");
+    EXPECT_EQ(back->m_pBio->m_pEvents, nullptr);
+    EXPECT_EQ(back->m_pMultiData->Count(), 0u);
+    EXPECT_EQ(back->m_pMapData->Count(), 0u);
+    EXPECT_EQ(back->m_pKeywords, nullptr);
+    EXPECT_EQ(back->m_headline, "");
+    EXPECT_EQ(back->m_pBio->m_familyNameNumber, 7);
+}
+
+TEST_F(FolderFile, ARecordWithoutAUidIsGivenOneThatTheSaveKeeps)
+{
+    auto record = folderRecord("");
+    const std::string uid = record->m_uid;
+    ASSERT_EQ(uid.size(), 36u);
+    record->Load();
+    EXPECT_EQ(record->m_uid, uid) << "a reload keeps the record's UID";
+    EXPECT_NE(reloaded()->m_uid, uid) << "a new record is given another until one is saved";
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+    EXPECT_EQ(reloaded()->m_uid, uid);
+}
+
+TEST_F(FolderFile, TheFolderFileIsReplacedWholeKeepingItsModeAndItsLink)
+{
+    // The folder file is a link to a file kept elsewhere, readable by its group only.
+    const auto target = m_dir / "shared.xmp";
+    testsupport::writeText(target, emptyPacket(3000));
+    std::filesystem::permissions(target,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+            | std::filesystem::perms::group_read);
+    m_folder = m_dir / "1923";
+    std::filesystem::create_directories(m_folder);
+    std::filesystem::create_symlink(target, file());
+
+    auto record = MakeRecord(m_folder, FileType::Folder);
+    record->Load();
+    record->m_headline = "Hamnen";
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+
+    EXPECT_TRUE(std::filesystem::is_symlink(file()));
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+            | std::filesystem::perms::group_read);
+    EXPECT_EQ(std::filesystem::file_size(target), 3000u);
+    EXPECT_EQ(reloaded()->m_headline, "Hamnen");
+    std::vector<std::string> leftovers;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+        leftovers.push_back(entry.path().filename().string());
+    EXPECT_EQ(leftovers.size(), 2u) << "no temporary file is left beside the folder file";
+}

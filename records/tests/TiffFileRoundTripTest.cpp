@@ -1,0 +1,166 @@
+// Records saved through the TIFF handler and read back by the handler and by exiftool.
+#include "TiffBuilder.h"
+#include "TiffFixtures.h"
+#include "TiffToolChecks.h"
+
+#include "records/HandlerResult.h"
+#include "records/TiffFile.h"
+
+#include "tiff/PosixFile.h"
+#include "tiff/TiffLayoutReader.h"
+
+#include "testsupport/Files.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/Tools.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string exiftoolValue(const std::filesystem::path& file, const std::string& tag)
+{
+    std::string text = testsupport::run({"exiftool", "-s3", "-" + tag, file.string()}).output;
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+std::string headline(TIFFFile& file)
+{
+    std::string value;
+    file.GetText("Headline", value);
+    return value;
+}
+
+// Opens the file, applies the change and saves; the answer of the save.
+template <typename Change> int save(const std::filesystem::path& path, Change change)
+{
+    TIFFFile file;
+    EXPECT_EQ(file.Open(path.string(), 0), HandlerResult::Success);
+    change(file);
+    return file.WriteIfLoaded();
+}
+
+// The record's headline is written as photoshop:Headline, where other programs look for it.
+void setHeadline(TIFFFile& file, const std::string& headline)
+{
+    EXPECT_EQ(file.SetText("Headline", headline), HandlerResult::Success);
+}
+
+class TiffHandlerSave : public testing::TestWithParam<TiffFixture> { };
+
+TEST_P(TiffHandlerSave, RecordSavedReadsBackEverywhere)
+{
+    for (const char* tool : {"ppm2tiff", "tiffcp", "tiffcmp", "tiffinfo", "tiffdump", "exiftool"})
+        REQUIRE_TOOL(tool);
+    testsupport::TempDir dir;
+    const auto original = MakeTiffFixture(dir.path(), GetParam());
+    const auto saved = dir / "saved.tif";
+    std::filesystem::copy_file(original, saved);
+
+    ASSERT_EQ(save(saved,
+                  [](TIFFFile& file) {
+                      setHeadline(file, "H");
+                      EXPECT_EQ(file.SetText("Matter", "Hamnen"), HandlerResult::Success);
+                  }),
+        HandlerResult::Success);
+    ExpectSavedTiffSound(original, saved, "H");
+    EXPECT_EQ(exiftoolValue(saved, "XMP-kv:Matter"), "Hamnen");
+    {
+        TIFFFile file;
+        ASSERT_EQ(file.Open(saved.string(), 0), HandlerResult::Success);
+        std::string matter;
+        EXPECT_EQ(file.GetText("Matter", matter), HandlerResult::Success);
+        EXPECT_EQ(matter, "Hamnen");
+        EXPECT_EQ(headline(file), "H");
+    }
+
+    SCOPED_TRACE("growth");
+    const std::string project(4000, 'p');
+    ASSERT_EQ(save(saved,
+                  [&](TIFFFile& file) {
+                      setHeadline(file, "H2");
+                      EXPECT_EQ(file.SetText("Project", project), HandlerResult::Success);
+                  }),
+        HandlerResult::Success);
+    ExpectSavedTiffSound(original, saved, "H2");
+    EXPECT_EQ(exiftoolValue(saved, "XMP-kv:Project"), project);
+    EXPECT_EQ(exiftoolValue(saved, "XMP-kv:Matter"), "Hamnen");
+    if (GetParam().exiftoolXmp) {
+        EXPECT_EQ(exiftoolValue(saved, "XMP-dc:Title"), "Kept") << "what other programs wrote stays";
+    }
+
+    SCOPED_TRACE("a change that fits");
+    const auto length = std::filesystem::file_size(saved);
+    ASSERT_EQ(save(saved, [](TIFFFile& file) { setHeadline(file, "H3"); }), HandlerResult::Success);
+    EXPECT_EQ(std::filesystem::file_size(saved), length);
+    ExpectSavedTiffSound(original, saved, "H3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiff, TiffHandlerSave,
+    testing::Values(TiffFixture{.name = "intel_strips"},
+        TiffFixture{.name = "motorola_three_tiled_pages_exif_gps",
+            .bigEndian = true,
+            .tiled = true,
+            .pages = 3,
+            .exifAndGps = true},
+        TiffFixture{.name = "intel_packet_of_exiftool", .exiftoolXmp = true}),
+    [](const testing::TestParamInfo<TiffFixture>& info) { return std::string(info.param.name); });
+
+TEST(TiffHandler, PacketTypedUndefinedIsReadAndUpdatedInPlaceOfASecondEntry)
+{
+    REQUIRE_TOOL("exiftool");
+    REQUIRE_TOOL("tiffdump");
+    testsupport::TempDir dir;
+    const auto path = MakeTiffFixture(dir.path(), TiffFixture{.name = "undefined", .exiftoolXmp = true});
+    {
+        // Retype the packet's entry as UNDEFINED, as some writers store it.
+        PosixFile io;
+        ASSERT_TRUE(io.open(path.string(), PosixFile::Mode::ReadWrite));
+        TiffLayout layout;
+        ASSERT_EQ(ReadTiffLayout(io, 0, layout), TiffLayoutStatus::Complete);
+        const int index = layout.xmpEntryIndex();
+        ASSERT_GE(index, 0);
+        uint8_t type[2];
+        WriteU16(type, static_cast<uint16_t>(TiffType::Undefined), layout.order);
+        ASSERT_TRUE(io.writeAt(layout.directories[0].entryOffset(static_cast<size_t>(index)) + 2, type, 2));
+    }
+    ASSERT_NE(testsupport::run({"tiffdump", path.string()}).output.find("700 (0x2bc) UNDEFINED"),
+        std::string::npos);
+
+    {
+        TIFFFile file;
+        ASSERT_EQ(file.Open(path.string(), 0), HandlerResult::Success);
+        EXPECT_EQ(file.ReadXmpData(), HandlerResult::Success);
+        EXPECT_EQ(headline(file), "Old");
+        setHeadline(file, std::string(3000, 'n'));
+        ASSERT_EQ(file.WriteIfLoaded(), HandlerResult::Success);
+    }
+    const std::string dump = testsupport::run({"tiffdump", path.string()}).output;
+    EXPECT_NE(dump.find("700 (0x2bc) UNDEFINED"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("700 (0x2bc) BYTE"), std::string::npos) << dump;
+    EXPECT_EQ(ExiftoolHeadline(path), std::string(3000, 'n'));
+}
+
+TEST(TiffHandler, UnreadablePacketIsNeverWrittenOver)
+{
+    testsupport::TempDir dir;
+    TiffBuilder builder(TiffByteOrder::Little);
+    builder.addPage({TiffBuilder::bytes(700, 1, "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF")});
+    const auto bytes = builder.build();
+    const auto path = dir / "broken.tif";
+    testsupport::writeBytes(path, bytes);
+
+    TIFFFile file;
+    ASSERT_EQ(file.Open(path.string(), 0), HandlerResult::Success);
+    std::string text;
+    EXPECT_NE(file.GetText("Headline", text), HandlerResult::Success);
+    EXPECT_TRUE(file.IsXmpUnreadable());
+    file.SetText("Headline", "H");
+    EXPECT_EQ(file.WriteIfLoaded(), HandlerResult::BadFile);
+    EXPECT_EQ(file.WriteXmpData(), HandlerResult::BadFile);
+    EXPECT_EQ(testsupport::readBytes(path), bytes);
+}
+
+} // namespace
