@@ -253,6 +253,13 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         return onNonClientButtonDown(window, wParam, lParam);
+    case WM_NCMOUSEMOVE:
+        if (wParam == HTMENU)
+            setHotMenuBarItem(
+                window, menuBarItemAt(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+        else if (hotMenuBarItem(window) >= 0)
+            clearHotMenuBarItem();
+        return 0;
     case WM_SYSKEYDOWN:
         ui().altAlone = wParam == static_cast<WPARAM>(VK_MENU) && !(lParam & KF_REPEAT_BIT);
         if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & KF_ALTDOWN_BIT))
