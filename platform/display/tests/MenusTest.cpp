@@ -25,6 +25,9 @@ struct FrameLog {
     int measured = 0;
     int drawn = 0;
     UINT drawnType = 0;
+    std::vector<std::pair<UINT, UINT>> barDrawn; // item id and state of owner-drawn bar items
+    LRESULT menuCharAnswer = 0;
+    std::vector<WPARAM> menuChars;
 };
 FrameLog frameLog;
 
@@ -34,6 +37,9 @@ LRESULT frameProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     case WM_COMMAND:
         frameLog.commands.push_back(LOWORD(wp));
         return 0;
+    case WM_MENUCHAR:
+        frameLog.menuChars.push_back(wp);
+        return frameLog.menuCharAnswer;
     case WM_INITMENUPOPUP:
         frameLog.events.push_back("init " + std::to_string(GetMenuItemCount(reinterpret_cast<HMENU>(wp))));
         return 0;
@@ -47,6 +53,8 @@ LRESULT frameProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     case WM_DRAWITEM: {
         const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
         frameLog.drawnType = di->CtlType;
+        if (reinterpret_cast<HMENU>(di->hwndItem) == GetMenu(w))
+            frameLog.barDrawn.emplace_back(di->itemID, di->itemState);
         FillRect(di->hDC, &di->rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
         ++frameLog.drawn;
         return TRUE;
@@ -340,4 +348,81 @@ TEST(Menus, AltSpaceOpensTheSystemMenuWhoseCloseClosesTheWindow)
     driver.key(VK_SPACE, Alt);
     driver.pump();
     EXPECT_FALSE(IsWindow(frame)) << "SC_CLOSE went on to WM_CLOSE and the window was destroyed";
+}
+
+TEST(Menus, OwnerDrawnBarItemsAreDrawnHotInactiveAndWithoutMnemonicsAsTheyShould)
+{
+    TestDriver driver;
+    HWND frame = makeFrame();
+    HMENU bar = GetMenu(frame);
+    for (UINT position : {0u, 1u}) {
+        MENUITEMINFOA info;
+        info.fMask = MIIM_FTYPE | MIIM_ID;
+        info.fType = MFT_OWNERDRAW;
+        info.wID = 900 + position;
+        SetMenuItemInfoA(bar, position, TRUE, &info);
+    }
+    DrawMenuBar(frame);
+    driver.pump();
+    RECT first;
+    GetMenuItemRect(frame, bar, 0, &first);
+    auto lastStateOf = [](UINT id) {
+        UINT state = 0xFFFFFFFF;
+        for (const auto& [item, s] : frameLog.barDrawn)
+            if (item == id)
+                state = s;
+        return state;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        UINT on;
+        UINT off;
+    };
+    const Step steps[] = {
+        {"the mouse over the first item",
+            [&] {
+                driver.moveTo(nullptr, POINT{first.left + 3, first.top + 3});
+            },
+            ODS_HOTLIGHT | ODS_NOACCEL, ODS_SELECTED | ODS_INACTIVE},
+        {"the mouse in the client area",
+            [&] {
+                driver.moveTo(frame, POINT{100, 100});
+            },
+            ODS_NOACCEL, ODS_HOTLIGHT},
+        {"another window active",
+            [&] {
+                HWND other = CreateWindowExA(0, "Frame", "Other", WS_POPUP | WS_VISIBLE, 600, 500, 50, 50,
+                    nullptr, nullptr, nullptr, nullptr);
+                SetActiveWindow(other);
+                driver.pump();
+            },
+            ODS_INACTIVE, ODS_HOTLIGHT},
+    };
+    for (const Step& s : steps) {
+        frameLog.barDrawn.clear();
+        s.act();
+        const UINT state = lastStateOf(900);
+        ASSERT_NE(state, 0xFFFFFFFF) << s.name << ": the item was drawn again";
+        EXPECT_EQ(state & s.on, s.on) << s.name;
+        EXPECT_EQ(state & s.off, 0u) << s.name;
+    }
+}
+
+TEST(Menus, TheOwnerAnswersMenuCharForItemsWithoutText)
+{
+    TestDriver driver;
+    HWND frame = makeFrame();
+    driver.pump();
+    frameLog.menuCharAnswer = MAKELRESULT(1, MNC_EXECUTE); // "x" opens the second pop-up
+    driver.display().answerModal(0, "", [&](HWND) {
+        frameLog.menuCharAnswer = MAKELRESULT(0, MNC_EXECUTE); // "f" in it chooses its first item
+        driver.key('F');
+    });
+    driver.key('X', Alt);
+    driver.pump();
+    ASSERT_EQ(frameLog.menuChars.size(), 1u);
+    EXPECT_EQ(LOWORD(frameLog.menuChars[0]), static_cast<WORD>('x'));
+    EXPECT_EQ(frameLog.commands, (std::vector<UINT>{kFind}));
+    (void)frame;
 }

@@ -35,6 +35,7 @@ struct Tracker {
     int barSelected = -1;
     UINT flags = 0;
     bool systemMenu = false;
+    bool keyboard = false; // entered by a key: the mnemonics show
     std::vector<Level> levels;
     bool done = false;
     UINT chosen = 0;
@@ -620,6 +621,11 @@ int menuBarSelection(HWND window)
     return -1;
 }
 
+bool menuBarShowsMnemonics(HWND window)
+{
+    return current && current->owner == window && current->keyboard;
+}
+
 void trackMenuBar(HWND window, int barItem, bool keyboard)
 {
     auto w = findWindow(window);
@@ -628,7 +634,9 @@ void trackMenuBar(HWND window, int barItem, bool keyboard)
     Tracker t;
     t.owner = window;
     t.bar = w->menu;
+    t.keyboard = keyboard;
     const CurrentTracker guard(t);
+    clearHotMenuBarItem();
     SendMessageA(window, WM_ENTERMENULOOP, FALSE, 0);
     SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(t.bar), 0);
     if (barItem >= 0) {

@@ -16,11 +16,6 @@ bool hasCaption(DWORD style)
     return (style & WS_CAPTION) == WS_CAPTION;
 }
 
-RECT emptyRect()
-{
-    return RECT{};
-}
-
 void fill(HDC dc, const RECT& r, int colorIndex)
 {
     FillRect(dc, &r, GetSysColorBrush(colorIndex));
@@ -77,30 +72,6 @@ void drawArrowBox(HDC dc, RECT box, int direction)
     }
 }
 
-// Thumb of a scroll bar within its track, or an empty rectangle when there is nothing to move.
-RECT thumbRect(const SCROLLINFO& info, RECT track, bool vertical)
-{
-    const int length = vertical ? track.bottom - track.top : track.right - track.left;
-    const int range = info.nMax - info.nMin + 1;
-    if (range <= 0 || length <= 0 || (info.nPage > 0 && static_cast<int>(info.nPage) >= range))
-        return emptyRect();
-    const int minThumb = 8;
-    int thumb = info.nPage ? std::max(minThumb, static_cast<int>(int64_t{length} * info.nPage / range)) : 16;
-    thumb = std::min(thumb, length);
-    const int maxPos = info.nMax - std::max(static_cast<int>(info.nPage) - 1, 0);
-    const int span = std::max(maxPos - info.nMin, 1);
-    const int offset = static_cast<int>(int64_t{length - thumb} * (info.nPos - info.nMin) / span);
-    RECT r = track;
-    if (vertical) {
-        r.top += offset;
-        r.bottom = r.top + thumb;
-    } else {
-        r.left += offset;
-        r.right = r.left + thumb;
-    }
-    return r;
-}
-
 void paintScrollBar(HDC dc, RECT bar, const SCROLLINFO& info, bool vertical)
 {
     if (IsRectEmpty(&bar))
@@ -123,12 +94,36 @@ void paintScrollBar(HDC dc, RECT bar, const SCROLLINFO& info, bool vertical)
     fill(dc, track, COLOR_SCROLLBAR);
     drawArrowBox(dc, first, vertical ? 0 : 2);
     drawArrowBox(dc, second, vertical ? 1 : 3);
-    const RECT thumb = thumbRect(info, track, vertical);
+    const RECT thumb = scrollThumbRect(info, track, vertical);
     if (!IsRectEmpty(&thumb))
         drawButtonBox(dc, thumb);
 }
 
 } // namespace
+
+// Thumb of a scroll bar within its track, or an empty rectangle when there is nothing to move.
+RECT scrollThumbRect(const SCROLLINFO& info, RECT track, bool vertical)
+{
+    const int length = vertical ? track.bottom - track.top : track.right - track.left;
+    const int range = info.nMax - info.nMin + 1;
+    if (range <= 0 || length <= 0 || (info.nPage > 0 && static_cast<int>(info.nPage) >= range))
+        return RECT{};
+    const int minThumb = 8;
+    int thumb = info.nPage ? std::max(minThumb, static_cast<int>(int64_t{length} * info.nPage / range)) : 16;
+    thumb = std::min(thumb, length);
+    const int maxPos = info.nMax - std::max(static_cast<int>(info.nPage) - 1, 0);
+    const int span = std::max(maxPos - info.nMin, 1);
+    const int offset = static_cast<int>(int64_t{length - thumb} * (info.nPos - info.nMin) / span);
+    RECT r = track;
+    if (vertical) {
+        r.top += offset;
+        r.bottom = r.top + thumb;
+    } else {
+        r.left += offset;
+        r.right = r.left + thumb;
+    }
+    return r;
+}
 
 int borderWidth(DWORD style, DWORD exStyle)
 {

@@ -45,6 +45,9 @@ public:
     void doubleClick(HWND window, POINT point);
     void drag(HWND window, POINT from, POINT to, int steps = 4);
     void wheel(HWND window, POINT point, int delta);
+    // A drag by a window's caption, border or scroll bar thumb (screen points), which the
+    // window follows in its own loop; with `cancel` Escape ends it before the button is let go.
+    void dragFrame(POINT from, POINT to, bool cancel = false);
     // Input given while a menu or dialog runs its own loop (from a script's answer) is left
     // for that loop; elsewhere each step is dispatched at once.
     // A key pressed and released with modifiers held.

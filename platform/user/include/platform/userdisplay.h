@@ -49,7 +49,8 @@ void setClock(std::shared_ptr<Clock> clock);
 Clock& currentClock();
 
 // Why a modal loop started, for a display that answers modal loops from a script.
-enum class ModalKind { Dialog, MessageBox, PopupMenu };
+// Drag: the loop of a frame being moved or sized, or of a scroll bar's thumb, following the mouse.
+enum class ModalKind { Dialog, MessageBox, PopupMenu, Drag };
 
 class Display {
 public:
