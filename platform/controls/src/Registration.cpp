@@ -1,6 +1,8 @@
 #include "Button.h"
+#include "ComboBox.h"
 #include "ControlClass.h"
 #include "Edit.h"
+#include "ListBox.h"
 #include "Static.h"
 #include "platform/commoncontrols.h"
 
@@ -22,6 +24,8 @@ const ClassEntry kClasses[] = {
     {WC_BUTTONA, ControlClass<Button>::windowProc, CS_DBLCLKS | CS_PARENTDC, COLOR_BTNFACE + 1, IDC_ARROW},
     {WC_STATICA, ControlClass<Static>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
     {WC_EDITA, ControlClass<Edit>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_IBEAM},
+    {WC_LISTBOXA, ControlClass<ListBox>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
+    {WC_COMBOBOXA, ControlClass<ComboBox>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
 };
 
 void registerEntry(const ClassEntry& entry)
