@@ -200,3 +200,31 @@ TEST(TestDriver, DraggingAScrollBarThumbTracksAndPositions)
     EXPECT_EQ(scrolls.back().first, static_cast<int>(SB_ENDSCROLL));
     EXPECT_EQ(GetScrollPos(w, SB_VERT), 50);
 }
+
+TEST(TestDriver, SwitchingToAnotherProgramDeactivatesTheWindowsAndBack)
+{
+    TestDriver driver;
+    static std::vector<std::string> activation;
+    activation.clear();
+    WNDCLASSEXA wc;
+    wc.lpszClassName = "Activated";
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_ACTIVATEAPP)
+            activation.push_back(wp ? "app on" : "app off");
+        if (m == WM_ACTIVATE)
+            activation.push_back(LOWORD(wp) == WA_INACTIVE ? "inactive" : "active");
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    RegisterClassExA(&wc);
+    HWND w = CreateWindowExA(0, "Activated", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+        nullptr, nullptr, nullptr);
+    driver.pump();
+    activation.clear();
+    driver.switchAway();
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    driver.switchBack();
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_EQ(GetFocus(), w);
+    EXPECT_EQ(activation, (std::vector<std::string>{"inactive", "app off", "app on", "active"}));
+}
