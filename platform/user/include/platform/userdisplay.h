@@ -85,6 +85,10 @@ void inputKey(int virtualKey, bool down);
 // Text typed through an input method: one WM_CHAR per character, wParam its code point.
 void inputText(std::string_view utf8);
 void inputFileDrop(POINT screen, const std::vector<std::string>& paths);
+// Another program of the desktop took the keyboard, or the program got it back (the window
+// that was active before becomes active again).
+void inputProgramDeactivated();
+void inputProgramActivated();
 
 // A menu or dialog runs its own loop: input arriving now is for that loop to take.
 bool inModalLoop();
