@@ -2,7 +2,9 @@
 #include "ComboBox.h"
 #include "ControlClass.h"
 #include "Edit.h"
+#include "Header.h"
 #include "ListBox.h"
+#include "ListView.h"
 #include "Static.h"
 #include "platform/commoncontrols.h"
 
@@ -26,6 +28,8 @@ const ClassEntry kClasses[] = {
     {WC_EDITA, ControlClass<Edit>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_IBEAM},
     {WC_LISTBOXA, ControlClass<ListBox>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
     {WC_COMBOBOXA, ControlClass<ComboBox>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
+    {WC_HEADERA, ControlClass<Header>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
+    {WC_LISTVIEWA, ControlClass<ListView>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
 };
 
 void registerEntry(const ClassEntry& entry)
