@@ -331,9 +331,11 @@ void openSubMenuOf(Tracker& t, size_t levelIndex, bool selectFirst)
     HMENU sub = GetSubMenu(level.menu, level.selected);
     if (!sub || t.levels.size() > levelIndex + 1)
         return;
-    const RECT r = level.items[static_cast<size_t>(level.selected)];
-    const int border = GetSystemMetrics(SM_CXDLGFRAME);
-    open(t, sub, POINT{level.at.x + level.size.cx - border, level.at.y + r.top}, level.selected);
+    // Beside the item, over the parent's right frame, wherever the parent window really is.
+    POINT at{level.items[static_cast<size_t>(level.selected)].right,
+        level.items[static_cast<size_t>(level.selected)].top};
+    ClientToScreen(level.window, &at);
+    open(t, sub, at, level.selected);
     if (selectFirst && t.levels.size() > levelIndex + 1)
         select(t, levelIndex + 1, 0);
 }
@@ -488,13 +490,14 @@ bool hit(Tracker& t, POINT pt, size_t& levelIndex, int& item)
 {
     for (size_t i = t.levels.size(); i-- > 0;) {
         const Level& level = t.levels[i];
-        const RECT r{level.at.x, level.at.y, level.at.x + level.size.cx, level.at.y + level.size.cy};
-        if (!PtInRect(&r, pt))
+        // The window as it is: a subclass may have grown it or its frame (for a shadow).
+        RECT r;
+        if (!GetWindowRect(level.window, &r) || !PtInRect(&r, pt))
             continue;
         levelIndex = i;
         item = -1;
-        const int border = GetSystemMetrics(SM_CXDLGFRAME);
-        const POINT local{pt.x - r.left - border, pt.y - r.top - border};
+        POINT local = pt;
+        ScreenToClient(level.window, &local);
         for (size_t k = 0; k < level.items.size(); ++k)
             if (PtInRect(&level.items[k], local))
                 item = static_cast<int>(k);
