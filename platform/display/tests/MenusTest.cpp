@@ -43,6 +43,9 @@ LRESULT frameProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     case WM_INITMENUPOPUP:
         frameLog.events.push_back("init " + std::to_string(GetMenuItemCount(reinterpret_cast<HMENU>(wp))));
         return 0;
+    case WM_UNINITMENUPOPUP:
+        frameLog.events.push_back("uninit " + std::to_string(GetMenuItemCount(reinterpret_cast<HMENU>(wp))));
+        return 0;
     case WM_MEASUREITEM: {
         auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
         mi->itemWidth = 80;
@@ -187,7 +190,7 @@ TEST(Menus, AltFOpensThePopupWindowInItsOrderAndArrowsAndEnterChoose)
     driver.pump();
     EXPECT_TRUE(sawPopupClass);
     EXPECT_EQ(frameLog.commands, (std::vector<UINT>{kSave}));
-    EXPECT_EQ(frameLog.events, (std::vector<std::string>{"init 4"}));
+    EXPECT_EQ(frameLog.events, (std::vector<std::string>{"init 4", "uninit 4"}));
     EXPECT_TRUE(inOrder(popupMessages,
         {WM_CREATE, MN_SIZEWINDOW, WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_ERASEBKGND, WM_WINDOWPOSCHANGED,
             WM_NCPAINT, WM_SHOWWINDOW, WM_NCDESTROY}));
@@ -468,7 +471,8 @@ TEST(Menus, SubMenusOpenToTheRightAndCloseWithLeft)
     UnhookWindowsHookEx(shownHook);
     driver.pump();
     EXPECT_EQ(frameLog.commands, (std::vector<UINT>{502}));
-    EXPECT_EQ(frameLog.events, (std::vector<std::string>{"init 5", "init 2", "init 2"}));
+    EXPECT_EQ(frameLog.events,
+        (std::vector<std::string>{"init 5", "init 2", "uninit 2", "init 2", "uninit 2", "uninit 5"}));
     // The first pop-up, then the sub-menu twice, each time to the right of its parent.
     ASSERT_GE(shownPopups.size(), 3u);
     const RECT parent = shownPopups.front().second;

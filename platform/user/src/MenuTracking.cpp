@@ -177,10 +177,24 @@ void paintLevel(Tracker& t, const Level& level, HDC dc)
         if (item.state & MFS_CHECKED)
             drawCheck(dc, r, (item.type & MFT_RADIOCHECK) != 0, text);
         RECT label{r.left + kCheckWidth, r.top, r.right - kArrowWidth, r.bottom};
+        // The default item is written in bold.
+        HFONT bold = nullptr;
+        HGDIOBJ plain = nullptr;
+        if (item.state & MFS_DEFAULT) {
+            LOGFONTA lf;
+            GetObjectA(menuFont(), sizeof lf, &lf);
+            lf.lfWeight = FW_BOLD;
+            bold = CreateFontIndirectA(&lf);
+            plain = SelectObject(dc, bold);
+        }
         DrawTextA(dc, leftPart(item.text).c_str(), -1, &label, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
         const std::string shortcut = rightPart(item.text);
         if (!shortcut.empty())
             DrawTextA(dc, shortcut.c_str(), -1, &label, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+        if (bold) {
+            SelectObject(dc, plain);
+            DeleteObject(bold);
+        }
         if (item.subMenu) {
             HBRUSH ink = CreateSolidBrush(text);
             const int x = r.right - kArrowWidth / 2 - 2;
@@ -235,8 +249,12 @@ void closeFrom(Tracker& t, size_t first)
 {
     while (t.levels.size() > first) {
         HWND window = t.levels.back().window;
+        HMENU menu = t.levels.back().menu;
         ShowWindow(window, SW_HIDE);
         DestroyWindow(window);
+        if (!(t.flags & TPM_NONOTIFY))
+            SendMessageA(
+                t.owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), t.systemMenu ? MF_SYSMENU : 0);
         t.levels.pop_back();
     }
 }
