@@ -67,7 +67,7 @@ struct Window {
     bool eraseNeeded = false;
     bool frameNeeded = false;
     bool internalPaint = false;
-    bool painting = false;
+    unsigned beginPaints = 0; // how often BeginPaint was called, to tell a WM_PAINT left unpainted
 
     ScrollBarState hScroll;
     ScrollBarState vScroll;
