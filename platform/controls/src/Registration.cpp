@@ -6,6 +6,7 @@
 #include "ListBox.h"
 #include "ListView.h"
 #include "Static.h"
+#include "StatusBar.h"
 #include "platform/commoncontrols.h"
 
 #include <iterator>
@@ -30,6 +31,7 @@ const ClassEntry kClasses[] = {
     {WC_COMBOBOXA, ControlClass<ComboBox>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
     {WC_HEADERA, ControlClass<Header>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {WC_LISTVIEWA, ControlClass<ListView>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
+    {STATUSCLASSNAMEA, ControlClass<StatusBar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
 };
 
 void registerEntry(const ClassEntry& entry)
