@@ -7,6 +7,7 @@
 #include "ListView.h"
 #include "Static.h"
 #include "StatusBar.h"
+#include "Toolbar.h"
 #include "platform/commoncontrols.h"
 
 #include <iterator>
@@ -32,6 +33,7 @@ const ClassEntry kClasses[] = {
     {WC_HEADERA, ControlClass<Header>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {WC_LISTVIEWA, ControlClass<ListView>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {STATUSCLASSNAMEA, ControlClass<StatusBar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
+    {TOOLBARCLASSNAMEA, ControlClass<Toolbar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
 };
 
 void registerEntry(const ClassEntry& entry)
