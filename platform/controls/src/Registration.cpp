@@ -6,6 +6,8 @@
 #include "ListBox.h"
 #include "ListView.h"
 #include "Static.h"
+#include "StatusBar.h"
+#include "Toolbar.h"
 #include "platform/commoncontrols.h"
 
 #include <iterator>
@@ -30,6 +32,8 @@ const ClassEntry kClasses[] = {
     {WC_COMBOBOXA, ControlClass<ComboBox>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
     {WC_HEADERA, ControlClass<Header>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {WC_LISTVIEWA, ControlClass<ListView>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
+    {STATUSCLASSNAMEA, ControlClass<StatusBar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
+    {TOOLBARCLASSNAMEA, ControlClass<Toolbar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
 };
 
 void registerEntry(const ClassEntry& entry)
