@@ -20,5 +20,5 @@ struct WndCreationHook {
 
 private:
     CWnd* m_outerCreating;
-    HHOOK m_outerHook;
+    bool m_installed;
 };

@@ -144,17 +144,21 @@ thread_local HHOOK WndCreationHook::hook = nullptr;
 
 WndCreationHook::WndCreationHook(CWnd* object)
     : m_outerCreating(creating)
-    , m_outerHook(hook)
+    , m_installed(hook == nullptr)
 {
     creating = object;
-    hook = ::SetWindowsHookExA(WH_CBT, &WndCreationHook::proc, nullptr, 0);
+    // One hook serves nested creations (a window creating children in WM_CREATE).
+    if (m_installed)
+        hook = ::SetWindowsHookExA(WH_CBT, &WndCreationHook::proc, nullptr, 0);
 }
 
 WndCreationHook::~WndCreationHook()
 {
-    ::UnhookWindowsHookEx(hook);
+    if (m_installed) {
+        ::UnhookWindowsHookEx(hook);
+        hook = nullptr;
+    }
     creating = m_outerCreating;
-    hook = m_outerHook;
 }
 
 LRESULT WndCreationHook::proc(int code, WPARAM wParam, LPARAM lParam)
