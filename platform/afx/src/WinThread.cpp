@@ -32,10 +32,15 @@ BOOL CWinThread::PreTranslateMessage(MSG* msg)
     HWND mainWindow = main ? main->m_hWnd : nullptr;
     if (CWnd::WalkPreTranslateTree(mainWindow, msg))
         return TRUE;
-    // Windows outside the main window (modeless dialogs, pop-ups) still get its accelerators.
-    if (mainWindow && msg->hwnd != mainWindow && !::IsChild(mainWindow, msg->hwnd))
-        return main->PreTranslateMessage(msg);
-    return FALSE;
+    // Windows whose chain of parents and owners does not reach the main window (modeless
+    // dialogs, pop-ups) still get its accelerators; the others have been offered to it.
+    if (!mainWindow)
+        return FALSE;
+    for (HWND window = msg->hwnd; window; window = ::GetParent(window)) {
+        if (window == mainWindow)
+            return FALSE;
+    }
+    return main->PreTranslateMessage(msg);
 }
 
 BOOL CWinThread::IsIdleMessage(MSG* msg)
