@@ -3,43 +3,14 @@
 set -u
 program=$1
 work=$2
-here=$(dirname "$0")
-rm -rf "$work" && mkdir -p "$work"
-source "$here/xvfb.sh"
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- program output"; cat "$work/out.txt" 2>/dev/null
-    echo "--- program errors"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
-# Waits up to 5 seconds for a line of the program's output.
-wait_for() {
-    for _ in $(seq 100); do
-        grep -qxF -- "$1" "$work/out.txt" 2>/dev/null && return 0
-        sleep 0.05
-    done
-    fail "the program never said \"$1\""
-}
-field() { grep "^$1 " "$2" | head -n1 | cut -d' ' -f"$3"; }
+source "$(dirname "$0")/desktop_session.sh"
 
 # The headless display's rendering of the scene.
 KAVEL_DISPLAY=headless "$program" --reference "$work/reference.png" >"$work/reference.txt" \
     || fail "the reference rendering failed"
 
-# SDL loads and unloads the desktop's libraries itself, and the session bus library keeps a
-# little from its attempt to reach a bus that a bare X server does not have; the leak checker
-# cannot tell whose that is, so it is off for this run (the backend's own code is leak-checked
-# by the unit tests).
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 KAVEL_DISPLAY=desktop "$program" >"$work/out.txt" 2>"$work/err.txt" &
-pid=$!
-xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
+start_program
 wait_for "$(grep '^menu ' "$work/reference.txt")"
-# Waits up to 5 seconds for a desktop window of that title to be on the screen.
-wait_window() {
-    timeout 5 xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null || fail "no window \"$1\" appeared"
-}
-wait_window "Smoke frame"
 
 # The menu: a click on "File" opens it; its first item opens the modal dialog.
 mx=$(field menu "$work/out.txt" 2); my=$(field menu "$work/out.txt" 3)
@@ -74,12 +45,7 @@ differing=$(compare -metric AE "$work/screen.png" "$work/reference_client.png" "
 
 # The close button ends the program with exit code 0.
 xdotool mousemove $((fx + fw - 12)) $((fy + 12)) click 1
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && fail "the close button did not end the program"
-wait "$pid"
+wait_end
 code=$?
 [ "$code" = 0 ] || fail "the program ended with exit code $code"
 echo "PASS: menu, modal dialog, typed text, screenshot and close on the desktop"

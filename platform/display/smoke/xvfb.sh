@@ -6,12 +6,17 @@ for tool in Xvfb xdotool import compare; do
 done
 
 xvfb_started_pids=()
+# Stops what was started, the program before its server; whatever does not stop within two
+# seconds is killed.
 xvfb_stop() {
     local pid
     for pid in "${xvfb_started_pids[@]}"; do
         kill "$pid" 2>/dev/null
-    done
-    for pid in "${xvfb_started_pids[@]}"; do
+        for _ in $(seq 40); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -9 "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
 }

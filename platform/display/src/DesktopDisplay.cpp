@@ -55,6 +55,8 @@ struct DesktopDisplay::State {
 
 DesktopDisplay::DesktopDisplay()
 {
+    // A termination signal keeps its usual meaning rather than becoming an event to look for.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot reach the desktop: ") + SDL_GetError());
     SDL_Rect bounds{};
