@@ -35,8 +35,7 @@ POINT desktopOrigin()
 struct DesktopDisplay::State {
     explicit State(POINT origin)
         : windows(origin)
-    {
-    }
+    { }
     DesktopWindows windows;
     DesktopCursors cursors;
     DesktopClipboard clipboard;
@@ -44,6 +43,9 @@ struct DesktopDisplay::State {
     // Files of a drop in progress; they arrive one event each.
     std::vector<std::string> dropped;
     bool activeLost = false;
+    HWND desktopActive = nullptr; // the window the desktop was last asked to give the keyboard
+
+    void followActivation();
 
     void handle(const SDL_Event& e);
     void handleWindowEvent(const SDL_WindowEvent& e);
@@ -53,6 +55,8 @@ struct DesktopDisplay::State {
 
 DesktopDisplay::DesktopDisplay()
 {
+    // A termination signal keeps its usual meaning rather than becoming an event to look for.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot reach the desktop: ") + SDL_GetError());
     SDL_Rect bounds{};
@@ -74,6 +78,8 @@ DesktopDisplay::~DesktopDisplay()
 {
     m_state.reset(); // the desktop windows and cursors go before the connection
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(0) == 0)
+        SDL_Quit(); // also lets go of the session bus SDL opened
 }
 
 void DesktopDisplay::screenChanged(const RECT& area)
@@ -129,6 +135,7 @@ void DesktopDisplay::takeEvents()
 bool DesktopDisplay::idle(uint64_t deadline)
 {
     m_state->windows.forgetDestroyed();
+    m_state->followActivation();
     present();
     m_state->clipboard.sendChanges();
     const uint64_t now = user::currentClock().now();
@@ -138,6 +145,20 @@ bool DesktopDisplay::idle(uint64_t deadline)
         m_state->handle(e);
     takeEvents();
     return true;
+}
+
+// When the program activates a window itself (a dialog opens, or closes and its owner is
+// active again), the desktop is asked to raise it and give it the keyboard.
+void DesktopDisplay::State::followActivation()
+{
+    HWND active = GetActiveWindow();
+    if (active == desktopActive)
+        return;
+    desktopActive = active;
+    if (SDL_Window* desktop = active ? windows.desktopWindowOf(active) : nullptr) {
+        SDL_RaiseWindow(desktop);
+        SDL_SetWindowInputFocus(desktop);
+    }
 }
 
 POINT DesktopDisplay::State::pointer() const
@@ -172,10 +193,8 @@ void DesktopDisplay::State::handleWindowEvent(const SDL_WindowEvent& e)
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         activeLost = false;
-        user::inputActivation(window);
-        if (HWND active = GetActiveWindow(); active && active != window)
-            if (SDL_Window* desktop = windows.desktopWindowOf(active))
-                SDL_RaiseWindow(desktop); // the modal dialog comes up with its owner
+        user::inputActivation(window); // a disabled owner passes it to its modal dialog
+        desktopActive = window;
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         activeLost = true; // unless one of ours gains it in the same batch

@@ -84,15 +84,15 @@ SDL_HitTestResult hitTest(SDL_Window* desktop, const SDL_Point* at, void* data)
 
 DesktopWindows::DesktopWindows(POINT origin)
     : m_origin(origin)
-{
-}
+{ }
 
-std::unique_ptr<SDL_Window, DesktopWindows::SdlWindowClose> DesktopWindows::create(HWND window, const RECT& rect)
+std::unique_ptr<SDL_Window, DesktopWindows::SdlWindowClose> DesktopWindows::create(
+    HWND window, const RECT& rect)
 {
     const Uint32 kind = kindFlags(window);
     std::unique_ptr<SDL_Window, SdlWindowClose> desktop(SDL_CreateWindow(titleOf(window).c_str(),
-        m_origin.x + rect.left, m_origin.y + rect.top, std::max(widthOf(rect), 1), std::max(heightOf(rect), 1),
-        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | kind));
+        m_origin.x + rect.left, m_origin.y + rect.top, std::max(widthOf(rect), 1),
+        std::max(heightOf(rect), 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | kind));
     if (!desktop)
         return desktop;
     if (!(kind & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP)))
@@ -192,7 +192,8 @@ size_t DesktopWindows::copyToDesktop(Shown& s)
             continue;
         const int w = widthOf(part);
         const int h = heightOf(part);
-        const uint8_t* from = screen->row(s.rect.top + part.top) + static_cast<size_t>(s.rect.left + part.left) * 4;
+        const uint8_t* from
+            = screen->row(s.rect.top + part.top) + static_cast<size_t>(s.rect.left + part.left) * 4;
         auto* to = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(part.top) * target->pitch
             + static_cast<size_t>(part.left) * target->format->BytesPerPixel;
         SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, from, static_cast<int>(screen->stride()),

@@ -17,7 +17,8 @@ DisplayKind chosenDisplayKind()
             return DisplayKind::Headless;
         if (value == "desktop")
             return DisplayKind::Desktop;
-        throw std::invalid_argument("KAVEL_DISPLAY must be \"desktop\" or \"headless\", not \"" + value + "\"");
+        throw std::invalid_argument(
+            "KAVEL_DISPLAY must be \"desktop\" or \"headless\", not \"" + value + "\"");
     }
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
