@@ -123,6 +123,29 @@ void forgetWindow(HWND window)
         s.caretWindow = nullptr;
 }
 
+void inputActivation(HWND window)
+{
+    if (!window) {
+        activateWindow(nullptr, WA_INACTIVE);
+        return;
+    }
+    auto w = findWindow(topLevelOf(window));
+    if (!w)
+        return;
+    if (w->style & WS_DISABLED) {
+        // Its modal dialog takes the activation instead.
+        if (auto desktop = findWindow(desktopHandle()))
+            for (HWND top : desktop->children)
+                if (auto t = findWindow(top); t && t->owner == w->handle && canActivate(*t)) {
+                    activateWindow(top, WA_ACTIVE);
+                    return;
+                }
+        return;
+    }
+    if (canActivate(*w))
+        activateWindow(w->handle, WA_ACTIVE);
+}
+
 } // namespace platform::user
 
 using namespace platform::user;

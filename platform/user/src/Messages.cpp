@@ -61,6 +61,8 @@ void MessageQueue::post(const MSG& message)
         posted.push_back(message);
     }
     arrived.notify_all();
+    if (threadId != GetCurrentThreadId())
+        display().wake(); // the owner may be waiting in the display rather than on `arrived`
 }
 
 std::shared_ptr<MessageQueue> queueOfThread(DWORD threadId)
