@@ -8,6 +8,7 @@
 #include "Static.h"
 #include "StatusBar.h"
 #include "Toolbar.h"
+#include "Trackbar.h"
 #include "platform/commoncontrols.h"
 
 #include <iterator>
@@ -34,6 +35,7 @@ const ClassEntry kClasses[] = {
     {WC_LISTVIEWA, ControlClass<ListView>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {STATUSCLASSNAMEA, ControlClass<StatusBar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {TOOLBARCLASSNAMEA, ControlClass<Toolbar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
+    {TRACKBAR_CLASSA, ControlClass<Trackbar>::windowProc, 0, 0, IDC_ARROW},
 };
 
 void registerEntry(const ClassEntry& entry)
