@@ -8,6 +8,7 @@
 #include "Static.h"
 #include "StatusBar.h"
 #include "Toolbar.h"
+#include "Tooltip.h"
 #include "Trackbar.h"
 #include "platform/commoncontrols.h"
 
@@ -36,6 +37,7 @@ const ClassEntry kClasses[] = {
     {STATUSCLASSNAMEA, ControlClass<StatusBar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {TOOLBARCLASSNAMEA, ControlClass<Toolbar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {TRACKBAR_CLASSA, ControlClass<Trackbar>::windowProc, 0, 0, IDC_ARROW},
+    {TOOLTIPS_CLASSA, ControlClass<Tooltip>::windowProc, CS_SAVEBITS, 0, IDC_ARROW},
 };
 
 void registerEntry(const ClassEntry& entry)
