@@ -35,10 +35,7 @@ constexpr UINT ODT_LISTVIEW = 102;
 constexpr UINT ODS_NOFOCUSRECT = 0x0200;
 constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 
-// Images given to buttons and statics.
-constexpr UINT IMAGE_BITMAP = 0;
-constexpr UINT IMAGE_ICON = 1;
-constexpr UINT IMAGE_CURSOR = 2;
+// Images given to buttons and statics (bitmap, icon and cursor are the window system's).
 constexpr UINT IMAGE_ENHMETAFILE = 3;
 
 // Buttons (the types are in dialogs.h).
