@@ -49,6 +49,8 @@ UINT GetDriveTypeA(LPCSTR root)
 BOOL MakeSureDirectoryPathExists(LPCSTR path)
 {
     const std::string p = withNativeSeparators(path);
+    if (p.empty())
+        return FALSE;
     const size_t last = p.find_last_of('/');
     if (last == std::string::npos)
         return TRUE; // a bare file name needs no folder
@@ -66,6 +68,7 @@ BOOL MakeSureDirectoryPathExists(LPCSTR path)
 char* _fullpath(char* absolute, const char* relative, size_t size)
 {
     std::string p = withNativeSeparators(relative);
+    const bool markedFolder = !p.empty() && p.back() == '/';
     if (p.empty() || p[0] != '/') {
         std::vector<char> here(4096);
         if (!getcwd(here.data(), here.size()))
@@ -88,8 +91,9 @@ char* _fullpath(char* absolute, const char* relative, size_t size)
     std::string full;
     for (const std::string& part : parts)
         full += "/" + part;
-    if (full.empty())
-        full = "/";
+    // A trailing separator stays, as it marks a folder.
+    if (full.empty() || (markedFolder && full != "/"))
+        full += "/";
     if (!absolute) {
         absolute = static_cast<char*>(std::malloc(full.size() + 1));
         if (!absolute)

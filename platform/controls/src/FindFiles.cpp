@@ -6,6 +6,7 @@
 #include "platform/findfile.h"
 #include "platform/shell.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -52,7 +53,13 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
     _finddata_t found;
     const intptr_t listing = _findfirst(pattern, &found);
     if (listing == -1) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+        // A folder that is not there differs from a pattern that matches nothing.
+        std::string folder = pattern;
+        const size_t slash = folder.find_last_of("/\\");
+        folder = slash == std::string::npos ? std::string(".") : folder.substr(0, std::max<size_t>(slash, 1));
+        const DWORD facts = GetFileAttributes(folder.c_str());
+        const bool folderThere = facts != INVALID_FILE_ATTRIBUTES && (facts & FILE_ATTRIBUTE_DIRECTORY);
+        SetLastError(folderThere ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     fill(found, *data);
@@ -75,7 +82,7 @@ BOOL FindNextFileA(HANDLE handle, LPWIN32_FIND_DATAA data)
     }
     _finddata_t found;
     if (_findnext(search->listing, &found) != 0) {
-        SetLastError(ERROR_NO_MORE_ITEMS);
+        SetLastError(ERROR_NO_MORE_FILES);
         return FALSE;
     }
     fill(found, *data);
