@@ -7,7 +7,10 @@
 #include "ListView.h"
 #include "Static.h"
 #include "StatusBar.h"
+#include "TabControl.h"
 #include "Toolbar.h"
+#include "Tooltip.h"
+#include "Trackbar.h"
 #include "platform/commoncontrols.h"
 
 #include <iterator>
@@ -34,6 +37,9 @@ const ClassEntry kClasses[] = {
     {WC_LISTVIEWA, ControlClass<ListView>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {STATUSCLASSNAMEA, ControlClass<StatusBar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {TOOLBARCLASSNAMEA, ControlClass<Toolbar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
+    {TRACKBAR_CLASSA, ControlClass<Trackbar>::windowProc, 0, 0, IDC_ARROW},
+    {TOOLTIPS_CLASSA, ControlClass<Tooltip>::windowProc, CS_SAVEBITS, 0, IDC_ARROW},
+    {WC_TABCONTROLA, ControlClass<TabControl>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
 };
 
 void registerEntry(const ClassEntry& entry)
