@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -61,34 +61,43 @@ struct Surface32 {
     }
 };
 
-// Seconds one plain copy of the frame's bytes takes, the best of several.
+// CPU seconds of the calling thread: on a busy machine wall time also counts the turns other
+// programs take.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Seconds one plain copy of the frame's bytes takes, the median of several.
 double memcpySeconds()
 {
     static const double seconds = [] {
         const auto from = noise(kBytes);
         std::vector<uint8_t> to(kBytes);
-        double best = 1e9;
-        for (int i = 0; i < 50; ++i) {
-            const auto start = std::chrono::steady_clock::now();
+        std::vector<double> times;
+        for (int i = 0; i < 51; ++i) {
+            const double start = threadSeconds();
             std::memcpy(to.data(), from.data(), kBytes);
             benchmark::DoNotOptimize(to.data());
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count());
+            times.push_back(threadSeconds() - start);
         }
-        return best;
+        std::nth_element(times.begin(), times.begin() + 25, times.end());
+        return times[25];
     }();
     return seconds;
 }
 
-// Runs the loop, timing it by the wall clock like the copy it is compared with.
+// Runs the loop, timing it in thread CPU time like the copy it is compared with.
 template <class Body> void timeAgainstMemcpy(benchmark::State& state, Body body)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     for (auto _ : state)
         body();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double took = threadSeconds() - start;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
-    state.counters["x_memcpy"] = took.count() / static_cast<double>(state.iterations()) / memcpySeconds();
+    state.counters["x_memcpy"] = took / static_cast<double>(state.iterations()) / memcpySeconds();
 }
 
 void PlainMemcpy(benchmark::State& state)

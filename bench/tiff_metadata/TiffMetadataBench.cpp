@@ -34,17 +34,35 @@ constexpr uint64_t kMegabyte = 1024 * 1024;
 constexpr size_t kPacketLength = 8 * 1024;
 constexpr size_t kIptcLength = 400;
 
-// A folder for the scans, on the disk (not in memory): saves sync what they write.
-const std::filesystem::path& workFolder()
-{
-    static const std::filesystem::path folder = [] {
+// A folder for the scans, on the disk (not in memory): saves sync what they write. It goes
+// away with everything in it when the program ends.
+class WorkFolder {
+public:
+    WorkFolder()
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "kavel-bench-tiff-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
-        std::atexit([] { std::filesystem::remove_all(workFolder()); });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+        m_path = pattern;
+    }
+    ~WorkFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+const std::filesystem::path& workFolder()
+{
+    static const WorkFolder folder;
+    return folder.path();
 }
 
 // Bytes this process has read from files so far.
@@ -126,7 +144,7 @@ void SaveRecord(benchmark::State& state)
     }
     std::filesystem::remove(path);
 }
-BENCHMARK(SaveRecord)->ArgsProduct({{2, 20, 200}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveRecord)->ArgsProduct({{2, 20, 200}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The packet writer alone, with a ready packet: what a save costs beyond the toolkit's work.
 void WritePacket(benchmark::State& state)
@@ -149,7 +167,7 @@ void WritePacket(benchmark::State& state)
     }
     std::filesystem::remove(path);
 }
-BENCHMARK(WritePacket)->ArgsProduct({{2, 20, 200}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(WritePacket)->ArgsProduct({{2, 20, 200}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

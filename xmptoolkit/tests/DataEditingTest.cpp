@@ -37,6 +37,14 @@ TEST_F(DataEditingTest, SetInANewNamespaceMakesTheTreeAndTheProperty)
     EXPECT_EQ(properties(Ns::Photoshop), "<photoshop:City>\n  \"Pori\"\n");
 }
 
+TEST_F(DataEditingTest, PathsThatNameNoPropertyTakeNoValue)
+{
+    data.set(Ns::DC, "format", "f", 0, 0);
+    for (const char* path : {"", "*", "/", "/*[@xml:lang='x-default']"})
+        EXPECT_THROW(data.set(Ns::DC, path, "x", 0, 0), xmp_bad_path) << path;
+    EXPECT_EQ(properties(), "<dc:format>\n  \"f\"\n");
+}
+
 TEST_F(DataEditingTest, AliasFormsMakeTheArrayOrAddTheItem)
 {
     data.set(Ns::DC, "creator/*[1]", "Ann", 3, 0);

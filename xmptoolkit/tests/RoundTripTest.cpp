@@ -53,6 +53,7 @@ const std::string kForms = R"(<x:xmpmeta xmlns:x='adobe:ns:meta/'>
   <dc:relation rdf:parseType='Resource'><rdf:value>&lt;b&gt;bold&lt;/b&gt;</rdf:value><iX:is>XML</iX:is></dc:relation>
  </rdf:Description>
  <rdf:Description xmlns:dc='http://purl.org/dc/elements/1.0/' dc:type='T'/>
+ <ex:Scan xmlns:ex='urn:example:typed/' ex:Page='3'/>
  <rdf:Description xmlns:ex='urn:example:unknown/'><ex:Long>)"
     + std::string(200, 'x') + R"(</ex:Long><ex:Lines>a
 b	c</ex:Lines><ex:Empty/></rdf:Description>
@@ -69,6 +70,7 @@ TEST(RoundTripTest, ReaderFormsKeepTheirPropertiesAndValues)
     std::sort(sortedExpected.begin(), sortedExpected.end());
     for (const uint32_t format : {XmpSerialize::Pretty, XmpSerialize::Compact}) {
         const std::string packet = serialized(first, format);
+        EXPECT_NE(packet.find("<ex:Scan rdf:about=''"), std::string::npos) << packet; // a typed node again
         XmpMetadata second;
         second.parse(packet.data(), packet.size(), true);
         // The compact layout moves short values in front of the others; the set stays.

@@ -127,3 +127,10 @@ void ControlTest::releaseAt(HWND window, POINT client)
     platform::user::inputMouseButton(platform::user::MouseButton::Left, false, at);
     driver.pump();
 }
+
+std::string windowTextOf(HWND window)
+{
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}

@@ -48,3 +48,5 @@ struct ParentState {
     std::function<LRESULT(NMHDR*)> onNotify;
 };
 ParentState& parentState();
+
+std::string windowTextOf(HWND window);

@@ -169,6 +169,8 @@ void runBlit(const BlitRequest& q)
     const bool plainRop = !q.monoToColor && !q.colorToMono && !halftone && dst.plain32() &&
                           (!needSource || src->plain32()) && (!needPattern || q.pattern.kind == Paint::Kind::Solid);
     const uint32_t solid = needPattern ? q.pattern.color : 0;
+    // Averaged copies onto an ordinary 32-bit surface write their words directly.
+    const bool plainAverage = halftone && q.rop == 0xCC && !q.monoToColor && !q.colorToMono && dst.plain32();
 
     for (const Band& band : area.bands()) {
         for (int y = band.y0; y < band.y1; ++y) {
@@ -210,6 +212,17 @@ void runBlit(const BlitRequest& q)
                                          (static_cast<uint32_t>(p[2]) << 16);
                             }
                         }
+                    }
+                    continue;
+                }
+                if (plainAverage) {
+                    uint32_t* out = reinterpret_cast<uint32_t*>(dst.row(y));
+                    for (int x = x0; x < x1; ++x) {
+                        const size_t column = static_cast<size_t>(x - box.left);
+                        if (columns[column] < 0 || columns[column] >= src->width())
+                            continue;
+                        const auto& range = columnRanges[column];
+                        out[x] = averageBox(*src, range.first, range.second, fy0, fy1);
                     }
                     continue;
                 }

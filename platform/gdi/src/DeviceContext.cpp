@@ -1,5 +1,6 @@
 #include "Objects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -26,6 +27,14 @@ WindowDCProvider& provider()
 {
     static WindowDCProvider p;
     return p;
+}
+
+// A coordinate relative to an origin, held to 32 bits so that its product with an extent
+// fits in 64.
+int64_t relative(int value, int origin)
+{
+    constexpr int64_t kLimit = int64_t{1} << 31;
+    return std::clamp<int64_t>(int64_t{value} - origin, -kLimit, kLimit);
 }
 
 int64_t roundDiv(int64_t num, int64_t den)
@@ -85,34 +94,36 @@ POINT DeviceContext::toDevice(int x, int y) const
 {
     const DCState& s = state;
     if (s.mapMode == MM_TEXT)
-        return {x - s.windowOrigin.x + s.viewportOrigin.x, y - s.windowOrigin.y + s.viewportOrigin.y};
-    const int64_t dx = roundDiv((static_cast<int64_t>(x) - s.windowOrigin.x) * s.viewportExtent.cx,
+        return {clampCoordinate(int64_t{x} - s.windowOrigin.x + s.viewportOrigin.x),
+                clampCoordinate(int64_t{y} - s.windowOrigin.y + s.viewportOrigin.y)};
+    const int64_t dx = roundDiv(relative(x, s.windowOrigin.x) * s.viewportExtent.cx,
                                 s.windowExtent.cx ? s.windowExtent.cx : 1);
-    const int64_t dy = roundDiv((static_cast<int64_t>(y) - s.windowOrigin.y) * s.viewportExtent.cy,
+    const int64_t dy = roundDiv(relative(y, s.windowOrigin.y) * s.viewportExtent.cy,
                                 s.windowExtent.cy ? s.windowExtent.cy : 1);
-    return {static_cast<LONG>(dx + s.viewportOrigin.x), static_cast<LONG>(dy + s.viewportOrigin.y)};
+    return {clampCoordinate(dx + s.viewportOrigin.x), clampCoordinate(dy + s.viewportOrigin.y)};
 }
 
 POINT DeviceContext::toLogical(int x, int y) const
 {
     const DCState& s = state;
     if (s.mapMode == MM_TEXT)
-        return {x - s.viewportOrigin.x + s.windowOrigin.x, y - s.viewportOrigin.y + s.windowOrigin.y};
-    const int64_t lx = roundDiv((static_cast<int64_t>(x) - s.viewportOrigin.x) * s.windowExtent.cx,
+        return {clampCoordinate(int64_t{x} - s.viewportOrigin.x + s.windowOrigin.x),
+                clampCoordinate(int64_t{y} - s.viewportOrigin.y + s.windowOrigin.y)};
+    const int64_t lx = roundDiv(relative(x, s.viewportOrigin.x) * s.windowExtent.cx,
                                 s.viewportExtent.cx ? s.viewportExtent.cx : 1);
-    const int64_t ly = roundDiv((static_cast<int64_t>(y) - s.viewportOrigin.y) * s.windowExtent.cy,
+    const int64_t ly = roundDiv(relative(y, s.viewportOrigin.y) * s.windowExtent.cy,
                                 s.viewportExtent.cy ? s.viewportExtent.cy : 1);
-    return {static_cast<LONG>(lx + s.windowOrigin.x), static_cast<LONG>(ly + s.windowOrigin.y)};
+    return {clampCoordinate(lx + s.windowOrigin.x), clampCoordinate(ly + s.windowOrigin.y)};
 }
 
 int DeviceContext::lengthToDevice(int length, bool vertical) const
 {
     const DCState& s = state;
     if (s.mapMode == MM_TEXT)
-        return std::abs(length);
+        return clampCoordinate(std::llabs(int64_t{length}));
     const int64_t num = vertical ? s.viewportExtent.cy : s.viewportExtent.cx;
     const int64_t den = vertical ? s.windowExtent.cy : s.windowExtent.cx;
-    return static_cast<int>(std::llabs(roundDiv(static_cast<int64_t>(length) * num, den ? den : 1)));
+    return clampCoordinate(std::llabs(roundDiv(static_cast<int64_t>(length) * num, den ? den : 1)));
 }
 
 HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, HRGN visible)
@@ -475,7 +486,9 @@ BOOL setPoint(HDC hdc, POINT DCState::*field, int x, int y, LPPOINT previous, bo
     POINT& p = dc->state.*field;
     if (previous)
         *previous = p;
-    p = offset ? POINT{p.x + x, p.y + y} : POINT{x, y};
+    p = offset ? POINT{DeviceContext::clampCoordinate(int64_t{p.x} + x),
+            DeviceContext::clampCoordinate(int64_t{p.y} + y)}
+               : POINT{x, y};
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 #include "EmfFormat.h"
 #include "Metafile.h"
+#include "MetafileDib.h"
 #include "MetafilePlayer.h"
 #include "platform/codepage.h"
 
@@ -356,8 +357,8 @@ private:
     {
         if (!needs(r, 32) || r.u32(8) >= m_player.slotCount())
             return;
-        HBRUSH brush = MetafilePlayer::patternBrush(
-            dc(), r.sub(r.u32(16), r.u32(20)), r.sub(r.u32(24), r.u32(28)), r.u32(12));
+        HBRUSH brush
+            = patternBrushOf(dc(), r.sub(r.u32(16), r.u32(20)), r.sub(r.u32(24), r.u32(28)), r.u32(12));
         if (brush)
             m_player.putObject(r.u32(8), ReadyObject{std::make_shared<OwnedObject>(brush), brush});
     }

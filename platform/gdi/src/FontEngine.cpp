@@ -23,6 +23,7 @@ constexpr int kDefaultCellHeight = 16;
 // Bounds on what the engine remembers: face lookups, and fonts realised at some size.
 constexpr size_t kMaxRememberedFaces = 256;
 constexpr size_t kMaxRealizedFonts = 64;
+constexpr size_t kGlyphCacheBytes = size_t{4} << 20; // per realised font
 
 std::string lower(std::string s)
 {
@@ -219,6 +220,13 @@ public:
                 }
             }
         }
+        // Text from files may use any number of characters at any size; the images kept stay
+        // within a budget, dropped all at once when it is spent.
+        if (m_cachedBytes + image.coverage.size() > kGlyphCacheBytes) {
+            m_glyphs.clear();
+            m_cachedBytes = 0;
+        }
+        m_cachedBytes += image.coverage.size();
         return m_glyphs.emplace(c, std::move(image)).first->second;
     }
 
@@ -228,6 +236,7 @@ private:
     bool m_emboldenSynthetic = false;
     bool m_obliqueSynthetic = false;
     std::map<char32_t, GlyphImage> m_glyphs;
+    size_t m_cachedBytes = 0;
 };
 
 // Without any font file text takes room but draws nothing.

@@ -1,6 +1,6 @@
 #include "MetafilePlayer.h"
 
-#include "Dib.h"
+#include "MetafileDib.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,24 +39,6 @@ int scaledSize(double size, double scale, int limit)
     return static_cast<int>(std::lround(scaled));
 }
 
-double millimetresPerUnit(int mapMode)
-{
-    switch (mapMode) {
-    case MM_LOMETRIC:
-        return 0.1;
-    case MM_HIMETRIC:
-        return 0.01;
-    case MM_LOENGLISH:
-        return 0.254;
-    case MM_HIENGLISH:
-        return 0.0254;
-    case MM_TWIPS:
-        return 25.4 / 1440;
-    default:
-        return 0;
-    }
-}
-
 POINT bezierPoint(POINT p0, POINT p1, POINT p2, POINT p3, double t)
 {
     const double u = 1 - t;
@@ -66,12 +48,6 @@ POINT bezierPoint(POINT p0, POINT p1, POINT p2, POINT p3, double t)
 }
 
 } // namespace
-
-Affine Affine::then(const Affine& n) const
-{
-    return Affine{m11 * n.m11 + m12 * n.m21, m11 * n.m12 + m12 * n.m22, m21 * n.m11 + m22 * n.m21,
-        m21 * n.m12 + m22 * n.m22, dx * n.m11 + dy * n.m21 + n.dx, dx * n.m12 + dy * n.m22 + n.dy};
-}
 
 MetafilePlayer::MetafilePlayer(HDC dc, size_t objectSlots)
     : m_dc(dc)
@@ -140,100 +116,64 @@ void MetafilePlayer::limitTextTo(const RECT& target)
 
 void MetafilePlayer::setMapMode(int mode)
 {
-    if (mode < MM_TEXT || mode > MM_ANISOTROPIC)
-        return;
-    m_state.mapMode = mode;
-    if (mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC)
-        m_state.windowExtX = m_state.windowExtY = m_state.viewportExtX = m_state.viewportExtY = 1;
-    updateTransform();
+    changed(m_state.page.setMapMode(mode));
 }
 
 void MetafilePlayer::setWindowOrigin(double x, double y)
 {
-    m_state.windowOrgX = x;
-    m_state.windowOrgY = y;
-    updateTransform();
+    changed(m_state.page.setWindowOrigin(x, y));
 }
 
 void MetafilePlayer::setWindowExtent(double cx, double cy)
 {
-    if (cx == 0 || cy == 0 || (m_state.mapMode != MM_ISOTROPIC && m_state.mapMode != MM_ANISOTROPIC))
-        return;
-    m_state.windowExtX = cx;
-    m_state.windowExtY = cy;
-    updateTransform();
+    changed(m_state.page.setWindowExtent(cx, cy));
 }
 
 void MetafilePlayer::setViewportOrigin(double x, double y)
 {
-    m_state.viewportOrgX = x;
-    m_state.viewportOrgY = y;
-    updateTransform();
+    changed(m_state.page.setViewportOrigin(x, y));
 }
 
 void MetafilePlayer::setViewportExtent(double cx, double cy)
 {
-    if (cx == 0 || cy == 0 || (m_state.mapMode != MM_ISOTROPIC && m_state.mapMode != MM_ANISOTROPIC))
-        return;
-    m_state.viewportExtX = cx;
-    m_state.viewportExtY = cy;
-    updateTransform();
+    changed(m_state.page.setViewportExtent(cx, cy));
 }
 
 void MetafilePlayer::offsetWindowOrigin(double dx, double dy)
 {
-    setWindowOrigin(m_state.windowOrgX + dx, m_state.windowOrgY + dy);
+    changed(m_state.page.offsetWindowOrigin(dx, dy));
 }
 
 void MetafilePlayer::offsetViewportOrigin(double dx, double dy)
 {
-    setViewportOrigin(m_state.viewportOrgX + dx, m_state.viewportOrgY + dy);
+    changed(m_state.page.offsetViewportOrigin(dx, dy));
 }
 
 void MetafilePlayer::scaleWindowExtent(double xNum, double xDen, double yNum, double yDen)
 {
-    if (xDen == 0 || yDen == 0)
-        return;
-    setWindowExtent(m_state.windowExtX * xNum / xDen, m_state.windowExtY * yNum / yDen);
+    changed(m_state.page.scaleWindowExtent(xNum, xDen, yNum, yDen));
 }
 
 void MetafilePlayer::scaleViewportExtent(double xNum, double xDen, double yNum, double yDen)
 {
-    if (xDen == 0 || yDen == 0)
-        return;
-    setViewportExtent(m_state.viewportExtX * xNum / xDen, m_state.viewportExtY * yNum / yDen);
+    changed(m_state.page.scaleViewportExtent(xNum, xDen, yNum, yDen));
 }
 
 void MetafilePlayer::setWorld(const Affine& world)
 {
-    const double values[] = {world.m11, world.m12, world.m21, world.m22, world.dx, world.dy};
-    for (double v : values)
-        if (!std::isfinite(v))
-            return;
-    m_state.world = world;
-    updateTransform();
+    changed(m_state.page.setWorld(world));
+}
+
+void MetafilePlayer::changed(bool mappingChanged)
+{
+    if (mappingChanged)
+        updateTransform();
 }
 
 void MetafilePlayer::updateTransform()
 {
-    const State& s = m_state;
-    double sx = 1, sy = 1;
-    if (s.mapMode == MM_ISOTROPIC || s.mapMode == MM_ANISOTROPIC) {
-        sx = s.viewportExtX / s.windowExtX;
-        sy = s.viewportExtY / s.windowExtY;
-        if (s.mapMode == MM_ISOTROPIC) {
-            const double least = std::min(std::fabs(sx), std::fabs(sy));
-            sx = std::copysign(least, sx);
-            sy = std::copysign(least, sy);
-        }
-    } else if (const double unit = millimetresPerUnit(s.mapMode); unit > 0) {
-        // The fixed modes count y upwards.
-        sx = unit / m_mmPerPixelX;
-        sy = -unit / m_mmPerPixelY;
-    }
-    const Affine page{sx, 0, 0, sy, s.viewportOrgX - s.windowOrgX * sx, s.viewportOrgY - s.windowOrgY * sy};
     const Affine base{m_baseScaleX, 0, 0, m_baseScaleY, m_baseX, m_baseY};
-    m_toTarget = s.world.then(page).then(base);
+    m_toTarget = m_state.page.toTarget(m_mmPerPixelX, m_mmPerPixelY, base);
     m_penDirty = m_fontDirty = true;
 }
 
@@ -564,67 +504,17 @@ void MetafilePlayer::textOut(double x, double y, UINT options, const RECTL* clip
         static_cast<UINT>(text.size()), dx.empty() ? nullptr : dx.data());
 }
 
-namespace {
-
-// A bitmap description copied into a block large enough for any colour table it may claim,
-// with the bytes it lacks zeroed, so that reading it never passes the record.
-struct DibHeader {
-    std::vector<uint8_t> bytes;
-    const BITMAPINFO* info() const { return reinterpret_cast<const BITMAPINFO*>(bytes.data()); }
-};
-
-// scans: the rows the record holds when it holds fewer than the description says (-1: all).
-bool readDibHeader(
-    HDC dc, ByteView info, ByteView bits, UINT usage, int scans, DibHeader& out, DibFormat& format)
-{
-    if (!info.has(0, 4) || info.u32(0) > info.size())
-        return false;
-    constexpr size_t kLargestHeader = 1024 + 12 + 256 * 4;
-    out.bytes.assign(std::max(info.size(), kLargestHeader), 0);
-    std::memcpy(out.bytes.data(), info.data(), info.size());
-    if (scans >= 0 && info.u32(0) >= sizeof(BITMAPINFOHEADER)) {
-        // A band of a taller bitmap: describe just the band.
-        const LONG height = static_cast<LONG>(info.u32(8));
-        const LONG band = height < 0 ? -scans : scans;
-        for (int i = 0; i < 4; ++i)
-            out.bytes[8 + i] = static_cast<uint8_t>(static_cast<uint32_t>(band) >> (8 * i));
-    }
-    auto context = findDC(dc);
-    if (!readDibFormat(out.info(), usage, context.get(), format))
-        return false;
-    return bits.size() / format.stride >= static_cast<size_t>(format.height);
-}
-
-} // namespace
-
 void MetafilePlayer::stretchDib(double x, double y, double width, double height, int sx, int sy, int sw,
     int sh, ByteView info, ByteView bits, UINT usage, DWORD rop, bool sourceFromTop, int scans)
 {
-    DibHeader header;
-    DibFormat format;
-    if (!readDibHeader(m_dc, info, bits, usage, scans, header, format))
+    RecordDib dib;
+    if (!readRecordDib(m_dc, info, bits, usage, scans, dib))
         return;
-    if (sourceFromTop && !format.topDown)
-        sy = format.height - sy - sh;
+    if (sourceFromTop && !dib.format.topDown)
+        sy = toCoordinate(static_cast<double>(dib.format.height) - sy - sh);
     const POINT a = point(x, y);
     const POINT b = point(x + width, y + height);
-    StretchDIBits(
-        m_dc, a.x, a.y, b.x - a.x, b.y - a.y, sx, sy, sw, sh, bits.data(), header.info(), usage, rop);
-}
-
-HBRUSH MetafilePlayer::patternBrush(HDC dc, ByteView info, ByteView bits, UINT usage)
-{
-    DibHeader header;
-    DibFormat format;
-    if (!readDibHeader(dc, info, bits, usage, -1, header, format))
-        return nullptr;
-    HBITMAP bitmap
-        = CreateDIBitmap(dc, &header.info()->bmiHeader, CBM_INIT, bits.data(), header.info(), usage);
-    if (!bitmap)
-        return nullptr;
-    HBRUSH brush = CreatePatternBrush(bitmap);
-    DeleteObject(bitmap);
-    return brush;
+    StretchDIBits(m_dc, a.x, a.y, b.x - a.x, b.y - a.y, sx, sy, sw, sh, bits.data(), dib.info(), usage, rop);
 }
 
 void MetafilePlayer::intersectClip(double left, double top, double right, double bottom)

@@ -5,6 +5,7 @@
 // restore, and the drawing calls made on the context in device units.
 
 #include "ByteView.h"
+#include "MetafileMapping.h"
 #include "Objects.h"
 
 #include <memory>
@@ -47,12 +48,6 @@ struct UnusedObject { };
 
 using MetaObject = std::variant<std::monostate, PenSpec, FontSpec, ReadyObject, UnusedObject>;
 
-// A 2 x 3 matrix: x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy.
-struct Affine {
-    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
-    Affine then(const Affine& next) const;
-};
-
 class MetafilePlayer {
 public:
     MetafilePlayer(HDC dc, size_t objectSlots);
@@ -70,7 +65,7 @@ public:
     // of any size, and each one costs its area.
     void limitTextTo(const RECT& target);
     void setMapMode(int mode);
-    int mapMode() const { return m_state.mapMode; }
+    int mapMode() const { return m_state.page.mapMode(); }
     void setWindowOrigin(double x, double y);
     void setWindowExtent(double cx, double cy);
     void setViewportOrigin(double x, double y);
@@ -80,7 +75,7 @@ public:
     void scaleWindowExtent(double xNum, double xDen, double yNum, double yDen);
     void scaleViewportExtent(double xNum, double xDen, double yNum, double yDen);
     void setWorld(const Affine& world);
-    const Affine& world() const { return m_state.world; }
+    const Affine& world() const { return m_state.page.world(); }
 
     POINT point(double x, double y) const;
     RECT rect(double left, double top, double right, double bottom) const; // normalised
@@ -134,15 +129,9 @@ public:
     // Context attributes that need no mapping.
     void setTextAlign(UINT align) { SetTextAlign(m_dc, align); }
 
-    // A brush for a pattern bitmap, or null.
-    static HBRUSH patternBrush(HDC dc, ByteView info, ByteView bits, UINT usage);
-
 private:
     struct State {
-        int mapMode = MM_TEXT;
-        double windowOrgX = 0, windowOrgY = 0, windowExtX = 1, windowExtY = 1;
-        double viewportOrgX = 0, viewportOrgY = 0, viewportExtX = 1, viewportExtY = 1;
-        Affine world;
+        PageMapping page;
         std::optional<PenSpec> pen; // empty: a stock pen is selected
         std::optional<FontSpec> font;
         ReadyObject stockPen;
@@ -150,6 +139,7 @@ private:
         ReadyObject stockFont;
     };
 
+    void changed(bool mappingChanged);
     void updateTransform();
     void realizePen();
     void realizeFont();

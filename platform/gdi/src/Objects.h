@@ -113,7 +113,14 @@ struct DeviceContext {
     POINT toSurface(int x, int y) const
     {
         POINT p = toDevice(x, y);
-        return {p.x + origin.x, p.y + origin.y};
+        return {clampCoordinate(int64_t{p.x} + origin.x), clampCoordinate(int64_t{p.y} + origin.y)};
+    }
+    // Device and surface positions are kept where sums of a few of them cannot overflow: far
+    // outside any surface, so nothing visible changes.
+    static LONG clampCoordinate(int64_t v)
+    {
+        constexpr int64_t kLimit = int64_t{1} << 28;
+        return static_cast<LONG>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
     }
     POINT toLogical(int x, int y) const; // from device coordinates
     // Horizontal and vertical lengths, logical to device (absolute).

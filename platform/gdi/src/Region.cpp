@@ -9,6 +9,13 @@ namespace platform::gdi {
 
 namespace {
 
+// Region coordinates stay where sums of two cannot overflow, far outside any surface.
+int limited(int64_t v)
+{
+    constexpr int64_t kLimit = int64_t{1} << 28;
+    return static_cast<int>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
+}
+
 std::vector<Span> normalized(std::vector<Span> spans)
 {
     spans.erase(std::remove_if(spans.begin(), spans.end(), [](const Span& s) { return s.x1 <= s.x0; }),
@@ -89,6 +96,10 @@ const std::vector<Span>* spansAt(const std::vector<Band>& bands, size_t& cursor,
 
 Region Region::fromRect(int left, int top, int right, int bottom)
 {
+    left = limited(left);
+    top = limited(top);
+    right = limited(right);
+    bottom = limited(bottom);
     Region r;
     if (left > right)
         std::swap(left, right);
@@ -184,13 +195,16 @@ Region Region::combine(const Region& a, const Region& b, RegionOp op)
 void Region::offset(int dx, int dy)
 {
     for (Band& b : m_bands) {
-        b.y0 += dy;
-        b.y1 += dy;
+        b.y0 = limited(int64_t{b.y0} + dy);
+        b.y1 = limited(int64_t{b.y1} + dy);
         for (Span& s : b.spans) {
-            s.x0 += dx;
-            s.x1 += dx;
+            s.x0 = limited(int64_t{s.x0} + dx);
+            s.x1 = limited(int64_t{s.x1} + dx);
         }
+        // Moved against the limit, a span or band may have lost its width.
+        std::erase_if(b.spans, [](const Span& s) { return s.x1 <= s.x0; });
     }
+    std::erase_if(m_bands, [](const Band& b) { return b.y1 <= b.y0 || b.spans.empty(); });
 }
 
 bool Region::contains(int x, int y) const

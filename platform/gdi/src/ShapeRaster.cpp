@@ -54,8 +54,8 @@ Region roundRectRegion(int left, int top, int right, int bottom, int width, int 
     const int64_t h = static_cast<int64_t>(bottom) - top;
     if (w <= 0 || h <= 0 || h > kMaxRows || w > kMaxRows)
         return {};
-    const double rx = std::min<double>(std::abs(width), static_cast<double>(w)) / 2.0;
-    const double ry = std::min<double>(std::abs(height), static_cast<double>(h)) / 2.0;
+    const double rx = std::min<double>(std::llabs(int64_t{width}), static_cast<double>(w)) / 2.0;
+    const double ry = std::min<double>(std::llabs(int64_t{height}), static_cast<double>(h)) / 2.0;
     if (rx < 0.5 || ry < 0.5)
         return Region::fromRect(left, top, right, bottom);
     std::vector<std::vector<Span>> rows(static_cast<size_t>(h));

@@ -1,4 +1,5 @@
 #include "Metafile.h"
+#include "MetafileDib.h"
 #include "MetafilePlayer.h"
 #include "WmfFormat.h"
 #include "platform/codepage.h"
@@ -200,7 +201,7 @@ private:
             if (needs(r, 2)) {
                 const UINT usage = u(r, 1);
                 const Dib dib = splitDib(r.sub(kParams + 4, r.size() - kParams - 4), usage);
-                if (HBRUSH brush = MetafilePlayer::patternBrush(dc(), dib.info, dib.bits, usage))
+                if (HBRUSH brush = patternBrushOf(dc(), dib.info, dib.bits, usage))
                     object = ReadyObject{std::make_shared<OwnedObject>(brush), brush};
             }
             break;

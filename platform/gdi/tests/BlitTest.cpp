@@ -206,6 +206,14 @@ TEST(Blit, HalftoneAveragesWhenShrinking)
     StretchDIBits(target.dc(), 0, 0, 1, 1, 0, 0, 2, 2, dib.bits.data(), &dib.info, DIB_RGB_COLORS, SRCCOPY);
     const COLORREF nearest = target.at(0, 0);
     EXPECT_TRUE(nearest == kWhite || nearest == kBlack);
+
+    // Where the source rectangle runs off its bitmap the destination is left alone.
+    Canvas source(4, 4, kRed);
+    Canvas wide(2, 2, kWhite);
+    SetStretchBltMode(wide.dc(), HALFTONE);
+    StretchBlt(wide.dc(), 0, 0, 2, 2, source.dc(), -4, -4, 8, 8, SRCCOPY);
+    EXPECT_EQ(wide.at(0, 0), kWhite);
+    EXPECT_EQ(wide.at(1, 1), kRed);
 }
 
 TEST(Blit, GetDIBitsReadsRowsInTheAskedFormat)

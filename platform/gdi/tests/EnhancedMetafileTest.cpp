@@ -173,6 +173,12 @@ TEST(EnhancedMetafile, FrameFillsTheTargetAndMappingModesPlaceShapes)
                     .add(Record::SetViewportExtEx, {30, 20});
             },
             {20, 20, 60, 60}},
+        {"tenths of a millimetre count upwards", {0, 0, 100, 100},
+            [](EmfBuilder& e) {
+                // The reference device has ten pixels a millimetre: a tenth is one pixel.
+                e.add(Record::SetMapMode, {MM_LOMETRIC}).add(Record::SetWindowOrgEx, {0, 40});
+            },
+            {10, 10, 30, 30}},
         {"world transform scales", {0, 0, 100, 100},
             [](EmfBuilder& e) {
                 auto bits = [](float f) {

@@ -151,6 +151,28 @@ TEST(Text, FontsOfManySizesAndFacesMeasureTheSameAfterwards)
     DeleteObject(font);
 }
 
+// Glyph images are kept within a budget; text drawn after the budget was spent and the
+// images dropped looks as it did before.
+TEST(Text, GlyphsDrawTheSameAfterManyOthersAtALargeSize)
+{
+    Canvas canvas(300, 260);
+    HFONT font = makeFont("DejaVu Sans", -220);
+    HGDIOBJ old = SelectObject(canvas.dc(), font);
+    auto drawAg = [&] {
+        canvas.fill(RGB(255, 255, 255));
+        TextOutA(canvas.dc(), 0, 0, "Ag", 2);
+        return canvas.pixels();
+    };
+    const auto before = drawAg();
+    std::u16string many;
+    for (char16_t c = 0x100; c < 0x100 + 400; ++c)
+        many += c;
+    TextOutW(canvas.dc(), 0, 0, many.data(), static_cast<int>(many.size()));
+    EXPECT_EQ(drawAg(), before);
+    SelectObject(canvas.dc(), old);
+    DeleteObject(font);
+}
+
 TEST(Text, CalcRectWithWordBreakGivesStableSizes)
 {
     Canvas canvas(4, 4);

@@ -8,6 +8,8 @@
 
 namespace platform::user {
 
+HCURSOR cursorFromResource(HINSTANCE instance, LPCSTR name);
+
 namespace {
 
 constexpr int kCursorSize = 32;
@@ -113,11 +115,11 @@ using namespace platform::user;
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
 {
-    if (instance || !name || !IS_INTRESOURCE(name))
-        return nullptr; // the program's own cursors come from its resources
-    const WORD id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
-    if (!isStandard(id))
+    if (!name)
         return nullptr;
+    const WORD id = IS_INTRESOURCE(name) ? static_cast<WORD>(reinterpret_cast<uintptr_t>(name)) : 0;
+    if (instance || !isStandard(id))
+        return cursorFromResource(instance, name); // the program's own, from its resources
     HCURSOR& slot = standardCursors()[id];
     ICONINFO probe;
     if (!slot || !GetIconInfo(slot, &probe)) {

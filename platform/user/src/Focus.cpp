@@ -78,6 +78,30 @@ void activateAnotherThan(HWND window)
     activateWindow(nullptr, WA_INACTIVE);
 }
 
+namespace {
+HWND activeBeforeLeaving = nullptr;
+} // namespace
+
+void inputProgramDeactivated()
+{
+    if (!ui().active)
+        return;
+    activeBeforeLeaving = ui().active;
+    activateWindow(nullptr, WA_INACTIVE);
+}
+
+void inputProgramActivated()
+{
+    if (ui().active)
+        return;
+    HWND back = activeBeforeLeaving;
+    activeBeforeLeaving = nullptr;
+    if (back && IsWindow(back) && IsWindowVisible(back))
+        activateWindow(back, WA_ACTIVE);
+    else
+        activateAnotherThan(nullptr);
+}
+
 void forgetWindow(HWND window)
 {
     UiState& s = ui();
@@ -91,10 +115,35 @@ void forgetWindow(HWND window)
         s.mouseWindow = nullptr;
     if (s.trackLeave == window)
         s.trackLeave = nullptr;
+    if (s.trackHover == window)
+        s.trackHover = nullptr;
     if (s.lastClick.window == window)
         s.lastClick = ClickRecord{};
     if (s.caretWindow == window)
         s.caretWindow = nullptr;
+}
+
+void inputActivation(HWND window)
+{
+    if (!window) {
+        activateWindow(nullptr, WA_INACTIVE);
+        return;
+    }
+    auto w = findWindow(topLevelOf(window));
+    if (!w)
+        return;
+    if (w->style & WS_DISABLED) {
+        // Its modal dialog takes the activation instead.
+        if (auto desktop = findWindow(desktopHandle()))
+            for (HWND top : desktop->children)
+                if (auto t = findWindow(top); t && t->owner == w->handle && canActivate(*t)) {
+                    activateWindow(top, WA_ACTIVE);
+                    return;
+                }
+        return;
+    }
+    if (canActivate(*w))
+        activateWindow(w->handle, WA_ACTIVE);
 }
 
 } // namespace platform::user
@@ -194,7 +243,15 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
     if (track->dwFlags & TME_CANCEL) {
         if ((track->dwFlags & TME_LEAVE) && ui().trackLeave == track->hwndTrack)
             ui().trackLeave = nullptr;
+        if ((track->dwFlags & TME_HOVER) && ui().trackHover == track->hwndTrack)
+            stopHoverWait();
         return TRUE;
+    }
+    if (track->dwFlags & TME_HOVER) {
+        if (!IsWindow(track->hwndTrack))
+            return FALSE;
+        ui().hoverTime = track->dwHoverTime == HOVER_DEFAULT ? 400 : track->dwHoverTime;
+        startHoverWait(track->hwndTrack, ui().cursorPos);
     }
     if (!(track->dwFlags & TME_LEAVE))
         return TRUE;

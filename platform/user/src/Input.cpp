@@ -1,3 +1,4 @@
+#include "Menu.h"
 #include "MessageQueue.h"
 #include "Rgn.h"
 #include "UiState.h"
@@ -80,8 +81,24 @@ HWND findAt(const Window& parent, POINT pt)
     return nullptr;
 }
 
+// The layer's own timer for hovering, apart from any id a program picks.
+constexpr UINT_PTR kHoverTimer = 0xFFFF0001;
+
+void hoverTimerProc(HWND window, UINT, UINT_PTR, DWORD)
+{
+    KillTimer(window, kHoverTimer);
+    if (ui().trackHover != window || !IsWindow(window))
+        return;
+    ui().trackHover = nullptr;
+    POINT local = ui().cursorPos;
+    ScreenToClient(window, &local);
+    postInput(window, WM_MOUSEHOVER, mouseKeyFlags(), pointParam(local));
+}
+
 void checkLeave(HWND target, LRESULT hit)
 {
+    if (ui().trackHover && ui().trackHover != target)
+        stopHoverWait();
     HWND tracked = ui().trackLeave;
     if (tracked && (tracked != target || hit != ui().trackLeaveHit)) {
         ui().trackLeave = nullptr;
@@ -112,13 +129,21 @@ void routeMouse(UINT message, POINT pt)
         target = WindowFromPoint(pt);
         if (!target || isDesktop(target)) {
             checkLeave(nullptr, HTNOWHERE);
+            clearHotMenuBarItem();
             ui().mouseWindow = nullptr;
             return;
         }
         hit = deliver(target, WM_NCHITTEST, 0, pointParam(pt));
     }
     checkLeave(target, hit);
+    if (hit != HTMENU)
+        clearHotMenuBarItem(); // the mouse left the bar
     ui().mouseWindow = target;
+    // Moving more than a little starts the wait for hovering over.
+    if (ui().trackHover == target && message == WM_MOUSEMOVE
+        && (std::abs(pt.x - ui().hoverPoint.x) > GetSystemMetrics(SM_CXDOUBLECLK) / 2
+            || std::abs(pt.y - ui().hoverPoint.y) > GetSystemMetrics(SM_CYDOUBLECLK) / 2))
+        startHoverWait(target, pt);
     auto w = findWindow(target);
     if (!w)
         return;
@@ -242,6 +267,20 @@ std::vector<uint32_t> codePoints(std::string_view text)
 }
 
 } // namespace
+
+void startHoverWait(HWND window, POINT screen)
+{
+    ui().trackHover = window;
+    ui().hoverPoint = screen;
+    SetTimer(window, kHoverTimer, ui().hoverTime, hoverTimerProc);
+}
+
+void stopHoverWait()
+{
+    if (ui().trackHover)
+        KillTimer(ui().trackHover, kHoverTimer);
+    ui().trackHover = nullptr;
+}
 
 void noteInputTaken(const MSG& m)
 {
@@ -386,6 +425,8 @@ BOOL TranslateMessage(const MSG* message)
     const WPARAM ch = characterOf(static_cast<int>(message->wParam));
     if (!ch)
         return FALSE;
+    if (message->message == WM_KEYDOWN && ch >= 0x20 && display().deliversText())
+        return FALSE; // the display sends this character as text, in the desktop's layout
     auto w = findWindow(message->hwnd);
     if (!w || !w->queue)
         return FALSE;

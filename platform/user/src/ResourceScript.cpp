@@ -214,6 +214,9 @@ public:
                 const UINT id = number(tokens[1]);
                 next();
                 script.accelerators[{language, id}] = readAccelerators();
+            } else if (word == "version") {
+                next();
+                script.version = readVersion();
             } else if (word == "dialog") {
                 const UINT id = number(tokens.size() > 1 ? tokens[1] : Token{});
                 script.dialogs[{language, id}] = readDialog();
@@ -437,6 +440,26 @@ private:
             || y > 0x7FFF)
             fail("a size is out of range");
         return RECT{x, y, x + w, y + h};
+    }
+
+    VersionBlock readVersion()
+    {
+        VersionBlock v;
+        while (!isEnd()) {
+            if (atEnd())
+                fail("\"version\" has no \"end\"");
+            const auto& tokens = current();
+            if (tokens[0].text == "translation" && !tokens[0].quoted) {
+                need(3);
+                v.language = static_cast<WORD>(number(tokens[1]));
+                v.codePage = static_cast<WORD>(number(tokens[2]));
+            } else {
+                v.values.emplace_back(text(tokens, 0).text, text(tokens, 1).text);
+            }
+            next();
+        }
+        next();
+        return v;
     }
 
     DialogTemplate readDialog()

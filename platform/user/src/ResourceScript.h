@@ -21,6 +21,10 @@
 //   dialog 200 "Sök" 0 0 200 100 style WS_POPUP|WS_CAPTION font 8 "MS Shell Dlg"
 //     control Button "OK" 1 140 80 50 14 style BS_DEFPUSHBUTTON|WS_TABSTOP
 //   end
+//   version
+//     translation 0x0409 0x04E4
+//     "FileVersion" "1.0.0.10"
+//   end
 //
 // Texts are UTF-8 in double quotes with \t, \n, \" and \\; numbers are decimal or 0x...;
 // styles are names joined by "|" or numbers.
@@ -42,7 +46,14 @@ struct ScriptMenuItem {
     std::vector<ScriptMenuItem> children;
 };
 
+struct VersionBlock {
+    WORD language = 0x0409;
+    WORD codePage = 0x04E4;
+    std::vector<std::pair<std::string, std::string>> values; // "FileVersion" "1.0.0.10" ...
+};
+
 struct ResourceScript {
+    std::optional<VersionBlock> version;
     std::map<std::pair<Language, UINT>, std::string> strings;
     std::map<std::pair<Language, UINT>, std::vector<ScriptMenuItem>> menus;
     std::map<std::pair<Language, UINT>, std::vector<ACCEL>> accelerators;

@@ -111,6 +111,15 @@ void clearResourceScripts()
     scripts() = Scripts{};
 }
 
+const VersionBlock* programVersion()
+{
+    loadEmbedded();
+    for (auto it = scripts().list.rbegin(); it != scripts().list.rend(); ++it)
+        if (it->version)
+            return &*it->version;
+    return nullptr;
+}
+
 } // namespace platform::user
 
 using namespace platform::user;

@@ -23,6 +23,9 @@ struct UiState {
     HWND mouseWindow = nullptr; // the window under the mouse at the last move
     HWND trackLeave = nullptr; // TrackMouseEvent(TME_LEAVE) waits for the mouse to leave it
     LRESULT trackLeaveHit = HTCLIENT;
+    HWND trackHover = nullptr; // TrackMouseEvent(TME_HOVER) waits for the mouse to rest in it
+    POINT hoverPoint;
+    UINT hoverTime = 400;
     POINT cursorPos;
     HCURSOR cursor = nullptr;
     std::array<BYTE, 256> keys{}; // as the input arrived; bit 0x80: down; bit 0x01: toggled
@@ -41,6 +44,10 @@ struct UiState {
 };
 
 UiState& ui();
+// Hover tracking: (re)starts the wait, and stops it.
+void startHoverWait(HWND window, POINT screen);
+void stopHoverWait();
+
 // Updates the keys as of a key or button message just taken from the queue.
 void noteInputTaken(const MSG& message);
 void resetUiState();

@@ -374,3 +374,39 @@ TEST_F(Input, AClickOnAScrollBarScrollsThroughTheWindowsOwnMessages)
     GetClientRect(w, &client);
     EXPECT_EQ(client.right, 100);
 }
+
+TEST_F(Input, DisablingTheWindowThatHoldsTheMouseCancelsItsMode)
+{
+    HWND w = makeWindow("W", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    SetCapture(w);
+    Recorder& r = Recorder::instance();
+    r.ignored.clear();
+    r.clear();
+    EnableWindow(w, FALSE);
+    EXPECT_EQ(
+        r.names({w}), (Names{"W:WM_KILLFOCUS", "W:WM_CANCELMODE", "W:WM_CAPTURECHANGED", "W:WM_ENABLE"}));
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Input, HoveringOverAWindowIsReportedOnceAfterTheMouseRests)
+{
+    HWND w = makeWindow("W", WS_POPUP | WS_VISIBLE, RECT{100, 100, 200, 200});
+    pumpAll();
+    move({150, 150});
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_HOVER | TME_LEAVE;
+    track.hwndTrack = w;
+    track.dwHoverTime = HOVER_DEFAULT;
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    Recorder& r = Recorder::instance();
+    r.clear();
+    runFor(300);
+    move({160, 150}); // moving on starts the wait again
+    runFor(399);
+    EXPECT_TRUE(r.of(WM_MOUSEHOVER).empty());
+    runFor(2);
+    ASSERT_EQ(r.of(WM_MOUSEHOVER).size(), 1u);
+    EXPECT_EQ(r.of(WM_MOUSEHOVER)[0].lParam, MAKELPARAM(60, 50));
+    runFor(1000);
+    EXPECT_EQ(r.of(WM_MOUSEHOVER).size(), 1u) << "hover tracking ends with its report";
+}

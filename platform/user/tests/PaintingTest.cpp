@@ -228,3 +228,68 @@ TEST_F(Painting, PrintDrawsTheFrameAndClientIntoAnyContext)
     DeleteDC(memory);
     DeleteObject(bitmap);
 }
+
+namespace {
+
+// A display that keeps what it was told about top-level windows, as a desktop backend would.
+class WindowListDisplay : public platform::user::Display {
+public:
+    std::vector<std::string> events;
+    void topLevelChanged(HWND, const RECT& r, bool shown) override
+    {
+        events.push_back(std::string(shown ? "shown " : "hidden ") + std::to_string(r.left) + ","
+            + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x"
+            + std::to_string(r.bottom - r.top));
+    }
+};
+
+} // namespace
+
+TEST_F(Painting, TheDisplayHearsOfTopLevelWindowsButNotOfChildren)
+{
+    auto listing = std::make_shared<WindowListDisplay>();
+    platform::user::setDisplay(listing);
+    HWND w = makeWindow("W", WS_POPUP | WS_VISIBLE, RECT{10, 20, 110, 70});
+    makeWindow("C", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, w, 1);
+    MoveWindow(w, 30, 40, 100, 50, TRUE);
+    ShowWindow(w, SW_HIDE);
+    EXPECT_EQ(listing->events,
+        (std::vector<std::string>{"shown 10,20 100x50", "shown 30,40 100x50", "hidden 30,40 100x50"}));
+}
+
+TEST_F(Painting, AShownCaretInvertsItsRectangleAndPaintingKeepsItWhole)
+{
+    HWND w = makeWindow(
+        "W", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50}, nullptr, 0, 0, recordingClass(0, m_blue));
+    pumpAll();
+    ASSERT_TRUE(CreateCaret(w, nullptr, 2, 10));
+    SetCaretPos(5, 5);
+    EXPECT_EQ(screenPixel(5, 5), kBlue) << "a new caret is hidden";
+    ShowCaret(w);
+    const COLORREF inverted = RGB(255, 255, 0);
+    EXPECT_EQ(screenPixel(5, 5), inverted);
+    EXPECT_EQ(screenPixel(7, 5), kBlue);
+    InvalidateRect(w, nullptr, TRUE);
+    pumpAll();
+    EXPECT_EQ(screenPixel(5, 5), inverted) << "painting hides the caret and shows it again";
+    SetCaretPos(20, 20);
+    EXPECT_EQ(screenPixel(5, 5), kBlue);
+    EXPECT_EQ(screenPixel(20, 20), inverted);
+    DestroyCaret();
+    EXPECT_EQ(screenPixel(20, 20), kBlue);
+}
+
+TEST_F(Painting, AProcedureThatNeverPaintsDoesNotGetTheSamePaintForEver)
+{
+    HWND w = makeWindow("W", WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 20});
+    Recorder::instance().handler = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_PAINT)
+            return 0; // no BeginPaint
+        return std::nullopt;
+    };
+    EXPECT_LT(pumpAll(), 10);
+    InvalidateRect(w, nullptr, FALSE);
+    Recorder::instance().clear();
+    EXPECT_EQ(pumpAll(), 1);
+    EXPECT_EQ(Recorder::instance().of(WM_PAINT).size(), 1u);
+}

@@ -153,3 +153,28 @@ TEST_F(Resources, FaultsAreReportedWithTheirLine)
     EXPECT_FALSE(addResourceScript(deep, &error));
     EXPECT_NE(error.find("nest too deep"), std::string::npos);
 }
+
+TEST_F(Resources, TheVersionBlockAnswersTheProgramsTranslationAndTexts)
+{
+    platform::gdi::registerResources(kavelUserTestResources());
+    DWORD handle = 1;
+    const DWORD size = GetFileVersionInfoSizeA(nullptr, &handle);
+    ASSERT_GT(size, 0u);
+    EXPECT_EQ(handle, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(nullptr, 0, size, block.data()));
+    EXPECT_FALSE(GetFileVersionInfoA(nullptr, 0, size - 1, block.data())) << "a short buffer is refused";
+    void* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &value, &length));
+    EXPECT_EQ(length, 4u);
+    const auto* words = static_cast<const WORD*>(value);
+    EXPECT_EQ(words[0], 0x0409);
+    EXPECT_EQ(words[1], 0x04E4);
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904E4\\FileVersion", &value, &length));
+    EXPECT_STREQ(static_cast<const char*>(value), "1.0.0.10");
+    EXPECT_EQ(length, 9u) << "the length counts the ending zero";
+    EXPECT_FALSE(VerQueryValueA(block.data(), "\\StringFileInfo\\041D04E4\\FileVersion", &value, &length));
+    EXPECT_FALSE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904E4\\Comments", &value, &length));
+    EXPECT_EQ(GetFileVersionInfoSizeA("/usr/bin/env", &handle), 0u) << "only the program's own module";
+}

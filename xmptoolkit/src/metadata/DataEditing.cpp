@@ -13,6 +13,9 @@ void Data::setNodeValue(const std::string& ns, Node& node, const std::string& va
     NormTree* schema = tree(ns);
     if (!schema)
         throw xmp_bad_schema();
+    // A path that names no property ("", "*") cannot take a value.
+    if (&node == &schema->root())
+        throw xmp_bad_path();
     if (node.getNodeType() == ELEMENT_NODE) {
         Element* took = schema->setValue(static_cast<Element&>(node), value, form);
         recordChange(ns, *schema, *took, XmpChangeKind::Set);
@@ -27,7 +30,9 @@ void Data::createProperty(
 {
     NormTree& schema = ensureTree(ns);
     Node* node = schema.find(path, true);
-    XMP_ASSERT(node);
+    // "/" selects nothing even here; "" and "*" name no property.
+    if (!node || node == &schema.root())
+        throw xmp_bad_path();
     if (node->getNodeType() == ELEMENT_NODE) {
         Element* took = schema.setValue(static_cast<Element&>(*node), value, form);
         recordChange(ns, schema, *took, XmpChangeKind::Created);

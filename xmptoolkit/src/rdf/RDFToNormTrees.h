@@ -77,8 +77,6 @@ private:
     void takeResource(Element& element);
     void endOpen(bool setEmptyValue);
     void foldRdfValue();
-    void normalizeRepeated(NormTree& tree, Element& element);
-    void defaultDublinCoreLanguage(NormTree& tree);
 
     TreeMap& m_schemaTrees;
     TreeMap& m_idTrees;

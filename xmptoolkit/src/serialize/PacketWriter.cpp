@@ -23,25 +23,33 @@ public:
     void write(const std::string& about)
     {
         const Element& root = m_tree.root();
-        if (!FirstElementChild(root) && !root.hasChildNodes())
+        if (!FirstElementChild(root))
             return;
+        // A schema read from a typed node is written as one again, so that its rdf:type stays
+        // in this schema when the packet is read back.
+        const Element* typeProperty = typedNodeProperty();
+        const std::string nodeName = typeProperty ? typedNodeName(*typeProperty) : "rdf:Description";
         if (m_pretty)
             m_out += m_style.newline + " ";
-        m_out += "<rdf:Description rdf:about='";
+        m_out += "<" + nodeName + " rdf:about='";
         AppendAttributeValue(m_out, about);
         m_out += "'";
         writeDeclarations();
         if (m_pretty) {
             m_out += ">" + m_style.newline;
             for (Element* property = FirstElementChild(root); property;
-                 property = NextElementSibling(*property))
-                writeElement(*property, 0);
-            m_out += " </rdf:Description>" + m_style.newline;
+                 property = NextElementSibling(*property)) {
+                if (property != typeProperty)
+                    writeElement(*property, 0);
+            }
+            m_out += " </" + nodeName + ">" + m_style.newline;
             return;
         }
         bool allShort = true;
         for (Element* property = FirstElementChild(root); property;
              property = NextElementSibling(*property)) {
+            if (property == typeProperty)
+                continue;
             if (isShortValue(*property))
                 writeShortAttribute(*property);
             else
@@ -54,13 +62,58 @@ public:
         m_out += ">";
         for (Element* property = FirstElementChild(root); property;
              property = NextElementSibling(*property)) {
-            if (!isShortValue(*property))
+            if (property != typeProperty && !isShortValue(*property))
                 writeElement(*property, 0);
         }
-        m_out += "</rdf:Description>" + m_style.newline;
+        m_out += "</" + nodeName + ">" + m_style.newline;
     }
 
 private:
+    // The first property when it is the rdf:type a typed node of this schema gave: a plain value
+    // made of the schema namespace and a name.
+    const Element* typedNodeProperty() const
+    {
+        const Element* first = FirstElementChild(m_tree.root());
+        if (!first || first->getNodeName() != "rdf:type" || !isShortValue(*first))
+            return nullptr;
+        const std::string value = valueOf(*first);
+        const std::string& ns = m_tree.schemaNS();
+        if (value.size() <= ns.size() || value.compare(0, ns.size(), ns) != 0 || prefixOfSchema().empty())
+            return nullptr;
+        const std::string local = value.substr(ns.size());
+        if (!isAsciiName(local))
+            return nullptr;
+        return first;
+    }
+
+    std::string typedNodeName(const Element& typeProperty) const
+    {
+        return prefixOfSchema() + ":" + valueOf(typeProperty).substr(m_tree.schemaNS().size());
+    }
+
+    std::string prefixOfSchema() const
+    {
+        for (const auto& [prefix, uri] : m_tree.localPrefixes()) {
+            if (uri == m_tree.schemaNS())
+                return prefix;
+        }
+        return {};
+    }
+
+    static bool isAsciiName(const std::string& name)
+    {
+        if (name.empty())
+            return false;
+        for (size_t i = 0; i < name.size(); ++i) {
+            const char c = name[i];
+            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+            const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
+            if (!letter && (i == 0 || !other))
+                return false;
+        }
+        return true;
+    }
+
     void writeDeclarations()
     {
         for (const auto& [prefix, uri] : m_tree.localPrefixes()) {

@@ -5,7 +5,9 @@
 #include "tree/NormTree.h"
 #include "tree/PathSteps.h"
 #include "tree/PropertyForms.h"
+#include "xml/XmlParsing.h"
 #include "xmptoolkit/XmpErrors.h"
+#include "xmptoolkit/XmpNamespaces.h"
 
 #include <string_view>
 #include <vector>
@@ -89,6 +91,7 @@ void requireWritableName(const std::string& name)
         std::string_view(name).substr(0, colon),
         colon == std::string::npos ? std::string_view() : std::string_view(name).substr(colon + 1),
     };
+    bool beyondAscii = false;
     for (size_t i = 0; i < (colon == std::string::npos ? 1u : 2u); ++i) {
         const std::string_view part = parts[i];
         if (part.empty() || !isNameStart(static_cast<unsigned char>(part.front())))
@@ -96,11 +99,40 @@ void requireWritableName(const std::string& name)
         for (const char byte : part) {
             if (!isNameByte(static_cast<unsigned char>(byte)))
                 throw xmp_bad_path();
+            beyondAscii = beyondAscii || static_cast<unsigned char>(byte) >= 0x80;
         }
+    }
+    // Which letters beyond ASCII a name may hold is the XML parser's to say: ask it.
+    if (beyondAscii) {
+        const std::string probe = "<" + name + "/>";
+        const std::unique_ptr<Document> document = createDocument();
+        if (!ParseXML(*document, probe.data(), probe.size(), true))
+            throw xmp_bad_path();
     }
 }
 
 } // namespace
+
+void NormTree::requireNoSyntaxName(const std::string& name) const
+{
+    // Names of the RDF syntax (rdf:li, rdf:Bag, rdf:Description ...) would be read back as
+    // structure, not as properties; rdf:value and rdf:type are values the reader knows.
+    std::string local, prefix, uri;
+    SplitQName(name, &local, &prefix);
+    if (!prefix.empty() && resolvePrefix(prefix, uri) && uri == Ns::Rdf && local != "value"
+        && local != "type")
+        throw xmp_bad_path();
+}
+
+void NormTree::requireOwnNamespace(const std::string& name) const
+{
+    // A top-level property of another schema would be read back into that schema, where it may
+    // clash with a property of the same name.
+    std::string local, prefix, uri;
+    SplitQName(name, &local, &prefix);
+    if (!resolvePrefix(prefix, uri) || uri != m_schemaNS)
+        throw xmp_bad_path();
+}
 
 Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
 {
@@ -130,6 +162,9 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
             if (!next && create) {
                 requireWritableName(step.name);
                 ensurePrefix(step.name);
+                requireNoSyntaxName(step.name);
+                if (&element == m_root)
+                    requireOwnNamespace(step.name);
                 next = element.appendChild(createElement(step.name));
             }
             break;
@@ -158,12 +193,18 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
             if (!next && create) {
                 std::unique_ptr<Element> made;
                 if (step.name == "*") {
+                    // The new item is named like the items already there.
                     const Node* first = element.getFirstChild();
-                    if (!first)
+                    // (only in an array: beside a structure's field it would make a second
+                    // field of that name, which no reader takes back)
+                    if (!first || first->getNodeType() != ELEMENT_NODE || !IsItemName(first->getNodeName()))
                         throw xmp_bad_path();
                     made = m_document->createElement(first->getNodeName());
                 } else {
                     requireWritableName(step.name);
+                    requireNoSyntaxName(step.name);
+                    if (&element == m_root)
+                        requireOwnNamespace(step.name);
                     made = createElement(step.name);
                 }
                 requireWritableName(step.key);

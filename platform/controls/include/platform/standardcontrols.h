@@ -7,6 +7,9 @@
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 
+#include <string>
+#include <vector>
+
 // Class names, as the desktop spells them.
 inline constexpr const char* WC_BUTTONA = "Button";
 inline constexpr const char* WC_STATICA = "Static";
@@ -32,10 +35,7 @@ constexpr UINT ODT_LISTVIEW = 102;
 constexpr UINT ODS_NOFOCUSRECT = 0x0200;
 constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 
-// Images given to buttons and statics.
-constexpr UINT IMAGE_BITMAP = 0;
-constexpr UINT IMAGE_ICON = 1;
-constexpr UINT IMAGE_CURSOR = 2;
+// Images given to buttons and statics (bitmap, icon and cursor are the window system's).
 constexpr UINT IMAGE_ENHMETAFILE = 3;
 
 // Buttons (the types are in dialogs.h).
@@ -335,3 +335,15 @@ inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     return MessageBoxA(owner, text, caption, type);
 }
+
+namespace platform::controls {
+// What message boxes said and how they were answered, oldest first, for tests.
+struct MessageBoxRecord {
+    std::string caption;
+    std::string text;
+    UINT type = 0;
+    int answer = 0;
+};
+const std::vector<MessageBoxRecord>& messageBoxLog();
+void clearMessageBoxLog();
+} // namespace platform::controls

@@ -345,3 +345,36 @@ HANDLE SetClipboardData(UINT format, HANDLE data);
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 HWND GetClipboardOwner();
+
+// Icons and cursors: the system's own, and those of the program's resources (types "ICON"
+// and "CURSOR", each the bytes of an .ico or .cur file) or of files.
+constexpr WORD IDI_APPLICATION_ID = 32512;
+constexpr WORD IDI_HAND_ID = 32513;
+constexpr WORD IDI_QUESTION_ID = 32514;
+constexpr WORD IDI_EXCLAMATION_ID = 32515;
+constexpr WORD IDI_ASTERISK_ID = 32516;
+#define IDI_APPLICATION MAKEINTRESOURCEA(IDI_APPLICATION_ID)
+#define IDI_HAND MAKEINTRESOURCEA(IDI_HAND_ID)
+#define IDI_ERROR IDI_HAND
+#define IDI_QUESTION MAKEINTRESOURCEA(IDI_QUESTION_ID)
+#define IDI_EXCLAMATION MAKEINTRESOURCEA(IDI_EXCLAMATION_ID)
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_ASTERISK MAKEINTRESOURCEA(IDI_ASTERISK_ID)
+#define IDI_INFORMATION IDI_ASTERISK
+constexpr UINT IMAGE_BITMAP = 0;
+constexpr UINT IMAGE_ICON = 1;
+constexpr UINT IMAGE_CURSOR = 2;
+constexpr UINT LR_DEFAULTCOLOR = 0x0000;
+constexpr UINT LR_LOADFROMFILE = 0x0010;
+constexpr UINT LR_DEFAULTSIZE = 0x0040;
+constexpr UINT LR_SHARED = 0x8000;
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+inline HICON LoadIcon(HINSTANCE instance, LPCSTR name)
+{
+    return LoadIconA(instance, name);
+}
+HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);
+inline HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags)
+{
+    return LoadImageA(instance, name, type, width, height, flags);
+}

@@ -49,7 +49,8 @@ void setClock(std::shared_ptr<Clock> clock);
 Clock& currentClock();
 
 // Why a modal loop started, for a display that answers modal loops from a script.
-enum class ModalKind { Dialog, MessageBox, PopupMenu };
+// Drag: the loop of a frame being moved or sized, or of a scroll bar's thumb, following the mouse.
+enum class ModalKind { Dialog, MessageBox, PopupMenu, Drag };
 
 class Display {
 public:
@@ -57,6 +58,9 @@ public:
     // Pixels of the screen changed inside `area` and may be presented.
     virtual void screenChanged(const RECT& area) { }
     virtual void cursorChanged(HCURSOR cursor) { }
+    // A top-level window was shown, moved, sized or hidden (`rect` on the virtual screen); a
+    // desktop backend keeps a desktop window for each shown one.
+    virtual void topLevelChanged(HWND window, const RECT& rect, bool shown) { }
     virtual void beep(UINT kind) { }
     virtual void debugOutput(const std::string& text) { }
     // A modal loop begins with its window shown; `id` is the template id or 0, `caption`
@@ -66,6 +70,11 @@ public:
     // milliseconds). Answers whether waiting may go on; a display that knows nothing more
     // can ever arrive (a headless test) answers false, and a modal loop then ends.
     virtual bool idle(uint64_t deadline) { return true; }
+    // Another thread posted a message while the display may be waiting in idle().
+    virtual void wake() { }
+    // The display sends typed characters itself (inputText), so translating a key gives only
+    // the control characters (Enter, Tab, Backspace, Escape, Ctrl+letter).
+    virtual bool deliversText() const { return false; }
 };
 
 void setDisplay(std::shared_ptr<Display> display);
@@ -81,6 +90,13 @@ void inputKey(int virtualKey, bool down);
 // Text typed through an input method: one WM_CHAR per character, wParam its code point.
 void inputText(std::string_view utf8);
 void inputFileDrop(POINT screen, const std::vector<std::string>& paths);
+// Another program of the desktop took the keyboard, or the program got it back (the window
+// that was active before becomes active again).
+void inputProgramDeactivated();
+void inputProgramActivated();
+// The desktop activated one of the program's top-level windows, or none (null: the program
+// went to the background). A window disabled by a modal dialog passes it to that dialog.
+void inputActivation(HWND window);
 
 // A menu or dialog runs its own loop: input arriving now is for that loop to take.
 bool inModalLoop();

@@ -37,6 +37,26 @@ inline HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPR
     return CreateDialogParamA(instance, name, owner, proc, initParam);
 }
 
+// The version block of the program's own module (its path, or a null or empty path), from the
+// "version" section of its resource script. VerQueryValue answers "\\VarFileInfo\\Translation"
+// (two WORDs: language and code page) and "\\StringFileInfo\\<lang><cp>\\<name>" texts,
+// their length counting the ending zero.
+DWORD GetFileVersionInfoSizeA(LPCSTR path, LPDWORD handle);
+BOOL GetFileVersionInfoA(LPCSTR path, DWORD handle, DWORD size, LPVOID data);
+BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* value, UINT* length);
+inline DWORD GetFileVersionInfoSize(LPCSTR path, LPDWORD handle)
+{
+    return GetFileVersionInfoSizeA(path, handle);
+}
+inline BOOL GetFileVersionInfo(LPCSTR path, DWORD handle, DWORD size, LPVOID data)
+{
+    return GetFileVersionInfoA(path, handle, size, data);
+}
+inline BOOL VerQueryValue(LPCVOID block, LPCSTR subBlock, LPVOID* value, UINT* length)
+{
+    return VerQueryValueA(block, subBlock, value, length);
+}
+
 namespace platform::user {
 
 enum class Language { English = 1033, Swedish = 1053 };

@@ -1,0 +1,54 @@
+#pragma once
+
+// The "Edit" class: single-line and multi-line text in UTF-8, with the caret, selection by
+// mouse and keys, the clipboard and one level of undo.
+
+#include "EditBuffer.h"
+#include "platform/standardcontrols.h"
+
+namespace platform::controls {
+
+class Edit {
+public:
+    Edit(HWND window, const CREATESTRUCTA& create);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    bool multiline() const;
+    bool readOnly() const;
+    int lineHeight() const;
+    int visibleLines() const;
+    RECT textArea() const;
+    int xOf(size_t offset) const;
+    size_t offsetAt(POINT point) const;
+    size_t offsetAtX(size_t line, int x) const;
+
+    // A person's change: nothing happens to a read-only edit; notifies when text changed.
+    void userEdit(bool (EditBuffer::*change)());
+    void userInsert(std::string_view text, bool typed);
+    void changed(bool complete);
+    void selectionMoved();
+    void showCaret();
+    void scrollToCaret();
+    void updateScrollBars();
+    void scrollLines(int lines);
+
+    void onKeyDown(WPARAM key);
+    void onChar(WPARAM code);
+    void copy();
+    void cut();
+    void paste();
+    void paint(HDC dc);
+    void paintLine(HDC dc, size_t line, int y, bool showSelection);
+
+    HWND m_window;
+    EditBuffer m_buffer;
+    bool m_inCombo = false;
+    bool m_focused = false;
+    bool m_selecting = false;
+    bool m_modified = false;
+    size_t m_firstLine = 0;
+    int m_scrollX = 0;
+};
+
+} // namespace platform::controls

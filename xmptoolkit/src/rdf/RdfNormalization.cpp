@@ -1,0 +1,133 @@
+// The passes of the RDF reader that reshape what it has read: values written as rdf:value,
+// repeated property elements that stand for an array, and the default language of lone
+// Dublin Core alternatives.
+#include "rdf/RdfNormalization.h"
+
+#include "rdf/RdfTables.h"
+#include "text/PathText.h"
+#include "tree/PropertyForms.h"
+#include "xmptoolkit/XmpErrors.h"
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace XmpKit {
+
+void FoldRdfValue(NormTree& tree, Element& element)
+{
+    Element* value = nullptr;
+    for (Element* child = FirstElementChild(element); child; child = NextElementSibling(*child)) {
+        if (child->getNodeName() == kRdfValue) {
+            value = child;
+            break;
+        }
+    }
+    if (!value)
+        return;
+    std::unique_ptr<Node> text;
+    for (Node* child = value->getFirstChild(); child; child = child->getNextSibling()) {
+        if (child->getNodeType() == TEXT_NODE) {
+            text = value->removeChild(child);
+            break;
+        }
+    }
+    if (!text)
+        text = tree.document().createTextNode({});
+    uint32_t valueFlags = 0, ownFlags = 0;
+    GetValueFlags(*value, valueFlags);
+    GetValueFlags(element, ownFlags);
+    uint32_t flags = valueFlags | ownFlags;
+    element.removeChild(value);
+    element.insertBefore(std::move(text), element.getFirstChild());
+    Element* isXml = nullptr;
+    for (Element* child = FirstElementChild(element); child; child = NextElementSibling(*child)) {
+        if (child->getNodeName() == "iX:is") {
+            isXml = child;
+            break;
+        }
+    }
+    std::string isText;
+    uint32_t ignored = 0;
+    if (isXml && NormTree::getValue(*isXml, isText, ignored) && isText == "XML") {
+        flags |= XmpValueForm::Xml;
+        element.removeChild(isXml);
+    } else {
+        flags |= XmpValueForm::InValue;
+    }
+    NormTree::setFlags(element, flags);
+}
+
+void NormalizeRepeated(NormTree& tree, Element& element)
+{
+    struct Occurrences {
+        std::string ns;
+        std::string local;
+        int count = 0;
+        std::vector<Element*> elements;
+    };
+    std::vector<Occurrences> names;
+    std::map<std::pair<std::string, std::string>, size_t> index;
+    for (Element* child = FirstElementChild(element); child; child = NextElementSibling(*child)) {
+        std::string local, prefix, ns;
+        SplitQName(child->getNodeName(), &local, &prefix);
+        const auto bound = tree.localPrefixes().find(prefix);
+        if (bound == tree.localPrefixes().end() || local.empty()) {
+            local = child->getNodeName();
+            ns.clear();
+        } else {
+            ns = bound->second;
+        }
+        const XmpPropertyForm form = PropertyForm(child);
+        const auto key = std::make_pair(ns, local);
+        const auto found = index.find(key);
+        if (found == index.end()) {
+            index.emplace(key, names.size());
+            names.push_back({ns, local, form == XmpPropertyForm::Array ? 0 : 1, {child}});
+            continue;
+        }
+        Occurrences& entry = names[found->second];
+        if ((form == XmpPropertyForm::Array && entry.count > 0)
+            || (form == XmpPropertyForm::Simple && entry.count == 0))
+            throw xmp_bad_xmp();
+        if (form != XmpPropertyForm::Array)
+            ++entry.count;
+        entry.elements.push_back(child);
+    }
+    for (Occurrences& entry : names) {
+        const std::optional<XmpContainerKind> known = KnownArrayKind(entry.ns, entry.local);
+        if (entry.count < 2 && !(entry.count == 1 && known))
+            continue;
+        // Names here come from the tree itself, so the qualified name has a prefix unless the
+        // element kept a name nothing binds; then it keeps that name.
+        std::string arrayName = entry.ns.empty() ? entry.local : tree.qualify(entry.ns, entry.local);
+        Element* array
+            = element.insertBefore(tree.document().createElement(arrayName), entry.elements.front());
+        const char* itemName = ItemName(known.value_or(XmpContainerKind::Ordered));
+        for (Element* occurrence : entry.elements) {
+            Element* item = array->appendChild(tree.document().createElement(itemName));
+            if (const NamedNodeMap* attributes = occurrence->getAttributes()) {
+                for (size_t i = 0; i < attributes->getLength(); ++i)
+                    item->setAttribute(attributes->item(i)->getName(), attributes->item(i)->getValue());
+            }
+            while (Node* child = occurrence->getFirstChild())
+                item->appendChild(child);
+            element.removeChild(occurrence);
+        }
+    }
+}
+
+void DefaultDublinCoreLanguage(NormTree& tree)
+{
+    for (Element* property = FirstElementChild(tree.root()); property;
+         property = NextElementSibling(*property)) {
+        if (PropertyForm(property) != XmpPropertyForm::Array
+            || ArrayKind(*property) != XmpContainerKind::Alternative || countElementChildren(property) != 1)
+            continue;
+        Element* item = FirstElementChild(*property);
+        if (!item->getAttributeNode(kLangAttribute))
+            item->setAttribute(kLangAttribute, "x-default");
+    }
+}
+
+} // namespace XmpKit
