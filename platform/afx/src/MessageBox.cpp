@@ -1,30 +1,16 @@
 #include "platform/afx/WinApp.h"
 #include "platform/afx/Wnd.h"
+#include "platform/standardcontrols.h"
 
 namespace {
 
-int answerFirstButton(HWND, LPCSTR, LPCSTR, UINT type)
-{
-    switch (type & 0x0F) {
-    case MB_YESNO:
-    case MB_YESNOCANCEL:
-        return IDYES;
-    case MB_RETRYCANCEL:
-        return IDRETRY;
-    case MB_ABORTRETRYIGNORE:
-        return IDABORT;
-    default:
-        return IDOK;
-    }
-}
-
-platform::afx::MessageBoxFunction messageBoxFunction = &answerFirstButton;
+platform::afx::MessageBoxFunction messageBoxFunction = &::MessageBoxA;
 
 } // namespace
 
 void platform::afx::setMessageBoxFunction(MessageBoxFunction function)
 {
-    messageBoxFunction = function ? function : &answerFirstButton;
+    messageBoxFunction = function ? function : &::MessageBoxA;
 }
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT)

@@ -183,3 +183,17 @@ TEST(CommandLineTest, TheFirstArgumentThatIsNoFlagIsTheFileToOpen)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MessageBoxTest, BoxesCarryTheApplicationsNameAsCaption)
+{
+    TestDriver driver;
+    CWinApp app("Kavel");
+    driver.display().answerModal(0, "Kavel", [](HWND box) { ::PostMessageA(box, WM_COMMAND, IDNO, 0); });
+    EXPECT_EQ(AfxMessageBox("Save the changes?", MB_YESNO), IDNO);
+    ASSERT_EQ(driver.display().modalLog().size(), 1u);
+    EXPECT_EQ(driver.display().modalLog()[0].caption, "Kavel");
+}
+
+} // namespace
