@@ -34,17 +34,35 @@ constexpr uint64_t kMegabyte = 1024 * 1024;
 constexpr size_t kPacketLength = 8 * 1024;
 constexpr size_t kIptcLength = 400;
 
-// A folder for the scans, on the disk (not in memory): saves sync what they write.
-const std::filesystem::path& workFolder()
-{
-    static const std::filesystem::path folder = [] {
+// A folder for the scans, on the disk (not in memory): saves sync what they write. It goes
+// away with everything in it when the program ends.
+class WorkFolder {
+public:
+    WorkFolder()
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "kavel-bench-tiff-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
-        std::atexit([] { std::filesystem::remove_all(workFolder()); });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+        m_path = pattern;
+    }
+    ~WorkFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+const std::filesystem::path& workFolder()
+{
+    static const WorkFolder folder;
+    return folder.path();
 }
 
 // Bytes this process has read from files so far.

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -20,30 +19,35 @@
 
 namespace {
 
-const std::string& scratchPath()
-{
-    static const std::string path = [] {
+// A temporary file holding one input, removed when the object goes away (libFuzzer may end
+// the process without running static destructors, so each input gets its own).
+class ScratchFile {
+public:
+    ScratchFile(const uint8_t* data, size_t size)
+    {
         // Memory-backed when the system offers it: every save syncs the file.
-        std::string pattern = "/dev/shm/kavel-fuzz-tiff-XXXXXX";
-        int fd = ::mkstemp(pattern.data());
-        if (fd < 0) {
-            pattern = "/tmp/kavel-fuzz-tiff-XXXXXX";
-            fd = ::mkstemp(pattern.data());
+        for (const char* folder : {"/dev/shm", "/tmp"}) {
+            std::string pattern = std::string(folder) + "/kavel-fuzz-tiff-XXXXXX";
+            if (const int fd = ::mkstemp(pattern.data()); fd >= 0) {
+                const bool written = ::write(fd, data, size) == static_cast<ssize_t>(size);
+                ::close(fd);
+                m_path = pattern;
+                if (!written)
+                    std::abort();
+                return;
+            }
         }
-        if (fd < 0)
-            std::abort();
-        ::close(fd);
-        std::atexit([] { ::unlink(scratchPath().c_str()); });
-        return pattern;
-    }();
-    return path;
-}
+        std::abort();
+    }
+    ~ScratchFile() { ::unlink(m_path.c_str()); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
 
-void writeScratch(const uint8_t* data, size_t size)
-{
-    std::ofstream out(scratchPath(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 void check(bool condition)
 {
@@ -56,11 +60,11 @@ struct Picture {
     int32_t width = 0, height = 0;
 };
 
-Picture readAll(bool save)
+Picture readAll(const std::string& path, bool save)
 {
     Picture picture;
     TIFFFile file;
-    picture.opened = file.Open(scratchPath(), 0);
+    picture.opened = file.Open(path, 0);
     file.GetImageSize(picture.width, picture.height);
     std::string text;
     file.GetIPTCText(IptcDataset::Headline, text);
@@ -83,18 +87,18 @@ Picture readAll(bool save)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    writeScratch(data, size);
-    const Picture before = readAll(true);
+    const ScratchFile handled(data, size);
+    const Picture before = readAll(handled.path(), true);
     if (before.opened == HandlerResult::Success) {
-        const Picture after = readAll(false);
+        const Picture after = readAll(handled.path(), false);
         check(after.opened == HandlerResult::Success && after.width == before.width
             && after.height == before.height);
     }
 
     // The writer on its own, with a packet of its own, over the original bytes again.
-    writeScratch(data, size);
+    const ScratchFile written(data, size);
     PosixFile io;
-    check(io.open(scratchPath(), PosixFile::Mode::ReadWrite));
+    check(io.open(written.path(), PosixFile::Mode::ReadWrite));
     TiffLayout layout;
     if (ReadTiffLayout(io, 0, layout) != TiffLayoutStatus::Complete)
         return 0;

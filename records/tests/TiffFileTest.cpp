@@ -226,6 +226,12 @@ TEST_F(TiffFileTest, EntriesAreFoundByTagAndType)
     EXPECT_EQ(value, 300u);
     EXPECT_EQ(file.GetEntryValue(258, 3, value), HandlerResult::NotSupported);
     EXPECT_EQ(file.GetEntryValue(999, 0, value), HandlerResult::NotFound);
+
+    EXPECT_EQ(file.Close(), HandlerResult::Success);
+    EXPECT_EQ(file.Close(), HandlerResult::NotOpen);
+    EXPECT_EQ(file.FindEntry(305, 2, length, offset), HandlerResult::NotFound)
+        << "the structure is forgotten";
+    EXPECT_EQ(file.ReadXmpData(), HandlerResult::NotOpen);
 }
 
 TEST_F(TiffFileTest, PrintDumpsTheStructure)

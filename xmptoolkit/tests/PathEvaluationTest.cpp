@@ -71,6 +71,11 @@ TEST_F(PathEvaluationTest, LookupSelectsWhatEachStepFormNames)
     for (const auto& [path, expected] : rows)
         EXPECT_EQ(tree->find(path, false), expected) << path;
 
+    // last() takes the last child whatever its kind; a step below a text node is no path.
+    Element* format = add(tree->root(), "format", "image/png");
+    EXPECT_EQ(tree->find("dc:format/*[last()]", false), format->getFirstChild());
+    EXPECT_THROW(tree->find("dc:format/*[last()]/x", false), xmp_bad_path);
+
     Node* language = tree->find("dc:title/*[1]/@xml:lang", false);
     ASSERT_NE(language, nullptr);
     EXPECT_EQ(language->getNodeType(), ATTRIBUTE_NODE);
@@ -148,14 +153,17 @@ TEST_F(PathEvaluationTest, CreateModeRefusesWhatItCannotMake)
 {
     add(tree->root(), "rights");
     EXPECT_THROW(tree->find("dc:rights/*[@xml:lang='x-default']", true), xmp_bad_path);
+    tree->find("dc:coverage/dc:spatial", true);
+    EXPECT_THROW(tree->find("dc:coverage/*[@xml:lang='x-default']", true), xmp_bad_path); // no array
     EXPECT_THROW(tree->find("dc:rights/*[last()]", true), xmp_bad_path);
     EXPECT_THROW(tree->find("dc:subject/*[date='1']", true), xmp_bad_path);
     EXPECT_THROW(tree->find("dc:subject/*[3]", true), xmp_bad_number);
     // Names no XML reader would take back are never created.
     for (const char* path : {"dc:a b", "dc:1x", "dc:a<b", "x:", "dc:\xDEsub", "rdf:li", "dc:coverage/rdf:Bag",
-             "dc:subject/*[1]/@a b", "dc:title/*[@a&b='v']"})
+             "xap:CreatorTool", "dc:subject/*[1]/@a b", "dc:title/*[@a&b='v']"})
         EXPECT_THROW(tree->find(path, true), xmp_bad_path) << path;
     EXPECT_NE(tree->find("dc:\xC3\xA4rende", true), nullptr); // letters beyond ASCII are fine
+    EXPECT_NE(tree->find("dc:coverage/xap:CreatorTool", true), nullptr); // fields may be of any schema
     // An unknown prefix fails the lookup among children, or the creation below an empty element.
     EXPECT_THROW(tree->find("nosuchprefix:thing", true), xmp_bad_path);
     EXPECT_THROW(tree->find("dc:rights/nosuchprefix:thing", true), xmp_bad_schema);

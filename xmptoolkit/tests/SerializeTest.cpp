@@ -111,8 +111,8 @@ TEST_F(SerializeTest, SchemasComeInNamespaceOrderAndLongDeclarationsWrap)
     metadata.set(Ns::Photoshop, "City", "Turku");
     metadata.set(Ns::DC, "format", "image/jpeg");
     XmpMetadata::registerNamespace("urn:test:a-namespace-with-a-rather-long-name-to-fill-the-line/", "long");
-    metadata.set(Ns::DC, "long:field", "x");
-    metadata.set(Ns::DC, "st:field", "y");
+    metadata.set(Ns::DC, "coverage/long:field", "x");
+    metadata.set(Ns::DC, "coverage/st:field", "y");
     const std::string text = serialized(metadata, XmpSerialize::Compact);
     const size_t dc = text.find("xmlns:dc=");
     const size_t photoshop = text.find("xmlns:photoshop=");

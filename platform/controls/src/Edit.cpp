@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 namespace platform::controls {
 
@@ -59,6 +60,10 @@ Edit::Edit(HWND window, const CREATESTRUCTA& create)
 {
     if (create.lpszName)
         m_buffer.setText(create.lpszName);
+    char parentClass[16] = {};
+    if (create.hwndParent && (create.style & WS_CHILD))
+        GetClassNameA(create.hwndParent, parentClass, sizeof parentClass);
+    m_inCombo = strcasecmp(parentClass, WC_COMBOBOXA) == 0;
 }
 
 bool Edit::multiline() const
@@ -272,6 +277,13 @@ void Edit::paste()
 
 void Edit::onKeyDown(WPARAM key)
 {
+    // The edit of a combo box leaves the list's keys to the combo box.
+    if (m_inCombo
+        && (key == VK_UP || key == VK_DOWN || key == VK_F4 || key == VK_RETURN || key == VK_ESCAPE
+            || key == VK_PRIOR || key == VK_NEXT)) {
+        SendMessageA(GetParent(m_window), WM_KEYDOWN, key, 0);
+        return;
+    }
     const bool shift = keyHeld(VK_SHIFT);
     const bool ctrl = keyHeld(VK_CONTROL);
     const std::string_view text(m_buffer.text());
@@ -550,6 +562,10 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         onKeyDown(wParam);
         return 0;
+    case WM_SYSKEYDOWN:
+        if (m_inCombo && (wParam == VK_DOWN || wParam == VK_UP))
+            return SendMessageA(GetParent(m_window), message, wParam, lParam);
+        return DefWindowProcA(m_window, message, wParam, lParam);
     case WM_CHAR:
         onChar(wParam);
         return 0;

@@ -43,6 +43,7 @@ private:
 
     HWND m_window;
     EditBuffer m_buffer;
+    bool m_inCombo = false;
     bool m_focused = false;
     bool m_selecting = false;
     bool m_modified = false;

@@ -173,6 +173,24 @@ void TestDriver::drag(HWND window, POINT from, POINT to, int steps)
     settle();
 }
 
+void TestDriver::dragFrame(POINT from, POINT to, bool cancel)
+{
+    // The rest of the drag is given inside the frame's loop, which takes it from the queue.
+    m_display->answerModal(0, "", [from, to, cancel](HWND) {
+        user::inputMouseMove(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+        user::inputMouseMove(to);
+        if (cancel) {
+            user::inputKey(VK_ESCAPE, true);
+            user::inputKey(VK_ESCAPE, false);
+        }
+        user::inputMouseButton(user::MouseButton::Left, false, to);
+    });
+    user::inputMouseMove(from);
+    pump();
+    user::inputMouseButton(user::MouseButton::Left, true, from);
+    pump();
+}
+
 void TestDriver::wheel(HWND window, POINT point, int delta)
 {
     user::inputMouseWheel(toScreen(window, point), delta);
@@ -223,6 +241,18 @@ void TestDriver::typeText(const std::string& text)
 void TestDriver::dropFiles(HWND window, POINT point, const std::vector<std::string>& paths)
 {
     user::inputFileDrop(toScreen(window, point), paths);
+    settle();
+}
+
+void TestDriver::switchAway()
+{
+    user::inputProgramDeactivated();
+    settle();
+}
+
+void TestDriver::switchBack()
+{
+    user::inputProgramActivated();
     settle();
 }
 

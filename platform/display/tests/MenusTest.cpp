@@ -25,6 +25,9 @@ struct FrameLog {
     int measured = 0;
     int drawn = 0;
     UINT drawnType = 0;
+    std::vector<std::pair<UINT, UINT>> barDrawn; // item id and state of owner-drawn bar items
+    LRESULT menuCharAnswer = 0;
+    std::vector<WPARAM> menuChars;
 };
 FrameLog frameLog;
 
@@ -34,8 +37,14 @@ LRESULT frameProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     case WM_COMMAND:
         frameLog.commands.push_back(LOWORD(wp));
         return 0;
+    case WM_MENUCHAR:
+        frameLog.menuChars.push_back(wp);
+        return frameLog.menuCharAnswer;
     case WM_INITMENUPOPUP:
         frameLog.events.push_back("init " + std::to_string(GetMenuItemCount(reinterpret_cast<HMENU>(wp))));
+        return 0;
+    case WM_UNINITMENUPOPUP:
+        frameLog.events.push_back("uninit " + std::to_string(GetMenuItemCount(reinterpret_cast<HMENU>(wp))));
         return 0;
     case WM_MEASUREITEM: {
         auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
@@ -47,6 +56,8 @@ LRESULT frameProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     case WM_DRAWITEM: {
         const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
         frameLog.drawnType = di->CtlType;
+        if (reinterpret_cast<HMENU>(di->hwndItem) == GetMenu(w))
+            frameLog.barDrawn.emplace_back(di->itemID, di->itemState);
         FillRect(di->hDC, &di->rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
         ++frameLog.drawn;
         return TRUE;
@@ -179,7 +190,7 @@ TEST(Menus, AltFOpensThePopupWindowInItsOrderAndArrowsAndEnterChoose)
     driver.pump();
     EXPECT_TRUE(sawPopupClass);
     EXPECT_EQ(frameLog.commands, (std::vector<UINT>{kSave}));
-    EXPECT_EQ(frameLog.events, (std::vector<std::string>{"init 4"}));
+    EXPECT_EQ(frameLog.events, (std::vector<std::string>{"init 4", "uninit 4"}));
     EXPECT_TRUE(inOrder(popupMessages,
         {WM_CREATE, MN_SIZEWINDOW, WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_ERASEBKGND, WM_WINDOWPOSCHANGED,
             WM_NCPAINT, WM_SHOWWINDOW, WM_NCDESTROY}));
@@ -340,4 +351,132 @@ TEST(Menus, AltSpaceOpensTheSystemMenuWhoseCloseClosesTheWindow)
     driver.key(VK_SPACE, Alt);
     driver.pump();
     EXPECT_FALSE(IsWindow(frame)) << "SC_CLOSE went on to WM_CLOSE and the window was destroyed";
+}
+
+TEST(Menus, OwnerDrawnBarItemsAreDrawnHotInactiveAndWithoutMnemonicsAsTheyShould)
+{
+    TestDriver driver;
+    HWND frame = makeFrame();
+    HMENU bar = GetMenu(frame);
+    for (UINT position : {0u, 1u}) {
+        MENUITEMINFOA info;
+        info.fMask = MIIM_FTYPE | MIIM_ID;
+        info.fType = MFT_OWNERDRAW;
+        info.wID = 900 + position;
+        SetMenuItemInfoA(bar, position, TRUE, &info);
+    }
+    DrawMenuBar(frame);
+    driver.pump();
+    RECT first;
+    GetMenuItemRect(frame, bar, 0, &first);
+    auto lastStateOf = [](UINT id) {
+        UINT state = 0xFFFFFFFF;
+        for (const auto& [item, s] : frameLog.barDrawn)
+            if (item == id)
+                state = s;
+        return state;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        UINT on;
+        UINT off;
+    };
+    const Step steps[] = {
+        {"the mouse over the first item",
+            [&] {
+                driver.moveTo(nullptr, POINT{first.left + 3, first.top + 3});
+            },
+            ODS_HOTLIGHT | ODS_NOACCEL, ODS_SELECTED | ODS_INACTIVE},
+        {"the mouse in the client area",
+            [&] {
+                driver.moveTo(frame, POINT{100, 100});
+            },
+            ODS_NOACCEL, ODS_HOTLIGHT},
+        {"another window active",
+            [&] {
+                HWND other = CreateWindowExA(0, "Frame", "Other", WS_POPUP | WS_VISIBLE, 600, 500, 50, 50,
+                    nullptr, nullptr, nullptr, nullptr);
+                SetActiveWindow(other);
+                driver.pump();
+            },
+            ODS_INACTIVE, ODS_HOTLIGHT},
+    };
+    for (const Step& s : steps) {
+        frameLog.barDrawn.clear();
+        s.act();
+        const UINT state = lastStateOf(900);
+        ASSERT_NE(state, 0xFFFFFFFF) << s.name << ": the item was drawn again";
+        EXPECT_EQ(state & s.on, s.on) << s.name;
+        EXPECT_EQ(state & s.off, 0u) << s.name;
+    }
+}
+
+TEST(Menus, TheOwnerAnswersMenuCharForItemsWithoutText)
+{
+    TestDriver driver;
+    HWND frame = makeFrame();
+    driver.pump();
+    frameLog.menuCharAnswer = MAKELRESULT(1, MNC_EXECUTE); // "x" opens the second pop-up
+    driver.display().answerModal(0, "", [&](HWND) {
+        frameLog.menuCharAnswer = MAKELRESULT(0, MNC_EXECUTE); // "f" in it chooses its first item
+        driver.key('F');
+    });
+    driver.key('X', Alt);
+    driver.pump();
+    ASSERT_EQ(frameLog.menuChars.size(), 1u);
+    EXPECT_EQ(LOWORD(frameLog.menuChars[0]), static_cast<WORD>('x'));
+    EXPECT_EQ(frameLog.commands, (std::vector<UINT>{kFind}));
+    (void)frame;
+}
+
+namespace {
+std::vector<std::pair<HWND, RECT>> shownPopups;
+HHOOK shownHook = nullptr;
+
+LRESULT watchShownPopups(int code, WPARAM wp, LPARAM lp)
+{
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lp);
+    char name[16] = {};
+    GetClassNameA(cwp->hwnd, name, sizeof name);
+    RECT r;
+    if (cwp->message == WM_NCPAINT && std::string(name) == "#32768" && GetWindowRect(cwp->hwnd, &r))
+        shownPopups.emplace_back(cwp->hwnd, r);
+    return CallNextHookEx(shownHook, code, wp, lp);
+}
+} // namespace
+
+TEST(Menus, SubMenusOpenToTheRightAndCloseWithLeft)
+{
+    TestDriver driver;
+    HWND frame = makeFrame();
+    HMENU recent = CreatePopupMenu();
+    AppendMenuA(recent, MF_STRING, 501, "&1 Öland.jpg");
+    AppendMenuA(recent, MF_STRING, 502, "&2 Gotland.jpg");
+    InsertMenuA(GetSubMenu(GetMenu(frame), 0), 2, MF_BYPOSITION | MF_POPUP,
+        reinterpret_cast<UINT_PTR>(recent), "&Recent");
+    driver.pump();
+    shownPopups.clear();
+    shownHook = SetWindowsHookExA(WH_CALLWNDPROC, watchShownPopups, nullptr, GetCurrentThreadId());
+    driver.display().answerModal(0, "", [&](HWND) {
+        driver.key(VK_DOWN);
+        driver.key(VK_DOWN); // onto "Recent"
+        driver.key(VK_RIGHT); // opens it on its first item
+        driver.key(VK_LEFT); // closes it again
+        driver.key(VK_RIGHT);
+        driver.key(VK_DOWN); // "2 Gotland.jpg"
+        driver.key(VK_RETURN);
+    });
+    driver.key('F', Alt);
+    UnhookWindowsHookEx(shownHook);
+    driver.pump();
+    EXPECT_EQ(frameLog.commands, (std::vector<UINT>{502}));
+    EXPECT_EQ(frameLog.events,
+        (std::vector<std::string>{"init 5", "init 2", "uninit 2", "init 2", "uninit 2", "uninit 5"}));
+    // The first pop-up, then the sub-menu twice, each time to the right of its parent.
+    ASSERT_GE(shownPopups.size(), 3u);
+    const RECT parent = shownPopups.front().second;
+    const RECT sub = shownPopups.back().second;
+    EXPECT_GE(sub.left, parent.right - 2 * GetSystemMetrics(SM_CXDLGFRAME));
+    EXPECT_GT(sub.top, parent.top) << "level with the Recent item";
 }

@@ -124,3 +124,156 @@ TEST(TestDriver, BeepsAndDebuggingOutputAreKept)
     EXPECT_EQ(driver.display().beeps(), (std::vector<UINT>{MB_ICONASTERISK, MB_ICONHAND}));
     EXPECT_EQ(driver.display().debugText(), "selection: 3 handles\n");
 }
+
+TEST(TestDriver, DraggingTheCaptionMovesAndABorderSizesWithinTheTrackingLimits)
+{
+    TestDriver driver;
+    WNDCLASSEXA wc;
+    wc.lpszClassName = "Framed";
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_ENTERSIZEMOVE || m == WM_EXITSIZEMOVE)
+            events.push_back(m == WM_ENTERSIZEMOVE ? "enter" : "exit");
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    RegisterClassExA(&wc);
+    events.clear();
+    HWND w = CreateWindowExA(0, "Framed", "Drag me", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+        nullptr, nullptr, nullptr, nullptr);
+    driver.pump();
+    struct Case {
+        const char* name;
+        POINT from;
+        POINT to;
+        bool cancel;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {"caption", {200, 110}, {260, 150}, false, {160, 140, 460, 340}},
+        {"bottom-right corner", {459, 339}, {479, 359}, false, {160, 140, 480, 360}},
+        {"left border below the least width", {160, 250}, {600, 250}, false,
+            {480 - GetSystemMetrics(SM_CXMINTRACK), 140, 480, 360}},
+        {"cancelled", {420, 150}, {0, 0}, true, {480 - GetSystemMetrics(SM_CXMINTRACK), 140, 480, 360}},
+    };
+    for (const Case& c : cases) {
+        driver.dragFrame(c.from, c.to, c.cancel);
+        RECT r;
+        GetWindowRect(w, &r);
+        EXPECT_EQ(r.left, c.expected.left) << c.name;
+        EXPECT_EQ(r.top, c.expected.top) << c.name;
+        EXPECT_EQ(r.right, c.expected.right) << c.name;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.name;
+    }
+    EXPECT_EQ(events.size(), 8u) << "each drag enters and leaves the loop";
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST(TestDriver, DraggingAScrollBarThumbTracksAndPositions)
+{
+    TestDriver driver;
+    static std::vector<std::pair<int, int>> scrolls;
+    scrolls.clear();
+    WNDCLASSEXA wc;
+    wc.lpszClassName = "Scrolled";
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_VSCROLL) {
+            scrolls.emplace_back(LOWORD(wp), HIWORD(wp));
+            if (LOWORD(wp) == SB_THUMBPOSITION)
+                SetScrollPos(w, SB_VERT, HIWORD(wp), TRUE);
+            return 0;
+        }
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    RegisterClassExA(&wc);
+    HWND w = CreateWindowExA(0, "Scrolled", "", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 200, 232, nullptr,
+        nullptr, nullptr, nullptr);
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = 109;
+    info.nPage = 10;
+    SetScrollInfo(w, SB_VERT, &info, TRUE);
+    driver.pump();
+    // The track is 200 pixels between the two 16-pixel arrows, the thumb 18 of them at the top.
+    driver.dragFrame(POINT{192, 20}, POINT{192, 20 + 91});
+    ASSERT_GE(scrolls.size(), 4u);
+    EXPECT_EQ(scrolls.front().first, static_cast<int>(SB_THUMBTRACK));
+    EXPECT_EQ(scrolls[scrolls.size() - 2], std::make_pair(static_cast<int>(SB_THUMBPOSITION), 50));
+    EXPECT_EQ(scrolls.back().first, static_cast<int>(SB_ENDSCROLL));
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 50);
+}
+
+TEST(TestDriver, SwitchingToAnotherProgramDeactivatesTheWindowsAndBack)
+{
+    TestDriver driver;
+    static std::vector<std::string> activation;
+    activation.clear();
+    WNDCLASSEXA wc;
+    wc.lpszClassName = "Activated";
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_ACTIVATEAPP)
+            activation.push_back(wp ? "app on" : "app off");
+        if (m == WM_ACTIVATE)
+            activation.push_back(LOWORD(wp) == WA_INACTIVE ? "inactive" : "active");
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    RegisterClassExA(&wc);
+    HWND w = CreateWindowExA(0, "Activated", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+        nullptr, nullptr, nullptr);
+    driver.pump();
+    activation.clear();
+    driver.switchAway();
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    driver.switchBack();
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_EQ(GetFocus(), w);
+    EXPECT_EQ(activation, (std::vector<std::string>{"inactive", "app off", "app on", "active"}));
+}
+
+TEST(TestDriver, TheCaptionButtonsMaximiseRestoreMinimiseAndClose)
+{
+    TestDriver driver;
+    static std::vector<WPARAM> sizes;
+    sizes.clear();
+    WNDCLASSEXA wc;
+    wc.lpszClassName = "Sized";
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_SIZE)
+            sizes.push_back(wp);
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    RegisterClassExA(&wc);
+    HWND w = CreateWindowExA(0, "Sized", "Kavel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+        nullptr, nullptr, nullptr, nullptr);
+    driver.pump();
+    // The caption's buttons, right to left: close, maximise, minimise, 17 pixels apart.
+    auto buttonAt = [&](int fromRight) {
+        RECT r;
+        GetWindowRect(w, &r);
+        const int frame = GetSystemMetrics(SM_CXFRAME);
+        return POINT{r.right - frame - 2 - 7 - fromRight * 17, r.top + frame + 8};
+    };
+    sizes.clear();
+    driver.click(nullptr, buttonAt(1));
+    EXPECT_TRUE(IsZoomed(w));
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXMAXIMIZED));
+    driver.wait(1000);
+    driver.click(nullptr, buttonAt(1));
+    EXPECT_FALSE(IsZoomed(w));
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.right, 400);
+    driver.wait(1000);
+    driver.click(nullptr, buttonAt(2));
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_NE(GetActiveWindow(), w);
+    EXPECT_EQ(sizes, (std::vector<WPARAM>{SIZE_MAXIMIZED, SIZE_RESTORED, SIZE_MINIMIZED}));
+    ShowWindow(w, SW_RESTORE);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_FALSE(IsIconic(w));
+    driver.wait(1000);
+    driver.click(nullptr, buttonAt(0));
+    EXPECT_FALSE(IsWindow(w));
+}

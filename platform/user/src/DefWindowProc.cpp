@@ -234,6 +234,15 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))),
             HIWORD(static_cast<DWORD_PTR>(lParam)));
     case WM_NCLBUTTONDOWN:
+        if (wParam == HTCAPTION) {
+            SendMessageA(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+            return 0;
+        }
+        if (wParam >= static_cast<WPARAM>(HTLEFT) && wParam <= static_cast<WPARAM>(HTBOTTOMRIGHT)) {
+            // The frame's parts in the order of the sizing edges, less one.
+            SendMessageA(window, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + 1), lParam);
+            return 0;
+        }
         if (wParam == HTSYSMENU) {
             trackSystemMenu(window);
             return 0;
@@ -244,6 +253,13 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         return onNonClientButtonDown(window, wParam, lParam);
+    case WM_NCMOUSEMOVE:
+        if (wParam == HTMENU)
+            setHotMenuBarItem(
+                window, menuBarItemAt(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+        else if (hotMenuBarItem(window) >= 0)
+            clearHotMenuBarItem();
+        return 0;
     case WM_SYSKEYDOWN:
         ui().altAlone = wParam == static_cast<WPARAM>(VK_MENU) && !(lParam & KF_REPEAT_BIT);
         if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & KF_ALTDOWN_BIT))
@@ -268,12 +284,30 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCLBUTTONUP:
         if (wParam == HTCLOSE)
             PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        else if (wParam == HTMINBUTTON && (w->style & WS_MINIMIZEBOX))
+            PostMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
+        else if (wParam == HTMAXBUTTON && (w->style & WS_MAXIMIZEBOX))
+            PostMessageA(window, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        return 0;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
+            PostMessageA(window, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             SendMessageA(window, WM_CLOSE, 0, 0);
         else if ((wParam & 0xFFF0) == SC_KEYMENU)
             onMenuKeyCommand(window, static_cast<uint32_t>(lParam));
+        else if ((wParam & 0xFFF0) == SC_MINIMIZE)
+            ShowWindow(window, SW_MINIMIZE);
+        else if ((wParam & 0xFFF0) == SC_MAXIMIZE)
+            ShowWindow(window, SW_MAXIMIZE);
+        else if ((wParam & 0xFFF0) == SC_RESTORE)
+            ShowWindow(window, SW_RESTORE);
+        else if ((wParam & 0xFFF0) == SC_MOVE)
+            runMoveSizeLoop(window, 0);
+        else if ((wParam & 0xFFF0) == SC_SIZE)
+            runMoveSizeLoop(window, wParam & 0x0F);
         return 0;
     case WM_MOUSEWHEEL:
         if ((w->style & WS_CHILD) && w->parent && !isDesktop(w->parent))

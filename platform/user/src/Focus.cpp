@@ -78,6 +78,30 @@ void activateAnotherThan(HWND window)
     activateWindow(nullptr, WA_INACTIVE);
 }
 
+namespace {
+HWND activeBeforeLeaving = nullptr;
+} // namespace
+
+void inputProgramDeactivated()
+{
+    if (!ui().active)
+        return;
+    activeBeforeLeaving = ui().active;
+    activateWindow(nullptr, WA_INACTIVE);
+}
+
+void inputProgramActivated()
+{
+    if (ui().active)
+        return;
+    HWND back = activeBeforeLeaving;
+    activeBeforeLeaving = nullptr;
+    if (back && IsWindow(back) && IsWindowVisible(back))
+        activateWindow(back, WA_ACTIVE);
+    else
+        activateAnotherThan(nullptr);
+}
+
 void forgetWindow(HWND window)
 {
     UiState& s = ui();

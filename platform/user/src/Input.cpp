@@ -1,3 +1,4 @@
+#include "Menu.h"
 #include "MessageQueue.h"
 #include "Rgn.h"
 #include "UiState.h"
@@ -128,12 +129,15 @@ void routeMouse(UINT message, POINT pt)
         target = WindowFromPoint(pt);
         if (!target || isDesktop(target)) {
             checkLeave(nullptr, HTNOWHERE);
+            clearHotMenuBarItem();
             ui().mouseWindow = nullptr;
             return;
         }
         hit = deliver(target, WM_NCHITTEST, 0, pointParam(pt));
     }
     checkLeave(target, hit);
+    if (hit != HTMENU)
+        clearHotMenuBarItem(); // the mouse left the bar
     ui().mouseWindow = target;
     // Moving more than a little starts the wait for hovering over.
     if (ui().trackHover == target && message == WM_MOUSEMOVE

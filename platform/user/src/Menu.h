@@ -57,6 +57,12 @@ int menuBarItemAt(HWND window, POINT screen);
 void trackMenuBar(HWND window, int barItem, bool keyboard);
 // The bar item the tracking shows selected for a window, or -1.
 int menuBarSelection(HWND window);
+// Whether the bar shows its mnemonics (a menu entered by a key is open).
+bool menuBarShowsMnemonics(HWND window);
+// The bar item under the mouse while no menu is open, drawn hot.
+void setHotMenuBarItem(HWND window, int item);
+void clearHotMenuBarItem();
+int hotMenuBarItem(HWND window);
 void onMenuKeyCommand(HWND window, uint32_t character);
 void trackSystemMenu(HWND window);
 

@@ -15,7 +15,36 @@ int textWidth(HDC dc, const std::string& text)
     return r.right - r.left;
 }
 
+HWND hotWindow = nullptr;
+int hotItem = -1;
+
 } // namespace
+
+void setHotMenuBarItem(HWND window, int item)
+{
+    if (hotWindow == window && hotItem == item)
+        return;
+    clearHotMenuBarItem();
+    if (item < 0)
+        return;
+    hotWindow = window;
+    hotItem = item;
+    DrawMenuBar(window);
+}
+
+void clearHotMenuBarItem()
+{
+    HWND old = hotWindow;
+    hotWindow = nullptr;
+    hotItem = -1;
+    if (old && IsWindow(old))
+        DrawMenuBar(old);
+}
+
+int hotMenuBarItem(HWND window)
+{
+    return window == hotWindow ? hotItem : -1;
+}
 
 std::vector<RECT> menuBarItemRects(HMENU h, const RECT& bar)
 {
@@ -45,6 +74,9 @@ void paintMenuBar(HWND window, HDC dc, const RECT& bar)
         return;
     const std::vector<RECT> rects = menuBarItemRects(w->menu, bar);
     const int selected = menuBarSelection(window);
+    const int hot = selected < 0 ? hotMenuBarItem(window) : -1;
+    const bool inactive = GetActiveWindow() != window;
+    const bool mnemonics = menuBarShowsMnemonics(window);
     HGDIOBJ oldFont = SelectObject(dc, menuFont());
     SetBkMode(dc, TRANSPARENT);
     for (size_t i = 0; i < rects.size(); ++i) {
@@ -53,10 +85,14 @@ void paintMenuBar(HWND window, HDC dc, const RECT& bar)
         if (item.ownerDraw()) {
             DRAWITEMSTRUCT draw;
             draw.CtlType = ODT_MENU;
-            draw.itemID = item.subMenu ? reinterpret_cast<uintptr_t>(item.subMenu) & 0xFFFFFFFF : item.id;
+            // A pop-up item without an id of its own is known by its menu's handle.
+            draw.itemID = item.id || !item.subMenu
+                ? item.id
+                : static_cast<UINT>(reinterpret_cast<uintptr_t>(item.subMenu));
             draw.itemAction = ODA_DRAWENTIRE;
-            draw.itemState
-                = (static_cast<int>(i) == selected ? ODS_SELECTED : 0) | (item.grayed() ? ODS_GRAYED : 0);
+            draw.itemState = (static_cast<int>(i) == selected ? ODS_SELECTED : 0)
+                | (static_cast<int>(i) == hot ? ODS_HOTLIGHT : 0) | (item.grayed() ? ODS_GRAYED : 0)
+                | (inactive ? ODS_INACTIVE : 0) | (mnemonics ? 0 : ODS_NOACCEL);
             draw.hwndItem = reinterpret_cast<HWND>(w->menu);
             draw.hDC = dc;
             draw.rcItem = r;
@@ -70,9 +106,15 @@ void paintMenuBar(HWND window, HDC dc, const RECT& bar)
             FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         } else {
-            SetTextColor(dc, GetSysColor(item.grayed() ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+            if (static_cast<int>(i) == hot) {
+                RECT edge = r;
+                DrawEdge(dc, &edge, BDR_RAISEDINNER, BF_RECT);
+            }
+            SetTextColor(dc, GetSysColor(item.grayed() || inactive ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
         }
-        DrawTextA(dc, item.text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        // Mnemonics are underlined only while the keyboard works the menu.
+        DrawTextA(dc, item.text.c_str(), -1, &r,
+            DT_SINGLELINE | DT_VCENTER | DT_CENTER | (mnemonics ? 0 : DT_HIDEPREFIX));
     }
     SelectObject(dc, oldFont);
 }

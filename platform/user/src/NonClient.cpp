@@ -16,11 +16,6 @@ bool hasCaption(DWORD style)
     return (style & WS_CAPTION) == WS_CAPTION;
 }
 
-RECT emptyRect()
-{
-    return RECT{};
-}
-
 void fill(HDC dc, const RECT& r, int colorIndex)
 {
     FillRect(dc, &r, GetSysColorBrush(colorIndex));
@@ -77,30 +72,6 @@ void drawArrowBox(HDC dc, RECT box, int direction)
     }
 }
 
-// Thumb of a scroll bar within its track, or an empty rectangle when there is nothing to move.
-RECT thumbRect(const SCROLLINFO& info, RECT track, bool vertical)
-{
-    const int length = vertical ? track.bottom - track.top : track.right - track.left;
-    const int range = info.nMax - info.nMin + 1;
-    if (range <= 0 || length <= 0 || (info.nPage > 0 && static_cast<int>(info.nPage) >= range))
-        return emptyRect();
-    const int minThumb = 8;
-    int thumb = info.nPage ? std::max(minThumb, static_cast<int>(int64_t{length} * info.nPage / range)) : 16;
-    thumb = std::min(thumb, length);
-    const int maxPos = info.nMax - std::max(static_cast<int>(info.nPage) - 1, 0);
-    const int span = std::max(maxPos - info.nMin, 1);
-    const int offset = static_cast<int>(int64_t{length - thumb} * (info.nPos - info.nMin) / span);
-    RECT r = track;
-    if (vertical) {
-        r.top += offset;
-        r.bottom = r.top + thumb;
-    } else {
-        r.left += offset;
-        r.right = r.left + thumb;
-    }
-    return r;
-}
-
 void paintScrollBar(HDC dc, RECT bar, const SCROLLINFO& info, bool vertical)
 {
     if (IsRectEmpty(&bar))
@@ -123,12 +94,36 @@ void paintScrollBar(HDC dc, RECT bar, const SCROLLINFO& info, bool vertical)
     fill(dc, track, COLOR_SCROLLBAR);
     drawArrowBox(dc, first, vertical ? 0 : 2);
     drawArrowBox(dc, second, vertical ? 1 : 3);
-    const RECT thumb = thumbRect(info, track, vertical);
+    const RECT thumb = scrollThumbRect(info, track, vertical);
     if (!IsRectEmpty(&thumb))
         drawButtonBox(dc, thumb);
 }
 
 } // namespace
+
+// Thumb of a scroll bar within its track, or an empty rectangle when there is nothing to move.
+RECT scrollThumbRect(const SCROLLINFO& info, RECT track, bool vertical)
+{
+    const int length = vertical ? track.bottom - track.top : track.right - track.left;
+    const int range = info.nMax - info.nMin + 1;
+    if (range <= 0 || length <= 0 || (info.nPage > 0 && static_cast<int>(info.nPage) >= range))
+        return RECT{};
+    const int minThumb = 8;
+    int thumb = info.nPage ? std::max(minThumb, static_cast<int>(int64_t{length} * info.nPage / range)) : 16;
+    thumb = std::min(thumb, length);
+    const int maxPos = info.nMax - std::max(static_cast<int>(info.nPage) - 1, 0);
+    const int span = std::max(maxPos - info.nMin, 1);
+    const int offset = static_cast<int>(int64_t{length - thumb} * (info.nPos - info.nMin) / span);
+    RECT r = track;
+    if (vertical) {
+        r.top += offset;
+        r.bottom = r.top + thumb;
+    } else {
+        r.left += offset;
+        r.right = r.left + thumb;
+    }
+    return r;
+}
 
 int borderWidth(DWORD style, DWORD exStyle)
 {
@@ -170,6 +165,15 @@ FrameLayout frameLayout(const Window& window, int width, int height)
             if (!(window.exStyle & WS_EX_TOOLWINDOW))
                 f.icon = RECT{
                     f.caption.left + 2, f.caption.top + 1, f.caption.left + 2 + 16, f.caption.top + 17};
+            // Minimise and maximise sit to the left of close, both or neither.
+            if (!(window.exStyle & WS_EX_TOOLWINDOW) && (window.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))
+                && !(window.style & WS_CHILD)) {
+                const int width = f.closeButton.right - f.closeButton.left;
+                f.maxButton = f.closeButton;
+                OffsetRect(&f.maxButton, -(width + 2), 0);
+                f.minButton = f.maxButton;
+                OffsetRect(&f.minButton, -width, 0);
+            }
         }
     }
     if (window.menu && !(window.style & WS_CHILD)) {
@@ -237,6 +241,10 @@ LRESULT nonClientHitTest(const Window& window, POINT screen)
     }
     if (PtInRect(&f.closeButton, p))
         return HTCLOSE;
+    if (PtInRect(&f.maxButton, p))
+        return HTMAXBUTTON;
+    if (PtInRect(&f.minButton, p))
+        return HTMINBUTTON;
     if (PtInRect(&f.icon, p))
         return HTSYSMENU;
     RECT captionBand = f.caption;
@@ -284,7 +292,7 @@ void paintNonClient(HWND hwnd, HDC dc)
         RECT text = f.caption;
         text.left = IsRectEmpty(&f.icon) ? text.left + 3 : f.icon.right + 3;
         if (!IsRectEmpty(&f.closeButton))
-            text.right = f.closeButton.left - 2;
+            text.right = (IsRectEmpty(&f.minButton) ? f.closeButton.left : f.minButton.left) - 2;
         LOGFONTA lf;
         lf.lfHeight = -11;
         lf.lfWeight = FW_BOLD;
@@ -297,6 +305,21 @@ void paintNonClient(HWND hwnd, HDC dc)
             DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
         SelectObject(dc, oldFont);
         DeleteObject(font);
+        if (!IsRectEmpty(&f.minButton)) {
+            const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+            drawButtonBox(dc, f.minButton);
+            drawButtonBox(dc, f.maxButton);
+            const RECT& m = f.minButton;
+            RECT line{m.left + 4, m.bottom - 5, m.left + 10, m.bottom - 3};
+            FillRect(dc, &line, GetSysColorBrush(COLOR_BTNTEXT));
+            RECT box{
+                f.maxButton.left + 3, f.maxButton.top + 2, f.maxButton.right - 4, f.maxButton.bottom - 3};
+            HBRUSH frame = CreateSolidBrush(ink);
+            FrameRect(dc, &box, frame);
+            box.bottom = box.top + 2;
+            FillRect(dc, &box, frame);
+            DeleteObject(frame);
+        }
         if (!IsRectEmpty(&f.closeButton)) {
             drawButtonBox(dc, f.closeButton);
             drawCross(dc, f.closeButton, GetSysColor(COLOR_BTNTEXT));

@@ -13,6 +13,8 @@ struct FrameLayout {
     RECT inner; // inside the borders
     RECT caption; // empty without one
     RECT closeButton;
+    RECT maxButton;
+    RECT minButton;
     RECT icon;
     RECT menuBar;
     RECT clientEdge; // outside of the client edge (inner rect minus caption and menu)
@@ -30,6 +32,8 @@ int captionHeight(DWORD style, DWORD exStyle);
 FrameLayout frameLayout(const Window& window, int width, int height);
 
 LRESULT nonClientHitTest(const Window& window, POINT screen);
+// Where a scroll bar's thumb lies in its track (between the arrows); empty with nothing to scroll.
+RECT scrollThumbRect(const SCROLLINFO& info, RECT track, bool vertical);
 void paintNonClient(HWND window, HDC windowDC);
 
 } // namespace platform::user

@@ -1,6 +1,9 @@
 #include "ScrollBars.h"
+#include "MessageQueue.h"
 #include "NonClient.h"
+#include "UiState.h"
 #include "Window.h"
+#include "platform/userdisplay.h"
 
 #include <algorithm>
 
@@ -43,6 +46,66 @@ void setShown(HWND window, Window& w, int bar, bool show)
         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+// Follows the mouse with a scroll bar's thumb, telling the window SB_THUMBTRACK as it goes and
+// SB_THUMBPOSITION where it is let go; Escape lets go without a position.
+void trackThumb(HWND window, bool vertical, int grab, int trackStart, int trackLength, int thumbLength)
+{
+    const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+    auto positionAt = [&](POINT screen) {
+        auto w = findWindow(window);
+        if (!w)
+            return 0;
+        const RECT wr = screenRectOf(*w);
+        const FrameLayout f = frameLayout(*w, wr.right - wr.left, wr.bottom - wr.top);
+        const RECT bar = vertical ? f.vScroll : f.hScroll;
+        const int along = vertical ? screen.y - wr.top - bar.top : screen.x - wr.left - bar.left;
+        const int room = std::max(trackLength - thumbLength, 1);
+        const int offset = std::clamp(along - grab - trackStart, 0, room);
+        SCROLLINFO& info = vertical ? w->vScroll.info : w->hScroll.info;
+        const int position
+            = info.nMin + static_cast<int>(int64_t{maxPosition(info) - info.nMin} * offset / room);
+        info.nTrackPos = position;
+        return position;
+    };
+    SetCapture(window);
+    ++ui().modalDepth;
+    display().modalLoopStarted(ModalKind::Drag, window, 0, "");
+    for (bool done = false; !done && IsWindow(window) && GetCapture() == window;) {
+        MSG m;
+        if (!takeMessage(m, nullptr, 0, 0, true)) {
+            if (!waitForMessage())
+                break;
+            continue;
+        }
+        switch (m.message) {
+        case WM_MOUSEMOVE:
+        case WM_NCMOUSEMOVE:
+            SendMessageA(window, message, MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(positionAt(m.pt))), 0);
+            break;
+        case WM_LBUTTONUP:
+        case WM_NCLBUTTONUP:
+            SendMessageA(
+                window, message, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(positionAt(m.pt))), 0);
+            done = true;
+            break;
+        case WM_KEYDOWN:
+            done = m.wParam == VK_ESCAPE;
+            break;
+        case WM_QUIT:
+            PostQuitMessage(static_cast<int>(m.wParam));
+            done = true;
+            break;
+        default:
+            DispatchMessageA(&m);
+            break;
+        }
+    }
+    --ui().modalDepth;
+    if (GetCapture() == window)
+        ReleaseCapture();
+    SendMessageA(window, message, SB_ENDSCROLL, 0);
+}
+
 } // namespace
 
 LRESULT onNonClientButtonDown(HWND window, WPARAM hit, LPARAM screenPoint)
@@ -59,19 +122,22 @@ LRESULT onNonClientButtonDown(HWND window, WPARAM hit, LPARAM screenPoint)
     const int length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
     const int arrow = GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL);
     const SCROLLINFO& info = vertical ? w->vScroll.info : w->hScroll.info;
+    const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+    const RECT track = vertical ? RECT{0, arrow, 1, length - arrow} : RECT{arrow, 0, length - arrow, 1};
+    const RECT thumb = scrollThumbRect(info, track, vertical);
+    const int thumbStart = vertical ? thumb.top : thumb.left;
+    const int thumbEnd = vertical ? thumb.bottom : thumb.right;
     UINT code = SB_LINEDOWN;
     if (along < arrow) {
         code = SB_LINEUP;
     } else if (along >= length - arrow) {
         code = SB_LINEDOWN;
+    } else if (!IsRectEmpty(&thumb) && along >= thumbStart && along < thumbEnd) {
+        trackThumb(window, vertical, along - thumbStart, arrow, length - 2 * arrow, thumbEnd - thumbStart);
+        return 0;
     } else {
-        // Above or below the thumb pages; the thumb itself is left alone.
-        const int track = length - 2 * arrow;
-        const int span = std::max(maxPosition(info) - info.nMin, 1);
-        const int thumbAt = arrow + static_cast<int>(int64_t{track} * (info.nPos - info.nMin) / (span + 1));
-        code = along < thumbAt ? SB_PAGEUP : SB_PAGEDOWN;
+        code = along < thumbStart ? SB_PAGEUP : SB_PAGEDOWN;
     }
-    const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
     SendMessageA(window, message, code, 0);
     SendMessageA(window, message, SB_ENDSCROLL, 0);
     return 0;

@@ -22,6 +22,9 @@ void saveScreenUnder(Window& window);
 // A menu is being tracked (its loop reads the input itself).
 bool inMenuLoop();
 
+// The mouse moves (edge 0) or sizes (a WMSZ_ edge) a window until its button comes up.
+void runMoveSizeLoop(HWND window, WPARAM edge);
+
 // Focus and activation.
 void activateWindow(HWND window, WPARAM how);
 void activateAnotherThan(HWND window);

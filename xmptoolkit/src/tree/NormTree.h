@@ -82,6 +82,8 @@ private:
     static Node* nthChild(const Element& element, size_t n);
     // xmp_bad_path for a name of the RDF syntax, which no property may carry.
     void requireNoSyntaxName(const std::string& name) const;
+    // xmp_bad_path for a top-level property name of another namespace than the schema's.
+    void requireOwnNamespace(const std::string& name) const;
 
     struct IndexCache {
         const Element* parent = nullptr;

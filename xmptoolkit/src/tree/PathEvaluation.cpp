@@ -124,6 +124,16 @@ void NormTree::requireNoSyntaxName(const std::string& name) const
         throw xmp_bad_path();
 }
 
+void NormTree::requireOwnNamespace(const std::string& name) const
+{
+    // A top-level property of another schema would be read back into that schema, where it may
+    // clash with a property of the same name.
+    std::string local, prefix, uri;
+    SplitQName(name, &local, &prefix);
+    if (!resolvePrefix(prefix, uri) || uri != m_schemaNS)
+        throw xmp_bad_path();
+}
+
 Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
 {
     std::vector<std::string> steps;
@@ -153,6 +163,8 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
                 requireWritableName(step.name);
                 ensurePrefix(step.name);
                 requireNoSyntaxName(step.name);
+                if (&element == m_root)
+                    requireOwnNamespace(step.name);
                 next = element.appendChild(createElement(step.name));
             }
             break;
@@ -183,12 +195,16 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
                 if (step.name == "*") {
                     // The new item is named like the items already there.
                     const Node* first = element.getFirstChild();
-                    if (!first || first->getNodeType() != ELEMENT_NODE || &element == m_root)
+                    // (only in an array: beside a structure's field it would make a second
+                    // field of that name, which no reader takes back)
+                    if (!first || first->getNodeType() != ELEMENT_NODE || !IsItemName(first->getNodeName()))
                         throw xmp_bad_path();
                     made = m_document->createElement(first->getNodeName());
                 } else {
                     requireWritableName(step.name);
                     requireNoSyntaxName(step.name);
+                    if (&element == m_root)
+                        requireOwnNamespace(step.name);
                     made = createElement(step.name);
                 }
                 requireWritableName(step.key);

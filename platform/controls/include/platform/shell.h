@@ -63,6 +63,21 @@ extern const GUID IID_IShellLinkA;
 extern const GUID IID_IPersistFile;
 using REFCLSID = const GUID&;
 using REFIID = const GUID&;
+inline bool IsEqualGUID(const GUID& a, const GUID& b)
+{
+    for (int i = 0; i < 8; ++i)
+        if (a.Data4[i] != b.Data4[i])
+            return false;
+    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3;
+}
+inline bool IsEqualIID(REFIID a, REFIID b)
+{
+    return IsEqualGUID(a, b);
+}
+inline bool IsEqualCLSID(REFCLSID a, REFCLSID b)
+{
+    return IsEqualGUID(a, b);
+}
 using LPUNKNOWN = struct IUnknown*;
 using LPCOLESTR = const char16_t*;
 using LPOLESTR = char16_t*;
@@ -112,7 +127,8 @@ HRESULT CoCreateInstance(REFCLSID classId, LPUNKNOWN outer, DWORD context, REFII
 
 // A table of the modules the program knows: the common controls (DllGetVersion answers
 // 6.0) and nothing else; the visual-styles library is absent, as on a classic desktop.
-using FARPROC = INT_PTR (*)();
+// A procedure of any type: casting it to the real type draws no warning.
+using FARPROC = void (*)();
 HMODULE LoadLibraryA(LPCSTR name);
 inline HMODULE LoadLibrary(LPCSTR name)
 {

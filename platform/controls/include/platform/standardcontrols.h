@@ -7,6 +7,9 @@
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 
+#include <string>
+#include <vector>
+
 // Class names, as the desktop spells them.
 inline constexpr const char* WC_BUTTONA = "Button";
 inline constexpr const char* WC_STATICA = "Static";
@@ -332,3 +335,15 @@ inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     return MessageBoxA(owner, text, caption, type);
 }
+
+namespace platform::controls {
+// What message boxes said and how they were answered, oldest first, for tests.
+struct MessageBoxRecord {
+    std::string caption;
+    std::string text;
+    UINT type = 0;
+    int answer = 0;
+};
+const std::vector<MessageBoxRecord>& messageBoxLog();
+void clearMessageBoxLog();
+} // namespace platform::controls

@@ -45,6 +45,9 @@ public:
     void doubleClick(HWND window, POINT point);
     void drag(HWND window, POINT from, POINT to, int steps = 4);
     void wheel(HWND window, POINT point, int delta);
+    // A drag by a window's caption, border or scroll bar thumb (screen points), which the
+    // window follows in its own loop; with `cancel` Escape ends it before the button is let go.
+    void dragFrame(POINT from, POINT to, bool cancel = false);
     // Input given while a menu or dialog runs its own loop (from a script's answer) is left
     // for that loop; elsewhere each step is dispatched at once.
     // A key pressed and released with modifiers held.
@@ -55,6 +58,9 @@ public:
     // everything else as input-method text; UTF-8.
     void typeText(const std::string& text);
     void dropFiles(HWND window, POINT point, const std::vector<std::string>& paths);
+    // A person switches to another program, and back.
+    void switchAway();
+    void switchBack();
 
     // A pixel of the screen, or of a window with coordinates relative to its top-left corner.
     COLORREF screenPixel(int x, int y) const;

@@ -49,7 +49,8 @@ void setClock(std::shared_ptr<Clock> clock);
 Clock& currentClock();
 
 // Why a modal loop started, for a display that answers modal loops from a script.
-enum class ModalKind { Dialog, MessageBox, PopupMenu };
+// Drag: the loop of a frame being moved or sized, or of a scroll bar's thumb, following the mouse.
+enum class ModalKind { Dialog, MessageBox, PopupMenu, Drag };
 
 class Display {
 public:
@@ -89,6 +90,10 @@ void inputKey(int virtualKey, bool down);
 // Text typed through an input method: one WM_CHAR per character, wParam its code point.
 void inputText(std::string_view utf8);
 void inputFileDrop(POINT screen, const std::vector<std::string>& paths);
+// Another program of the desktop took the keyboard, or the program got it back (the window
+// that was active before becomes active again).
+void inputProgramDeactivated();
+void inputProgramActivated();
 // The desktop activated one of the program's top-level windows, or none (null: the program
 // went to the background). A window disabled by a modal dialog passes it to that dialog.
 void inputActivation(HWND window);

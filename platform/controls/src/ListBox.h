@@ -1,0 +1,48 @@
+#pragma once
+
+// The "ListBox" class with single selection, sorting, item data and scrolling. A combo box
+// uses one as its drop-down list (LBS_COMBOBOX), which tells the combo box instead of its
+// parent.
+
+#include "platform/standardcontrols.h"
+
+#include <string>
+#include <vector>
+
+namespace platform::controls {
+
+class ListBox {
+public:
+    ListBox(HWND window, const CREATESTRUCTA& create);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    struct Item {
+        std::string text;
+        LPARAM data = 0;
+    };
+
+    int count() const { return static_cast<int>(m_items.size()); }
+    bool valid(int index) const { return index >= 0 && index < count(); }
+    int itemHeight() const;
+    int visibleCount() const;
+    int insert(int index, std::string text);
+    int find(int after, std::string_view text, bool exact) const;
+    int itemAt(POINT point) const;
+    void setSelection(int index, bool byPerson);
+    void scrollTo(int top);
+    void ensureVisible(int index);
+    void updateScrollBar();
+    void notify(WORD code);
+    void paint(HDC dc);
+
+    HWND m_window;
+    HWND m_combo = nullptr; // the combo box this list drops down from
+    std::vector<Item> m_items;
+    int m_selected = -1;
+    int m_top = 0;
+    bool m_focused = false;
+    bool m_tracking = false;
+};
+
+} // namespace platform::controls

@@ -1,0 +1,145 @@
+#include "MessageQueue.h"
+#include "UiState.h"
+#include "WindowManager.h"
+#include "platform/userdisplay.h"
+
+#include <algorithm>
+
+// Moving and sizing a window with the mouse: the frame's own loop, entered from a press on
+// the caption or a border, that follows the mouse until the button comes up (Escape puts the
+// window back). The window is moved as the mouse goes, telling it with WM_MOVING or WM_SIZING.
+
+namespace platform::user {
+
+namespace {
+
+struct Edges {
+    bool left = false, top = false, right = false, bottom = false;
+};
+
+Edges edgesOf(WPARAM edge)
+{
+    switch (edge) {
+    case WMSZ_LEFT:
+        return {true, false, false, false};
+    case WMSZ_RIGHT:
+        return {false, false, true, false};
+    case WMSZ_TOP:
+        return {false, true, false, false};
+    case WMSZ_TOPLEFT:
+        return {true, true, false, false};
+    case WMSZ_TOPRIGHT:
+        return {false, true, true, false};
+    case WMSZ_BOTTOM:
+        return {false, false, false, true};
+    case WMSZ_BOTTOMLEFT:
+        return {true, false, false, true};
+    case WMSZ_BOTTOMRIGHT:
+        return {false, false, true, true};
+    default:
+        return {};
+    }
+}
+
+RECT follow(const RECT& start, POINT delta, WPARAM edge, const MINMAXINFO& limits)
+{
+    RECT r = start;
+    if (edge == 0) {
+        OffsetRect(&r, delta.x, delta.y);
+        return r;
+    }
+    const Edges e = edgesOf(edge);
+    if (e.left)
+        r.left += delta.x;
+    if (e.right)
+        r.right += delta.x;
+    if (e.top)
+        r.top += delta.y;
+    if (e.bottom)
+        r.bottom += delta.y;
+    // The window keeps within its least and greatest tracking size, the moved edge giving way.
+    const LONG width = std::clamp<LONG>(r.right - r.left, limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x);
+    const LONG height = std::clamp<LONG>(r.bottom - r.top, limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y);
+    if (e.left)
+        r.left = r.right - width;
+    else
+        r.right = r.left + width;
+    if (e.top)
+        r.top = r.bottom - height;
+    else
+        r.bottom = r.top + height;
+    return r;
+}
+
+} // namespace
+
+// `edge` 0 moves the window; WMSZ_ values size it by that edge or corner.
+void runMoveSizeLoop(HWND window, WPARAM edge)
+{
+    auto w = findWindow(window);
+    if (!w || (edge != 0 && !(w->style & WS_THICKFRAME)))
+        return;
+    const RECT start = screenRectOf(*w);
+    const POINT grabbed = ui().cursorPos;
+    MINMAXINFO limits = defaultMinMaxInfo(*w);
+    SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
+    SetCapture(window);
+    ++ui().modalDepth;
+    display().modalLoopStarted(ModalKind::Drag, window, 0, w->text);
+    bool done = false;
+    while (!done && IsWindow(window) && GetCapture() == window) {
+        MSG m;
+        if (!takeMessage(m, nullptr, 0, 0, true)) {
+            if (!waitForMessage())
+                break;
+            continue;
+        }
+        switch (m.message) {
+        case WM_MOUSEMOVE:
+        case WM_NCMOUSEMOVE:
+        case WM_LBUTTONUP:
+        case WM_NCLBUTTONUP: {
+            RECT r = follow(start, POINT{m.pt.x - grabbed.x, m.pt.y - grabbed.y}, edge, limits);
+            SendMessageA(window, edge ? WM_SIZING : WM_MOVING, edge, reinterpret_cast<LPARAM>(&r));
+            // A child's rectangle is kept in its parent's client coordinates.
+            if (auto parent = findWindow(GetAncestor(window, GA_PARENT));
+                parent && !isDesktop(parent->handle)) {
+                const POINT origin = clientOriginOf(*parent);
+                OffsetRect(&r, -origin.x, -origin.y);
+            }
+            SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                SWP_NOZORDER | SWP_NOACTIVATE | (edge ? 0 : SWP_NOSIZE));
+            done = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
+            break;
+        }
+        case WM_KEYDOWN:
+            if (m.wParam == VK_ESCAPE) {
+                RECT r = start;
+                if (auto parent = findWindow(GetAncestor(window, GA_PARENT));
+                    parent && !isDesktop(parent->handle)) {
+                    const POINT origin = clientOriginOf(*parent);
+                    OffsetRect(&r, -origin.x, -origin.y);
+                }
+                SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                    SWP_NOZORDER | SWP_NOACTIVATE);
+                done = true;
+            }
+            break;
+        case WM_QUIT:
+            PostQuitMessage(static_cast<int>(m.wParam));
+            done = true;
+            break;
+        default:
+            DispatchMessageA(&m);
+            break;
+        }
+    }
+    --ui().modalDepth;
+    if (GetCapture() == window)
+        ReleaseCapture();
+    if (IsWindow(window))
+        SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
+}
+
+} // namespace platform::user
