@@ -43,7 +43,7 @@ struct DesktopDisplay::State {
     // Files of a drop in progress; they arrive one event each.
     std::vector<std::string> dropped;
     bool activeLost = false;
-    HWND desktopActive = nullptr; // the window the desktop was last asked to give the keyboard
+    HWND followed = nullptr; // the active window the desktop was last told about
 
     void followActivation();
 
@@ -152,10 +152,12 @@ bool DesktopDisplay::idle(uint64_t deadline)
 void DesktopDisplay::State::followActivation()
 {
     HWND active = GetActiveWindow();
-    if (active == desktopActive)
+    if (active == followed)
         return;
-    desktopActive = active;
-    if (SDL_Window* desktop = active ? windows.desktopWindowOf(active) : nullptr) {
+    followed = active;
+    if (!active || windows.isPopup(active))
+        return;
+    if (SDL_Window* desktop = windows.desktopWindowOf(active)) {
         SDL_RaiseWindow(desktop);
         SDL_SetWindowInputFocus(desktop);
     }
@@ -193,11 +195,17 @@ void DesktopDisplay::State::handleWindowEvent(const SDL_WindowEvent& e)
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         activeLost = false;
+        if (windows.isPopup(window))
+            break; // a menu or tooltip never becomes the active window
         user::inputActivation(window); // a disabled owner passes it to its modal dialog
-        desktopActive = window;
+        followed = GetActiveWindow();
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        activeLost = true; // unless one of ours gains it in the same batch
+        // Only the loss of the active window tells that the program went to the background
+        // (unless one of ours gains the focus in the same batch): a dialog that closed or a
+        // frame whose dialog opened loses it too.
+        if (window == GetActiveWindow())
+            activeLost = true;
         break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
