@@ -7,6 +7,9 @@
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 
+#include <string>
+#include <vector>
+
 // Class names, as the desktop spells them.
 inline constexpr const char* WC_BUTTONA = "Button";
 inline constexpr const char* WC_STATICA = "Static";
@@ -328,6 +331,19 @@ void registerStandardControls();
 } // namespace platform::controls
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+namespace platform::controls {
+// What each message box said and how it was answered, oldest first, for tests.
+struct MessageBoxRecord {
+    std::string caption;
+    std::string text;
+    UINT type = 0;
+    int answer = 0;
+};
+const std::vector<MessageBoxRecord>& messageBoxLog();
+void clearMessageBoxLog();
+} // namespace platform::controls
+
 inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     return MessageBoxA(owner, text, caption, type);
