@@ -162,6 +162,21 @@ TEST_F(AliasTest, AFailedWriteToTheActualIsReported)
     EXPECT_EQ(value(metadata, kKv, "Headline"), before); // the alias never holds the value alone
 }
 
+TEST_F(AliasTest, SwitchingAliasesOnReplacesAnAliasOfAnotherShapeByTheActual)
+{
+    XmpMetadata metadata;
+    metadata.setFeature(XmpFeature::AliasProcessing, false);
+    metadata.set(Ns::Pdf, "Author/Part", "a structure takes no text"); // the alias is no simple value
+    metadata.createFirstItem(Ns::DC, "creator", "Ann", XmpContainerKind::Ordered);
+    metadata.setFeature(XmpFeature::AliasProcessing, true);
+    EXPECT_TRUE(metadata.isFeature(XmpFeature::AliasProcessing));
+    EXPECT_EQ(value(metadata, Ns::Pdf, "Author"), "Ann");
+    metadata.set(Ns::DC, "creator/*[1]", "Bea");
+    for (const auto& [ns, path] : std::vector<std::pair<std::string, std::string>>{
+             {Ns::DC, "creator/*[1]"}, {Ns::Xap, "Author"}, {Ns::Xap, "Authors/*[1]"}, {Ns::Pdf, "Author"}})
+        EXPECT_EQ(value(metadata, ns, path), "Bea") << path;
+}
+
 TEST_F(AliasTest, ParsingFillsTheAliasesAndTheActualWinsAConflict)
 {
     registerProgramAliases();

@@ -153,6 +153,8 @@ TEST_F(PathEvaluationTest, CreateModeRefusesWhatItCannotMake)
 {
     add(tree->root(), "rights");
     EXPECT_THROW(tree->find("dc:rights/*[@xml:lang='x-default']", true), xmp_bad_path);
+    tree->find("dc:coverage/dc:spatial", true);
+    EXPECT_THROW(tree->find("dc:coverage/*[@xml:lang='x-default']", true), xmp_bad_path); // no array
     EXPECT_THROW(tree->find("dc:rights/*[last()]", true), xmp_bad_path);
     EXPECT_THROW(tree->find("dc:subject/*[date='1']", true), xmp_bad_path);
     EXPECT_THROW(tree->find("dc:subject/*[3]", true), xmp_bad_number);

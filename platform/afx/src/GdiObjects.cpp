@@ -16,24 +16,69 @@ IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
 namespace {
 
 // A temporary wrapper must not delete the object it stands for.
-class TempGdiObject : public CGdiObject {
+template <class Wrapper> class Temporary : public Wrapper {
 public:
-    ~TempGdiObject() override { Detach(); }
+    ~Temporary() override { this->Detach(); }
 };
 
-platform::afx::TempMap<HGDIOBJ, TempGdiObject>& tempObjects()
+template <class Wrapper> Wrapper* temporary(HGDIOBJ handle)
 {
-    static platform::afx::TempMap<HGDIOBJ, TempGdiObject> map;
-    return map;
+    static platform::afx::TempMap<HGDIOBJ, Temporary<Wrapper>> map;
+    if (!handle || ::GetObjectType(handle) == 0)
+        return nullptr;
+    return map.get(handle, [](Wrapper& wrapper, HGDIOBJ h) { wrapper.m_hObject = h; });
 }
 
 } // namespace
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle)
 {
-    if (!handle || ::GetObjectType(handle) == 0)
-        return nullptr;
-    return tempObjects().get(handle, [](CGdiObject& wrapper, HGDIOBJ h) { wrapper.m_hObject = h; });
+    switch (handle ? ::GetObjectType(handle) : 0) {
+    case OBJ_PEN:
+        return temporary<CPen>(handle);
+    case OBJ_BRUSH:
+        return temporary<CBrush>(handle);
+    case OBJ_FONT:
+        return temporary<CFont>(handle);
+    case OBJ_BITMAP:
+        return temporary<CBitmap>(handle);
+    case OBJ_REGION:
+        return temporary<CRgn>(handle);
+    case OBJ_PAL:
+        return temporary<CPalette>(handle);
+    default:
+        return temporary<CGdiObject>(handle);
+    }
+}
+
+CPen* CPen::FromHandle(HPEN pen)
+{
+    return temporary<CPen>(pen);
+}
+
+CBrush* CBrush::FromHandle(HBRUSH brush)
+{
+    return temporary<CBrush>(brush);
+}
+
+CFont* CFont::FromHandle(HFONT font)
+{
+    return temporary<CFont>(font);
+}
+
+CBitmap* CBitmap::FromHandle(HBITMAP bitmap)
+{
+    return temporary<CBitmap>(bitmap);
+}
+
+CRgn* CRgn::FromHandle(HRGN region)
+{
+    return temporary<CRgn>(region);
+}
+
+CPalette* CPalette::FromHandle(HPALETTE palette)
+{
+    return temporary<CPalette>(palette);
 }
 
 BOOL CGdiObject::Attach(HGDIOBJ handle)

@@ -1,5 +1,6 @@
 #include "platform/afx/Wnd.h"
 
+#include "CreationHook.h"
 #include "WndMaps.h"
 #include "platform/afx/AppGlobals.h"
 
@@ -138,31 +139,43 @@ void CWnd::OnNcDestroy()
         finishNcDestroy();
 }
 
-// Creation: a hook on window creation hands the new window to its object before the window
-// gets its first message, so that the object sees WM_NCCREATE and WM_CREATE.
-struct WndCreationHook {
-    static thread_local CWnd* creating;
-    static thread_local HHOOK hook;
-
-    static LRESULT proc(int code, WPARAM wParam, LPARAM lParam)
-    {
-        if (code == HCBT_CREATEWND && creating) {
-            CWnd* object = creating;
-            creating = nullptr;
-            auto window = reinterpret_cast<HWND>(wParam);
-            object->Attach(window);
-            object->PreSubclassWindow();
-            const auto previous = reinterpret_cast<WNDPROC>(
-                ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
-            if (previous != &AfxWndProc)
-                object->m_pfnSuper = previous;
-        }
-        return ::CallNextHookEx(hook, code, wParam, lParam);
-    }
-};
-
 thread_local CWnd* WndCreationHook::creating = nullptr;
 thread_local HHOOK WndCreationHook::hook = nullptr;
+
+WndCreationHook::WndCreationHook(CWnd* object)
+    : m_outerCreating(creating)
+    , m_installed(hook == nullptr)
+{
+    creating = object;
+    // One hook serves nested creations (a window creating children in WM_CREATE).
+    if (m_installed)
+        hook = ::SetWindowsHookExA(WH_CBT, &WndCreationHook::proc, nullptr, 0);
+}
+
+WndCreationHook::~WndCreationHook()
+{
+    if (m_installed) {
+        ::UnhookWindowsHookEx(hook);
+        hook = nullptr;
+    }
+    creating = m_outerCreating;
+}
+
+LRESULT WndCreationHook::proc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && creating) {
+        CWnd* object = creating;
+        creating = nullptr;
+        auto window = reinterpret_cast<HWND>(wParam);
+        object->Attach(window);
+        object->PreSubclassWindow();
+        const auto previous = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+        if (previous != &AfxWndProc)
+            object->m_pfnSuper = previous;
+    }
+    return ::CallNextHookEx(hook, code, wParam, lParam);
+}
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
@@ -208,16 +221,14 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         return FALSE;
     }
 
-    CWnd* outerCreating = WndCreationHook::creating;
-    HHOOK outerHook = WndCreationHook::hook;
-    WndCreationHook::creating = this;
-    WndCreationHook::hook = ::SetWindowsHookExA(WH_CBT, &WndCreationHook::proc, nullptr, 0);
-    HWND window = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx,
-        cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    const bool hooked = WndCreationHook::creating == nullptr;
-    ::UnhookWindowsHookEx(WndCreationHook::hook);
-    WndCreationHook::creating = outerCreating;
-    WndCreationHook::hook = outerHook;
+    HWND window = nullptr;
+    bool hooked = false;
+    {
+        const WndCreationHook creation(this);
+        window = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx,
+            cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+        hooked = creation.handedOver();
+    }
 
     if (!hooked) {
         PostNcDestroy(); // the window never came to be

@@ -2,8 +2,12 @@
 #include "ComboBox.h"
 #include "ControlClass.h"
 #include "Edit.h"
+#include "Header.h"
 #include "ListBox.h"
+#include "ListView.h"
 #include "Static.h"
+#include "StatusBar.h"
+#include "Toolbar.h"
 #include "platform/commoncontrols.h"
 
 #include <iterator>
@@ -26,6 +30,10 @@ const ClassEntry kClasses[] = {
     {WC_EDITA, ControlClass<Edit>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_IBEAM},
     {WC_LISTBOXA, ControlClass<ListBox>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
     {WC_COMBOBOXA, ControlClass<ComboBox>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
+    {WC_HEADERA, ControlClass<Header>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
+    {WC_LISTVIEWA, ControlClass<ListView>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
+    {STATUSCLASSNAMEA, ControlClass<StatusBar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
+    {TOOLBARCLASSNAMEA, ControlClass<Toolbar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
 };
 
 void registerEntry(const ClassEntry& entry)

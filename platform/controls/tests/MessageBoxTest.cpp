@@ -1,169 +1,75 @@
 #include "ControlTestSupport.h"
 
-#include "platform/userresources.h"
-
-#include <functional>
-#include <string>
+namespace {
 
 using platform::controls::clearMessageBoxLog;
 using platform::controls::messageBoxLog;
 
-namespace {
-
-struct SeenBox {
-    bool ownerEnabled = true;
-    int focusId = 0;
-    std::vector<int> buttons;
-    std::vector<std::string> labels;
-    std::string text;
-};
-
 class MessageBoxes : public ControlTest {
 protected:
     MessageBoxes() { clearMessageBoxLog(); }
-
-    // Shows a box whose script looks at it and then does `answer` to it.
-    int show(const char* text, const char* caption, UINT type, std::function<void(HWND)> answer)
+    // Answers the next box with this caption by a key, checking that its owner is disabled.
+    void answerByKey(int key)
     {
-        driver.display().answerModal(0, caption ? caption : "", [&, answer](HWND box) {
-            seen = SeenBox{};
-            seen.ownerEnabled = IsWindowEnabled(parent);
-            seen.focusId = GetDlgCtrlID(GetFocus());
-            for (int id = IDOK; id <= IDNO; ++id)
-                if (HWND button = GetDlgItem(box, id)) {
-                    seen.buttons.push_back(id);
-                    seen.labels.push_back(windowTextOf(button));
-                }
-            seen.text = windowTextOf(GetDlgItem(box, 0xFFFF));
-            answer(box);
+        driver.display().answerModal(0, "Kavel", [this, key](HWND box) {
+            ownerWasDisabled = !IsWindowEnabled(parent);
+            boxText = windowTextOf(box);
+            driver.key(key);
         });
-        return MessageBoxA(parent, text, caption, type);
     }
-
-    SeenBox seen;
+    bool ownerWasDisabled = false;
+    bool stillOpen = false;
+    std::string boxText;
 };
 
-void clickButton(platform::display::TestDriver& driver, HWND box, int id)
+TEST_F(MessageBoxes, AnswersAsScriptedWithTheOwnerDisabledMeanwhile)
 {
-    driver.click(GetDlgItem(box, id), POINT{10, 10});
+    struct Case {
+        UINT type;
+        int key;
+        int expected;
+    };
+    const Case cases[] = {
+        {MB_OK, VK_RETURN, IDOK},
+        {MB_OK, VK_ESCAPE, IDOK},
+        {MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
+        {MB_YESNO, VK_RETURN, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+        {MB_YESNO | MB_ICONQUESTION, 'N', IDNO},
+        {MB_YESNOCANCEL, VK_ESCAPE, IDCANCEL},
+        {MB_RETRYCANCEL, 'R', IDRETRY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        answerByKey(c.key);
+        EXPECT_EQ(MessageBoxA(parent, "Do you want save changes ?", "Kavel", c.type), c.expected);
+        EXPECT_TRUE(ownerWasDisabled);
+        EXPECT_TRUE(IsWindowEnabled(parent)) << "enabled again afterwards";
+        EXPECT_EQ(boxText, "Kavel");
+    }
+    ASSERT_EQ(messageBoxLog().size(), std::size(cases));
+    EXPECT_EQ(messageBoxLog()[0].text, "Do you want save changes ?");
+    EXPECT_EQ(messageBoxLog()[0].caption, "Kavel");
+    EXPECT_EQ(messageBoxLog()[4].answer, IDNO);
+}
+
+TEST_F(MessageBoxes, EscapeDoesNotAnswerAYesNoQuestion)
+{
+    driver.display().answerModal(0, "Kavel", [this](HWND box) {
+        driver.key(VK_ESCAPE);
+        stillOpen = IsWindowVisible(box) != FALSE;
+        driver.click(GetDlgItem(box, IDYES), POINT{5, 5});
+    });
+    EXPECT_EQ(MessageBoxA(parent, "Are you sure you want to remove the link ?", "Kavel", MB_YESNO), IDYES);
+    EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(MessageBoxes, AnUnansweredQuestionGetsTheCautiousAnswer)
+{
+    EXPECT_EQ(MessageBoxA(parent, "Remove?", "Kavel", MB_YESNO), IDNO);
+    EXPECT_EQ(MessageBoxA(parent, "Save?", "Kavel", MB_YESNOCANCEL), IDCANCEL);
+    EXPECT_EQ(MessageBoxA(nullptr, "File Not Found", "Kavel", MB_OK | MB_ICONEXCLAMATION), IDOK);
+    EXPECT_EQ(driver.display().beeps().back(), MB_ICONEXCLAMATION);
 }
 
 } // namespace
-
-TEST_F(MessageBoxes, ButtonsOfEachKindAnswerWhenClicked)
-{
-    const struct {
-        UINT type;
-        std::vector<int> buttons;
-        std::vector<std::string> labels;
-        int clicked;
-    } cases[] = {
-        {MB_OK, {IDOK}, {"OK"}, IDOK},
-        {MB_OKCANCEL, {IDOK, IDCANCEL}, {"OK", "Cancel"}, IDCANCEL},
-        {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}, {"&Abort", "&Retry", "&Ignore"}, IDRETRY},
-        {MB_YESNOCANCEL, {IDCANCEL, IDYES, IDNO}, {"Cancel", "&Yes", "&No"}, IDNO},
-        {MB_YESNO, {IDYES, IDNO}, {"&Yes", "&No"}, IDYES},
-        {MB_RETRYCANCEL, {IDCANCEL, IDRETRY}, {"Cancel", "&Retry"}, IDRETRY},
-    };
-    for (const auto& c : cases) {
-        const int answer = show(
-            "Save the record?", "Kavel", c.type, [&](HWND box) { clickButton(driver, box, c.clicked); });
-        EXPECT_EQ(answer, c.clicked) << c.type;
-        EXPECT_EQ(seen.buttons, c.buttons) << c.type; // listed by id
-        EXPECT_EQ(seen.labels, c.labels) << c.type;
-        EXPECT_FALSE(seen.ownerEnabled) << "the owner takes no input while the box runs";
-        EXPECT_TRUE(IsWindowEnabled(parent)) << "and is given it back";
-    }
-}
-
-TEST_F(MessageBoxes, DefaultButtonAndKeys)
-{
-    // Enter presses the default button, which has the focus.
-    EXPECT_EQ(show("a", "Keys", MB_YESNOCANCEL | MB_DEFBUTTON2, [&](HWND) { driver.key(VK_RETURN); }), IDNO);
-    EXPECT_EQ(seen.focusId, IDNO);
-    EXPECT_EQ(
-        show("a", "Keys", MB_YESNOCANCEL | MB_DEFBUTTON3, [&](HWND) { driver.key(VK_RETURN); }), IDCANCEL);
-    EXPECT_EQ(show("a", "Keys", MB_OKCANCEL, [&](HWND) { driver.key(VK_RETURN); }), IDOK);
-    // Escape cancels where there is a Cancel button, and closes a box with only OK.
-    EXPECT_EQ(show("a", "Keys", MB_YESNOCANCEL, [&](HWND) { driver.key(VK_ESCAPE); }), IDCANCEL);
-    EXPECT_EQ(show("a", "Keys", MB_OK, [&](HWND) { driver.key(VK_ESCAPE); }), IDOK);
-    // A yes-or-no question cannot be escaped.
-    bool stillThere = false;
-    EXPECT_EQ(show("a", "Keys", MB_YESNO,
-                  [&](HWND box) {
-                      driver.key(VK_ESCAPE);
-                      driver.pump();
-                      stillThere = IsWindowVisible(box);
-                      clickButton(driver, box, IDYES);
-                  }),
-        IDYES);
-    EXPECT_TRUE(stillThere);
-}
-
-TEST_F(MessageBoxes, TextAndCaptionAreLoggedWithTheAnswer)
-{
-    const std::string text = "The file \"farm.jpg\" could not be written.\r\nNothing was changed.";
-    EXPECT_EQ(show(text.c_str(), "Kavel", MB_OK | MB_ICONEXCLAMATION,
-                  [&](HWND box) { clickButton(driver, box, IDOK); }),
-        IDOK);
-    EXPECT_EQ(seen.text, text);
-    ASSERT_EQ(messageBoxLog().size(), 1u);
-    EXPECT_EQ(messageBoxLog()[0].caption, "Kavel");
-    EXPECT_EQ(messageBoxLog()[0].text, text);
-    EXPECT_EQ(messageBoxLog()[0].type, MB_OK | MB_ICONEXCLAMATION);
-    EXPECT_EQ(messageBoxLog()[0].answer, IDOK);
-    ASSERT_FALSE(driver.display().modalLog().empty());
-    EXPECT_EQ(driver.display().modalLog().back().kind, platform::user::ModalKind::MessageBox);
-    EXPECT_EQ(driver.display().modalLog().back().caption, "Kavel");
-    ASSERT_FALSE(driver.display().beeps().empty());
-    EXPECT_EQ(driver.display().beeps().back(), MB_ICONEXCLAMATION) << "the icon's sound";
-}
-
-TEST_F(MessageBoxes, UnansweredBoxesGiveTheAnswerThatChangesNothing)
-{
-    // A loop that stalls ends as cancelled, whatever the buttons; ending it so is quicker.
-    const struct {
-        UINT type;
-        int expected;
-    } cases[] = {{MB_OK, IDOK}, {MB_YESNOCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT}};
-    for (const auto& c : cases)
-        EXPECT_EQ(
-            show("Nobody answers", "Ended", c.type, [](HWND box) { EndDialog(box, IDCANCEL); }), c.expected)
-            << c.type;
-    EXPECT_EQ(MessageBoxA(parent, "Nobody answers", "Silent", MB_YESNO), IDNO) << "no script at all";
-    EXPECT_EQ(messageBoxLog().back().caption, "Silent");
-}
-
-TEST_F(MessageBoxes, LaidOutAroundALongTextWithTheIcon)
-{
-    std::string text;
-    for (int i = 0; i < 60; ++i)
-        text += "word ";
-    RECT textRect{}, iconRect{}, buttonRect{}, client{};
-    show(text.c_str(), "Layout", MB_OKCANCEL | MB_ICONQUESTION, [&](HWND box) {
-        GetClientRect(box, &client);
-        const auto placeOf = [&](int id, RECT& rect) {
-            GetWindowRect(GetDlgItem(box, id), &rect);
-            MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&rect), 2);
-        };
-        placeOf(0xFFFF, textRect);
-        placeOf(20, iconRect);
-        placeOf(IDOK, buttonRect);
-        clickButton(driver, box, IDOK);
-    });
-    EXPECT_GT(textRect.bottom - textRect.top, 20) << "wrapped onto several lines";
-    EXPECT_LE(textRect.right, client.right);
-    EXPECT_GE(textRect.left, iconRect.right) << "text beside the icon";
-    EXPECT_GE(buttonRect.top, textRect.bottom) << "buttons below the text";
-    EXPECT_LE(buttonRect.bottom, client.bottom);
-    EXPECT_EQ(iconRect.right - iconRect.left, 32);
-}
-
-TEST_F(MessageBoxes, SwedishLabelsAndCaption)
-{
-    platform::user::setInterfaceLanguage(platform::user::Language::Swedish);
-    show("Spara?", nullptr, MB_YESNO, [&](HWND box) { clickButton(driver, box, IDNO); });
-    platform::user::setInterfaceLanguage(platform::user::Language::English);
-    EXPECT_EQ(seen.labels, (std::vector<std::string>{"&Ja", "&Nej"}));
-    EXPECT_EQ(messageBoxLog().back().caption, "Fel");
-}

@@ -244,6 +244,18 @@ void TestDriver::dropFiles(HWND window, POINT point, const std::vector<std::stri
     settle();
 }
 
+void TestDriver::switchAway()
+{
+    user::inputProgramDeactivated();
+    settle();
+}
+
+void TestDriver::switchBack()
+{
+    user::inputProgramActivated();
+    settle();
+}
+
 COLORREF TestDriver::screenPixel(int x, int y) const
 {
     HDC dc = GetDC(nullptr);

@@ -273,3 +273,50 @@ end
     EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(4712), owner, recordProc, 0), -1)
         << "no such template";
 }
+
+TEST_F(Dialogs, TabWalksIntoControlParentsAndControlsThatWantKeysKeepThem)
+{
+    const auto t = recordTemplate(WS_VISIBLE);
+    HWND dialog = CreateDialogIndirectParamA(nullptr, t.get(), makeOwner(), recordProc, 0);
+    // A page of controls of its own between the name field and the place field.
+    WNDCLASSEXA wc;
+    wc.lpszClassName = "Page";
+    wc.lpfnWndProc = DefWindowProcA;
+    RegisterClassExA(&wc);
+    HWND page = CreateWindowExA(WS_EX_CONTROLPARENT, "Page", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 40, dialog,
+        reinterpret_cast<HMENU>(static_cast<uintptr_t>(2000)), nullptr, nullptr);
+    SetWindowPos(page, GetDlgItem(dialog, kName), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 50, 12, page,
+        reinterpret_cast<HMENU>(static_cast<uintptr_t>(2001)), nullptr, nullptr);
+    CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 20, 50, 12, page,
+        reinterpret_cast<HMENU>(static_cast<uintptr_t>(2002)), nullptr, nullptr);
+    SetFocus(GetDlgItem(dialog, kName));
+    std::vector<int> order;
+    for (int i = 0; i < 3; ++i) {
+        driver.key(VK_TAB);
+        order.push_back(focusedId());
+    }
+    EXPECT_EQ(order, (std::vector<int>{2001, 2002, kPlace}));
+
+    // An edit that asks for every key gets Tab and Enter itself.
+    static HWND greedy = nullptr;
+    WNDCLASSEXA greedyClass;
+    greedyClass.lpszClassName = "GreedyEdit";
+    greedyClass.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_GETDLGCODE)
+            return DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+        if (m == WM_CHAR)
+            standInLog().typed += static_cast<char32_t>(wp);
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    RegisterClassExA(&greedyClass);
+    greedy = CreateWindowExA(0, "GreedyEdit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 50, 12, dialog,
+        reinterpret_cast<HMENU>(static_cast<uintptr_t>(3000)), nullptr, nullptr);
+    SetFocus(greedy);
+    standInLog().typed.clear();
+    driver.key(VK_TAB);
+    driver.key(VK_RETURN);
+    EXPECT_EQ(GetFocus(), greedy);
+    EXPECT_EQ(standInLog().typed, U"\t\r");
+    EXPECT_TRUE(IsWindowVisible(dialog)) << "Enter did not end the dialog";
+}

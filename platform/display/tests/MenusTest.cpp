@@ -43,6 +43,9 @@ LRESULT frameProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     case WM_INITMENUPOPUP:
         frameLog.events.push_back("init " + std::to_string(GetMenuItemCount(reinterpret_cast<HMENU>(wp))));
         return 0;
+    case WM_UNINITMENUPOPUP:
+        frameLog.events.push_back("uninit " + std::to_string(GetMenuItemCount(reinterpret_cast<HMENU>(wp))));
+        return 0;
     case WM_MEASUREITEM: {
         auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
         mi->itemWidth = 80;
@@ -187,7 +190,7 @@ TEST(Menus, AltFOpensThePopupWindowInItsOrderAndArrowsAndEnterChoose)
     driver.pump();
     EXPECT_TRUE(sawPopupClass);
     EXPECT_EQ(frameLog.commands, (std::vector<UINT>{kSave}));
-    EXPECT_EQ(frameLog.events, (std::vector<std::string>{"init 4"}));
+    EXPECT_EQ(frameLog.events, (std::vector<std::string>{"init 4", "uninit 4"}));
     EXPECT_TRUE(inOrder(popupMessages,
         {WM_CREATE, MN_SIZEWINDOW, WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_ERASEBKGND, WM_WINDOWPOSCHANGED,
             WM_NCPAINT, WM_SHOWWINDOW, WM_NCDESTROY}));
@@ -425,4 +428,55 @@ TEST(Menus, TheOwnerAnswersMenuCharForItemsWithoutText)
     EXPECT_EQ(LOWORD(frameLog.menuChars[0]), static_cast<WORD>('x'));
     EXPECT_EQ(frameLog.commands, (std::vector<UINT>{kFind}));
     (void)frame;
+}
+
+namespace {
+std::vector<std::pair<HWND, RECT>> shownPopups;
+HHOOK shownHook = nullptr;
+
+LRESULT watchShownPopups(int code, WPARAM wp, LPARAM lp)
+{
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lp);
+    char name[16] = {};
+    GetClassNameA(cwp->hwnd, name, sizeof name);
+    RECT r;
+    if (cwp->message == WM_NCPAINT && std::string(name) == "#32768" && GetWindowRect(cwp->hwnd, &r))
+        shownPopups.emplace_back(cwp->hwnd, r);
+    return CallNextHookEx(shownHook, code, wp, lp);
+}
+} // namespace
+
+TEST(Menus, SubMenusOpenToTheRightAndCloseWithLeft)
+{
+    TestDriver driver;
+    HWND frame = makeFrame();
+    HMENU recent = CreatePopupMenu();
+    AppendMenuA(recent, MF_STRING, 501, "&1 Öland.jpg");
+    AppendMenuA(recent, MF_STRING, 502, "&2 Gotland.jpg");
+    InsertMenuA(GetSubMenu(GetMenu(frame), 0), 2, MF_BYPOSITION | MF_POPUP,
+        reinterpret_cast<UINT_PTR>(recent), "&Recent");
+    driver.pump();
+    shownPopups.clear();
+    shownHook = SetWindowsHookExA(WH_CALLWNDPROC, watchShownPopups, nullptr, GetCurrentThreadId());
+    driver.display().answerModal(0, "", [&](HWND) {
+        driver.key(VK_DOWN);
+        driver.key(VK_DOWN); // onto "Recent"
+        driver.key(VK_RIGHT); // opens it on its first item
+        driver.key(VK_LEFT); // closes it again
+        driver.key(VK_RIGHT);
+        driver.key(VK_DOWN); // "2 Gotland.jpg"
+        driver.key(VK_RETURN);
+    });
+    driver.key('F', Alt);
+    UnhookWindowsHookEx(shownHook);
+    driver.pump();
+    EXPECT_EQ(frameLog.commands, (std::vector<UINT>{502}));
+    EXPECT_EQ(frameLog.events,
+        (std::vector<std::string>{"init 5", "init 2", "uninit 2", "init 2", "uninit 2", "uninit 5"}));
+    // The first pop-up, then the sub-menu twice, each time to the right of its parent.
+    ASSERT_GE(shownPopups.size(), 3u);
+    const RECT parent = shownPopups.front().second;
+    const RECT sub = shownPopups.back().second;
+    EXPECT_GE(sub.left, parent.right - 2 * GetSystemMetrics(SM_CXDLGFRAME));
+    EXPECT_GT(sub.top, parent.top) << "level with the Recent item";
 }

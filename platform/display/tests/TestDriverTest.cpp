@@ -200,3 +200,80 @@ TEST(TestDriver, DraggingAScrollBarThumbTracksAndPositions)
     EXPECT_EQ(scrolls.back().first, static_cast<int>(SB_ENDSCROLL));
     EXPECT_EQ(GetScrollPos(w, SB_VERT), 50);
 }
+
+TEST(TestDriver, SwitchingToAnotherProgramDeactivatesTheWindowsAndBack)
+{
+    TestDriver driver;
+    static std::vector<std::string> activation;
+    activation.clear();
+    WNDCLASSEXA wc;
+    wc.lpszClassName = "Activated";
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_ACTIVATEAPP)
+            activation.push_back(wp ? "app on" : "app off");
+        if (m == WM_ACTIVATE)
+            activation.push_back(LOWORD(wp) == WA_INACTIVE ? "inactive" : "active");
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    RegisterClassExA(&wc);
+    HWND w = CreateWindowExA(0, "Activated", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+        nullptr, nullptr, nullptr);
+    driver.pump();
+    activation.clear();
+    driver.switchAway();
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    driver.switchBack();
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_EQ(GetFocus(), w);
+    EXPECT_EQ(activation, (std::vector<std::string>{"inactive", "app off", "app on", "active"}));
+}
+
+TEST(TestDriver, TheCaptionButtonsMaximiseRestoreMinimiseAndClose)
+{
+    TestDriver driver;
+    static std::vector<WPARAM> sizes;
+    sizes.clear();
+    WNDCLASSEXA wc;
+    wc.lpszClassName = "Sized";
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_SIZE)
+            sizes.push_back(wp);
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    RegisterClassExA(&wc);
+    HWND w = CreateWindowExA(0, "Sized", "Kavel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+        nullptr, nullptr, nullptr, nullptr);
+    driver.pump();
+    // The caption's buttons, right to left: close, maximise, minimise, 17 pixels apart.
+    auto buttonAt = [&](int fromRight) {
+        RECT r;
+        GetWindowRect(w, &r);
+        const int frame = GetSystemMetrics(SM_CXFRAME);
+        return POINT{r.right - frame - 2 - 7 - fromRight * 17, r.top + frame + 8};
+    };
+    sizes.clear();
+    driver.click(nullptr, buttonAt(1));
+    EXPECT_TRUE(IsZoomed(w));
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXMAXIMIZED));
+    driver.wait(1000);
+    driver.click(nullptr, buttonAt(1));
+    EXPECT_FALSE(IsZoomed(w));
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.right, 400);
+    driver.wait(1000);
+    driver.click(nullptr, buttonAt(2));
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_NE(GetActiveWindow(), w);
+    EXPECT_EQ(sizes, (std::vector<WPARAM>{SIZE_MAXIMIZED, SIZE_RESTORED, SIZE_MINIMIZED}));
+    ShowWindow(w, SW_RESTORE);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_FALSE(IsIconic(w));
+    driver.wait(1000);
+    driver.click(nullptr, buttonAt(0));
+    EXPECT_FALSE(IsWindow(w));
+}

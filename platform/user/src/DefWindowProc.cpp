@@ -284,12 +284,26 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCLBUTTONUP:
         if (wParam == HTCLOSE)
             PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        else if (wParam == HTMINBUTTON && (w->style & WS_MINIMIZEBOX))
+            PostMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
+        else if (wParam == HTMAXBUTTON && (w->style & WS_MAXIMIZEBOX))
+            PostMessageA(window, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        return 0;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
+            PostMessageA(window, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             SendMessageA(window, WM_CLOSE, 0, 0);
         else if ((wParam & 0xFFF0) == SC_KEYMENU)
             onMenuKeyCommand(window, static_cast<uint32_t>(lParam));
+        else if ((wParam & 0xFFF0) == SC_MINIMIZE)
+            ShowWindow(window, SW_MINIMIZE);
+        else if ((wParam & 0xFFF0) == SC_MAXIMIZE)
+            ShowWindow(window, SW_MAXIMIZE);
+        else if ((wParam & 0xFFF0) == SC_RESTORE)
+            ShowWindow(window, SW_RESTORE);
         else if ((wParam & 0xFFF0) == SC_MOVE)
             runMoveSizeLoop(window, 0);
         else if ((wParam & 0xFFF0) == SC_SIZE)

@@ -78,6 +78,30 @@ void activateAnotherThan(HWND window)
     activateWindow(nullptr, WA_INACTIVE);
 }
 
+namespace {
+HWND activeBeforeLeaving = nullptr;
+} // namespace
+
+void inputProgramDeactivated()
+{
+    if (!ui().active)
+        return;
+    activeBeforeLeaving = ui().active;
+    activateWindow(nullptr, WA_INACTIVE);
+}
+
+void inputProgramActivated()
+{
+    if (ui().active)
+        return;
+    HWND back = activeBeforeLeaving;
+    activeBeforeLeaving = nullptr;
+    if (back && IsWindow(back) && IsWindowVisible(back))
+        activateWindow(back, WA_ACTIVE);
+    else
+        activateAnotherThan(nullptr);
+}
+
 void forgetWindow(HWND window)
 {
     UiState& s = ui();
@@ -97,6 +121,29 @@ void forgetWindow(HWND window)
         s.lastClick = ClickRecord{};
     if (s.caretWindow == window)
         s.caretWindow = nullptr;
+}
+
+void inputActivation(HWND window)
+{
+    if (!window) {
+        activateWindow(nullptr, WA_INACTIVE);
+        return;
+    }
+    auto w = findWindow(topLevelOf(window));
+    if (!w)
+        return;
+    if (w->style & WS_DISABLED) {
+        // Its modal dialog takes the activation instead.
+        if (auto desktop = findWindow(desktopHandle()))
+            for (HWND top : desktop->children)
+                if (auto t = findWindow(top); t && t->owner == w->handle && canActivate(*t)) {
+                    activateWindow(top, WA_ACTIVE);
+                    return;
+                }
+        return;
+    }
+    if (canActivate(*w))
+        activateWindow(w->handle, WA_ACTIVE);
 }
 
 } // namespace platform::user

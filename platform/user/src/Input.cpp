@@ -425,6 +425,8 @@ BOOL TranslateMessage(const MSG* message)
     const WPARAM ch = characterOf(static_cast<int>(message->wParam));
     if (!ch)
         return FALSE;
+    if (message->message == WM_KEYDOWN && ch >= 0x20 && display().deliversText())
+        return FALSE; // the display sends this character as text, in the desktop's layout
     auto w = findWindow(message->hwnd);
     if (!w || !w->queue)
         return FALSE;

@@ -8,8 +8,6 @@ namespace platform::user {
 void ensureSystemClasses();
 // Forgets every window without sending anything (tests start afresh).
 void dropAllWindows();
-// Window procedures of the layer's own classes.
-LRESULT desktopProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The pop-up menu and dialog classes, registered with the desktop one.
 void registerMoreSystemClasses();
 

@@ -177,10 +177,24 @@ void paintLevel(Tracker& t, const Level& level, HDC dc)
         if (item.state & MFS_CHECKED)
             drawCheck(dc, r, (item.type & MFT_RADIOCHECK) != 0, text);
         RECT label{r.left + kCheckWidth, r.top, r.right - kArrowWidth, r.bottom};
+        // The default item is written in bold.
+        HFONT bold = nullptr;
+        HGDIOBJ plain = nullptr;
+        if (item.state & MFS_DEFAULT) {
+            LOGFONTA lf;
+            GetObjectA(menuFont(), sizeof lf, &lf);
+            lf.lfWeight = FW_BOLD;
+            bold = CreateFontIndirectA(&lf);
+            plain = SelectObject(dc, bold);
+        }
         DrawTextA(dc, leftPart(item.text).c_str(), -1, &label, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
         const std::string shortcut = rightPart(item.text);
         if (!shortcut.empty())
             DrawTextA(dc, shortcut.c_str(), -1, &label, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+        if (bold) {
+            SelectObject(dc, plain);
+            DeleteObject(bold);
+        }
         if (item.subMenu) {
             HBRUSH ink = CreateSolidBrush(text);
             const int x = r.right - kArrowWidth / 2 - 2;
@@ -235,8 +249,12 @@ void closeFrom(Tracker& t, size_t first)
 {
     while (t.levels.size() > first) {
         HWND window = t.levels.back().window;
+        HMENU menu = t.levels.back().menu;
         ShowWindow(window, SW_HIDE);
         DestroyWindow(window);
+        if (!(t.flags & TPM_NONOTIFY))
+            SendMessageA(
+                t.owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), t.systemMenu ? MF_SYSMENU : 0);
         t.levels.pop_back();
     }
 }
@@ -331,9 +349,11 @@ void openSubMenuOf(Tracker& t, size_t levelIndex, bool selectFirst)
     HMENU sub = GetSubMenu(level.menu, level.selected);
     if (!sub || t.levels.size() > levelIndex + 1)
         return;
-    const RECT r = level.items[static_cast<size_t>(level.selected)];
-    const int border = GetSystemMetrics(SM_CXDLGFRAME);
-    open(t, sub, POINT{level.at.x + level.size.cx - border, level.at.y + r.top}, level.selected);
+    // Beside the item, over the parent's right frame, wherever the parent window really is.
+    POINT at{level.items[static_cast<size_t>(level.selected)].right,
+        level.items[static_cast<size_t>(level.selected)].top};
+    ClientToScreen(level.window, &at);
+    open(t, sub, at, level.selected);
     if (selectFirst && t.levels.size() > levelIndex + 1)
         select(t, levelIndex + 1, 0);
 }
@@ -488,13 +508,14 @@ bool hit(Tracker& t, POINT pt, size_t& levelIndex, int& item)
 {
     for (size_t i = t.levels.size(); i-- > 0;) {
         const Level& level = t.levels[i];
-        const RECT r{level.at.x, level.at.y, level.at.x + level.size.cx, level.at.y + level.size.cy};
-        if (!PtInRect(&r, pt))
+        // The window as it is: a subclass may have grown it or its frame (for a shadow).
+        RECT r;
+        if (!GetWindowRect(level.window, &r) || !PtInRect(&r, pt))
             continue;
         levelIndex = i;
         item = -1;
-        const int border = GetSystemMetrics(SM_CXDLGFRAME);
-        const POINT local{pt.x - r.left - border, pt.y - r.top - border};
+        POINT local = pt;
+        ScreenToClient(level.window, &local);
         for (size_t k = 0; k < level.items.size(); ++k)
             if (PtInRect(&level.items[k], local))
                 item = static_cast<int>(k);

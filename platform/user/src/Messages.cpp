@@ -61,6 +61,8 @@ void MessageQueue::post(const MSG& message)
         posted.push_back(message);
     }
     arrived.notify_all();
+    if (threadId != GetCurrentThreadId())
+        display().wake(); // the owner may be waiting in the display rather than on `arrived`
 }
 
 std::shared_ptr<MessageQueue> queueOfThread(DWORD threadId)
@@ -295,7 +297,15 @@ LRESULT DispatchMessageA(const MSG* message)
     if (!w)
         return 0;
     WNDPROC proc = w->proc ? w->proc : DefWindowProcA;
-    return proc(message->hwnd, message->message, message->wParam, message->lParam);
+    const unsigned paintsBefore = w->beginPaints;
+    const LRESULT result = proc(message->hwnd, message->message, message->wParam, message->lParam);
+    if (message->message == WM_PAINT) {
+        // A procedure that never began painting leaves its update region as it was; it is
+        // taken as painted, so that a queue never turns on the same WM_PAINT for ever.
+        if (auto after = findWindow(message->hwnd); after && after->beginPaints == paintsBefore)
+            ValidateRect(message->hwnd, nullptr);
+    }
+    return result;
 }
 
 DWORD GetMessagePos()

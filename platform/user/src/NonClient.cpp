@@ -165,6 +165,15 @@ FrameLayout frameLayout(const Window& window, int width, int height)
             if (!(window.exStyle & WS_EX_TOOLWINDOW))
                 f.icon = RECT{
                     f.caption.left + 2, f.caption.top + 1, f.caption.left + 2 + 16, f.caption.top + 17};
+            // Minimise and maximise sit to the left of close, both or neither.
+            if (!(window.exStyle & WS_EX_TOOLWINDOW) && (window.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))
+                && !(window.style & WS_CHILD)) {
+                const int width = f.closeButton.right - f.closeButton.left;
+                f.maxButton = f.closeButton;
+                OffsetRect(&f.maxButton, -(width + 2), 0);
+                f.minButton = f.maxButton;
+                OffsetRect(&f.minButton, -width, 0);
+            }
         }
     }
     if (window.menu && !(window.style & WS_CHILD)) {
@@ -232,6 +241,10 @@ LRESULT nonClientHitTest(const Window& window, POINT screen)
     }
     if (PtInRect(&f.closeButton, p))
         return HTCLOSE;
+    if (PtInRect(&f.maxButton, p))
+        return HTMAXBUTTON;
+    if (PtInRect(&f.minButton, p))
+        return HTMINBUTTON;
     if (PtInRect(&f.icon, p))
         return HTSYSMENU;
     RECT captionBand = f.caption;
@@ -279,7 +292,7 @@ void paintNonClient(HWND hwnd, HDC dc)
         RECT text = f.caption;
         text.left = IsRectEmpty(&f.icon) ? text.left + 3 : f.icon.right + 3;
         if (!IsRectEmpty(&f.closeButton))
-            text.right = f.closeButton.left - 2;
+            text.right = (IsRectEmpty(&f.minButton) ? f.closeButton.left : f.minButton.left) - 2;
         LOGFONTA lf;
         lf.lfHeight = -11;
         lf.lfWeight = FW_BOLD;
@@ -292,6 +305,21 @@ void paintNonClient(HWND hwnd, HDC dc)
             DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
         SelectObject(dc, oldFont);
         DeleteObject(font);
+        if (!IsRectEmpty(&f.minButton)) {
+            const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+            drawButtonBox(dc, f.minButton);
+            drawButtonBox(dc, f.maxButton);
+            const RECT& m = f.minButton;
+            RECT line{m.left + 4, m.bottom - 5, m.left + 10, m.bottom - 3};
+            FillRect(dc, &line, GetSysColorBrush(COLOR_BTNTEXT));
+            RECT box{
+                f.maxButton.left + 3, f.maxButton.top + 2, f.maxButton.right - 4, f.maxButton.bottom - 3};
+            HBRUSH frame = CreateSolidBrush(ink);
+            FrameRect(dc, &box, frame);
+            box.bottom = box.top + 2;
+            FillRect(dc, &box, frame);
+            DeleteObject(frame);
+        }
         if (!IsRectEmpty(&f.closeButton)) {
             drawButtonBox(dc, f.closeButton);
             drawCross(dc, f.closeButton, GetSysColor(COLOR_BTNTEXT));

@@ -13,6 +13,8 @@ struct FrameLayout {
     RECT inner; // inside the borders
     RECT caption; // empty without one
     RECT closeButton;
+    RECT maxButton;
+    RECT minButton;
     RECT icon;
     RECT menuBar;
     RECT clientEdge; // outside of the client edge (inner rect minus caption and menu)

@@ -217,6 +217,7 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint)
         if (!w)
             return nullptr;
     }
+    ++w->beginPaints;
     HideCaret(window);
     Rgn update;
     if (w->update) {

@@ -21,5 +21,7 @@ void exposeScreenArea(HRGN screenArea);
 // ancestors, its own region, siblings above and, with WS_CLIPCHILDREN, its children.
 HRGN visibleRegion(const Window& window, bool clientOnly, bool clipChildren);
 void paintNow(HWND window);
+// Makes GetDC, GetWindowDC and ReleaseDC of windows the drawing layer's work ours.
+void installWindowDCProvider();
 
 } // namespace platform::user

@@ -2,6 +2,7 @@
 #include "Hooks.h"
 #include "Lifetime.h"
 #include "MessageQueue.h"
+#include "Painting.h"
 #include "Timers.h"
 #include "UiState.h"
 #include "platform/gdi_surface.h"
@@ -13,7 +14,7 @@
 
 namespace platform::user {
 
-void installWindowDCProvider();
+// The clipboard forgets what it holds (Clipboard.cpp).
 void resetClipboard();
 
 namespace {
@@ -29,17 +30,7 @@ DisplaySlot& displaySlot()
     return slot;
 }
 
-LRESULT desktopProcImpl(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 } // namespace
-
-LRESULT desktopProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return desktopProcImpl(window, message, wParam, lParam);
-}
 
 void ensureSystemClasses()
 {
@@ -58,7 +49,7 @@ void ensureSystemClasses()
         return;
     WNDCLASSEXA desktop;
     desktop.lpszClassName = kDesktopClass;
-    desktop.lpfnWndProc = desktopProc;
+    desktop.lpfnWndProc = DefWindowProcA; // the desktop only paints its colour
     desktop.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BACKGROUND + 1));
     registerSystemClass(desktop);
     registerMoreSystemClasses();

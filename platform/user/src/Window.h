@@ -67,7 +67,7 @@ struct Window {
     bool eraseNeeded = false;
     bool frameNeeded = false;
     bool internalPaint = false;
-    bool painting = false;
+    unsigned beginPaints = 0; // how often BeginPaint was called, to tell a WM_PAINT left unpainted
 
     ScrollBarState hScroll;
     ScrollBarState vScroll;
@@ -76,6 +76,7 @@ struct Window {
     bool destroying = false;
     bool minimized = false;
     bool maximized = false;
+    RECT normalRect; // where a minimised or maximised window goes back to
     DWORD threadId = 0;
     std::shared_ptr<MessageQueue> queue;
     std::vector<uint8_t> savedBits; // CS_SAVEBITS: the screen under the window while shown

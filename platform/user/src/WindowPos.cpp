@@ -291,13 +291,34 @@ BOOL ShowWindow(HWND window, int command)
     if (noActivate)
         flags |= SWP_NOACTIVATE | SWP_NOZORDER;
     RECT target = w->rect;
-    if (command == SW_SHOWMAXIMIZED && !w->maximized && !child) {
+    const bool minimise
+        = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
+    const bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWDEFAULT;
+    if (!child && !w->minimized && !w->maximized && (minimise || command == SW_SHOWMAXIMIZED))
+        w->normalRect = w->rect;
+    if (!child && restore && (w->minimized || w->maximized)) {
+        w->minimized = w->maximized = false;
+        w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+        target = w->normalRect;
+        flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
+    } else if (!child && minimise && !w->minimized) {
+        // A minimised window lies off the screen as a small caption, as the desktop keeps it.
+        w->minimized = true;
+        w->maximized = false;
+        w->style = (w->style & ~WS_MAXIMIZE) | WS_MINIMIZE;
+        target
+            = RECT{-32000, -32000, -32000 + GetSystemMetrics(SM_CXMIN), -32000 + GetSystemMetrics(SM_CYMIN)};
+        flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
+        flags |= SWP_NOACTIVATE;
+    } else if (command == SW_SHOWMAXIMIZED && !w->maximized && !child) {
         MINMAXINFO info = defaultMinMaxInfo(*w);
         deliver(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
         w = findWindow(window);
         if (!w)
             return FALSE;
         w->maximized = true;
+        w->minimized = false;
+        w->style &= ~WS_MINIMIZE;
         target = RECT{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
             info.ptMaxPosition.y + info.ptMaxSize.y};
         flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
@@ -311,6 +332,8 @@ BOOL ShowWindow(HWND window, int command)
         return TRUE;
     SetWindowPos(window, HWND_TOP, target.left, target.top, target.right - target.left,
         target.bottom - target.top, flags);
+    if (minimise && ui().active == window)
+        activateAnotherThan(window);
     return wasVisible ? TRUE : FALSE;
 }
 

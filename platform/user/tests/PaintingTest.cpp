@@ -278,3 +278,18 @@ TEST_F(Painting, AShownCaretInvertsItsRectangleAndPaintingKeepsItWhole)
     DestroyCaret();
     EXPECT_EQ(screenPixel(20, 20), kBlue);
 }
+
+TEST_F(Painting, AProcedureThatNeverPaintsDoesNotGetTheSamePaintForEver)
+{
+    HWND w = makeWindow("W", WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 20});
+    Recorder::instance().handler = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_PAINT)
+            return 0; // no BeginPaint
+        return std::nullopt;
+    };
+    EXPECT_LT(pumpAll(), 10);
+    InvalidateRect(w, nullptr, FALSE);
+    Recorder::instance().clear();
+    EXPECT_EQ(pumpAll(), 1);
+    EXPECT_EQ(Recorder::instance().of(WM_PAINT).size(), 1u);
+}

@@ -49,6 +49,7 @@ const char* messageName(UINT message)
         {WM_CLOSE, "WM_CLOSE"},
         {WM_ERASEBKGND, "WM_ERASEBKGND"},
         {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
+        {WM_SYSCOLORCHANGE, "WM_SYSCOLORCHANGE"},
         {WM_ACTIVATEAPP, "WM_ACTIVATEAPP"},
         {WM_CANCELMODE, "WM_CANCELMODE"},
         {WM_SETCURSOR, "WM_SETCURSOR"},

@@ -126,7 +126,7 @@ struct MetadataAccess;
 
 class XmpMetadata : public XmpPathTree {
 public:
-    // Both start the toolkit when it is not started. The clock is read once at once; a time
+    // Both start the toolkit when it is not started. The clock is read once, here; a time
     // with a zone offset throws xmp_bad_number.
     XmpMetadata();
     explicit XmpMetadata(ChangeClock& clock);

@@ -40,7 +40,7 @@ void setLangAltItem(XmpMetadata& metadata, const std::string& ns, const std::str
     try {
         shape = data.getForm(ns, arrayPath);
     } catch (const xmp_no_match&) {
-        const std::string qualifier = "xml:lang";
+        const std::string qualifier = kLangAttribute;
         CreateArray(
             metadata, ns, arrayPath, value, XmpContainerKind::Alternative, &qualifier, &language, true, form);
         return;
@@ -100,7 +100,7 @@ void propagate(XmpMetadata& metadata, const std::pair<std::string, std::string>&
             if (language.empty())
                 language = LanguageOf(targetPath);
             if (!language.empty()) {
-                const std::string qualifier = "xml:lang";
+                const std::string qualifier = kLangAttribute;
                 CreateArray(metadata, targetNS, targetProperty, value, XmpContainerKind::Alternative,
                     &qualifier, &language, true, form);
             } else {

@@ -1,6 +1,7 @@
 // Change stamps: when each property was last changed and how, kept per schema and stamp path
 // (the outermost array containing the node, else the node itself).
 #include "enumerate/Paths.h"
+#include "metadata/ChangeKindLetters.h"
 #include "metadata/Data.h"
 #include "text/DateTimeText.h"
 #include "text/NumberText.h"
@@ -12,14 +13,6 @@ namespace XmpKit {
 namespace {
 
 constexpr char kMetadataDate[] = "MetadataDate";
-
-constexpr std::pair<char, uint32_t> kKindLetters[] = {
-    {'c', XmpChangeKind::Created},
-    {'s', XmpChangeKind::Set},
-    {'r', XmpChangeKind::Removed},
-    {'f', XmpChangeKind::Stamped},
-    {'?', XmpChangeKind::Unspecified},
-};
 
 } // namespace
 
@@ -147,7 +140,7 @@ std::string Data::writeChangeStamps(uint32_t format, const std::string& newline)
             for (const auto& [path, stamp] : byPath) {
                 XMP_ASSERT(stamp.kind != 0 && path.find(',') == std::string::npos);
                 std::string letters;
-                for (const auto& [letter, bit] : kKindLetters) {
+                for (const auto& [letter, bit] : kChangeKindLetters) {
                     if (stamp.kind & bit)
                         letters += letter;
                 }

@@ -1,5 +1,6 @@
 // Feeding packet text to the XML parser: the newline-filter instruction at the start of a
 // packet, the parser calls, and building the property trees after the last chunk.
+#include "metadata/ChangeKindLetters.h"
 #include "metadata/Data.h"
 #include "rdf/RDFToNormTrees.h"
 #include "text/DateTimeText.h"
@@ -230,14 +231,7 @@ void Data::readChangeStamps()
                 ChangeStamp stamp;
                 stamp.time = ParseDateTime(fields[1]);
                 stamp.time.counter = static_cast<int32_t>(std::strtol(fields[2].c_str(), nullptr, 10));
-                static constexpr std::pair<char, uint32_t> kLetters[] = {
-                    {'c', XmpChangeKind::Created},
-                    {'s', XmpChangeKind::Set},
-                    {'r', XmpChangeKind::Removed},
-                    {'f', XmpChangeKind::Stamped},
-                    {'?', XmpChangeKind::Unspecified},
-                };
-                for (const auto& [letter, bit] : kLetters) {
+                for (const auto& [letter, bit] : kChangeKindLetters) {
                     if (fields[3].find(letter) != std::string::npos)
                         stamp.kind |= bit;
                 }

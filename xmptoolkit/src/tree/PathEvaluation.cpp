@@ -195,7 +195,9 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
                 if (step.name == "*") {
                     // The new item is named like the items already there.
                     const Node* first = element.getFirstChild();
-                    if (!first || first->getNodeType() != ELEMENT_NODE || &element == m_root)
+                    // (only in an array: beside a structure's field it would make a second
+                    // field of that name, which no reader takes back)
+                    if (!first || first->getNodeType() != ELEMENT_NODE || !IsItemName(first->getNodeName()))
                         throw xmp_bad_path();
                     made = m_document->createElement(first->getNodeName());
                 } else {

@@ -127,7 +127,8 @@ HRESULT CoCreateInstance(REFCLSID classId, LPUNKNOWN outer, DWORD context, REFII
 
 // A table of the modules the program knows: the common controls (DllGetVersion answers
 // 6.0) and nothing else; the visual-styles library is absent, as on a classic desktop.
-using FARPROC = INT_PTR (*)();
+// A procedure of any type: casting it to the real type draws no warning.
+using FARPROC = void (*)();
 HMODULE LoadLibraryA(LPCSTR name);
 inline HMODULE LoadLibrary(LPCSTR name)
 {

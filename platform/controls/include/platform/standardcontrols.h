@@ -331,9 +331,13 @@ void registerStandardControls();
 } // namespace platform::controls
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    return MessageBoxA(owner, text, caption, type);
+}
 
 namespace platform::controls {
-// What each message box said and how it was answered, oldest first, for tests.
+// What message boxes said and how they were answered, oldest first, for tests.
 struct MessageBoxRecord {
     std::string caption;
     std::string text;
@@ -343,8 +347,3 @@ struct MessageBoxRecord {
 const std::vector<MessageBoxRecord>& messageBoxLog();
 void clearMessageBoxLog();
 } // namespace platform::controls
-
-inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
-{
-    return MessageBoxA(owner, text, caption, type);
-}

@@ -58,6 +58,9 @@ public:
     // everything else as input-method text; UTF-8.
     void typeText(const std::string& text);
     void dropFiles(HWND window, POINT point, const std::vector<std::string>& paths);
+    // A person switches to another program, and back.
+    void switchAway();
+    void switchBack();
 
     // A pixel of the screen, or of a window with coordinates relative to its top-left corner.
     COLORREF screenPixel(int x, int y) const;

@@ -70,6 +70,11 @@ public:
     // milliseconds). Answers whether waiting may go on; a display that knows nothing more
     // can ever arrive (a headless test) answers false, and a modal loop then ends.
     virtual bool idle(uint64_t deadline) { return true; }
+    // Another thread posted a message while the display may be waiting in idle().
+    virtual void wake() { }
+    // The display sends typed characters itself (inputText), so translating a key gives only
+    // the control characters (Enter, Tab, Backspace, Escape, Ctrl+letter).
+    virtual bool deliversText() const { return false; }
 };
 
 void setDisplay(std::shared_ptr<Display> display);
@@ -85,6 +90,13 @@ void inputKey(int virtualKey, bool down);
 // Text typed through an input method: one WM_CHAR per character, wParam its code point.
 void inputText(std::string_view utf8);
 void inputFileDrop(POINT screen, const std::vector<std::string>& paths);
+// Another program of the desktop took the keyboard, or the program got it back (the window
+// that was active before becomes active again).
+void inputProgramDeactivated();
+void inputProgramActivated();
+// The desktop activated one of the program's top-level windows, or none (null: the program
+// went to the background). A window disabled by a modal dialog passes it to that dialog.
+void inputActivation(HWND window);
 
 // A menu or dialog runs its own loop: input arriving now is for that loop to take.
 bool inModalLoop();

@@ -69,3 +69,8 @@ public:
     CWaitCursor& operator=(const CWaitCursor&) = delete;
     void Restore();
 };
+
+// Runs the command user interface of every item of a pop-up menu against `target`, as a
+// frame does when the pop-up opens. With `disableIfNoHandler`, an item whose command has no
+// handler is greyed (system commands, 0xF000 and up, are left alone).
+void AfxUpdateMenuPopup(HMENU popup, CCmdTarget* target, BOOL disableIfNoHandler);

@@ -13,6 +13,7 @@ public:
     CGdiObject() = default;
     ~CGdiObject() override { DeleteObject(); }
 
+    // A temporary object of the class that fits the handle's kind.
     static CGdiObject* FromHandle(HGDIOBJ handle);
     BOOL Attach(HGDIOBJ handle);
     HGDIOBJ Detach();
@@ -31,7 +32,7 @@ public:
     CPen() = default;
     CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
     BOOL CreatePen(int style, int width, COLORREF color) { return Attach(::CreatePen(style, width, color)); }
-    static CPen* FromHandle(HPEN pen) { return static_cast<CPen*>(CGdiObject::FromHandle(pen)); }
+    static CPen* FromHandle(HPEN pen);
     operator HPEN() const { return static_cast<HPEN>(m_hObject); }
 };
 
@@ -44,7 +45,7 @@ public:
     BOOL CreateHatchBrush(int index, COLORREF color) { return Attach(::CreateHatchBrush(index, color)); }
     BOOL CreatePatternBrush(class CBitmap* bitmap);
     BOOL CreateSysColorBrush(int index) { return Attach(::CreateSolidBrush(::GetSysColor(index))); }
-    static CBrush* FromHandle(HBRUSH brush) { return static_cast<CBrush*>(CGdiObject::FromHandle(brush)); }
+    static CBrush* FromHandle(HBRUSH brush);
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
 };
 
@@ -54,7 +55,7 @@ public:
     BOOL CreateFontIndirect(const LOGFONTA* font) { return Attach(::CreateFontIndirectA(font)); }
     BOOL CreatePointFont(int pointSizeTenths, LPCSTR faceName, class CDC* dc = nullptr);
     int GetLogFont(LOGFONTA* font) const { return GetObject(sizeof(LOGFONTA), font); }
-    static CFont* FromHandle(HFONT font) { return static_cast<CFont*>(CGdiObject::FromHandle(font)); }
+    static CFont* FromHandle(HFONT font);
     operator HFONT() const { return static_cast<HFONT>(m_hObject); }
 };
 
@@ -67,10 +68,7 @@ public:
     }
     BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
     int GetBitmap(BITMAP* info) const { return GetObject(sizeof(BITMAP), info); }
-    static CBitmap* FromHandle(HBITMAP bitmap)
-    {
-        return static_cast<CBitmap*>(CGdiObject::FromHandle(bitmap));
-    }
+    static CBitmap* FromHandle(HBITMAP bitmap);
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
 };
 
@@ -95,7 +93,7 @@ public:
     int OffsetRgn(int dx, int dy) { return ::OffsetRgn(*this, dx, dy); }
     BOOL PtInRegion(POINT p) const { return ::PtInRegion(*this, p.x, p.y); }
     int GetRgnBox(LPRECT rect) const { return ::GetRgnBox(*this, rect); }
-    static CRgn* FromHandle(HRGN region) { return static_cast<CRgn*>(CGdiObject::FromHandle(region)); }
+    static CRgn* FromHandle(HRGN region);
     operator HRGN() const { return static_cast<HRGN>(m_hObject); }
 };
 
@@ -103,5 +101,6 @@ class CPalette : public CGdiObject {
     DECLARE_DYNAMIC(CPalette)
 public:
     BOOL CreatePalette(const LOGPALETTE* palette) { return Attach(::CreatePalette(palette)); }
+    static CPalette* FromHandle(HPALETTE palette);
     operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }
 };

@@ -1,0 +1,310 @@
+#include "ControlTestSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int kId = 501;
+constexpr RECT kWhere{0, 0, 400, 300};
+
+class ListViews : public ControlTest {
+protected:
+    HWND makeList(DWORD style, std::initializer_list<int> widths = {100, 100, 100})
+    {
+        HWND list = create("SysListView32", "", style, kWhere, kId);
+        int column = 0;
+        for (int width : widths) {
+            LVCOLUMNA c;
+            c.mask = LVCF_WIDTH | LVCF_TEXT;
+            c.cx = width;
+            std::string title = "Column " + std::to_string(column);
+            c.pszText = title.data();
+            SendMessageA(
+                list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column++), reinterpret_cast<LPARAM>(&c));
+        }
+        return list;
+    }
+    void addItem(HWND list, const char* text, LPARAM data)
+    {
+        LVITEMA item;
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+        item.pszText = const_cast<char*>(text);
+        item.lParam = data;
+        SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    std::string textOf(HWND list, int row, int column = 0)
+    {
+        char text[64] = {};
+        LVITEMA item;
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        return text;
+    }
+    // The rows asked for since the last call.
+    std::set<int> asked;
+    int askedCells = 0;
+    void answerTexts()
+    {
+        parentState().onNotify = [this](NMHDR* header) -> LRESULT {
+            if (header->code != LVN_GETDISPINFOA)
+                return 0;
+            auto* info = reinterpret_cast<NMLVDISPINFOA*>(header);
+            asked.insert(info->item.iItem);
+            ++askedCells;
+            if (info->item.mask & LVIF_TEXT)
+                std::snprintf(info->item.pszText, static_cast<size_t>(info->item.cchTextMax), "Row %d.%d",
+                    info->item.iItem, info->item.iSubItem);
+            return 0;
+        };
+    }
+    int rowHeight(HWND list)
+    {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+        return r.bottom - r.top;
+    }
+};
+
+TEST_F(ListViews, AnOwnerDataListAsksOnlyForTheCellsItShowsAndScrollsToItsEndByKeys)
+{
+    answerTexts();
+    HWND list = makeList(LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS);
+    SendMessageA(list, LVM_SETITEMCOUNT, 100000, 0);
+    asked.clear();
+    askedCells = 0;
+    InvalidateRect(list, nullptr, TRUE);
+    driver.pump();
+    const int perPage = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(*asked.begin(), 0);
+    EXPECT_LE(*asked.rbegin(), perPage) << "at most one partly shown row more";
+    EXPECT_LE(askedCells, (perPage + 1) * 3);
+
+    SetFocus(list);
+    driver.key(VK_END);
+    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 99999);
+    EXPECT_EQ(SendMessageA(list, LVM_GETTOPINDEX, 0, 0), 100000 - perPage);
+    asked.clear();
+    InvalidateRect(list, nullptr, TRUE);
+    driver.pump();
+    EXPECT_GE(*asked.begin(), 100000 - perPage);
+    EXPECT_EQ(*asked.rbegin(), 99999);
+    driver.key(VK_PRIOR);
+    EXPECT_LT(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 99999);
+    EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+}
+
+TEST_F(ListViews, FocusMovesAreReportedAsItemChanges)
+{
+    answerTexts();
+    HWND list = makeList(LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL);
+    SendMessageA(list, LVM_SETITEMCOUNT, 10, 0);
+    const int h = rowHeight(list);
+    RECT header{};
+    GetWindowRect(reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0)), &header);
+    const int top = header.bottom - header.top;
+    driver.click(list, POINT{20, top + h * 2 + 2});
+    std::vector<std::pair<int, UINT>> changes;
+    parentState().onNotify = [&](NMHDR* n) -> LRESULT {
+        if (n->code == LVN_ITEMCHANGED) {
+            auto* c = reinterpret_cast<NMLISTVIEW*>(n);
+            changes.emplace_back(c->iItem, c->uNewState);
+        }
+        return 0;
+    };
+    driver.key(VK_DOWN);
+    EXPECT_EQ(changes,
+        (std::vector<std::pair<int, UINT>>{{2, LVIS_FOCUSED}, {2, 0}, {3, LVIS_SELECTED | LVIS_FOCUSED}}));
+}
+
+TEST_F(ListViews, ClicksAndDoubleClicksNameTheItemOrMinusOne)
+{
+    HWND list = makeList(LVS_REPORT);
+    addItem(list, "first", 1);
+    addItem(list, "second", 2);
+    std::vector<std::pair<UINT, int>> activations;
+    parentState().onNotify = [&](NMHDR* n) -> LRESULT {
+        if (n->code == NM_CLICK || n->code == NM_DBLCLK || n->code == NM_RCLICK)
+            activations.emplace_back(n->code, reinterpret_cast<NMITEMACTIVATE*>(n)->iItem);
+        return 0;
+    };
+    const int h = rowHeight(list);
+    RECT first{};
+    first.left = LVIR_BOUNDS;
+    SendMessageA(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&first));
+    driver.click(list, POINT{20, first.top + 2});
+    driver.wait(GetDoubleClickTime() + 1);
+    driver.doubleClick(list, POINT{20, first.top + 10 * h});
+    driver.wait(GetDoubleClickTime() + 1);
+    driver.click(list, POINT{20, first.top + 2}, platform::user::MouseButton::Right);
+    EXPECT_EQ(activations,
+        (std::vector<std::pair<UINT, int>>{{NM_CLICK, 1}, {NM_CLICK, -1}, {NM_DBLCLK, -1}, {NM_RCLICK, 1}}));
+    EXPECT_EQ(SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0), 1);
+}
+
+TEST_F(ListViews, LabelEditingCanBeRefusedAndTheEditLivesThroughTheEnd)
+{
+    HWND list = makeList(LVS_REPORT | LVS_EDITLABELS);
+    addItem(list, "Stockholm", 1);
+    addItem(list, "Locked", 2);
+    std::string seenInEdit;
+    bool accept = true;
+    parentState().onNotify = [&](NMHDR* n) -> LRESULT {
+        auto* info = reinterpret_cast<NMLVDISPINFOA*>(n);
+        if (n->code == LVN_BEGINLABELEDITA)
+            return info->item.iItem == 1; // refuse the locked row
+        if (n->code == LVN_ENDLABELEDITA) {
+            HWND edit = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0));
+            seenInEdit = IsWindow(edit) ? windowTextOf(edit) : "(gone)";
+            return accept;
+        }
+        return 0;
+    };
+    EXPECT_EQ(SendMessageA(list, LVM_EDITLABELA, 1, 0), 0);
+    HWND edit = reinterpret_cast<HWND>(SendMessageA(list, LVM_EDITLABELA, 0, 0));
+    ASSERT_TRUE(IsWindow(edit));
+    EXPECT_EQ(GetFocus(), edit);
+    driver.typeText("Göteborg");
+    driver.key(VK_RETURN);
+    EXPECT_EQ(seenInEdit, "Göteborg");
+    EXPECT_EQ(textOf(list, 0), "Göteborg");
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0), 0);
+
+    accept = false;
+    SendMessageA(list, LVM_EDITLABELA, 0, 0);
+    driver.typeText("Malmö");
+    driver.key(VK_RETURN);
+    EXPECT_EQ(textOf(list, 0), "Göteborg") << "the owner answered FALSE";
+    EXPECT_EQ(takeCodes(WM_NOTIFY).size() > 0, true);
+}
+
+int compareByData(LPARAM a, LPARAM b, LPARAM descending)
+{
+    const int order = a < b ? -1 : a > b ? 1 : 0;
+    return descending ? -order : order;
+}
+
+TEST_F(ListViews, SortingComparesItemDataAndKeepsTheFocusOnItsRow)
+{
+    HWND list = makeList(LVS_REPORT);
+    addItem(list, "three", 3);
+    addItem(list, "one", 1);
+    addItem(list, "two", 2);
+    LVITEMA focus;
+    focus.state = focus.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+    SendMessageA(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&focus)); // "one"
+    EXPECT_TRUE(SendMessageA(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(compareByData)));
+    EXPECT_EQ(textOf(list, 0), "one");
+    EXPECT_EQ(textOf(list, 2), "three");
+    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 0);
+    SendMessageA(list, LVM_SORTITEMS, 1, reinterpret_cast<LPARAM>(compareByData));
+    EXPECT_EQ(textOf(list, 0), "three");
+    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
+}
+
+TEST_F(ListViews, HeaderClicksReachTheListsParent)
+{
+    HWND list = makeList(LVS_REPORT);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    EXPECT_EQ(GetDlgCtrlID(header), 0);
+    std::vector<std::pair<UINT, int>> seen;
+    parentState().onNotify = [&](NMHDR* n) -> LRESULT {
+        if (n->code == HDN_ITEMCLICKA)
+            seen.emplace_back(n->code, reinterpret_cast<NMHEADERA*>(n)->iItem);
+        if (n->code == LVN_COLUMNCLICK)
+            seen.emplace_back(n->code, reinterpret_cast<NMLISTVIEW*>(n)->iSubItem);
+        return 0;
+    };
+    RECT second{};
+    SendMessageA(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+    EXPECT_EQ(second.left, 100);
+    driver.click(header, POINT{150, 5});
+    EXPECT_EQ(seen, (std::vector<std::pair<UINT, int>>{{HDN_ITEMCLICKA, 1}, {LVN_COLUMNCLICK, 1}}));
+    const auto received = take();
+    EXPECT_NE(std::ranges::find(received, notify(0, HDN_ITEMCLICKA)), received.end())
+        << "with the header's id 0";
+
+    driver.drag(header, POINT{100, 5}, POINT{140, 5});
+    EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0), 140) << "a divider dragged resizes its column";
+}
+
+TEST_F(ListViews, HitTestsInReportAndIconViews)
+{
+    HWND list = makeList(LVS_REPORT | LVS_SHAREIMAGELISTS);
+    for (int i = 0; i < 10; ++i)
+        addItem(list, ("Item " + std::to_string(i)).c_str(), i);
+    RECT row{};
+    row.top = 2; // sub-item 2
+    row.left = LVIR_BOUNDS;
+    SendMessageA(list, LVM_GETSUBITEMRECT, 3, reinterpret_cast<LPARAM>(&row));
+    LVHITTESTINFO hit;
+    hit.pt = POINT{row.left + 5, row.top + 2};
+    EXPECT_EQ(SendMessageA(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 3);
+    EXPECT_EQ(hit.iSubItem, 2);
+    EXPECT_NE(hit.flags & LVHT_ONITEM, 0u);
+    hit.pt = POINT{5, 290};
+    EXPECT_EQ(SendMessageA(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), -1);
+    EXPECT_EQ(hit.flags, LVHT_NOWHERE);
+
+    HIMAGELIST images = ImageList_Create(32, 32, ILC_COLOR24, 1, 1);
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
+    SetWindowLongPtrA(list, GWL_STYLE, (GetWindowLongPtrA(list, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_ICON);
+    driver.pump();
+    RECT icon{};
+    icon.left = LVIR_ICON;
+    SendMessageA(list, LVM_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&icon));
+    EXPECT_EQ(icon.right - icon.left, 32);
+    hit.pt = POINT{icon.left + 16, icon.top + 16};
+    EXPECT_EQ(SendMessageA(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 5);
+    EXPECT_EQ(hit.flags, LVHT_ONITEMICON);
+    RECT label{};
+    label.left = LVIR_LABEL;
+    SendMessageA(list, LVM_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&label));
+    hit.pt = POINT{(label.left + label.right) / 2, label.top + 3};
+    EXPECT_EQ(SendMessageA(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 5);
+    EXPECT_EQ(hit.flags, LVHT_ONITEMLABEL);
+    DestroyWindow(list);
+    EXPECT_TRUE(ImageList_Destroy(images)) << "a shared image list outlives the list view";
+}
+
+TEST_F(ListViews, ASelectedFullRowIsHighlightedAcrossEveryColumn)
+{
+    HWND list = makeList(LVS_REPORT | LVS_SHOWSELALWAYS);
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    addItem(list, "one", 1);
+    addItem(list, "two", 2);
+    SetFocus(list);
+    LVITEMA select;
+    select.state = select.stateMask = LVIS_SELECTED;
+    SendMessageA(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&select));
+    driver.pump();
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    SendMessageA(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    EXPECT_EQ(driver.windowPixel(list, 290, row.top + 2), GetSysColor(COLOR_HIGHLIGHT));
+    SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&(row = RECT{LVIR_BOUNDS, 0, 0, 0})));
+    EXPECT_EQ(driver.windowPixel(list, 290, row.top + 2), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(ListViews, ADisabledListNeitherSelectsNorNotifies)
+{
+    HWND list = makeList(LVS_REPORT);
+    addItem(list, "one", 1);
+    EnableWindow(list, FALSE);
+    take();
+    driver.click(list, POINT{20, 30});
+    driver.key(VK_DOWN);
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// Drops files on a desktop window the way a file manager does, through the X drag-and-drop
+// protocol: enter, position, drop, then hands the files over as a text/uri-list selection and
+// waits for the target to say it finished.
+//   xdnd_drop WINDOW-ID ROOT-X ROOT-Y PATH...
+// Exits 0 when the target accepted and finished the drop, 1 otherwise (with the reason).
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr long kProtocolVersion = 5;
+constexpr auto kPatience = std::chrono::seconds(5);
+
+struct DisplayClose {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+struct Atoms {
+    explicit Atoms(Display* d)
+        : enter(XInternAtom(d, "XdndEnter", False))
+        , position(XInternAtom(d, "XdndPosition", False))
+        , status(XInternAtom(d, "XdndStatus", False))
+        , drop(XInternAtom(d, "XdndDrop", False))
+        , finished(XInternAtom(d, "XdndFinished", False))
+        , selection(XInternAtom(d, "XdndSelection", False))
+        , copy(XInternAtom(d, "XdndActionCopy", False))
+        , uriList(XInternAtom(d, "text/uri-list", False))
+    { }
+    Atom enter, position, status, drop, finished, selection, copy, uriList;
+};
+
+void sendClientMessage(Display* d, Window target, Atom type, const long (&data)[5])
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.display = d;
+    e.xclient.window = target;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    for (int i = 0; i < 5; ++i)
+        e.xclient.data.l[i] = data[i];
+    XSendEvent(d, target, False, NoEventMask, &e);
+    XFlush(d);
+}
+
+// The next event, or false when none came in time.
+bool nextEvent(Display* d, XEvent& e, std::chrono::steady_clock::time_point until)
+{
+    while (!XPending(d)) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd fd{ConnectionNumber(d), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(left.count()));
+    }
+    XNextEvent(d, &e);
+    return true;
+}
+
+std::string uriListOf(int count, char** paths)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += std::string("file://") + paths[i] + "\r\n";
+    return list;
+}
+
+void answerSelectionRequest(
+    Display* d, const XSelectionRequestEvent& request, const Atoms& atoms, const std::string& uris)
+{
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.display = d;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.time = request.time;
+    reply.xselection.property = None;
+    if (request.target == atoms.uriList) {
+        const Atom property = request.property != None ? request.property : request.target;
+        XChangeProperty(d, request.requestor, property, atoms.uriList, 8, PropModeReplace,
+            reinterpret_cast<const unsigned char*>(uris.data()), static_cast<int>(uris.size()));
+        reply.xselection.property = property;
+    }
+    XSendEvent(d, request.requestor, False, NoEventMask, &reply);
+    XFlush(d);
+}
+
+int failWith(const char* why)
+{
+    std::fprintf(stderr, "xdnd_drop: %s\n", why);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 5)
+        return failWith("usage: xdnd_drop WINDOW-ID ROOT-X ROOT-Y PATH...");
+    const Window target = std::strtoul(argv[1], nullptr, 0);
+    const long x = std::strtol(argv[2], nullptr, 10);
+    const long y = std::strtol(argv[3], nullptr, 10);
+    std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
+    if (!display || !target)
+        return failWith("no X display, or no target window");
+    Display* d = display.get();
+    const Atoms atoms(d);
+    const Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, atoms.selection, source, CurrentTime);
+    const std::string uris = uriListOf(argc - 4, argv + 4);
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+
+    const auto self = static_cast<long>(source);
+    sendClientMessage(
+        d, target, atoms.enter, {self, kProtocolVersion << 24, static_cast<long>(atoms.uriList), 0, 0});
+    sendClientMessage(
+        d, target, atoms.position, {self, 0, (x << 16) | y, CurrentTime, static_cast<long>(atoms.copy)});
+    bool dropped = false;
+    XEvent e;
+    while (nextEvent(d, e, until)) {
+        if (e.type == SelectionRequest) {
+            answerSelectionRequest(d, e.xselectionrequest, atoms, uris);
+        } else if (e.type == ClientMessage && e.xclient.message_type == atoms.status && !dropped) {
+            if (!(e.xclient.data.l[1] & 1))
+                return failWith("the target refused the drop");
+            sendClientMessage(d, target, atoms.drop, {self, 0, CurrentTime, 0, 0});
+            dropped = true;
+        } else if (e.type == ClientMessage && e.xclient.message_type == atoms.finished) {
+            XDestroyWindow(d, source);
+            return 0;
+        }
+    }
+    return failWith(dropped ? "the target never finished the drop" : "the target never answered");
+}

@@ -1,0 +1,36 @@
+# Starts a private Xvfb server on a free display number and stops it when the shell exits.
+# Source it; afterwards DISPLAY names the server and XVFB_PID its process.
+
+for tool in Xvfb xdotool import compare; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh installs it)"; exit 1; }
+done
+
+xvfb_started_pids=()
+# Stops what was started, the program before its server; whatever does not stop within two
+# seconds is killed.
+xvfb_stop() {
+    local pid
+    for pid in "${xvfb_started_pids[@]}"; do
+        kill "$pid" 2>/dev/null
+        for _ in $(seq 40); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -9 "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+}
+trap xvfb_stop EXIT
+
+# Xvfb picks the display number itself and writes it to the given descriptor.
+xvfb_number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xvfb_number_file" 2>/dev/null &
+XVFB_PID=$!
+xvfb_started_pids+=("$XVFB_PID")
+for _ in $(seq 100); do
+    [ -s "$xvfb_number_file" ] && break
+    sleep 0.05
+done
+[ -s "$xvfb_number_file" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$xvfb_number_file")"
+rm -f "$xvfb_number_file"

@@ -1,0 +1,281 @@
+#include "platform/DesktopDisplay.h"
+
+#include "DesktopClipboard.h"
+#include "DesktopCursors.h"
+#include "DesktopWindows.h"
+#include "SdlKeys.h"
+#include "platform/gdi_surface.h"
+#include "platform/user.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform::display {
+
+namespace {
+
+// An idle wait wakes at least this often, so that a lost wake-up costs a delay, not a hang.
+constexpr uint32_t kLongestWaitMs = 1000;
+
+POINT desktopOrigin()
+{
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0)
+        return POINT{};
+    return POINT{bounds.x, bounds.y};
+}
+
+} // namespace
+
+struct DesktopDisplay::State {
+    explicit State(POINT origin)
+        : windows(origin)
+    { }
+    DesktopWindows windows;
+    DesktopCursors cursors;
+    DesktopClipboard clipboard;
+    Uint32 wakeEvent = 0;
+    // Files of a drop in progress; they arrive one event each.
+    std::vector<std::string> dropped;
+    bool activeLost = false;
+    HWND desktopActive = nullptr; // the window the desktop was last asked to give the keyboard
+
+    void followActivation();
+
+    void handle(const SDL_Event& e);
+    void handleWindowEvent(const SDL_WindowEvent& e);
+    void finishDrop();
+    POINT pointer() const;
+};
+
+DesktopDisplay::DesktopDisplay()
+{
+    // A termination signal keeps its usual meaning rather than becoming an event to look for.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("cannot reach the desktop: ") + SDL_GetError());
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+        const std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("the desktop has no screen: " + why);
+    }
+    m_state = std::make_unique<State>(desktopOrigin());
+    m_state->wakeEvent = SDL_RegisterEvents(1);
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_StartTextInput();
+    gdi::setScreenSize(bounds.w, bounds.h);
+    gdi::setSystemMetric(SM_CXSCREEN, bounds.w);
+    gdi::setSystemMetric(SM_CYSCREEN, bounds.h);
+}
+
+DesktopDisplay::~DesktopDisplay()
+{
+    m_state.reset(); // the desktop windows and cursors go before the connection
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(0) == 0)
+        SDL_Quit(); // also lets go of the session bus SDL opened
+}
+
+void DesktopDisplay::screenChanged(const RECT& area)
+{
+    m_state->windows.invalidate(area);
+}
+
+void DesktopDisplay::cursorChanged(HCURSOR cursor)
+{
+    m_state->cursors.show(cursor);
+}
+
+void DesktopDisplay::topLevelChanged(HWND window, const RECT& rect, bool shown)
+{
+    m_state->windows.update(window, rect, shown);
+}
+
+void DesktopDisplay::beep(UINT)
+{
+    std::fputc('\a', stderr);
+}
+
+void DesktopDisplay::debugOutput(const std::string& text)
+{
+    std::fputs(text.c_str(), stderr);
+}
+
+size_t DesktopDisplay::present()
+{
+    return m_state->windows.present();
+}
+
+void DesktopDisplay::wake()
+{
+    // Safe from any thread: it only queues an event for the waiting one.
+    SDL_Event e{};
+    e.type = m_state->wakeEvent;
+    SDL_PushEvent(&e);
+}
+
+void DesktopDisplay::takeEvents()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        m_state->handle(e);
+    m_state->finishDrop();
+    if (m_state->activeLost) {
+        m_state->activeLost = false;
+        user::inputActivation(nullptr); // the focus went to another program
+    }
+}
+
+bool DesktopDisplay::idle(uint64_t deadline)
+{
+    m_state->windows.forgetDestroyed();
+    m_state->followActivation();
+    present();
+    m_state->clipboard.sendChanges();
+    const uint64_t now = user::currentClock().now();
+    const uint64_t wait = deadline > now ? deadline - now : 0;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<uint64_t>(wait, kLongestWaitMs))))
+        m_state->handle(e);
+    takeEvents();
+    return true;
+}
+
+// When the program activates a window itself (a dialog opens, or closes and its owner is
+// active again), the desktop is asked to raise it and give it the keyboard.
+void DesktopDisplay::State::followActivation()
+{
+    HWND active = GetActiveWindow();
+    if (active == desktopActive)
+        return;
+    desktopActive = active;
+    if (SDL_Window* desktop = active ? windows.desktopWindowOf(active) : nullptr) {
+        SDL_RaiseWindow(desktop);
+        SDL_SetWindowInputFocus(desktop);
+    }
+}
+
+POINT DesktopDisplay::State::pointer() const
+{
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    const POINT origin = windows.origin();
+    return POINT{x - origin.x, y - origin.y};
+}
+
+void DesktopDisplay::State::finishDrop()
+{
+    if (dropped.empty())
+        return;
+    user::inputFileDrop(pointer(), dropped);
+    dropped.clear();
+}
+
+void DesktopDisplay::State::handleWindowEvent(const SDL_WindowEvent& e)
+{
+    HWND window = windows.windowOf(e.windowID);
+    if (!window)
+        return;
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        if (IsWindowEnabled(window))
+            PostMessageA(window, WM_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        windows.invalidateWindow(window);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        activeLost = false;
+        user::inputActivation(window); // a disabled owner passes it to its modal dialog
+        desktopActive = window;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        activeLost = true; // unless one of ours gains it in the same batch
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        // The window manager moved or sized it (dragging the caption or a border).
+        SDL_Window* desktop = windows.desktopWindowOf(window);
+        RECT rect;
+        if (!desktop || !GetWindowRect(window, &rect))
+            break;
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowPosition(desktop, &x, &y);
+        SDL_GetWindowSize(desktop, &w, &h);
+        x -= windows.origin().x;
+        y -= windows.origin().y;
+        if (x != rect.left || y != rect.top || w != rect.right - rect.left || h != rect.bottom - rect.top)
+            SetWindowPos(window, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DesktopDisplay::State::handle(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        handleWindowEvent(e.window);
+        break;
+    case SDL_MOUSEMOTION:
+        user::inputMouseMove(windows.toScreen(e.motion.windowID, e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        const POINT at = windows.toScreen(e.button.windowID, e.button.x, e.button.y);
+        // Double clicks are the window system's to find, from the time and place of clicks.
+        if (e.button.button == SDL_BUTTON_LEFT)
+            user::inputMouseButton(user::MouseButton::Left, down, at);
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+            user::inputMouseButton(user::MouseButton::Right, down, at);
+        else if (e.button.button == SDL_BUTTON_MIDDLE)
+            user::inputMouseButton(user::MouseButton::Middle, down, at);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        if (notches != 0)
+            user::inputMouseWheel(pointer(), notches * WHEEL_DELTA);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (const int vk = virtualKeyOf(e.key.keysym.sym, e.key.keysym.scancode))
+            user::inputKey(vk, e.type == SDL_KEYDOWN);
+        break;
+    case SDL_TEXTINPUT:
+        // With Ctrl or Alt held a key is a command, and its key message says so already.
+        if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)))
+            user::inputText(e.text.text);
+        break;
+    case SDL_DROPFILE:
+        if (e.drop.file) {
+            dropped.emplace_back(e.drop.file);
+            SDL_free(e.drop.file);
+        }
+        break;
+    case SDL_DROPCOMPLETE:
+        finishDrop();
+        break;
+    case SDL_CLIPBOARDUPDATE:
+        clipboard.takeDesktopText();
+        break;
+    default:
+        break; // the wake-up event only ends the wait
+    }
+}
+
+} // namespace platform::display

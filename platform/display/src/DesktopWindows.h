@@ -1,0 +1,58 @@
+#pragma once
+
+// The desktop windows that show the layer's top-level windows: one borderless desktop window
+// per shown top-level window, placed where that window lies on the virtual screen, showing
+// the virtual screen's pixels under it. Only the parts that changed are copied and sent.
+
+#include "platform/usertypes.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace platform::display {
+
+class DesktopWindows {
+public:
+    // `origin`: where the virtual screen's top-left corner lies on the desktop.
+    explicit DesktopWindows(POINT origin);
+
+    // A top-level window was shown, moved, sized or hidden.
+    void update(HWND window, const RECT& rect, bool shown);
+    // Pixels of the virtual screen changed in `area`.
+    void invalidate(const RECT& area);
+    // The whole of a desktop window must be sent again (the desktop lost its pixels).
+    void invalidateWindow(HWND window);
+    // Copies what changed to the desktop windows and sends it; answers the pixels copied.
+    size_t present();
+    // Desktop windows of layer windows that are gone are closed.
+    void forgetDestroyed();
+
+    HWND windowOf(uint32_t desktopId) const;
+    SDL_Window* desktopWindowOf(HWND window) const;
+    // The desktop point of a point relative to a desktop window, in virtual screen coordinates.
+    POINT toScreen(uint32_t desktopId, int x, int y) const;
+    POINT origin() const { return m_origin; }
+
+private:
+    struct SdlWindowClose {
+        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    };
+    struct Shown {
+        std::unique_ptr<SDL_Window, SdlWindowClose> desktop;
+        RECT rect{};
+        bool visible = false;
+        std::vector<RECT> changed; // relative to the window
+    };
+
+    std::unique_ptr<SDL_Window, SdlWindowClose> create(HWND window, const RECT& rect);
+    static size_t copyToDesktop(Shown& shown);
+
+    POINT m_origin{};
+    std::map<HWND, Shown> m_windows;
+};
+
+} // namespace platform::display
