@@ -57,7 +57,7 @@ TEST(ShellPaths, FullPathNormalisesAgainstTheCurrentFolder)
         {"b/c.jpg", root + "/a/b/c.jpg"},
         {"..\\a\\b\\c.jpg", root + "/a/b/c.jpg"}, // stored the desktop's way
         {"./b//./c.jpg", root + "/a/b/c.jpg"},
-        {"b/", root + "/a/b"},
+        {"b/", root + "/a/b/"},
         {"", root + "/a"},
         {"/x/../../y", "/y"},
         {"/", "/"},
@@ -134,6 +134,7 @@ TEST(ShellPaths, MakeSureDirectoryPathExistsStopsAtTheLastSeparator)
     testsupport::writeText(dir / "scan.jpg", "keep me");
     EXPECT_FALSE(MakeSureDirectoryPathExists((base + "/scan.jpg/sub/").c_str()));
     EXPECT_EQ(testsupport::readText(dir / "scan.jpg"), "keep me");
+    EXPECT_FALSE(MakeSureDirectoryPathExists(""));
 }
 
 TEST(ShellPaths, FindFilesWithWildcardsInTheFixedOrder)
