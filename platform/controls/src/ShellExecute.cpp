@@ -47,14 +47,16 @@ bool endsWithNoCase(const std::string& text, const char* tail)
 }
 
 // An existing path as given, or in its desktop form turned native; empty when neither exists.
+// The path made absolute, so that no file name (such as "-n") can pass for an option of
+// the program run.
 std::string existing(const std::string& path)
 {
     std::error_code error;
-    if (!path.empty() && std::filesystem::exists(path, error))
-        return path;
-    const std::string native = nativeFromDesktopPath(path);
-    if (!native.empty() && std::filesystem::exists(native, error))
-        return native;
+    for (const std::string& candidate : {path, nativeFromDesktopPath(path)})
+        if (!candidate.empty() && std::filesystem::exists(candidate, error)) {
+            const auto absolute = std::filesystem::absolute(candidate, error);
+            return error ? std::string() : absolute.lexically_normal().string();
+        }
     return {};
 }
 

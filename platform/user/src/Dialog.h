@@ -4,6 +4,7 @@
 
 #include "Window.h"
 #include "platform/dialogs.h"
+#include "platform/userdisplay.h"
 
 #include <memory>
 
@@ -30,6 +31,7 @@ void setDefaultButton(HWND dialog, int id);
 struct DialogTemplate;
 HWND createDialogFromTemplate(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool modal);
 // Runs a dialog in its own loop with its owner disabled; `templateId` names it to a script.
-INT_PTR runModalDialog(DialogTemplate t, HWND owner, DLGPROC proc, LPARAM param, int templateId);
+INT_PTR runModalDialog(DialogTemplate t, HWND owner, DLGPROC proc, LPARAM param, int templateId,
+    ModalKind kind = ModalKind::Dialog);
 
 } // namespace platform::user

@@ -198,7 +198,8 @@ void focusDialogControl(HWND dialog, HWND control)
     }
 }
 
-INT_PTR runModalDialog(DialogTemplate t, HWND owner, DLGPROC proc, LPARAM initParam, int templateId)
+INT_PTR runModalDialog(
+    DialogTemplate t, HWND owner, DLGPROC proc, LPARAM initParam, int templateId, ModalKind kind)
 {
     t.style &= ~WS_VISIBLE;
     HWND ownerTop = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
@@ -215,7 +216,7 @@ INT_PTR runModalDialog(DialogTemplate t, HWND owner, DLGPROC proc, LPARAM initPa
         UpdateWindow(dialog);
     }
     ++ui().modalDepth;
-    display().modalLoopStarted(ModalKind::Dialog, dialog, templateId, t.title);
+    display().modalLoopStarted(kind, dialog, templateId, t.title);
     while (!state->ended && IsWindow(dialog)) {
         MSG m;
         if (!takeMessage(m, nullptr, 0, 0, true)) {
@@ -265,6 +266,15 @@ INT_PTR DialogBoxIndirectParamA(
     if (!t)
         return -1;
     return runModalDialog(*t, owner, proc, initParam, 0);
+}
+
+INT_PTR platform::user::modalDialogOfKind(
+    ModalKind kind, int id, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam)
+{
+    auto t = parseDialogTemplate(reinterpret_cast<const uint8_t*>(dialogTemplate), kUnknownTemplateSize);
+    if (!t)
+        return -1;
+    return runModalDialog(*t, owner, proc, initParam, id, kind);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result)

@@ -5,6 +5,7 @@
 // UTF-16); the texts reach windows as UTF-8.
 
 #include "platform/user.h"
+#include "platform/userdisplay.h"
 
 using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -113,6 +114,13 @@ inline INT_PTR DialogBoxIndirectParam(
 {
     return DialogBoxIndirectParamA(instance, dialogTemplate, owner, proc, initParam);
 }
+namespace platform::user {
+// DialogBoxIndirectParam for dialogs the layers above make themselves (message boxes, the
+// common dialogs): the loop is reported to the display as `kind`, with `id` naming it to a
+// script.
+INT_PTR modalDialogOfKind(
+    ModalKind kind, int id, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam);
+} // namespace platform::user
 BOOL EndDialog(HWND dialog, INT_PTR result);
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 inline LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
