@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "JpegFixtures.h"
+#include "TestSettings.h"
 
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
@@ -12,7 +13,6 @@
 #include "testsupport/TempDir.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -23,9 +23,6 @@ namespace {
 
 class JPEGFileSave : public ::testing::Test {
 protected:
-    JPEGFileSave() { setenv("KAVEL_REGISTRY_FILE", (dir / "registry").c_str(), 1); }
-    ~JPEGFileSave() override { unsetenv("KAVEL_REGISTRY_FILE"); }
-
     // Opens the file, sets the texts and saves; the save's result.
     int save(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& texts)
     {
@@ -38,6 +35,7 @@ protected:
         return file.WriteIfLoaded();
     }
 
+    TestSettings settings;
     testsupport::TempDir dir;
 };
 
