@@ -14,8 +14,6 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
-#include <set>
-#include <sstream>
 
 using namespace jpegfixtures;
 
@@ -38,15 +36,6 @@ protected:
     TestSettings settings;
     testsupport::TempDir dir;
 };
-
-std::set<std::string> warnings(const std::filesystem::path& jpeg)
-{
-    std::istringstream lines(runTool({"exiftool", "-validate", "-warning", "-a", "-s", jpeg.string()}));
-    std::set<std::string> result;
-    for (std::string line; std::getline(lines, line);)
-        result.insert(line);
-    return result;
-}
 
 Bytes from(const Bytes& bytes, int64_t position)
 {
