@@ -11,6 +11,7 @@
 #include "Toolbar.h"
 #include "Tooltip.h"
 #include "Trackbar.h"
+#include "TreeView.h"
 #include "platform/commoncontrols.h"
 
 #include <iterator>
@@ -40,6 +41,7 @@ const ClassEntry kClasses[] = {
     {TRACKBAR_CLASSA, ControlClass<Trackbar>::windowProc, 0, 0, IDC_ARROW},
     {TOOLTIPS_CLASSA, ControlClass<Tooltip>::windowProc, CS_SAVEBITS, 0, IDC_ARROW},
     {WC_TABCONTROLA, ControlClass<TabControl>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
+    {WC_TREEVIEWA, ControlClass<TreeView>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
 };
 
 void registerEntry(const ClassEntry& entry)
