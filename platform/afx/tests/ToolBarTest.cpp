@@ -95,3 +95,46 @@ TEST(ToolBarTest, ButtonsFollowTheirCommandsAtIdleAndTheComboSlotIsLeftAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ToolBarTest, ABarDraggedByItsGripperFloatsAndDocksAgain)
+{
+    TestDriver driver;
+    InitCommonControls();
+    registerStandInControls();
+    CWinApp app("Kavel");
+    auto* frame = new ToolFrame;
+    app.m_pMainWnd = frame;
+    ASSERT_TRUE(frame->Create(nullptr, "Kavel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 400)));
+    CToolBar& bar = frame->toolBar;
+    CWnd client;
+    ASSERT_TRUE(client.Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 1, 1), frame, AFX_IDW_PANE_FIRST));
+    frame->RecalcLayout();
+    auto clientTop = [&] {
+        CRect rect;
+        client.GetWindowRect(&rect);
+        frame->ScreenToClient(&rect);
+        return rect.top;
+    };
+    const int docked = clientTop();
+    ASSERT_GT(docked, 0);
+    auto relative = [&](POINT screen) {
+        CRect barArea;
+        bar.GetWindowRect(&barArea);
+        return POINT{screen.x - barArea.left, screen.y - barArea.top};
+    };
+
+    driver.drag(bar, POINT{2, 5}, relative(POINT{800, 600}));
+    ASSERT_TRUE(bar.IsFloating());
+    EXPECT_TRUE(CWnd::FromHandle(::GetParent(bar))->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)));
+    EXPECT_EQ(clientTop(), 0) << "the client takes the floating bar's place";
+
+    driver.drag(bar, POINT{2, 5}, relative(POINT{300, 200}));
+    EXPECT_FALSE(bar.IsFloating());
+    EXPECT_EQ(::GetParent(bar), frame->GetDlgItem(AFX_IDW_DOCKBAR_TOP)->m_hWnd);
+    EXPECT_EQ(clientTop(), docked);
+    frame->DestroyWindow();
+}
+
+} // namespace
