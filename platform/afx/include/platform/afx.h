@@ -26,5 +26,6 @@
 #include "platform/afx/PropertySheet.h"
 #include "platform/afx/RuntimeClass.h"
 #include "platform/afx/StandardControls.h"
+#include "platform/afx/ToolBar.h"
 #include "platform/afx/WinApp.h"
 #include "platform/afx/Wnd.h"
