@@ -44,6 +44,21 @@ xdotool key Return
 wait_for "dialog closed 1"
 wait_focus "$frame_id"
 
+# A menu opened and left with Escape gives the keyboard back to the frame.
+before=$(visible_windows)
+xdotool mousemove $((mx + 10)) $((my + mh / 2)) click 1
+menu_id=$(wait_new_window "$before")
+[[ "$menu_id" =~ ^[0-9]+$ ]] || fail "the menu did not open again: $menu_id"
+xdotool key Escape
+sleep 0.2
+xdotool key Escape
+for _ in $(seq 100); do
+    visible_windows | grep -qx "$menu_id" || break
+    sleep 0.05
+done
+visible_windows | grep -qx "$menu_id" && fail "Escape did not close the menu"
+wait_focus "$frame_id"
+
 # xdotool types a character it has to borrow a key for in lower case unless Shift is held,
 # and the program must have read the key before xdotool gives the key back.
 xdotool key --delay 300 shift+Aring # it restores the borrowed key after the delay

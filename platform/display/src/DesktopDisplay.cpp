@@ -44,6 +44,7 @@ struct DesktopDisplay::State {
     std::vector<std::string> dropped;
     bool activeLost = false;
     HWND followed = nullptr; // the active window the desktop was last told about
+    HWND focusedPopup = nullptr; // a pop-up the desktop gave the keyboard to (X without a window manager)
 
     void followActivation();
 
@@ -152,6 +153,13 @@ bool DesktopDisplay::idle(uint64_t deadline)
 void DesktopDisplay::State::followActivation()
 {
     HWND active = GetActiveWindow();
+    // Without a window manager a shown pop-up gets the keyboard, and when it goes the keyboard
+    // goes nowhere: it is given back to the active window.
+    const bool popupGone = focusedPopup && !IsWindowVisible(focusedPopup);
+    if (popupGone) {
+        focusedPopup = nullptr;
+        followed = nullptr;
+    }
     if (active == followed)
         return;
     followed = active;
@@ -195,8 +203,11 @@ void DesktopDisplay::State::handleWindowEvent(const SDL_WindowEvent& e)
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         activeLost = false;
-        if (windows.isPopup(window))
-            break; // a menu or tooltip never becomes the active window
+        if (windows.isPopup(window)) {
+            focusedPopup = window; // a menu or tooltip never becomes the active window
+            break;
+        }
+        focusedPopup = nullptr;
         user::inputActivation(window); // a disabled owner passes it to its modal dialog
         followed = GetActiveWindow();
         break;
