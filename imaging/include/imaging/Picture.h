@@ -367,5 +367,6 @@ private:
     bool EnsureSelection();
     bool BuildTransformTarget(CPicture& target, DWORD width, DWORD height) const;
     void FinishTransform(CPicture& result, CPicture* dest);
+    bool RotateQuarterTurn(CPicture* dest, bool clockwise);
     bool ResampleAreaAverage(CPicture& result, LONG newWidth, LONG newHeight, float xScale, float yScale);
 };
