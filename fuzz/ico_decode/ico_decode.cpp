@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the icon decoder (the first two entries) and encodes the small
 // pictures it accepts.
+#include "../PictureFuzzing.h"
+
 #include "imaging/MemoryStream.h"
 #include "imaging/PictureICO.h"
 
@@ -16,11 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         picture.SetFrame(frame);
         if (!picture.Decode(&stream))
             break;
-        if (uint64_t(picture.GetWidth()) * picture.GetHeight() > (1u << 16))
-            continue;
-        CMemoryStream out;
-        out.Open();
-        picture.Encode(&out);
+        picturefuzzing::EncodeIfSmall(picture);
     }
     return 0;
 }

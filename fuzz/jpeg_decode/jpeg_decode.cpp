@@ -1,5 +1,7 @@
 // Decodes any bytes as a JPEG stream (header first, then the pixels when the picture is of a
 // sensible size) and encodes what was decoded, with the EXIF block put back.
+#include "../PictureFuzzing.h"
+
 #include "imaging/MemoryStream.h"
 #include "imaging/PictureJPG.h"
 
@@ -15,13 +17,8 @@ constexpr uint64_t kMaxPixels = 4'000'000;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> bytes(data, data + size);
-    {
-        CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        CPictureJPG header;
-        header.SetEscape(-1);
-        if (!header.Decode(&stream) || uint64_t(header.GetWidth()) * header.GetHeight() > kMaxPixels)
-            return 0;
-    }
+    if (!picturefuzzing::HeaderFits<CPictureJPG>(bytes, kMaxPixels))
+        return 0;
     CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
     CPictureJPG picture;
     // The first byte picks decoder options: grey output, quantising, scaling.

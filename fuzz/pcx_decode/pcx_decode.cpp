@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the PCX decoder and encodes the small pictures it accepts.
 // Pictures above a million pixels (the window at bytes 4 to 11) are left out to keep runs
 // short.
+#include "../PictureFuzzing.h"
+
 #include "imaging/MemoryStream.h"
 #include "imaging/PicturePCX.h"
 
@@ -19,12 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> bytes(data, data + size);
     CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
     CPicturePCX picture;
-    if (picture.Decode(&stream)) {
-        if (uint64_t(picture.GetWidth()) * picture.GetHeight() > (1u << 16))
-            return 0;
-        CMemoryStream out;
-        out.Open();
-        picture.Encode(&out);
-    }
+    if (picture.Decode(&stream))
+        picturefuzzing::EncodeIfSmall(picture);
     return 0;
 }

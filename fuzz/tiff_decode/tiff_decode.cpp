@@ -1,5 +1,7 @@
 // Decodes any bytes as a TIFF stream: the header first, then the first and second pages when
 // they are of a sensible size, and encodes what was decoded.
+#include "../PictureFuzzing.h"
+
 #include "imaging/MemoryStream.h"
 #include "imaging/PictureTIF.h"
 
@@ -12,14 +14,8 @@ constexpr uint64_t kMaxPixels = 4'000'000;
 
 void decodePage(std::vector<uint8_t>& bytes, LONG frame)
 {
-    {
-        CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        CPictureTIF header;
-        header.SetFrame(frame);
-        header.SetEscape(-1);
-        if (!header.Decode(&stream) || uint64_t(header.GetWidth()) * header.GetHeight() > kMaxPixels)
-            return;
-    }
+    if (!picturefuzzing::HeaderFits<CPictureTIF>(bytes, kMaxPixels, frame))
+        return;
     CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
     CPictureTIF picture;
     picture.SetFrame(frame);

@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the wireless bitmap decoder and encodes the small pictures it
 // accepts.
+#include "../PictureFuzzing.h"
+
 #include "imaging/MemoryStream.h"
 #include "imaging/PictureWBMP.h"
 
@@ -12,12 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> bytes(data, data + size);
     CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
     CPictureWBMP picture;
-    if (picture.Decode(&stream)) {
-        if (uint64_t(picture.GetWidth()) * picture.GetHeight() > (1u << 16))
-            return 0;
-        CMemoryStream out;
-        out.Open();
-        picture.Encode(&out);
-    }
+    if (picture.Decode(&stream))
+        picturefuzzing::EncodeIfSmall(picture);
     return 0;
 }

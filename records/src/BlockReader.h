@@ -4,6 +4,8 @@
 // without moving when the bytes are not there; numbers are big-endian, as both block formats
 // store them.
 
+#include "ByteOrder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,9 +32,7 @@ public:
     {
         if (bytes > 8 || remaining() < bytes)
             return false;
-        value = 0;
-        for (size_t i = 0; i < bytes; ++i)
-            value = value << 8 | m_data[m_position + i];
+        value = ByteOrder::ReadBigUnsigned(here(), bytes);
         m_position += bytes;
         return true;
     }

@@ -1,5 +1,7 @@
 #include "records/FileEditing.h"
 
+#include "WholeTransfers.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -70,32 +72,16 @@ private:
     bool m_kept = false;
 };
 
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // Copies bytes [from, to) of the source to the end of the destination.
 bool copyRange(int source, int destination, int64_t from, int64_t to, std::vector<char>& buffer)
 {
     while (from < to) {
         const size_t want
             = static_cast<size_t>(std::min<int64_t>(to - from, static_cast<int64_t>(buffer.size())));
-        const ssize_t got = ::pread(source, buffer.data(), want, from);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0 || !writeAll(destination, buffer.data(), static_cast<size_t>(got)))
+        if (!ReadWholeAt(source, static_cast<uint64_t>(from), buffer.data(), want)
+            || !WriteWhole(destination, buffer.data(), want))
             return false;
-        from += got;
+        from += static_cast<int64_t>(want);
     }
     return true;
 }
@@ -163,7 +149,7 @@ ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t ex
     int64_t copied = 0;
     for (const FileEdit& edit : edits) {
         if (!copyRange(original.get(), temporary.fd(), copied, edit.position, buffer)
-            || !writeAll(temporary.fd(), edit.inserted.data(), edit.inserted.size()))
+            || !WriteWhole(temporary.fd(), edit.inserted.data(), edit.inserted.size()))
             return ReplaceResult::WriteFailed;
         copied = edit.position + edit.removed;
     }
@@ -201,15 +187,7 @@ ReplaceResult OverwriteInPlace(
         return ReplaceResult::FileChanged;
     if (position < 0 || position + static_cast<int64_t>(bytes.size()) > expectedSize)
         return ReplaceResult::BadEdits;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::pwrite(
-            fd.get(), bytes.data() + done, bytes.size() - done, position + static_cast<int64_t>(done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return ReplaceResult::WriteFailed;
-        done += static_cast<size_t>(written);
-    }
+    if (!WriteWholeAt(fd.get(), static_cast<uint64_t>(position), bytes.data(), bytes.size()))
+        return ReplaceResult::WriteFailed;
     return ::fdatasync(fd.get()) == 0 ? ReplaceResult::Replaced : ReplaceResult::WriteFailed;
 }

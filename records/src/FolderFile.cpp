@@ -1,9 +1,8 @@
 #include "records/FolderFile.h"
 
+#include "records/FileEditing.h"
 #include "records/OwnSchema.h"
 #include "records/XmpClient.h"
-
-#include "FileReplace.h"
 
 #include <iterator>
 
@@ -81,7 +80,8 @@ int FolderFile::WriteXmpData()
     if (const int result = SerializeXmp(packet, size); result != HandlerResult::Success)
         return result;
 
-    if (ReplaceFileContents(m_path, packet)) {
+    // The whole old file gives way to the packet.
+    if (ReplaceFileWithEdits(m_path, length, {FileEdit{0, length, packet}}) == ReplaceResult::Replaced) {
         // Go on with the new file, not the old one the rename left behind.
         Stream().close();
         Stream().clear();

@@ -1,6 +1,7 @@
 #include "records/IptcBlocks.h"
 
 #include "BlockReader.h"
+#include "ByteOrder.h"
 #include "IptcDatasetWalk.h"
 
 #include "records/FieldCodes.h"
@@ -39,7 +40,7 @@ std::string datasetText(const IptcDatasetHeader& ds, bool utf8)
     switch (ds.dataset) {
     case 0:
     case 75: // a 16-bit number
-        std::snprintf(text, sizeof text, "%d", n >= 2 ? d[0] << 8 | d[1] : d[0]);
+        std::snprintf(text, sizeof text, "%d", n >= 2 ? ByteOrder::ReadBig16(d) : d[0]);
         return text;
     case 10: // one character
         return asUtf8(std::string(1, static_cast<char>(d[0])), utf8);

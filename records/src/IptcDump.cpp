@@ -1,6 +1,7 @@
 #include "records/IptcDump.h"
 
 #include "BlockReader.h"
+#include "ByteOrder.h"
 #include "IptcDatasetWalk.h"
 
 #include "platform/codepage.h"
@@ -113,10 +114,7 @@ const DatasetLabel* labelOf(int number)
 
 uint64_t bigEndian(const uint8_t* data, uint64_t length)
 {
-    uint64_t value = 0;
-    for (uint64_t i = 0; i < length && i < 8; ++i)
-        value = value << 8 | data[i];
-    return value;
+    return ByteOrder::ReadBigUnsigned(data, static_cast<size_t>(std::min<uint64_t>(length, 8)));
 }
 
 std::string quotedText(const uint8_t* data, uint64_t length, bool utf8)

@@ -25,6 +25,11 @@ bool IsTrailerFooter(const std::array<char, kTrailerFooter>& footer)
     return ByteOrder::ReadLittle32(footer.data() + 6) == kTrailerMark;
 }
 
+ByteOrder::Order orderOf(bool bigEndian)
+{
+    return bigEndian ? ByteOrder::Order::Big : ByteOrder::Order::Little;
+}
+
 } // namespace
 
 int64_t MetadataFile::GetFileSize()
@@ -67,14 +72,14 @@ uint16_t MetadataFile::ReadShort(bool bigEndian)
 {
     char bytes[2];
     readExactly(bytes, sizeof bytes, "ReadShort: EOF reached");
-    return bigEndian ? ByteOrder::ReadBig16(bytes) : ByteOrder::ReadLittle16(bytes);
+    return ByteOrder::Read16(bytes, orderOf(bigEndian));
 }
 
 uint32_t MetadataFile::ReadInt(bool bigEndian)
 {
     char bytes[4];
     readExactly(bytes, sizeof bytes, "ReadInt: EOF reached");
-    return bigEndian ? ByteOrder::ReadBig32(bytes) : ByteOrder::ReadLittle32(bytes);
+    return ByteOrder::Read32(bytes, orderOf(bigEndian));
 }
 
 void MetadataFile::ReadCString(char* buffer, size_t count)
@@ -85,10 +90,7 @@ void MetadataFile::ReadCString(char* buffer, size_t count)
 void MetadataFile::WriteShort(uint16_t value, bool bigEndian)
 {
     char bytes[2];
-    if (bigEndian)
-        ByteOrder::WriteBig16(bytes, value);
-    else
-        ByteOrder::WriteLittle16(bytes, value);
+    ByteOrder::Write16(bytes, value, orderOf(bigEndian));
     writeExactly(bytes, sizeof bytes, "WriteShort: EOF reached");
 }
 

@@ -5,6 +5,7 @@
 #include "records/XmpClient.h"
 
 #include "HandlerTestFile.h"
+#include "IptcDatasetBytes.h"
 #include "RecordTestSupport.h"
 
 #include "xmptoolkit/XmpMetadata.h"
@@ -12,12 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string IptcDataset(int dataset, const std::string& value)
-{
-    return std::string{'\x1C', '\x02', static_cast<char>(dataset), '\0', static_cast<char>(value.size())}
-    + value;
-}
 
 // Older captions: Windows-1252 text, as no dataset 1:90 says otherwise.
 const std::string kIptc = IptcDataset(105, "Hamnen") + IptcDataset(120, "G\xF6teborg fr\xE5n v\xE4ster")

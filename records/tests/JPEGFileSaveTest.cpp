@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "JpegFixtures.h"
+#include "TestSettings.h"
 
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
@@ -12,10 +13,7 @@
 #include "testsupport/TempDir.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <set>
-#include <sstream>
 
 using namespace jpegfixtures;
 
@@ -23,9 +21,6 @@ namespace {
 
 class JPEGFileSave : public ::testing::Test {
 protected:
-    JPEGFileSave() { setenv("KAVEL_REGISTRY_FILE", (dir / "registry").c_str(), 1); }
-    ~JPEGFileSave() override { unsetenv("KAVEL_REGISTRY_FILE"); }
-
     // Opens the file, sets the texts and saves; the save's result.
     int save(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& texts)
     {
@@ -38,17 +33,9 @@ protected:
         return file.WriteIfLoaded();
     }
 
+    TestSettings settings;
     testsupport::TempDir dir;
 };
-
-std::set<std::string> warnings(const std::filesystem::path& jpeg)
-{
-    std::istringstream lines(runTool({"exiftool", "-validate", "-warning", "-a", "-s", jpeg.string()}));
-    std::set<std::string> result;
-    for (std::string line; std::getline(lines, line);)
-        result.insert(line);
-    return result;
-}
 
 Bytes from(const Bytes& bytes, int64_t position)
 {

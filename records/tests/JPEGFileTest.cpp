@@ -1,4 +1,5 @@
 #include "JpegFixtures.h"
+#include "TestSettings.h"
 
 #include "records/FileTypes.h"
 #include "records/IptcBlocks.h"
@@ -11,7 +12,6 @@
 #include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace jpegfixtures;
@@ -21,11 +21,9 @@ namespace {
 // Each test gets its own settings, so that "ValidateImageData" is what the test says.
 class JPEGFileTest : public ::testing::Test {
 protected:
-    JPEGFileTest() { setenv("KAVEL_REGISTRY_FILE", (dir / "registry").c_str(), 1); }
-    ~JPEGFileTest() override { unsetenv("KAVEL_REGISTRY_FILE"); }
-
     void validate(bool on) { SetRegistryBool(RecordText::ValidateImageData, on); }
 
+    TestSettings settings;
     testsupport::TempDir dir;
 };
 

@@ -8,18 +8,18 @@
 #include "xmptoolkit/XmpUtility.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <set>
+#include <sstream>
 
 namespace jpegfixtures {
 
-std::string runTool(const std::vector<std::string>& argv)
+std::set<std::string> warnings(const std::filesystem::path& jpeg)
 {
-    if (testsupport::findTool(argv.front()).empty())
-        throw std::runtime_error("the tool '" + argv.front() + "' is missing; run tools/install-deps.sh");
-    const auto result = testsupport::run(argv);
-    if (result.exitCode != 0)
-        throw std::runtime_error(argv.front() + " failed: " + result.errors);
-    return result.output;
+    std::istringstream lines(runTool({"exiftool", "-validate", "-warning", "-a", "-s", jpeg.string()}));
+    std::set<std::string> result;
+    for (std::string line; std::getline(lines, line);)
+        result.insert(line);
+    return result;
 }
 
 void makeJpeg(

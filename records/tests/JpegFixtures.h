@@ -5,8 +5,11 @@
 
 #include "records/JpegStructure.h"
 
+#include "testsupport/Tools.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +18,7 @@ namespace jpegfixtures {
 
 using Bytes = std::vector<uint8_t>;
 
-// Runs a tool and throws with its error output when it fails.
-std::string runTool(const std::vector<std::string>& argv);
+using testsupport::runTool;
 
 // A 64 × 48 picture encoded with the given encoder options.
 void makeJpeg(const std::filesystem::path& jpeg, const std::vector<std::string>& encoderOptions = {},
@@ -29,6 +31,9 @@ void makeColourProfile(const std::filesystem::path& icc, size_t size);
 // An encoded picture given EXIF, a colour profile over several segments and IPTC by the
 // metadata tool, as a camera or a scanner program leaves it.
 void makeCameraLikeJpeg(const std::filesystem::path& jpeg);
+
+// The metadata tool's validation warnings, one line each.
+std::set<std::string> warnings(const std::filesystem::path& jpeg);
 
 // One tag's value as the metadata tool prints it ("" when it has none).
 std::string toolValue(const std::filesystem::path& file, const std::string& tag);

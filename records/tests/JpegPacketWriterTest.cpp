@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <set>
-#include <sstream>
 #include <sys/stat.h>
 
 using namespace jpegfixtures;
@@ -21,15 +19,6 @@ namespace {
 std::string decoded(const std::filesystem::path& jpeg)
 {
     return runTool({"djpeg", "-ppm", jpeg.string()});
-}
-
-std::set<std::string> warnings(const std::filesystem::path& jpeg)
-{
-    std::istringstream lines(runTool({"exiftool", "-validate", "-warning", "-a", "-s", jpeg.string()}));
-    std::set<std::string> result;
-    for (std::string line; std::getline(lines, line);)
-        result.insert(line);
-    return result;
 }
 
 Bytes tail(const Bytes& bytes, size_t from)

@@ -5,6 +5,7 @@
 #include "records/XmpClient.h"
 
 #include "HandlerTestFile.h"
+#include "IptcDatasetBytes.h"
 
 #include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
@@ -18,13 +19,6 @@
 namespace {
 
 const std::string kNs = OwnSchema::Namespace;
-
-// One record-2 dataset of an IPTC block.
-std::string IptcDataset(int dataset, const std::string& value)
-{
-    return std::string{'\x1C', '\x02', static_cast<char>(dataset), '\0', static_cast<char>(value.size())}
-    + value;
-}
 
 class MetadataFileAccess : public testing::Test {
 protected:

@@ -6,25 +6,14 @@
 #include "records/ImageData.h"
 #include "records/OwnSchema.h"
 
+#include "TestSettings.h"
+
 #include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-// Points the settings store at a file of the test's own for the object's life.
-class TestSettings {
-public:
-    TestSettings() { setenv("KAVEL_REGISTRY_FILE", (m_dir / "registry").c_str(), 1); }
-    ~TestSettings() { unsetenv("KAVEL_REGISTRY_FILE"); }
-    TestSettings(const TestSettings&) = delete;
-    TestSettings& operator=(const TestSettings&) = delete;
-
-private:
-    testsupport::TempDir m_dir;
-};
 
 // A record of a file or folder, as the folder listing makes it.
 inline std::unique_ptr<CImageData> MakeRecord(const std::filesystem::path& path, int32_t type)

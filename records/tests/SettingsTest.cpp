@@ -3,27 +3,13 @@
 
 #include "platform/RegistryStore.h"
 
-#include "testsupport/TempDir.h"
+#include "TestSettings.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
-
-namespace {
-
-class SettingsFile {
-public:
-    SettingsFile() { setenv("KAVEL_REGISTRY_FILE", (m_dir / "registry").c_str(), 1); }
-    ~SettingsFile() { unsetenv("KAVEL_REGISTRY_FILE"); }
-
-private:
-    testsupport::TempDir m_dir;
-};
-
-} // namespace
 
 TEST(Settings, OnlyTheExactTextTrueReadsAsYes)
 {
-    SettingsFile file;
+    TestSettings settings;
     EXPECT_FALSE(GetRegistryBool(RecordText::MergeIPTCData)) << "a missing key reads as no";
     const struct {
         const char* text;
@@ -38,7 +24,7 @@ TEST(Settings, OnlyTheExactTextTrueReadsAsYes)
 
 TEST(Settings, YesNoValuesAreStoredAsText)
 {
-    SettingsFile file;
+    TestSettings settings;
     SetRegistryBool(RecordText::DoAutoSave, true);
     EXPECT_TRUE(GetRegistryBool(RecordText::DoAutoSave));
     SetRegistryBool(RecordText::DoAutoSave, false);
@@ -54,7 +40,7 @@ TEST(Settings, YesNoValuesAreStoredAsText)
 
 TEST(Settings, ValuesReadUpTo2047Characters)
 {
-    SettingsFile file;
+    TestSettings settings;
     const std::string fits(2047, 'v');
     WriteRegistryValue("Software\\Kavel\\Kavel\\Find", "FindAny0", fits);
     EXPECT_EQ(ReadRegistryValue("Software\\Kavel\\Kavel\\Find", "FindAny0"), fits);

@@ -7,10 +7,9 @@
 #include "records/Settings.h"
 #include "records/StringFunctions.h"
 
-#include "testsupport/TempDir.h"
+#include "TestSettings.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -20,8 +19,7 @@
 // give the same answers as calls from one.
 TEST(SharedFunctionsThread, CallsFromManyThreadsAtOnce)
 {
-    testsupport::TempDir dir;
-    setenv("KAVEL_REGISTRY_FILE", (dir / "registry").c_str(), 1);
+    TestSettings settings;
     SetRegistryBool(RecordText::MergeIPTCData, true);
 
     _finddata_t entry;
@@ -60,5 +58,4 @@ TEST(SharedFunctionsThread, CallsFromManyThreadsAtOnce)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches.load(), 0);
-    unsetenv("KAVEL_REGISTRY_FILE");
 }

@@ -6,7 +6,7 @@ TiffField TiffBuilder::shorts(uint16_t tag, const std::vector<uint16_t>& values)
 {
     TiffField field{tag, 3, static_cast<uint32_t>(values.size()), std::vector<uint8_t>(2 * values.size())};
     for (size_t i = 0; i < values.size(); ++i)
-        WriteU16(field.data.data() + 2 * i, values[i], m_order);
+        ByteOrder::Write16(field.data.data() + 2 * i, values[i], m_order);
     return field;
 }
 
@@ -14,7 +14,7 @@ TiffField TiffBuilder::longs(uint16_t tag, const std::vector<uint32_t>& values) 
 {
     TiffField field{tag, 4, static_cast<uint32_t>(values.size()), std::vector<uint8_t>(4 * values.size())};
     for (size_t i = 0; i < values.size(); ++i)
-        WriteU32(field.data.data() + 4 * i, values[i], m_order);
+        ByteOrder::Write32(field.data.data() + 4 * i, values[i], m_order);
     return field;
 }
 
@@ -45,7 +45,7 @@ std::vector<uint8_t> TiffBuilder::build()
 {
     std::vector<uint8_t> file(8);
     file[0] = file[1] = m_order == TiffByteOrder::Little ? 'I' : 'M';
-    WriteU16(file.data() + 2, 42, m_order);
+    ByteOrder::Write16(file.data() + 2, 42, m_order);
     const auto evenUp = [&file] {
         if (file.size() & 1)
             file.push_back(0);
@@ -60,11 +60,11 @@ std::vector<uint8_t> TiffBuilder::build()
         std::vector<uint32_t> values;
         for (auto& field : fields) {
             if (field.tag == 273 && field.type == 4 && field.count == 1)
-                WriteU32(field.data.data(), pixels, m_order);
+                ByteOrder::Write32(field.data.data(), pixels, m_order);
             if (field.data.size() <= 4) {
                 std::vector<uint8_t> inline4 = field.data;
                 inline4.resize(4);
-                values.push_back(ReadU32(inline4.data(), m_order));
+                values.push_back(ByteOrder::Read32(inline4.data(), m_order));
             } else {
                 evenUp();
                 values.push_back(static_cast<uint32_t>(file.size()));
@@ -74,16 +74,16 @@ std::vector<uint8_t> TiffBuilder::build()
         evenUp();
         const uint32_t offset = static_cast<uint32_t>(file.size());
         m_offsets.push_back(offset);
-        WriteU32(file.data() + previousNext, offset, m_order);
+        ByteOrder::Write32(file.data() + previousNext, offset, m_order);
         file.resize(file.size() + 2 + 12 * fields.size() + 4);
         uint8_t* p = file.data() + offset;
-        WriteU16(p, static_cast<uint16_t>(fields.size()), m_order);
+        ByteOrder::Write16(p, static_cast<uint16_t>(fields.size()), m_order);
         for (size_t i = 0; i < fields.size(); ++i) {
             uint8_t* e = p + 2 + 12 * i;
-            WriteU16(e, fields[i].tag, m_order);
-            WriteU16(e + 2, fields[i].type, m_order);
-            WriteU32(e + 4, fields[i].count, m_order);
-            WriteU32(e + 8, values[i], m_order);
+            ByteOrder::Write16(e, fields[i].tag, m_order);
+            ByteOrder::Write16(e + 2, fields[i].type, m_order);
+            ByteOrder::Write32(e + 4, fields[i].count, m_order);
+            ByteOrder::Write32(e + 8, values[i], m_order);
         }
         previousNext = static_cast<uint32_t>(offset + 2 + 12 * fields.size());
     }

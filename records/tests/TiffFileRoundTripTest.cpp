@@ -123,7 +123,7 @@ TEST(TiffHandler, PacketTypedUndefinedIsReadAndUpdatedInPlaceOfASecondEntry)
         const int index = layout.xmpEntryIndex();
         ASSERT_GE(index, 0);
         uint8_t type[2];
-        WriteU16(type, static_cast<uint16_t>(TiffType::Undefined), layout.order);
+        ByteOrder::Write16(type, static_cast<uint16_t>(TiffType::Undefined), layout.order);
         ASSERT_TRUE(io.writeAt(layout.directories[0].entryOffset(static_cast<size_t>(index)) + 2, type, 2));
     }
     ASSERT_NE(testsupport::run({"tiffdump", path.string()}).output.find("700 (0x2bc) UNDEFINED"),

@@ -60,9 +60,9 @@ TEST_F(TiffFileTest, OpenAnswersForEveryKindOfFile)
     good.addPage({});
     Bytes circular = good.build();
     const uint32_t first = good.directoryOffsets()[0];
-    WriteU32(circular.data() + first + 2 + 12 * 6, first, TiffByteOrder::Big);
+    ByteOrder::Write32(circular.data() + first + 2 + 12 * 6, first, TiffByteOrder::Big);
     Bytes hugeCount = good.build();
-    WriteU32(hugeCount.data() + first + 2 + 12 * 5 + 4, 0xFFFFFFFF, TiffByteOrder::Big);
+    ByteOrder::Write32(hugeCount.data() + first + 2 + 12 * 5 + 4, 0xFFFFFFFF, TiffByteOrder::Big);
 
     const struct {
         const char* name;

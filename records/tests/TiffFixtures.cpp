@@ -3,17 +3,11 @@
 #include "testsupport/Files.h"
 #include "testsupport/Tools.h"
 
-#include <stdexcept>
 #include <vector>
 
 namespace {
 
-void runTool(const std::vector<std::string>& argv)
-{
-    const auto result = testsupport::run(argv);
-    if (result.exitCode != 0)
-        throw std::runtime_error(argv[0] + " failed: " + result.errors + result.output);
-}
+using testsupport::runTool;
 
 // An RGB picture whose pixels differ from page to page, so that a comparison notices a
 // page that moved or changed.

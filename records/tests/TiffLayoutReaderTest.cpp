@@ -156,7 +156,7 @@ TEST_P(BothByteOrders, DamagedStructuresAreRefusedPromptly)
     std::vector<Case> cases;
     const auto patched32 = [&](const char* what, size_t at, uint32_t value) {
         Bytes bytes = good;
-        WriteU32(bytes.data() + at, value, order);
+        ByteOrder::Write32(bytes.data() + at, value, order);
         cases.push_back({what, bytes});
     };
     patched32("a directory that names itself next", nextField(first), first);
@@ -168,21 +168,21 @@ TEST_P(BothByteOrders, DamagedStructuresAreRefusedPromptly)
     patched32("data beyond the end", entryField(second, 6) + 8, 0xFFFFFFF0);
     {
         Bytes bytes = good;
-        WriteU16(bytes.data() + second, 0xFFFF, order); // more entries than the file holds
+        ByteOrder::Write16(bytes.data() + second, 0xFFFF, order); // more entries than the file holds
         cases.push_back({"an entry count beyond the end", bytes});
     }
     {
         // Ten thousand and one directories without entries, each naming the next.
         Bytes bytes(8);
         bytes[0] = bytes[1] = order == TiffByteOrder::Little ? 'I' : 'M';
-        WriteU16(bytes.data() + 2, 42, order);
-        WriteU32(bytes.data() + 4, 8, order);
+        ByteOrder::Write16(bytes.data() + 2, 42, order);
+        ByteOrder::Write32(bytes.data() + 4, 8, order);
         for (size_t i = 0; i <= kMaxTiffDirectories; ++i) {
             const size_t at = bytes.size();
             bytes.resize(at + 6);
-            WriteU32(bytes.data() + at + 2, static_cast<uint32_t>(at + 6), order);
+            ByteOrder::Write32(bytes.data() + at + 2, static_cast<uint32_t>(at + 6), order);
         }
-        WriteU32(bytes.data() + bytes.size() - 4, 0, order);
+        ByteOrder::Write32(bytes.data() + bytes.size() - 4, 0, order);
         cases.push_back({"a chain longer than any scan", bytes});
     }
 

@@ -52,7 +52,8 @@ TEST(TiffRecord, FilesThatMustNotBeWrittenStayByteIdentical)
     const auto good = builder.build();
     auto circular = good;
     const uint32_t second = builder.directoryOffsets()[1];
-    WriteU32(circular.data() + second + 2 + 12 * 6, builder.directoryOffsets()[0], TiffByteOrder::Little);
+    ByteOrder::Write32(
+        circular.data() + second + 2 + 12 * 6, builder.directoryOffsets()[0], TiffByteOrder::Little);
 
     const struct {
         const char* name;

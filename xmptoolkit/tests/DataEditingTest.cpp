@@ -40,8 +40,9 @@ TEST_F(DataEditingTest, SetInANewNamespaceMakesTheTreeAndTheProperty)
 TEST_F(DataEditingTest, PathsThatNameNoPropertyTakeNoValue)
 {
     data.set(Ns::DC, "format", "f", 0, 0);
-    for (const char* path : {"", "*", "/", "/*[@xml:lang='x-default']"})
+    for (const char* path : {"", "*", "/", "/*[@xml:lang='x-default']", "format/*[last()]"})
         EXPECT_THROW(data.set(Ns::DC, path, "x", 0, 0), xmp_bad_path) << path;
+    EXPECT_THROW(data.remove(Ns::DC, "format/*[last()]"), xmp_bad_path); // the text of a value
     EXPECT_EQ(properties(), "<dc:format>\n  \"f\"\n");
 }
 

@@ -176,6 +176,8 @@ TEST_F(PathEvaluationTest, CanonicalPathsUseLanguagesForAlternativesAndPositions
     EXPECT_EQ(tree->pathOf("dc:subject/*[last()]", nullptr), "subject/*[2]");
     EXPECT_EQ(tree->pathOf("dc:title/*[1]/@xml:lang", nullptr), "title/*[@xml:lang='x-default']/@xml:lang");
     EXPECT_THROW(tree->pathOf("dc:creator", nullptr), xmp_no_match);
+    add(tree->root(), "format", "image/png");
+    EXPECT_THROW(tree->pathOf("dc:format/*[last()]", nullptr), xmp_bad_path); // a text
 }
 
 TEST_F(PathEvaluationTest, CountItemsNeedsAStarAndAnArray)

@@ -8,6 +8,8 @@ ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 CControlBar::~CControlBar()
@@ -221,4 +223,72 @@ void CControlBar::OnDestroy()
     }
     m_pDockSite = nullptr;
     CWnd::OnDestroy();
+}
+
+bool CControlBar::onGripper(CPoint point) const
+{
+    if (!(m_dwStyle & CBRS_GRIPPER) || !m_dwDockStyle || !m_pDockSite)
+        return false;
+    CRect area;
+    GetClientRect(&area);
+    return IsHorizontal() ? point.x < area.left + m_cxLeftBorder + 8
+                          : point.y < area.top + m_cxLeftBorder + 8;
+}
+
+void CControlBar::OnLButtonDown(UINT flags, CPoint point)
+{
+    if (!onGripper(point)) {
+        CWnd::OnLButtonDown(flags, point);
+        return;
+    }
+    m_dragging = true;
+    SetCapture();
+}
+
+void CControlBar::OnLButtonUp(UINT flags, CPoint point)
+{
+    if (!m_dragging) {
+        CWnd::OnLButtonUp(flags, point);
+        return;
+    }
+    m_dragging = false;
+    ::ReleaseCapture();
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    CFrameWnd* frame = m_pDockSite;
+    if (!frame)
+        return;
+    CRect frameArea;
+    frame->GetWindowRect(&frameArea);
+    const bool overFrame = frameArea.PtInRect(screen) != 0;
+    if (IsFloating() && overFrame)
+        frame->DockControlBar(this);
+    else if (!IsFloating() && !overFrame)
+        FloatAt(screen);
+}
+
+void CControlBar::FloatAt(POINT screenPoint)
+{
+    CFrameWnd* frame = m_pDockSite;
+    if (!frame || IsFloating())
+        return;
+    CFrameWnd* mini = nullptr;
+    if (frame->m_pFloatingFrameClass && frame->m_pFloatingFrameClass->IsDerivedFrom(RUNTIME_CLASS(CFrameWnd)))
+        mini = static_cast<CFrameWnd*>(frame->m_pFloatingFrameClass->CreateObject());
+    if (!mini)
+        mini = new CMiniFrameWnd;
+    const CSize size = CalcFixedLayout(FALSE, IsHorizontal());
+    CRect outer(0, 0, size.cx, size.cy);
+    ::AdjustWindowRectEx(&outer, WS_POPUP | WS_CAPTION, FALSE, WS_EX_TOOLWINDOW);
+    // The mini-frame deletes itself with its window, as frames do.
+    if (!mini->CWnd::CreateEx(WS_EX_TOOLWINDOW, nullptr, "", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+            screenPoint.x, screenPoint.y, outer.Width(), outer.Height(), frame->m_hWnd, nullptr))
+        return;
+    if (m_pDockBar)
+        m_pDockBar->RemoveControlBar(this);
+    ::SetParent(m_hWnd, mini->m_hWnd);
+    MoveWindow(0, 0, size.cx, size.cy);
+    m_dwStyle |= CBRS_FLOATING;
+    m_pFloatingFrame = mini;
+    frame->RecalcLayout();
 }

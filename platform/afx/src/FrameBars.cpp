@@ -44,7 +44,16 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, LPCRECT rect)
     }
     if (!target)
         return;
+    CFrameWnd* floatingFrame = bar->IsFloating() ? bar->m_pFloatingFrame : nullptr;
     target->DockControlBar(bar, rect);
+    if (floatingFrame) {
+        // Back from floating: the bar's mini-frame has served its turn.
+        bar->m_dwStyle &= ~CBRS_FLOATING;
+        bar->m_pFloatingFrame = nullptr;
+        floatingFrame->DestroyWindow();
+        RecalcLayout();
+        return;
+    }
     DelayRecalcLayout();
 }
 

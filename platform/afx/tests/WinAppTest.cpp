@@ -1,12 +1,17 @@
 #include "platform/afx/WinApp.h"
 #include "platform/TestDriver.h"
+#include "platform/afx/Exceptions.h"
 #include "platform/afx/Wnd.h"
+#include "platform/standardcontrols.h"
+#include "platform/userresources.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 using platform::display::TestDriver;
@@ -180,6 +185,84 @@ TEST(CommandLineTest, TheFirstArgumentThatIsNoFlagIsTheFileToOpen)
         EXPECT_EQ(info.m_strFileName, c.file);
         EXPECT_EQ(info.m_bShowSplash, c.splash);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MessageBoxTest, BoxesCarryTheApplicationsNameAsCaption)
+{
+    TestDriver driver;
+    CWinApp app("Kavel");
+    driver.display().answerModal(0, "Kavel", [](HWND box) { ::PostMessageA(box, WM_COMMAND, IDNO, 0); });
+    EXPECT_EQ(AfxMessageBox("Save the changes?", MB_YESNO), IDNO);
+    ASSERT_EQ(driver.display().modalLog().size(), 1u);
+    EXPECT_EQ(driver.display().modalLog()[0].caption, "Kavel");
+}
+
+// A window's box is owned by the window (disabled while the box runs) and captioned with the
+// application's name unless the caller gives one; an exception reports its own message, else
+// the string it is given, else a general text.
+TEST(MessageBoxTest, WindowsAndExceptionsShowTheirBoxes)
+{
+    TestDriver driver;
+    CWinApp app("Kavel");
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(
+        0, AfxRegisterWndClass(0), "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    ASSERT_TRUE(platform::user::addResourceScript("strings\n  4001 \"The picture is missing.\"\nend\n"));
+
+    struct Case {
+        const char* name;
+        std::function<int()> show;
+        const char* caption;
+        const char* text;
+        int answer;
+    };
+    const Case cases[] = {
+        {"window, own caption", [&] { return window.MessageBox("Delete it?", "Records", MB_YESNO); },
+            "Records", "Delete it?", IDNO},
+        {"window, app caption", [&] { return window.MessageBox("Done."); }, "Kavel", "Done.", IDOK},
+        {"exception with a message",
+            [] {
+                CInvalidArgException e;
+                return e.ReportError(MB_OKCANCEL);
+            },
+            "Kavel", "Encountered an improper argument.", IDCANCEL},
+        {"exception without one, string id",
+            [] {
+                CUserException e;
+                return e.ReportError(MB_OK, 4001);
+            },
+            "Kavel", "The picture is missing.", IDOK},
+        {"exception without one, no id",
+            [] {
+                CUserException e;
+                return e.ReportError();
+            },
+            "Kavel", "No error message is available.", IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::controls::clearMessageBoxLog();
+        bool ownerDisabled = false;
+        driver.display().answerModal(0, c.caption, [&](HWND box) {
+            ownerDisabled = !::IsWindowEnabled(window.m_hWnd) || ::GetWindow(box, GW_OWNER) != window.m_hWnd;
+            ::PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(c.answer), 0);
+        });
+        EXPECT_EQ(c.show(), c.answer);
+        const auto& log = platform::controls::messageBoxLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].caption, c.caption);
+        EXPECT_EQ(log[0].text, c.text);
+        EXPECT_EQ(log[0].answer, c.answer);
+        if (std::string_view(c.name).starts_with("window")) {
+            EXPECT_TRUE(ownerDisabled);
+        }
+    }
+    window.DestroyWindow();
+    platform::user::clearResourceScripts();
 }
 
 } // namespace

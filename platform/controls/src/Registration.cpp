@@ -5,9 +5,14 @@
 #include "Header.h"
 #include "ListBox.h"
 #include "ListView.h"
+#include "ScrollBar.h"
 #include "Static.h"
 #include "StatusBar.h"
+#include "TabControl.h"
 #include "Toolbar.h"
+#include "Tooltip.h"
+#include "Trackbar.h"
+#include "TreeView.h"
 #include "platform/commoncontrols.h"
 
 #include <iterator>
@@ -30,10 +35,15 @@ const ClassEntry kClasses[] = {
     {WC_EDITA, ControlClass<Edit>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_IBEAM},
     {WC_LISTBOXA, ControlClass<ListBox>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
     {WC_COMBOBOXA, ControlClass<ComboBox>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
+    {WC_SCROLLBARA, ControlClass<ScrollBar>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
     {WC_HEADERA, ControlClass<Header>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {WC_LISTVIEWA, ControlClass<ListView>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {STATUSCLASSNAMEA, ControlClass<StatusBar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {TOOLBARCLASSNAMEA, ControlClass<Toolbar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
+    {TRACKBAR_CLASSA, ControlClass<Trackbar>::windowProc, 0, 0, IDC_ARROW},
+    {TOOLTIPS_CLASSA, ControlClass<Tooltip>::windowProc, CS_SAVEBITS, 0, IDC_ARROW},
+    {WC_TABCONTROLA, ControlClass<TabControl>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
+    {WC_TREEVIEWA, ControlClass<TreeView>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
 };
 
 void registerEntry(const ClassEntry& entry)

@@ -8,6 +8,7 @@ source "$here/xvfb.sh"
 
 fail() {
     echo "FAIL: $*"
+    import -window root "$work/failure.png" 2>/dev/null && echo "the screen then: $work/failure.png"
     echo "--- program output"; cat "$work/out.txt" 2>/dev/null
     echo "--- program errors"; cat "$work/err.txt" 2>/dev/null
     exit 1
@@ -30,12 +31,50 @@ wait_window() {
     timeout 5 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1 || fail "no window \"$1\" appeared"
 }
 
+# Waits up to 5 seconds for the screen at a point to show something other than the black of
+# an empty X screen: the program's pixels reached the desktop.
+wait_drawn() {
+    for _ in $(seq 50); do
+        [ "$(import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}')" != "#000000" ] \
+            && return 0
+        sleep 0.1
+    done
+    fail "nothing was drawn at $1,$2"
+}
+
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+
+# Waits up to 5 seconds for a window that was not visible before, given as a list of window
+# ids (visible_windows); answers its id.
+wait_new_window() {
+    local now
+    for _ in $(seq 100); do
+        now=$(comm -13 <(echo "$1") <(visible_windows) | head -n1)
+        [ -n "$now" ] && echo "$now" && return 0
+        sleep 0.05
+    done
+    fail "no new window appeared"
+}
+
+# Waits up to 5 seconds for the desktop's keyboard focus to be on a window, or to follow the
+# pointer (1, what X falls back to when no window manager gives the focus to anyone).
+wait_focus() {
+    local focus
+    for _ in $(seq 100); do
+        focus=$(xdotool getwindowfocus 2>/dev/null)
+        [ "$focus" = "$1" ] || [ "$focus" = 1 ] && return 0
+        sleep 0.05
+    done
+    fail "the keyboard never came to window $1"
+}
+
 start_program() {
     # SDL loads and unloads the desktop's libraries itself, and the session bus library keeps
     # a little from its attempt to reach a bus that a bare X server does not have; the leak
     # checker cannot tell whose that is, so it is off for this run (the backend's own code is
     # leak-checked by the unit tests).
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 KAVEL_DISPLAY=desktop "$program" \
+    # SDL_EVENT_LOGGING=1 in the environment logs the desktop events the program takes.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_EVENT_LOGGING=${SDL_EVENT_LOGGING:-0} KAVEL_DISPLAY=desktop "$program" \
         >"$work/out.txt" 2>"$work/err.txt" &
     pid=$!
     xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
@@ -44,7 +83,8 @@ start_program() {
         sleep 0.05
     done
     frame_id=$(wait_window "Smoke frame")
-    [ -n "$frame_id" ] || fail "no frame on the desktop"
+    [[ "$frame_id" =~ ^[0-9]+$ ]] || fail "no frame on the desktop: $frame_id"
+    wait_drawn "$(field frame "$work/out.txt" 2)" "$(field frame "$work/out.txt" 3)"
 }
 
 # Waits up to 5 seconds for the program to end; answers its exit code.

@@ -12,14 +12,29 @@ KAVEL_DISPLAY=headless "$program" --reference "$work/reference.png" >"$work/refe
 start_program
 wait_for "$(grep '^menu ' "$work/reference.txt")"
 
-# The menu: a click on "File" opens it; its first item opens the modal dialog.
+# The menu: a click on "File" opens it; its first item opens the modal dialog. On a loaded
+# machine X can take a click before the new pop-up is ready for it, so a person's second try is
+# allowed; a menu that never works still fails.
 mx=$(field menu "$work/out.txt" 2); my=$(field menu "$work/out.txt" 3)
 mh=$(field menu "$work/out.txt" 5)
-xdotool mousemove $((mx + 10)) $((my + mh / 2)) click 1
-sleep 0.3
-xdotool mousemove $((mx + 20)) $((my + mh + 10)) click 1
+for try in 1 2 3; do
+    before=$(visible_windows)
+    xdotool mousemove $((mx + 10)) $((my + mh / 2)) click 1
+    menu_id=$(wait_new_window "$before") # the pop-up menu
+    [[ "$menu_id" =~ ^[0-9]+$ ]] || fail "the menu did not open: $menu_id"
+    sleep 0.5
+    xdotool mousemove $((mx + 20)) $((my + mh + 10)) click 1
+    for _ in $(seq 60); do
+        grep -qx "dialog shown" "$work/out.txt" && break 2
+        sleep 0.05
+    done
+    echo "try $try: the menu's item did not open the dialog"
+    xdotool key Escape Escape
+done
 wait_for "dialog shown"
-wait_window "About smoke"
+dialog_id=$(wait_window "About smoke")
+[[ "$dialog_id" =~ ^[0-9]+$ ]] || fail "the dialog is not on the desktop: $dialog_id"
+wait_focus "$dialog_id"
 # While the dialog runs, the frame ignores input: a click on its close box does nothing.
 fx=$(field frame "$work/out.txt" 2); fy=$(field frame "$work/out.txt" 3); fw=$(field frame "$work/out.txt" 4)
 xdotool mousemove $((fx + fw - 12)) $((fy + 12)) click 1
@@ -27,9 +42,26 @@ sleep 0.3
 kill -0 "$pid" 2>/dev/null || fail "the frame closed while its dialog ran"
 xdotool key Return
 wait_for "dialog closed 1"
+wait_focus "$frame_id"
 
-# xdotool types a character it has to borrow a key for in lower case unless Shift is held.
-xdotool key shift+Aring
+# A menu opened and left with Escape gives the keyboard back to the frame.
+before=$(visible_windows)
+xdotool mousemove $((mx + 10)) $((my + mh / 2)) click 1
+menu_id=$(wait_new_window "$before")
+[[ "$menu_id" =~ ^[0-9]+$ ]] || fail "the menu did not open again: $menu_id"
+xdotool key Escape
+sleep 0.2
+xdotool key Escape
+for _ in $(seq 100); do
+    visible_windows | grep -qx "$menu_id" || break
+    sleep 0.05
+done
+visible_windows | grep -qx "$menu_id" && fail "Escape did not close the menu"
+wait_focus "$frame_id"
+
+# xdotool types a character it has to borrow a key for in lower case unless Shift is held,
+# and the program must have read the key before xdotool gives the key back.
+xdotool key --delay 300 shift+Aring # it restores the borrowed key after the delay
 xdotool type --delay 30 "sa 1923"
 wait_for "text Åsa 1923"
 sleep 0.3

@@ -43,7 +43,8 @@ struct DesktopDisplay::State {
     // Files of a drop in progress; they arrive one event each.
     std::vector<std::string> dropped;
     bool activeLost = false;
-    HWND desktopActive = nullptr; // the window the desktop was last asked to give the keyboard
+    HWND followed = nullptr; // the active window the desktop was last told about
+    HWND focusedPopup = nullptr; // a pop-up the desktop gave the keyboard to (X without a window manager)
 
     void followActivation();
 
@@ -152,10 +153,19 @@ bool DesktopDisplay::idle(uint64_t deadline)
 void DesktopDisplay::State::followActivation()
 {
     HWND active = GetActiveWindow();
-    if (active == desktopActive)
+    // Without a window manager a shown pop-up gets the keyboard, and when it goes the keyboard
+    // goes nowhere: it is given back to the active window.
+    const bool popupGone = focusedPopup && !IsWindowVisible(focusedPopup);
+    if (popupGone) {
+        focusedPopup = nullptr;
+        followed = nullptr;
+    }
+    if (active == followed)
         return;
-    desktopActive = active;
-    if (SDL_Window* desktop = active ? windows.desktopWindowOf(active) : nullptr) {
+    followed = active;
+    if (!active || windows.isPopup(active))
+        return;
+    if (SDL_Window* desktop = windows.desktopWindowOf(active)) {
         SDL_RaiseWindow(desktop);
         SDL_SetWindowInputFocus(desktop);
     }
@@ -193,11 +203,20 @@ void DesktopDisplay::State::handleWindowEvent(const SDL_WindowEvent& e)
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         activeLost = false;
+        if (windows.isPopup(window)) {
+            focusedPopup = window; // a menu or tooltip never becomes the active window
+            break;
+        }
+        focusedPopup = nullptr;
         user::inputActivation(window); // a disabled owner passes it to its modal dialog
-        desktopActive = window;
+        followed = GetActiveWindow();
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        activeLost = true; // unless one of ours gains it in the same batch
+        // Only the loss of the active window tells that the program went to the background
+        // (unless one of ours gains the focus in the same batch): a dialog that closed or a
+        // frame whose dialog opened loses it too.
+        if (window == GetActiveWindow())
+            activeLost = true;
         break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: {

@@ -120,7 +120,8 @@ void DesktopWindows::update(HWND window, const RECT& rect, bool shown)
             SDL_LogWarn(SDL_LOG_CATEGORY_VIDEO, "no desktop window: %s", SDL_GetError());
             return;
         }
-        it = m_windows.emplace(window, Shown{std::move(desktop), rect, false, {}}).first;
+        const bool popup = (kindFlags(window) & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP)) != 0;
+        it = m_windows.emplace(window, Shown{std::move(desktop), rect, false, popup, {}}).first;
     }
     Shown& s = it->second;
     if (s.rect.left != rect.left || s.rect.top != rect.top)
@@ -236,6 +237,12 @@ SDL_Window* DesktopWindows::desktopWindowOf(HWND window) const
 {
     auto it = m_windows.find(window);
     return it == m_windows.end() ? nullptr : it->second.desktop.get();
+}
+
+bool DesktopWindows::isPopup(HWND window) const
+{
+    auto it = m_windows.find(window);
+    return it != m_windows.end() && it->second.popup;
 }
 
 POINT DesktopWindows::toScreen(uint32_t desktopId, int x, int y) const

@@ -33,6 +33,8 @@ public:
 
     HWND windowOf(uint32_t desktopId) const;
     SDL_Window* desktopWindowOf(HWND window) const;
+    // Menus, drop-down lists and tooltips: shown without ever taking the keyboard.
+    bool isPopup(HWND window) const;
     // The desktop point of a point relative to a desktop window, in virtual screen coordinates.
     POINT toScreen(uint32_t desktopId, int x, int y) const;
     POINT origin() const { return m_origin; }
@@ -45,6 +47,7 @@ private:
         std::unique_ptr<SDL_Window, SdlWindowClose> desktop;
         RECT rect{};
         bool visible = false;
+        bool popup = false;
         std::vector<RECT> changed; // relative to the window
     };
 

@@ -4,6 +4,8 @@
 #include "platform/dialogs.h"
 #include "platform/gdi_surface.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace platform::display {
@@ -270,6 +272,19 @@ COLORREF TestDriver::windowPixel(HWND window, int x, int y) const
     if (!GetWindowRect(window, &r))
         return 0xFFFFFFFF;
     return screenPixel(r.left + x, r.top + y);
+}
+
+std::string TestDriver::saveScreenshot(const std::string& name) const
+{
+    const char* folder = std::getenv("KAVEL_SCREENSHOTS");
+    std::filesystem::path path
+        = folder && *folder ? std::filesystem::path(folder) : std::filesystem::temp_directory_path();
+    std::string file = name;
+    for (char& c : file)
+        if (c == '/' || c == '\\')
+            c = '_';
+    path /= file + ".png";
+    return screenshot(path.string()) ? path.string() : std::string();
 }
 
 bool TestDriver::screenshot(const std::string& path, HWND window) const

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iostream>
 #include <thread>
 
 using platform::display::Alt;
@@ -78,6 +79,14 @@ class Dialogs : public ::testing::Test {
 protected:
     TestDriver driver;
     void SetUp() override { registerStandInControls(); }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cout << "The screen at the failure: "
+                      << driver.saveScreenshot(
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name())
+                      << "\n";
+    }
 };
 
 TEST_F(Dialogs, TabAndShiftTabWalkTheTabStopsInOrder)

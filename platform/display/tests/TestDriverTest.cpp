@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using platform::display::TestDriver;
@@ -276,4 +277,15 @@ TEST(TestDriver, TheCaptionButtonsMaximiseRestoreMinimiseAndClose)
     driver.wait(1000);
     driver.click(nullptr, buttonAt(0));
     EXPECT_FALSE(IsWindow(w));
+}
+
+TEST(TestDriver, AFailingTestCanKeepTheScreenInAFolderOfItsChoosing)
+{
+    TestDriver driver(64, 48);
+    testsupport::TempDir dir;
+    setenv("KAVEL_SCREENSHOTS", dir.path().c_str(), 1);
+    const std::string path = driver.saveScreenshot("Menus/Open");
+    unsetenv("KAVEL_SCREENSHOTS");
+    EXPECT_EQ(path, (dir.path() / "Menus_Open.png").string());
+    EXPECT_TRUE(std::filesystem::exists(path));
 }

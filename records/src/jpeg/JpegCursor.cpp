@@ -30,8 +30,8 @@ uint8_t JpegCursor::readByte()
 
 uint16_t JpegCursor::readBigEndian16()
 {
-    char bytes[2];
-    readBytes(reinterpret_cast<uint8_t*>(bytes), 2);
+    uint8_t bytes[2];
+    readBytes(bytes, 2);
     return ByteOrder::ReadBig16(bytes);
 }
 

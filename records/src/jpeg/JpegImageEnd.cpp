@@ -44,7 +44,7 @@ bool findEndMarkerNear(ByteSource& source, int64_t floor, int64_t end)
 bool trailerRecordAt(ByteSource& source, int64_t position, uint8_t (&record)[kTrailerRecord])
 {
     return position >= 0 && source.readAt(position, record, kTrailerRecord)
-        && ByteOrder::ReadLittle32(reinterpret_cast<const char*>(record + 6)) == kTrailerTag;
+        && ByteOrder::ReadLittle32(record + 6) == kTrailerTag;
 }
 
 // Walks back over the chain of trailers from the file's end; the position where the data
@@ -56,7 +56,7 @@ int64_t skipTrailers(ByteSource& source, int64_t fileSize, std::string& failure)
     for (int i = 0; i < kMaxTrailers; ++i) {
         if (!trailerRecordAt(source, record, bytes))
             return record + kTrailerRecord;
-        const int64_t length = ByteOrder::ReadLittle32(reinterpret_cast<const char*>(bytes + 2));
+        const int64_t length = ByteOrder::ReadLittle32(bytes + 2);
         if (length < kTrailerRecord || length > record) {
             failure = "Bad trailer length";
             return -1;

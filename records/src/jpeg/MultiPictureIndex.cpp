@@ -21,7 +21,7 @@ public:
         if (m_index.size() < 8)
             return false;
         if (m_index.compare(0, 2, "MM") == 0)
-            m_bigEndian = true;
+            m_order = ByteOrder::Order::Big;
         else if (m_index.compare(0, 2, "II") != 0)
             return false;
         uint16_t magic = 0;
@@ -32,8 +32,7 @@ public:
     {
         if (at > m_index.size() || m_index.size() - at < 2)
             return false;
-        value = m_bigEndian ? ByteOrder::ReadBig16(m_index.data() + at)
-                            : ByteOrder::ReadLittle16(m_index.data() + at);
+        value = ByteOrder::Read16(m_index.data() + at, m_order);
         return true;
     }
 
@@ -41,24 +40,20 @@ public:
     {
         if (at > m_index.size() || m_index.size() - at < 4)
             return false;
-        value = m_bigEndian ? ByteOrder::ReadBig32(m_index.data() + at)
-                            : ByteOrder::ReadLittle32(m_index.data() + at);
+        value = ByteOrder::Read32(m_index.data() + at, m_order);
         return true;
     }
 
     std::string bytes32(uint32_t value) const
     {
         std::string bytes(4, '\0');
-        if (m_bigEndian)
-            ByteOrder::WriteBig32(bytes.data(), value);
-        else
-            ByteOrder::WriteLittle32(bytes.data(), value);
+        ByteOrder::Write32(bytes.data(), value, m_order);
         return bytes;
     }
 
 private:
     const std::string& m_index;
-    bool m_bigEndian = false;
+    ByteOrder::Order m_order = ByteOrder::Order::Little;
 };
 
 } // namespace

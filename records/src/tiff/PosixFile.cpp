@@ -1,5 +1,7 @@
 #include "tiff/PosixFile.h"
 
+#include "WholeTransfers.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,32 +39,12 @@ std::optional<uint64_t> PosixFile::size()
 
 bool PosixFile::readAt(uint64_t offset, uint8_t* data, size_t length)
 {
-    while (length > 0) {
-        const ssize_t n = ::pread(m_fd, data, length, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        offset += static_cast<uint64_t>(n);
-        length -= static_cast<size_t>(n);
-    }
-    return true;
+    return ReadWholeAt(m_fd, offset, data, length);
 }
 
 bool PosixFile::writeAt(uint64_t offset, const uint8_t* data, size_t length)
 {
-    while (length > 0) {
-        const ssize_t n = ::pwrite(m_fd, data, length, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        offset += static_cast<uint64_t>(n);
-        length -= static_cast<size_t>(n);
-    }
-    return true;
+    return WriteWholeAt(m_fd, offset, data, length);
 }
 
 bool PosixFile::truncate(uint64_t length)

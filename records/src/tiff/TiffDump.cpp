@@ -28,7 +28,7 @@ std::string hex(uint64_t value)
 void dumpInlineValue(const TiffEntry& entry, TiffByteOrder order, std::ostream& out)
 {
     uint8_t bytes[4];
-    WriteU32(bytes, entry.value, order);
+    ByteOrder::Write32(bytes, entry.value, order);
     out << "    Data  = ";
     switch (static_cast<TiffType>(entry.type)) {
     case TiffType::Byte:
@@ -43,7 +43,7 @@ void dumpInlineValue(const TiffEntry& entry, TiffByteOrder order, std::ostream& 
         out << '"';
         break;
     case TiffType::Short:
-        out << ReadU16(bytes, order);
+        out << ByteOrder::Read16(bytes, order);
         break;
     default:
         out << entry.value;
@@ -56,7 +56,8 @@ void dumpNumbers(
 {
     const size_t size = TiffTypeSize(entry.type) == 2 ? 2 : 4;
     for (size_t i = 0; i + size <= data.size(); i += size) {
-        const uint32_t number = size == 2 ? ReadU16(&data[i], order) : ReadU32(&data[i], order);
+        const uint32_t number
+            = size == 2 ? ByteOrder::Read16(&data[i], order) : ByteOrder::Read32(&data[i], order);
         out << std::setw(8) << number << ' ';
         if ((i / size) % 6 == 5)
             out << '\n';
@@ -77,8 +78,8 @@ void dumpPacket(const std::vector<uint8_t>& data, std::ostream& out)
 void dumpRationals(const std::vector<uint8_t>& data, TiffByteOrder order, std::ostream& out)
 {
     for (size_t i = 0; i + 8 <= data.size(); i += 8) {
-        const uint32_t numerator = ReadU32(&data[i], order);
-        const uint32_t denominator = ReadU32(&data[i + 4], order);
+        const uint32_t numerator = ByteOrder::Read32(&data[i], order);
+        const uint32_t denominator = ByteOrder::Read32(&data[i + 4], order);
         out << '"' << numerator << " / " << denominator << "  =  ";
         if (denominator != 0)
             out << static_cast<double>(numerator) / denominator;

@@ -10,17 +10,17 @@ constexpr size_t kTiffEntrySize = 12;
 inline TiffEntry DecodeTiffEntry(const uint8_t* p, TiffByteOrder order)
 {
     TiffEntry entry;
-    entry.tag = ReadU16(p, order);
-    entry.type = ReadU16(p + 2, order);
-    entry.count = ReadU32(p + 4, order);
-    entry.value = ReadU32(p + 8, order);
+    entry.tag = ByteOrder::Read16(p, order);
+    entry.type = ByteOrder::Read16(p + 2, order);
+    entry.count = ByteOrder::Read32(p + 4, order);
+    entry.value = ByteOrder::Read32(p + 8, order);
     return entry;
 }
 
 inline void EncodeTiffEntry(const TiffEntry& entry, uint8_t* p, TiffByteOrder order)
 {
-    WriteU16(p, entry.tag, order);
-    WriteU16(p + 2, entry.type, order);
-    WriteU32(p + 4, entry.count, order);
-    WriteU32(p + 8, entry.value, order);
+    ByteOrder::Write16(p, entry.tag, order);
+    ByteOrder::Write16(p + 2, entry.type, order);
+    ByteOrder::Write32(p + 4, entry.count, order);
+    ByteOrder::Write32(p + 8, entry.value, order);
 }

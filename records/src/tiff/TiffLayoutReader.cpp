@@ -22,13 +22,13 @@ TiffLayoutStatus readHeader(RandomAccessFile& file, uint64_t base, uint64_t size
         layout.order = TiffByteOrder::Big;
     else
         return TiffLayoutStatus::NotTiff;
-    const uint16_t version = ReadU16(header + 2, layout.order);
+    const uint16_t version = ByteOrder::Read16(header + 2, layout.order);
     if (version == TiffHeader::BigTiffVersion)
         return TiffLayoutStatus::BigTiff;
     if (version != TiffHeader::ClassicVersion)
         return TiffLayoutStatus::NotTiff;
     layout.base = base;
-    layout.firstDirectory = ReadU32(header + TiffHeader::FirstDirectoryField, layout.order);
+    layout.firstDirectory = ByteOrder::Read32(header + TiffHeader::FirstDirectoryField, layout.order);
     return TiffLayoutStatus::Complete;
 }
 
@@ -55,7 +55,7 @@ TiffLayoutStatus ReadTiffLayout(RandomAccessFile& file, uint64_t base, TiffLayou
         uint8_t countBytes[2];
         if (!fitsIn(offset, 2, size) || !file.readAt(base + offset, countBytes, 2))
             return TiffLayoutStatus::Damaged;
-        const uint16_t count = ReadU16(countBytes, layout.order);
+        const uint16_t count = ByteOrder::Read16(countBytes, layout.order);
         const uint64_t bodySize = kTiffEntrySize * uint64_t{count} + 4;
         entryBytes += kTiffEntrySize * uint64_t{count};
         if (!fitsIn(uint64_t{offset} + 2, bodySize, size) || entryBytes > size)
@@ -69,7 +69,7 @@ TiffLayoutStatus ReadTiffLayout(RandomAccessFile& file, uint64_t base, TiffLayou
         directory.entries.reserve(count);
         for (size_t i = 0; i < count; ++i)
             directory.entries.push_back(DecodeTiffEntry(body.data() + kTiffEntrySize * i, layout.order));
-        directory.next = ReadU32(body.data() + kTiffEntrySize * count, layout.order);
+        directory.next = ByteOrder::Read32(body.data() + kTiffEntrySize * count, layout.order);
         offset = directory.next;
         layout.directories.push_back(std::move(directory));
 
@@ -86,7 +86,7 @@ bool ReadTiffTagData(
     data.clear();
     if (entry.holdsValue()) {
         uint8_t bytes[4];
-        WriteU32(bytes, entry.value, layout.order);
+        ByteOrder::Write32(bytes, entry.value, layout.order);
         data.assign(bytes, bytes + entry.length());
         return true;
     }
@@ -106,13 +106,13 @@ bool TiffEntryInlineNumber(const TiffEntry& entry, TiffByteOrder order, uint32_t
     if (!entry.holdsValue() || entry.count == 0)
         return false;
     uint8_t bytes[4];
-    WriteU32(bytes, entry.value, order);
+    ByteOrder::Write32(bytes, entry.value, order);
     switch (TiffTypeSize(entry.type)) {
     case 1:
         number = bytes[0];
         return true;
     case 2:
-        number = ReadU16(bytes, order);
+        number = ByteOrder::Read16(bytes, order);
         return true;
     default:
         number = entry.value;

@@ -19,10 +19,10 @@ uint64_t evenUp(uint64_t offset)
 std::vector<uint8_t> encodeDirectory(const TiffDirectory& directory, TiffByteOrder order)
 {
     std::vector<uint8_t> bytes(static_cast<size_t>(directory.byteSize()));
-    WriteU16(bytes.data(), static_cast<uint16_t>(directory.entries.size()), order);
+    ByteOrder::Write16(bytes.data(), static_cast<uint16_t>(directory.entries.size()), order);
     for (size_t i = 0; i < directory.entries.size(); ++i)
         EncodeTiffEntry(directory.entries[i], bytes.data() + 2 + kTiffEntrySize * i, order);
-    WriteU32(bytes.data() + bytes.size() - 4, directory.next, order);
+    ByteOrder::Write32(bytes.data() + bytes.size() - 4, directory.next, order);
     return bytes;
 }
 
@@ -110,7 +110,7 @@ TiffPacketWrite WriteTiffXmpPacket(
     if (packet.size() <= 4) {
         uint8_t bytes[4] = {};
         std::copy(packet.begin(), packet.end(), bytes);
-        value = ReadU32(bytes, layout.order);
+        value = ByteOrder::Read32(bytes, layout.order);
     } else {
         uint64_t packetPosition = 0;
         if (!appender.add(packet, packetPosition) || !file.sync())
@@ -141,7 +141,7 @@ TiffPacketWrite WriteTiffXmpPacket(
         return TiffPacketWrite::Failed;
     copy.offset = static_cast<uint32_t>(directoryPosition - layout.base);
     uint8_t pointer[4];
-    WriteU32(pointer, copy.offset, layout.order);
+    ByteOrder::Write32(pointer, copy.offset, layout.order);
     appender.commit();
     if (!file.writeAt(layout.base + TiffHeader::FirstDirectoryField, pointer, 4) || !file.sync())
         return TiffPacketWrite::Failed;

@@ -135,4 +135,14 @@ std::string findTool(const std::string& name)
     return {};
 }
 
+std::string runTool(const std::vector<std::string>& argv)
+{
+    if (findTool(argv.front()).empty())
+        throw std::runtime_error("the tool '" + argv.front() + "' is missing; run tools/install-deps.sh");
+    const CommandResult result = run(argv);
+    if (result.exitCode != 0)
+        throw std::runtime_error(argv.front() + " failed: " + result.errors + result.output);
+    return result.output;
+}
+
 } // namespace testsupport

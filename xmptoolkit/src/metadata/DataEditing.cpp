@@ -21,7 +21,9 @@ void Data::setNodeValue(const std::string& ns, Node& node, const std::string& va
         recordChange(ns, *schema, *took, XmpChangeKind::Set);
         return;
     }
-    XMP_ASSERT(node.getNodeType() == ATTRIBUTE_NODE);
+    // A path may select the text of a value ("simple/*[last()]"): that is no property.
+    if (node.getNodeType() != ATTRIBUTE_NODE)
+        throw xmp_bad_path();
     NormTree::setAttrValue(static_cast<Attr&>(node), value);
 }
 
@@ -38,7 +40,8 @@ void Data::createProperty(
         recordChange(ns, schema, *took, XmpChangeKind::Created);
         return;
     }
-    XMP_ASSERT(node->getNodeType() == ATTRIBUTE_NODE);
+    if (node->getNodeType() != ATTRIBUTE_NODE)
+        throw xmp_bad_path();
     NormTree::setAttrValue(static_cast<Attr&>(*node), value);
 }
 
@@ -176,6 +179,8 @@ void Data::remove(const std::string& ns, const std::string& path)
         return;
     if (node->getNodeType() == ATTRIBUTE_NODE)
         XMP_NOT_IMPLEMENTED("XmpMetadata::remove (of attribute)");
+    if (node->getNodeType() != ELEMENT_NODE)
+        throw xmp_bad_path();
     Element* parent = ParentElement(*node);
     if (!parent)
         throw xmp_bad_path();

@@ -297,6 +297,9 @@ std::string NormTree::pathOf(const std::string& path, Node* node)
             return path;
         return pathOf(path.substr(0, cut), nullptr) + path.substr(cut);
     }
+    // A path can select a text ("simple/*[last()]"), which has no canonical path of its own.
+    if (node->getNodeType() != ELEMENT_NODE)
+        throw xmp_bad_path();
     std::vector<std::string> steps;
     for (const Node* current = node; current && current != m_root; current = current->getParentNode()) {
         XMP_ASSERT(current->getNodeType() == ELEMENT_NODE);

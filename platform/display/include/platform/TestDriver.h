@@ -67,6 +67,9 @@ public:
     COLORREF windowPixel(HWND window, int x, int y) const;
     // Writes the screen, or the part of it a window covers, as a PNG file.
     bool screenshot(const std::string& path, HWND window = nullptr) const;
+    // For a failing test's output: the screen as <name>.png in the folder KAVEL_SCREENSHOTS
+    // names, else the system's temporary folder; answers the file's path ("" when not written).
+    std::string saveScreenshot(const std::string& name) const;
 
 private:
     POINT toScreen(HWND window, POINT point) const;

@@ -18,6 +18,10 @@ CommandResult run(const std::vector<std::string>& argv, const std::string& input
 // The full path of a tool on PATH, or "" when it is missing.
 std::string findTool(const std::string& name);
 
+// Runs a tool that makes or reads a fixture and returns its standard output; throws, with what
+// the tool said, when it is missing or fails.
+std::string runTool(const std::vector<std::string>& argv);
+
 } // namespace testsupport
 
 // Fails the current test (never skips it) when a fixture tool is missing: the set-up

@@ -62,7 +62,10 @@ public:
     // The edges this bar may dock at (CBRS_ALIGN_*); 0 keeps it where it is.
     void EnableDocking(DWORD dockStyle);
     BOOL IsVisible() const;
-    BOOL IsFloating() const { return FALSE; }
+    BOOL IsFloating() const { return (m_dwStyle & CBRS_FLOATING) != 0; }
+    // Moves the bar into a mini-frame of its own at a screen point (the frame's
+    // m_pFloatingFrameClass, else CMiniFrameWnd).
+    void FloatAt(POINT screenPoint);
     BOOL IsHorizontal() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
     CFrameWnd* GetDockingFrame() const;
 
@@ -81,7 +84,8 @@ public:
     DWORD m_dwDockStyle = 0;
     CDockBar* m_pDockBar = nullptr;
     CFrameWnd* m_pDockSite = nullptr;
-    void* m_pDockContext = nullptr; // stays null: floating by dragging is not offered
+    void* m_pDockContext = nullptr; // the library's drag state lives in the bar itself here
+    CFrameWnd* m_pFloatingFrame = nullptr; // the mini-frame of a floating bar
     int m_cxLeftBorder = 6;
     int m_cxRightBorder = 6;
     int m_cyTopBorder = 2;
@@ -98,7 +102,15 @@ protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnDestroy();
+    // Dragging by the gripper floats a docked bar outside its frame and docks a floating one
+    // dropped over its frame.
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
+
+private:
+    bool onGripper(CPoint point) const;
+    bool m_dragging = false;
 };
 
 // The bar along one edge of a frame that docked bars live in, one row each.

@@ -13,6 +13,9 @@ public:
     void Delete() { delete this; }
     // The message for the user; false when the exception has none.
     virtual BOOL GetErrorMessage(LPTSTR text, UINT maxLength, UINT* helpContext = nullptr) const;
+    // Shows the error message in a message box; the string messageId when the exception has
+    // none, else a general text. Answers the box's answer.
+    virtual int ReportError(UINT type = 0 /* MB_OK */, UINT messageId = 0);
 
 protected:
     CException() = default;

@@ -82,9 +82,8 @@ int AfxMessageBox(LPCSTR text, UINT type = 0, UINT helpId = 0);
 int AfxMessageBox(UINT textId, UINT type = 0, UINT helpId = -1);
 
 namespace platform::afx {
-// Message boxes of the class library go through this function. The program installs the
-// controls layer's message box at start-up; until one is installed, a box answers its first
-// button at once. Tests put a recorder here; null restores that answer.
+// Message boxes of the class library go through this function, the controls layer's message
+// box unless a test puts a recorder in its place; null restores the message box.
 using MessageBoxFunction = int (*)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 void setMessageBoxFunction(MessageBoxFunction function);
 } // namespace platform::afx

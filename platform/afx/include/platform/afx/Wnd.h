@@ -116,6 +116,8 @@ public:
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;
     HICON SetIcon(HICON icon, BOOL big);
+    // A message box owned by this window; without a caption, the application's name.
+    int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK);
 
     // Geometry.
     void GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
