@@ -161,8 +161,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     state.defaultId = choices[defaultIndex].id;
     if (type & MB_ICONMASK)
         MessageBeep(type & MB_ICONMASK);
-    auto answer = static_cast<int>(
-        DialogBoxIndirectParamA(nullptr, writer.get(), owner, boxProc, reinterpret_cast<LPARAM>(&state)));
+    auto answer = static_cast<int>(platform::user::modalDialogOfKind(platform::user::ModalKind::MessageBox, 0,
+        writer.get(), owner, boxProc, reinterpret_cast<LPARAM>(&state)));
     // A box that ends without an answer (nothing more can happen) gives the cautious one:
     // Cancel, else No, else its only button.
     const bool offered = std::ranges::any_of(choices, [&](const Choice& c) { return c.id == answer; });
