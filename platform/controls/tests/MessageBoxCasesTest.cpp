@@ -134,6 +134,29 @@ TEST_F(MessageBoxCases, UnansweredBoxesGiveTheAnswerThatChangesNothing)
     EXPECT_EQ(messageBoxLog().back().caption, "Silent");
 }
 
+TEST_F(MessageBoxCases, ALongTextWrapsAboveTheButtons)
+{
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "word ";
+    RECT textRect{}, buttonRect{}, client{};
+    show(text.c_str(), "Layout", MB_OKCANCEL | MB_ICONQUESTION, [&](HWND box) {
+        GetClientRect(box, &client);
+        const auto placeOf = [&](int id, RECT& rect) {
+            GetWindowRect(GetDlgItem(box, id), &rect);
+            MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&rect), 2);
+        };
+        placeOf(0xFFFF, textRect);
+        placeOf(IDOK, buttonRect);
+        clickButton(driver, box, IDOK);
+    });
+    EXPECT_GT(textRect.bottom - textRect.top, 40) << "room for the wrapped lines";
+    EXPECT_LE(textRect.right, client.right);
+    EXPECT_GE(buttonRect.top, textRect.bottom) << "buttons below the text";
+    EXPECT_LE(buttonRect.bottom, client.bottom);
+    EXPECT_LE(client.right, GetSystemMetrics(SM_CXSCREEN));
+}
+
 TEST_F(MessageBoxCases, SwedishLabels)
 {
     platform::user::setInterfaceLanguage(platform::user::Language::Swedish);
