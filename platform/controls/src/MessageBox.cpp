@@ -83,23 +83,28 @@ INT_PTR boxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// Dialog units a text needs: about four for an average character, eight for a line.
+// Dialog units a text needs: about four for an average character, eight for a line. A line
+// wider than the box wraps, so it counts as several, with one to spare for word breaks.
 SIZE textSize(const std::string& text)
 {
-    int lines = 1;
+    constexpr int kWidest = 320;
+    int lines = 0;
     int longest = 0;
     int current = 0;
+    const auto endLine = [&] {
+        const int width = current * 4 + 8;
+        lines += width <= kWidest ? 1 : (width + kWidest - 1) / kWidest + 1;
+        longest = std::max(longest, current);
+        current = 0;
+    };
     for (unsigned char c : text) {
-        if (c == '\n') {
-            ++lines;
-            longest = std::max(longest, current);
-            current = 0;
-        } else if ((c & 0xC0) != 0x80) {
+        if (c == '\n')
+            endLine();
+        else if ((c & 0xC0) != 0x80)
             ++current;
-        }
     }
-    longest = std::max(longest, current);
-    return SIZE{std::clamp(longest * 4 + 8, 60, 320), lines * 9};
+    endLine();
+    return SIZE{std::clamp(longest * 4 + 8, 60, kWidest), lines * 9};
 }
 
 } // namespace
@@ -161,8 +166,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     state.defaultId = choices[defaultIndex].id;
     if (type & MB_ICONMASK)
         MessageBeep(type & MB_ICONMASK);
-    auto answer = static_cast<int>(
-        DialogBoxIndirectParamA(nullptr, writer.get(), owner, boxProc, reinterpret_cast<LPARAM>(&state)));
+    auto answer = static_cast<int>(platform::user::modalDialogOfKind(platform::user::ModalKind::MessageBox, 0,
+        writer.get(), owner, boxProc, reinterpret_cast<LPARAM>(&state)));
     // A box that ends without an answer (nothing more can happen) gives the cautious one:
     // Cancel, else No, else its only button.
     const bool offered = std::ranges::any_of(choices, [&](const Choice& c) { return c.id == answer; });

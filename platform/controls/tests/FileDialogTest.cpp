@@ -276,3 +276,16 @@ TEST(FileDialogTexts, BadRequestsFailBeforeAnyDialog)
     EXPECT_FALSE(GetOpenFileNameA(&request)) << "no buffer for the name";
     EXPECT_EQ(CommDlgExtendedError(), CDERR_INITIALIZATION);
 }
+
+TEST_F(FileDialogs, ARelativePathTypedIsFollowedAndTheCurrentFolderMovesWithTheChoice)
+{
+    request.Flags &= ~OFN_NOCHANGEDIR;
+    driver.display().answerModal(0, "Open", [&](HWND dialog) {
+        typeName(dialog, "1903/../1902/mill.tif");
+        press(dialog, IDOK);
+    });
+    ASSERT_TRUE(GetOpenFileNameA(&request));
+    EXPECT_EQ(std::string(buffer), scans + "/1902/mill.tif");
+    EXPECT_EQ(std::filesystem::current_path().string(), scans + "/1902")
+        << "as the desktop does without OFN_NOCHANGEDIR";
+}
