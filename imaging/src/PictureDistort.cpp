@@ -16,28 +16,39 @@ LONG Truncate(double v)
 
 } // namespace
 
+// The area a distortion works on, the selection box held inside the picture or else the whole
+// picture, and the picture its result is drawn on: with a selection, a copy of this picture,
+// so that the pixels outside the selection stay.
+bool CPicture::BuildDistortTarget(CPicture& result, RECT& area) const
+{
+    const LONG width = m_header.biWidth;
+    const LONG height = m_header.biHeight;
+    area.left = 0;
+    area.right = width;
+    area.bottom = 0;
+    area.top = height;
+    if (m_selection == nullptr)
+        return BuildTransformTarget(result, GetWidth(), GetHeight());
+    const RECT& box = m_info.selectionBox;
+    area.left = std::max(box.left, 0);
+    area.right = std::min(box.right, width);
+    area.bottom = std::max(box.bottom, 0);
+    area.top = std::min(box.top, height);
+    result.Copy(*this, true, false, true);
+    return result.IsValid();
+}
+
 // Skew and the circle transforms work inside the selection box when there is a selection,
 // keeping the pixels outside it; otherwise on the whole picture.
 bool CPicture::Skew(float xGain, float yGain, LONG xPivot, LONG yPivot, bool interpolate)
 {
     if (m_block == nullptr)
         return false;
-    const LONG width = m_header.biWidth;
-    const LONG height = m_header.biHeight;
-    LONG left = 0, right = width, bottom = 0, top = height;
     CPicture result;
-    if (m_selection != nullptr) {
-        const RECT& box = m_info.selectionBox;
-        left = std::max(box.left, 0);
-        right = std::min(box.right, width);
-        bottom = std::max(box.bottom, 0);
-        top = std::min(box.top, height);
-        result.Copy(*this, true, false, true);
-        if (!result.IsValid())
-            return false;
-    } else if (!BuildTransformTarget(result, GetWidth(), GetHeight())) {
+    RECT area{};
+    if (!BuildDistortTarget(result, area))
         return false;
-    }
+    const LONG left = area.left, right = area.right, bottom = area.bottom, top = area.top;
 
     for (LONG y = bottom; y < top; ++y) {
         if (GetEscape() != 0)
@@ -70,20 +81,11 @@ bool CPicture::CircleTransform(int type, LONG radius, float factor)
         return false;
     const LONG width = m_header.biWidth;
     const LONG height = m_header.biHeight;
-    LONG left = 0, right = width, bottom = 0, top = height;
     CPicture result;
-    if (m_selection != nullptr) {
-        const RECT& box = m_info.selectionBox;
-        left = std::max(box.left, 0);
-        right = std::min(box.right, width);
-        bottom = std::max(box.bottom, 0);
-        top = std::min(box.top, height);
-        result.Copy(*this, true, false, true);
-        if (!result.IsValid())
-            return false;
-    } else if (!BuildTransformTarget(result, GetWidth(), GetHeight())) {
+    RECT area{};
+    if (!BuildDistortTarget(result, area))
         return false;
-    }
+    const LONG left = area.left, right = area.right, bottom = area.bottom, top = area.top;
 
     const LONG cx = width / 2;
     const LONG cy = height / 2;

@@ -55,41 +55,15 @@ bool CPicture::Mirror()
 
 bool CPicture::RotateLeft(CPicture* dest)
 {
-    if (m_block == nullptr)
-        return false;
-    const LONG width = m_header.biWidth;
-    const LONG height = m_header.biHeight;
-    CPicture result;
-    if (!BuildTransformTarget(result, static_cast<DWORD>(height), static_cast<DWORD>(width)))
-        return false;
-    if (GetBpp() == 1)
-        result.Clear(0);
-
-    // Result (x, y) is source (y, h - 1 - x); the result is h wide and w high.
-    for (LONG ty = 0; ty < width; ty += kTile) {
-        SetProgress(static_cast<LONG>(static_cast<int64_t>(ty) * 100 / width));
-        for (LONG tx = 0; tx < height; tx += kTile) {
-            const LONG yEnd = std::min(ty + kTile, width);
-            const LONG xEnd = std::min(tx + kTile, height);
-            for (LONG y = ty; y < yEnd; ++y) {
-                for (LONG x = tx; x < xEnd; ++x) {
-                    const LONG sx = y;
-                    const LONG sy = height - 1 - x;
-                    if (GetBpp() == 24)
-                        std::memcpy(result.BlindGetPixelPointer(x, y), BlindGetPixelPointer(sx, sy), 3);
-                    else
-                        result.BlindSetPixelIndex(x, y, BlindGetPixelIndex(sx, sy));
-                    if (m_alpha != nullptr)
-                        result.m_alpha[static_cast<size_t>(y) * height + x] = BlindAlphaGet(sx, sy);
-                }
-            }
-        }
-    }
-    FinishTransform(result, dest);
-    return true;
+    return RotateQuarterTurn(dest, false);
 }
 
 bool CPicture::RotateRight(CPicture* dest)
+{
+    return RotateQuarterTurn(dest, true);
+}
+
+bool CPicture::RotateQuarterTurn(CPicture* dest, bool clockwise)
 {
     if (m_block == nullptr)
         return false;
@@ -101,7 +75,8 @@ bool CPicture::RotateRight(CPicture* dest)
     if (GetBpp() == 1)
         result.Clear(0);
 
-    // Result (x, y) is source (w - 1 - y, x).
+    // The result is h wide and w high. Result (x, y) is source (w - 1 - y, x) turning
+    // clockwise, source (y, h - 1 - x) turning the other way.
     for (LONG ty = 0; ty < width; ty += kTile) {
         SetProgress(static_cast<LONG>(static_cast<int64_t>(ty) * 100 / width));
         for (LONG tx = 0; tx < height; tx += kTile) {
@@ -109,8 +84,8 @@ bool CPicture::RotateRight(CPicture* dest)
             const LONG xEnd = std::min(tx + kTile, height);
             for (LONG y = ty; y < yEnd; ++y) {
                 for (LONG x = tx; x < xEnd; ++x) {
-                    const LONG sx = width - 1 - y;
-                    const LONG sy = x;
+                    const LONG sx = clockwise ? width - 1 - y : y;
+                    const LONG sy = clockwise ? x : height - 1 - x;
                     if (GetBpp() == 24)
                         std::memcpy(result.BlindGetPixelPointer(x, y), BlindGetPixelPointer(sx, sy), 3);
                     else

@@ -1,6 +1,7 @@
 #include "imaging/PictureBMP.h"
 
 #include "CodecTestSupport.h"
+#include "LittleEndianBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +9,10 @@
 #include <cstring>
 
 using namespace codectest;
+using littleendian::Put16;
+using littleendian::Put32;
 
 namespace {
-
-void put16(Bytes& b, uint32_t v)
-{
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put32(Bytes& b, uint32_t v)
-{
-    put16(b, v);
-    put16(b, v >> 16);
-}
 
 // A bitmap file built field by field.
 struct BmpFile {
@@ -42,21 +33,21 @@ struct BmpFile {
         if (withFileHeader) {
             b.push_back('B');
             b.push_back('M');
-            put32(b, offset + static_cast<uint32_t>(pixels.size()));
-            put32(b, 0);
-            put32(b, offset);
+            Put32(b, offset + static_cast<uint32_t>(pixels.size()));
+            Put32(b, 0);
+            Put32(b, offset);
         }
-        put32(b, 40);
-        put32(b, static_cast<uint32_t>(width));
-        put32(b, static_cast<uint32_t>(height));
-        put16(b, 1);
-        put16(b, bits);
-        put32(b, compression);
-        put32(b, imageSize);
-        put32(b, static_cast<uint32_t>(pixelsPerMetre));
-        put32(b, static_cast<uint32_t>(pixelsPerMetre));
-        put32(b, colorsUsed);
-        put32(b, 0);
+        Put32(b, 40);
+        Put32(b, static_cast<uint32_t>(width));
+        Put32(b, static_cast<uint32_t>(height));
+        Put16(b, 1);
+        Put16(b, bits);
+        Put32(b, compression);
+        Put32(b, imageSize);
+        Put32(b, static_cast<uint32_t>(pixelsPerMetre));
+        Put32(b, static_cast<uint32_t>(pixelsPerMetre));
+        Put32(b, colorsUsed);
+        Put32(b, 0);
         b.insert(b.end(), extra.begin(), extra.end());
         b.insert(b.end(), pixels.begin(), pixels.end());
         return b;
@@ -155,11 +146,11 @@ TEST(BmpCodec, TopDownAndBareBitmapsDecodeLikeTheirBottomUpTwin)
 TEST(BmpCodec, CoreHeaderPaletteIsWidenedWithClearReservedBytes)
 {
     Bytes file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    put32(file, 12);
-    put16(file, 2); // width
-    put16(file, 1); // height
-    put16(file, 1);
-    put16(file, 8);
+    Put32(file, 12);
+    Put16(file, 2); // width
+    Put16(file, 1); // height
+    Put16(file, 1);
+    Put16(file, 8);
     for (int i = 0; i < 256; ++i)
         file.insert(file.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7});
     file.insert(file.end(), {3, 200, 0, 0});
@@ -185,9 +176,9 @@ TEST(BmpCodec, SixteenAndThirtyTwoBitPixelsWidenThroughTheirMasks)
         RGBQUAD expected;
     };
     Bytes masks565;
-    put32(masks565, 0xF800);
-    put32(masks565, 0x07E0);
-    put32(masks565, 0x001F);
+    Put32(masks565, 0xF800);
+    Put32(masks565, 0x07E0);
+    Put32(masks565, 0x001F);
     const Case cases[] = {
         // 0x7FFF in 5-5-5 is white as far as five bits go; 0x001F pure blue.
         {"555 white", 16, 0, {}, {0xFF, 0x7F, 0, 0}, fixtures::Quad(248, 248, 248)},

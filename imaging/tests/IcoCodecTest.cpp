@@ -1,24 +1,15 @@
 #include "imaging/PictureICO.h"
 
 #include "CodecTestSupport.h"
+#include "LittleEndianBytes.h"
 
 #include <gtest/gtest.h>
 
 using namespace codectest;
+using littleendian::Put16;
+using littleendian::Put32;
 
 namespace {
-
-void put16(Bytes& b, uint32_t v)
-{
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put32(Bytes& b, uint32_t v)
-{
-    put16(b, v);
-    put16(b, v >> 16);
-}
 
 // An icon file of one image built field by field; rows are given bottom row first and
 // already padded.
@@ -36,23 +27,23 @@ struct IconFile {
     Bytes bytes() const
     {
         Bytes b;
-        put16(b, reserved);
-        put16(b, type);
-        put16(b, entries);
+        Put16(b, reserved);
+        Put16(b, type);
+        Put16(b, entries);
         for (int i = 0; i < entries; ++i) {
             b.insert(b.end(), {width, height, 0, 0});
-            put16(b, 1);
-            put16(b, bits);
-            put32(b, static_cast<uint32_t>(40 + palette.size() + pixels.size() + mask.size()));
-            put32(b, 6 + 16u * entries);
+            Put16(b, 1);
+            Put16(b, bits);
+            Put32(b, static_cast<uint32_t>(40 + palette.size() + pixels.size() + mask.size()));
+            Put32(b, 6 + 16u * entries);
         }
-        put32(b, 40);
-        put32(b, width);
-        put32(b, height * 2u);
-        put16(b, 1);
-        put16(b, bits);
+        Put32(b, 40);
+        Put32(b, width);
+        Put32(b, height * 2u);
+        Put16(b, 1);
+        Put16(b, bits);
         for (int i = 0; i < 6; ++i)
-            put32(b, 0);
+            Put32(b, 0);
         b.insert(b.end(), palette.begin(), palette.end());
         b.insert(b.end(), pixels.begin(), pixels.end());
         b.insert(b.end(), mask.begin(), mask.end());

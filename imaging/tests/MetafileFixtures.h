@@ -2,6 +2,8 @@
 
 // Placeable Windows metafiles and enhanced metafiles put together record by record.
 
+#include "LittleEndianBytes.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -10,17 +12,8 @@ namespace metafiles {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void Put16(Bytes& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-inline void Put32(Bytes& out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
+using littleendian::Put16;
+using littleendian::Put32;
 
 inline void Set32(Bytes& out, size_t at, uint32_t v)
 {

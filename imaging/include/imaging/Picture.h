@@ -366,6 +366,8 @@ private:
     void GrowSelectionBox(LONG left, LONG bottom, LONG right, LONG top);
     bool EnsureSelection();
     bool BuildTransformTarget(CPicture& target, DWORD width, DWORD height) const;
+    bool BuildDistortTarget(CPicture& result, RECT& area) const;
     void FinishTransform(CPicture& result, CPicture* dest);
+    bool RotateQuarterTurn(CPicture* dest, bool clockwise);
     bool ResampleAreaAverage(CPicture& result, LONG newWidth, LONG newHeight, float xScale, float yScale);
 };

@@ -1,5 +1,7 @@
 #include "PackedDib.h"
 
+#include "../codecs/CodecIo.h"
+
 namespace packeddib {
 
 namespace {
@@ -9,16 +11,8 @@ constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kMaskBytes = 12;
 constexpr uint32_t kLargestPaletteEntries = 256;
 
-uint16_t Get16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Get32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8)
-        | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+using codecio::get16;
+using codecio::get32;
 
 } // namespace
 
@@ -27,23 +21,23 @@ std::optional<Layout> ReadLayout(const uint8_t* block, size_t size)
     if (block == nullptr || size < 4)
         return std::nullopt;
     Layout layout;
-    layout.headerSize = Get32(block);
+    layout.headerSize = get32(block);
     if (layout.headerSize == kCoreHeaderSize) {
         if (size < kCoreHeaderSize)
             return std::nullopt;
-        layout.width = Get16(block + 4);
-        layout.height = Get16(block + 6);
-        layout.bitCount = Get16(block + 10);
+        layout.width = get16(block + 4);
+        layout.height = get16(block + 6);
+        layout.bitCount = get16(block + 10);
         layout.paletteEntrySize = 3;
     } else if (layout.headerSize >= kInfoHeaderSize && layout.headerSize <= size) {
-        layout.width = static_cast<int32_t>(Get32(block + 4));
-        layout.height = static_cast<int32_t>(Get32(block + 8));
-        layout.bitCount = Get16(block + 14);
-        layout.compression = Get32(block + 16);
-        layout.sizeImage = Get32(block + 20);
-        layout.xPelsPerMeter = static_cast<int32_t>(Get32(block + 24));
-        layout.yPelsPerMeter = static_cast<int32_t>(Get32(block + 28));
-        layout.colorsUsed = Get32(block + 32);
+        layout.width = static_cast<int32_t>(get32(block + 4));
+        layout.height = static_cast<int32_t>(get32(block + 8));
+        layout.bitCount = get16(block + 14);
+        layout.compression = get32(block + 16);
+        layout.sizeImage = get32(block + 20);
+        layout.xPelsPerMeter = static_cast<int32_t>(get32(block + 24));
+        layout.yPelsPerMeter = static_cast<int32_t>(get32(block + 28));
+        layout.colorsUsed = get32(block + 32);
     } else {
         return std::nullopt;
     }
@@ -55,7 +49,7 @@ std::optional<Layout> ReadLayout(const uint8_t* block, size_t size)
         if (masksAt + kMaskBytes > size)
             return std::nullopt;
         for (int i = 0; i < 3; ++i)
-            layout.masks[i] = Get32(block + masksAt + 4 * i);
+            layout.masks[i] = get32(block + masksAt + 4 * i);
         if (layout.headerSize == kInfoHeaderSize)
             offset += kMaskBytes;
     }

@@ -5,6 +5,7 @@
 #include "Header.h"
 #include "ListBox.h"
 #include "ListView.h"
+#include "ScrollBar.h"
 #include "Static.h"
 #include "StatusBar.h"
 #include "TabControl.h"
@@ -34,6 +35,7 @@ const ClassEntry kClasses[] = {
     {WC_EDITA, ControlClass<Edit>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_IBEAM},
     {WC_LISTBOXA, ControlClass<ListBox>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
     {WC_COMBOBOXA, ControlClass<ComboBox>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
+    {WC_SCROLLBARA, ControlClass<ScrollBar>::windowProc, CS_DBLCLKS | CS_PARENTDC, 0, IDC_ARROW},
     {WC_HEADERA, ControlClass<Header>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {WC_LISTVIEWA, ControlClass<ListView>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},
     {STATUSCLASSNAMEA, ControlClass<StatusBar>::windowProc, CS_DBLCLKS, 0, IDC_ARROW},

@@ -3,6 +3,7 @@
 // hook procedure runs a child dialog of its own inside, hears CDN_ notifications and asks
 // the dialog with CDM_ messages, as on the desktop.
 
+#include "CommonDialogError.h"
 #include "DialogTemplateWriter.h"
 #include "FileNames.h"
 
@@ -29,8 +30,6 @@ constexpr WORD kTypeLabelId = 1089; // stc2
 constexpr WORD kTypeId = 1136; // cmb1
 constexpr WORD kListId = 1120; // lst1
 constexpr const char* kHookProperty = "FileDialogHook";
-
-thread_local DWORD t_lastError = 0;
 
 struct FileDialog {
     OPENFILENAMEA* request = nullptr;
@@ -372,13 +371,13 @@ std::string startFolder(const OPENFILENAMEA& request, std::string& initialName)
 
 BOOL runFileDialog(LPOPENFILENAMEA request, bool save)
 {
-    t_lastError = 0;
+    setCommonDialogError(0);
     if (!request || request->lStructSize != sizeof(OPENFILENAMEA)) {
-        t_lastError = CDERR_STRUCTSIZE;
+        setCommonDialogError(CDERR_STRUCTSIZE);
         return FALSE;
     }
     if (!request->lpstrFile || request->nMaxFile == 0) {
-        t_lastError = CDERR_INITIALIZATION;
+        setCommonDialogError(CDERR_INITIALIZATION);
         return FALSE;
     }
     registerStandardControls();
@@ -419,8 +418,9 @@ BOOL runFileDialog(LPOPENFILENAMEA request, bool save)
         nullptr, dialog.get(), request->hwndOwner, fileDialogProc, reinterpret_cast<LPARAM>(&state));
     if (result != IDOK || state.chosen.empty())
         return FALSE;
-    t_lastError = writeResult(*request, state.chosenFolder, state.chosen);
-    if (t_lastError != 0)
+    const DWORD error = writeResult(*request, state.chosenFolder, state.chosen);
+    setCommonDialogError(error);
+    if (error != 0)
         return FALSE;
     if (!(request->Flags & OFN_NOCHANGEDIR) && ::chdir(state.chosenFolder.c_str()) != 0) {
         // The choice stands even where the current folder cannot follow it.
@@ -440,9 +440,4 @@ BOOL GetOpenFileNameA(LPOPENFILENAMEA dialog)
 BOOL GetSaveFileNameA(LPOPENFILENAMEA dialog)
 {
     return platform::controls::runFileDialog(dialog, true);
-}
-
-DWORD CommDlgExtendedError()
-{
-    return platform::controls::t_lastError;
 }
