@@ -8,6 +8,7 @@
 #include "platform/afx/Arrays.h"
 #include "platform/afx/CString.h"
 #include "platform/afx/CmdTarget.h"
+#include "platform/afx/ColorDialog.h"
 #include "platform/afx/CommonDialog.h"
 #include "platform/afx/CommonControls.h"
 #include "platform/afx/ControlBar.h"
