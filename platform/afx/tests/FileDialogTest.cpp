@@ -42,6 +42,7 @@ protected:
         std::filesystem::create_directories(dir / "Scans/1902");
         testsupport::writeText(dir / "Scans/1902/farm.jpg", "scan");
         testsupport::writeText(dir / "Scans/top.jpg", "scan");
+        testsupport::writeText(dir / "Scans/mill.tif", "scan");
         scans = std::filesystem::canonical(dir / "Scans").string();
         ASSERT_TRUE(
             owner.CreateEx(0, nullptr, "Records", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr));
@@ -112,6 +113,20 @@ TEST_F(FileDialogTest, ARefusedNameKeepsTheDialogOpenAndCancelAnswersCancel)
     EXPECT_TRUE(openAfterRefusal);
     EXPECT_EQ(dialog.refusals, 0);
     EXPECT_TRUE(::IsWindowEnabled(owner.m_hWnd));
+}
+
+TEST_F(FileDialogTest, SeveralChosenNamesAreWalkedAsFullPaths)
+{
+    CFileDialog dialog(
+        TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, nullptr, &owner);
+    dialog.m_ofn.lpstrInitialDir = scans.c_str();
+    driver.display().answerModal(0, "Open", [&](HWND window) { enter(window, "\"top.jpg\" \"mill.tif\""); });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    std::vector<std::string> paths;
+    for (POSITION position = dialog.GetStartPosition(); position && paths.size() < 10;)
+        paths.emplace_back(dialog.GetNextPathName(position).GetString());
+    EXPECT_EQ(paths, (std::vector<std::string>{scans + "/top.jpg", scans + "/mill.tif"}));
+    EXPECT_EQ(dialog.GetPathName(), CString((scans + "/top.jpg").c_str()));
 }
 
 // The names a dialog answered, read from the buffer as the layer fills it.
