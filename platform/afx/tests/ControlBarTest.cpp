@@ -1,7 +1,7 @@
 #include "platform/afx/ControlBar.h"
-#include "StandInControls.h"
 #include "platform/TestDriver.h"
 #include "platform/afx/WinApp.h"
+#include "platform/commoncontrols.h"
 #include "platform/standardcontrols.h"
 #include "platform/userresources.h"
 
@@ -29,7 +29,7 @@ menu 128
   end
 end
 dialog 155 "Image Preview" 0 0 200 60 style WS_CHILD font 8 "MS Shell Dlg"
-  control TestEdit "" 1017 5 5 60 12
+  control Edit "" 1017 5 5 60 12
 end
 )krs";
 
@@ -46,7 +46,7 @@ public:
             return FALSE;
         addToFrame(parent);
         return combo.CreateEx(
-            0, "TestCombo", "", WS_CHILD | WS_VISIBLE, CRect(20, 2, 120, 22), this, kViewCombo);
+            0, WC_COMBOBOXA, "", WS_CHILD | WS_VISIBLE, CRect(20, 2, 120, 22), this, kViewCombo);
     }
     CSize CalcFixedLayout(BOOL stretch, BOOL) override { return CSize(stretch ? 32767 : 200, 26); }
     CWnd combo;
@@ -95,7 +95,7 @@ protected:
     void SetUp() override
     {
         calls.clear();
-        registerStandInControls();
+        InitCommonControls();
         ASSERT_TRUE(platform::user::addResourceScript(kResources));
         frame = new MainFrame;
         app.m_pMainWnd = frame;

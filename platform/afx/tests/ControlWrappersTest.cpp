@@ -1,7 +1,7 @@
-#include "StandInControls.h"
 #include "platform/TestDriver.h"
 #include "platform/afx/AppGlobals.h"
 #include "platform/afx/StandardControls.h"
+#include "platform/commoncontrols.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +30,13 @@ public:
 TEST(ControlWrappersTest, OwnerDrawMessagesReachTheControlsThemselves)
 {
     TestDriver driver;
-    registerStandInControls();
+    InitCommonControls();
     CWnd parent;
     ASSERT_TRUE(parent.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
     PictureButton button;
     HistoryCombo combo;
-    ASSERT_TRUE(
-        button.CreateEx(0, "TestButton", "", WS_CHILD | BS_OWNERDRAW, CRect(0, 0, 20, 20), &parent, 7));
-    ASSERT_TRUE(combo.CreateEx(0, "TestCombo", "", WS_CHILD, CRect(0, 30, 80, 50), &parent, 8));
+    ASSERT_TRUE(button.CreateEx(0, WC_BUTTONA, "", WS_CHILD | BS_OWNERDRAW, CRect(0, 0, 20, 20), &parent, 7));
+    ASSERT_TRUE(combo.CreateEx(0, WC_COMBOBOXA, "", WS_CHILD, CRect(0, 30, 80, 50), &parent, 8));
 
     DRAWITEMSTRUCT draw = {};
     draw.CtlType = ODT_BUTTON;
@@ -63,8 +62,13 @@ TEST(ControlWrappersTest, OwnerDrawMessagesReachTheControlsThemselves)
     combo.GetLBText(5, text);
     EXPECT_EQ(text, "");
     EXPECT_EQ(combo.GetCount(), 2);
+    CButton box; // only check boxes and radio buttons keep a check
+    ASSERT_TRUE(
+        box.CreateEx(0, WC_BUTTONA, "", WS_CHILD | BS_AUTOCHECKBOX, CRect(0, 60, 80, 80), &parent, 9));
+    box.SetCheck(BST_CHECKED);
+    EXPECT_EQ(box.GetCheck(), 1);
     button.SetCheck(BST_CHECKED);
-    EXPECT_EQ(button.GetCheck(), 1);
+    EXPECT_EQ(button.GetCheck(), 0);
     EXPECT_TRUE(CRuntimeClass::FromName("CComboBox")->IsDerivedFrom(RUNTIME_CLASS(CWnd)));
     parent.DestroyWindow();
 }

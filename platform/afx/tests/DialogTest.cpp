@@ -1,8 +1,8 @@
 #include "platform/afx/Dialog.h"
-#include "StandInControls.h"
 #include "platform/TestDriver.h"
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/WinApp.h"
+#include "platform/commoncontrols.h"
 #include "platform/userresources.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +19,15 @@ constexpr int kNumber = 1001, kCheck = 1002, kRadio = 1003, kOtherGroup = 1006, 
 
 constexpr const char* kResources = R"krs(
 dialog 300 "Search" 0 0 200 120 style WS_POPUP|WS_CAPTION font 8 "MS Shell Dlg"
-  control TestEdit "" 1001 5 5 60 12 style WS_TABSTOP
-  control TestButton "Whole words" 1002 5 20 60 12 style BS_AUTOCHECKBOX|WS_TABSTOP
-  control TestButton "Any" 1003 5 35 60 12 style BS_AUTORADIOBUTTON|WS_GROUP|WS_TABSTOP
-  control TestButton "All" 1004 5 50 60 12 style BS_AUTORADIOBUTTON
-  control TestButton "None" 1005 5 65 60 12 style BS_AUTORADIOBUTTON
-  control TestButton "Later" 1006 5 80 60 12 style BS_AUTORADIOBUTTON|WS_GROUP
-  control TestCombo "" 1007 80 5 60 12 style CBS_DROPDOWN|WS_TABSTOP
-  control TestButton "OK" 1 80 100 50 14 style BS_DEFPUSHBUTTON|WS_TABSTOP
-  control TestButton "Cancel" 2 140 100 50 14 style WS_TABSTOP
+  control Edit "" 1001 5 5 60 12 style WS_TABSTOP
+  control Button "Whole words" 1002 5 20 60 12 style BS_AUTOCHECKBOX|WS_TABSTOP
+  control Button "Any" 1003 5 35 60 12 style BS_AUTORADIOBUTTON|WS_GROUP|WS_TABSTOP
+  control Button "All" 1004 5 50 60 12 style BS_AUTORADIOBUTTON
+  control Button "None" 1005 5 65 60 12 style BS_AUTORADIOBUTTON
+  control Button "Later" 1006 5 80 60 12 style BS_AUTORADIOBUTTON|WS_GROUP
+  control ComboBox "" 1007 80 5 60 12 style CBS_DROPDOWN|WS_TABSTOP
+  control Button "OK" 1 80 100 50 14 style BS_DEFPUSHBUTTON|WS_TABSTOP
+  control Button "Cancel" 2 140 100 50 14 style WS_TABSTOP
 end
 )krs";
 
@@ -105,7 +105,7 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerStandInControls();
+        InitCommonControls();
         ASSERT_TRUE(platform::user::addResourceScript(kResources));
         platform::afx::setMessageBoxFunction(&recordMessageBox);
         shownMessages.clear();

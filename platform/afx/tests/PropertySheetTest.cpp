@@ -1,7 +1,7 @@
 #include "platform/afx/PropertySheet.h"
-#include "StandInControls.h"
 #include "platform/TestDriver.h"
 #include "platform/afx/WinApp.h"
+#include "platform/commoncontrols.h"
 #include "platform/userresources.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +14,13 @@ namespace {
 
 constexpr const char* kResources = R"krs(
 dialog 130 "Basic" 0 0 200 100 style WS_CHILD font 8 "MS Shell Dlg"
-  control TestEdit "" 1001 5 5 60 12 style WS_TABSTOP
+  control Edit "" 1001 5 5 60 12 style WS_TABSTOP
 end
 dialog 131 "Bio" 0 0 250 80 style WS_CHILD font 8 "MS Shell Dlg"
-  control TestEdit "" 1002 5 5 60 12 style WS_TABSTOP
+  control Edit "" 1002 5 5 60 12 style WS_TABSTOP
 end
 dialog 132 "Multi" 0 0 150 140 style WS_CHILD font 8 "MS Shell Dlg"
-  control TestEdit "" 1003 5 5 60 12 style WS_TABSTOP
+  control Edit "" 1003 5 5 60 12 style WS_TABSTOP
 end
 )krs";
 
@@ -43,7 +43,7 @@ class PropertySheetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerStandInControls();
+        InitCommonControls();
         ASSERT_TRUE(platform::user::addResourceScript(kResources));
         ASSERT_TRUE(record.CreateEx(
             0, nullptr, "Image Information", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));

@@ -1,7 +1,7 @@
 #include "platform/afx/ToolBar.h"
-#include "StandInControls.h"
 #include "platform/TestDriver.h"
 #include "platform/afx/WinApp.h"
+#include "platform/commoncontrols.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
         toolBar.SetButtonInfo(1, ID_VIEW_COMBO, TBBS_SEPARATOR, 120);
         CRect slot;
         toolBar.GetItemRect(1, &slot);
-        if (!combo.CreateEx(0, "TestCombo", "", WS_CHILD | WS_VISIBLE, slot, &toolBar, ID_VIEW_COMBO))
+        if (!combo.CreateEx(0, WC_COMBOBOXA, "", WS_CHILD | WS_VISIBLE, slot, &toolBar, ID_VIEW_COMBO))
             return -1;
         EnableDocking(CBRS_ALIGN_ANY);
         toolBar.EnableDocking(CBRS_ALIGN_ANY);
@@ -59,7 +59,7 @@ TEST(ToolBarTest, ButtonsFollowTheirCommandsAtIdleAndTheComboSlotIsLeftAlone)
 {
     TestDriver driver;
     InitCommonControls();
-    registerStandInControls();
+    InitCommonControls();
     calls.clear();
     CWinApp app("Kavel");
     auto* frame = new ToolFrame;
@@ -102,7 +102,7 @@ TEST(ToolBarTest, ABarDraggedByItsGripperFloatsAndDocksAgain)
 {
     TestDriver driver;
     InitCommonControls();
-    registerStandInControls();
+    InitCommonControls();
     CWinApp app("Kavel");
     auto* frame = new ToolFrame;
     app.m_pMainWnd = frame;
