@@ -9,7 +9,10 @@ constexpr off_t kLargestOffset = INT32_MAX;
 
 } // namespace
 
-CFileStream::CFileStream(FILE* file) : m_file(file), m_closeFile(file == nullptr) { }
+CFileStream::CFileStream(FILE* file)
+    : m_file(file)
+    , m_closeFile(file == nullptr)
+{ }
 
 CFileStream::~CFileStream()
 {
@@ -27,7 +30,8 @@ bool CFileStream::Open(const char* name, const char* mode)
     // Offsets are 32-bit: a file that an int32 cannot address is refused outright rather than
     // read with wrapped positions.
     const off_t start = ftello(file);
-    if (fseeko(file, 0, SEEK_END) != 0 || ftello(file) > kLargestOffset || fseeko(file, start, SEEK_SET) != 0) {
+    if (fseeko(file, 0, SEEK_END) != 0 || ftello(file) > kLargestOffset
+        || fseeko(file, start, SEEK_SET) != 0) {
         std::fclose(file);
         return false;
     }

@@ -5,9 +5,9 @@
 #include <cstring>
 
 CImageIterator::CImageIterator(CPicture* picture)
-    : m_row(picture != nullptr ? picture->GetBits() : nullptr), m_picture(picture)
-{
-}
+    : m_row(picture != nullptr ? picture->GetBits() : nullptr)
+    , m_picture(picture)
+{ }
 
 void CImageIterator::MoveToTop()
 {
@@ -21,8 +21,8 @@ void CImageIterator::MoveToTop()
 
 BYTE* CImageIterator::SetRowIndex(int32_t y)
 {
-    if (m_picture != nullptr && m_picture->GetBits() != nullptr && y >= 0 &&
-        static_cast<DWORD>(y) < m_picture->GetHeight()) {
+    if (m_picture != nullptr && m_picture->GetBits() != nullptr && y >= 0
+        && static_cast<DWORD>(y) < m_picture->GetHeight()) {
         m_y = y;
         m_row = m_picture->GetBits(static_cast<DWORD>(y));
     }

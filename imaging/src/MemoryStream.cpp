@@ -13,10 +13,11 @@ constexpr uint64_t kLargestSize = INT32_MAX;
 } // namespace
 
 CMemoryStream::CMemoryStream(uint8_t* block, uint32_t size)
-    : m_block(block), m_size(static_cast<int32_t>(size > kLargestSize ? kLargestSize : size)),
-      m_freeBlock(block == nullptr), m_capacity(size)
-{
-}
+    : m_block(block)
+    , m_size(static_cast<int32_t>(size > kLargestSize ? kLargestSize : size))
+    , m_freeBlock(block == nullptr)
+    , m_capacity(size)
+{ }
 
 CMemoryStream::~CMemoryStream()
 {

@@ -278,8 +278,8 @@ void CPicture::Clear(BYTE value)
     std::memset(m_info.pixels, value, m_header.biSizeImage);
 }
 
-bool CPicture::CreateFromRows(RowSource rowOf, const void* context, DWORD width, DWORD height, DWORD bpp,
-                              DWORD bytesPerLine, bool flip)
+bool CPicture::CreateFromRows(
+    RowSource rowOf, const void* context, DWORD width, DWORD height, DWORD bpp, DWORD bytesPerLine, bool flip)
 {
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
         return false;
@@ -313,8 +313,8 @@ bool CPicture::CreateFromRows(RowSource rowOf, const void* context, DWORD width,
     return true;
 }
 
-bool CPicture::CreateFromArray(const BYTE* array, DWORD width, DWORD height, DWORD bpp, DWORD bytesPerLine,
-                               bool flip)
+bool CPicture::CreateFromArray(
+    const BYTE* array, DWORD width, DWORD height, DWORD bpp, DWORD bytesPerLine, bool flip)
 {
     if (array == nullptr)
         return false;
@@ -324,8 +324,8 @@ bool CPicture::CreateFromArray(const BYTE* array, DWORD width, DWORD height, DWO
     return CreateFromRows(rowOf, array, width, height, bpp, bytesPerLine, flip);
 }
 
-bool CPicture::CreateFromMatrix(const BYTE* const* matrix, DWORD width, DWORD height, DWORD bpp,
-                                DWORD bytesPerLine, bool flip)
+bool CPicture::CreateFromMatrix(
+    const BYTE* const* matrix, DWORD width, DWORD height, DWORD bpp, DWORD bytesPerLine, bool flip)
 {
     if (matrix == nullptr)
         return false;

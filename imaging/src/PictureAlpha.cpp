@@ -45,8 +45,8 @@ void CPicture::AlphaSet(LONG x, LONG y, BYTE level)
 
 bool CPicture::AlphaSet(const CPicture& from)
 {
-    if (!from.IsGrayScale() || from.GetWidth() != GetWidth() || from.GetHeight() != GetHeight() ||
-        m_block == nullptr || from.GetBpp() != 8)
+    if (!from.IsGrayScale() || from.GetWidth() != GetWidth() || from.GetHeight() != GetHeight()
+        || m_block == nullptr || from.GetBpp() != 8)
         return false;
     if (m_alpha == nullptr) {
         m_alpha = static_cast<BYTE*>(std::malloc(PixelCount()));

@@ -37,8 +37,8 @@ bool CPicture::Crop(LONG left, LONG top, LONG right, LONG bottom, CPicture* dest
         SetProgress(static_cast<LONG>(static_cast<int64_t>(y - y0) * 100 / (y1 - y0)));
         if (GetBpp() >= 8) {
             const size_t pixelBytes = GetBpp() / 8;
-            std::memcpy(result.GetBits(static_cast<DWORD>(y - y0)), GetBits(static_cast<DWORD>(y)) + pixelBytes * x0,
-                        pixelBytes * newWidth);
+            std::memcpy(result.GetBits(static_cast<DWORD>(y - y0)),
+                GetBits(static_cast<DWORD>(y)) + pixelBytes * x0, pixelBytes * newWidth);
         } else {
             for (LONG x = x0; x < x1; ++x)
                 result.BlindSetPixelIndex(x - x0, y - y0, BlindGetPixelIndex(x, y));
@@ -48,15 +48,16 @@ bool CPicture::Crop(LONG left, LONG top, LONG right, LONG bottom, CPicture* dest
         result.AlphaCreate();
         if (result.AlphaIsValid()) {
             for (LONG y = y0; y < y1; ++y)
-                std::memcpy(result.AlphaGetPointer(0, y - y0), AlphaGetPointer(x0, y), static_cast<size_t>(newWidth));
+                std::memcpy(
+                    result.AlphaGetPointer(0, y - y0), AlphaGetPointer(x0, y), static_cast<size_t>(newWidth));
         }
     }
     FinishTransform(result, dest);
     return true;
 }
 
-bool CPicture::CropRotatedRectangle(LONG topLeftX, LONG topLeftY, LONG width, LONG height, float angle,
-                                    CPicture* dest)
+bool CPicture::CropRotatedRectangle(
+    LONG topLeftX, LONG topLeftY, LONG width, LONG height, float angle, CPicture* dest)
 {
     if (m_block == nullptr || !std::isfinite(angle))
         return false;
@@ -81,7 +82,7 @@ bool CPicture::CropRotatedRectangle(LONG topLeftX, LONG topLeftY, LONG width, LO
     const LONG turnedWidth = static_cast<LONG>(work.GetWidth());
     const LONG turnedHeight = static_cast<LONG>(work.GetHeight());
     if (!work.Crop((turnedWidth - width) / 2, (height + turnedHeight) / 2, (width + turnedWidth) / 2,
-                   (turnedHeight - height) / 2))
+            (turnedHeight - height) / 2))
         return false;
     FinishTransform(work, dest);
     return true;

@@ -113,7 +113,7 @@ bool CPicture::DecreaseBpp(DWORD bpp, bool errorDiffusion, const RGBQUAD* palett
                 continue;
             const RGBQUAD chosen = result.GetPixelColor(x, y, false);
             const int error[3] = {source.rgbBlue - chosen.rgbBlue, source.rgbGreen - chosen.rgbGreen,
-                                  source.rgbRed - chosen.rgbRed};
+                source.rgbRed - chosen.rgbRed};
             spread(x + 1, y, error, 7);
             spread(x - 1, y + 1, error, 2);
             spread(x, y + 1, error, 4);
@@ -140,28 +140,29 @@ DiffusionKernel KernelForMethod(LONG method)
     case 2:
         return {{{1, 0, 8}, {2, 0, 4}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4}, {2, 1, 2}}, 32};
     case 3:
-        return {{{1, 0, 8}, {2, 0, 4}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4}, {2, 1, 2},
-                 {-2, 2, 1}, {-1, 2, 2}, {0, 2, 4}, {1, 2, 2}, {2, 2, 1}},
-                42};
+        return {{{1, 0, 8}, {2, 0, 4}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4}, {2, 1, 2}, {-2, 2, 1},
+                    {-1, 2, 2}, {0, 2, 4}, {1, 2, 2}, {2, 2, 1}},
+            42};
     case 4:
-        return {{{1, 0, 7}, {2, 0, 5}, {-2, 1, 3}, {-1, 1, 5}, {0, 1, 7}, {1, 1, 5}, {2, 1, 3},
-                 {-2, 2, 1}, {-1, 2, 3}, {0, 2, 5}, {1, 2, 3}, {2, 2, 1}},
-                48};
+        return {{{1, 0, 7}, {2, 0, 5}, {-2, 1, 3}, {-1, 1, 5}, {0, 1, 7}, {1, 1, 5}, {2, 1, 3}, {-2, 2, 1},
+                    {-1, 2, 3}, {0, 2, 5}, {1, 2, 3}, {2, 2, 1}},
+            48};
     case 5:
-        return {{{1, 0, 5}, {2, 0, 3}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 5}, {1, 1, 4}, {2, 1, 2},
-                 {-1, 2, 2}, {0, 2, 3}, {1, 2, 2}},
-                32};
+        return {{{1, 0, 5}, {2, 0, 3}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 5}, {1, 1, 4}, {2, 1, 2}, {-1, 2, 2},
+                    {0, 2, 3}, {1, 2, 2}},
+            32};
     case 6:
         return {{{2, 0, 32}, {-3, 1, 12}, {-1, 1, 26}, {1, 1, 30}, {3, 1, 16}, {-2, 2, 12}, {0, 2, 26},
-                 {2, 2, 12}, {-3, 2, 5}, {-1, 2, 12}, {1, 2, 12}, {3, 2, 5}},
-                200};
+                    {2, 2, 12}, {-3, 2, 5}, {-1, 2, 12}, {1, 2, 12}, {3, 2, 5}},
+            200};
     default:
         return {{{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}}, 16};
     }
 }
 
 constexpr int kOrdered4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-constexpr int kOrdered256[4][4] = {{0, 192, 48, 240}, {128, 64, 176, 112}, {32, 224, 16, 208}, {160, 96, 144, 80}};
+constexpr int kOrdered256[4][4]
+    = {{0, 192, 48, 240}, {128, 64, 176, 112}, {32, 224, 16, 208}, {160, 96, 144, 80}};
 
 } // namespace
 
@@ -207,7 +208,8 @@ bool CPicture::Dither(LONG method)
                     const LONG ty = y + tap.dy;
                     if (grey.IsInside(tx, ty)) {
                         const BYTE level = grey.BlindGetPixelIndex(tx, ty);
-                        grey.BlindSetPixelIndex(tx, ty, AddClamped(level, error * tap.weight / kernel.divisor));
+                        grey.BlindSetPixelIndex(
+                            tx, ty, AddClamped(level, error * tap.weight / kernel.divisor));
                     }
                 }
             }

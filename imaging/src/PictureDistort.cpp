@@ -90,7 +90,8 @@ bool CPicture::CircleTransform(int type, LONG radius, float factor)
     const LONG cx = width / 2;
     const LONG cy = height / 2;
     if (radius == 0)
-        radius = static_cast<LONG>(std::hypot(static_cast<double>(left - cx), static_cast<double>(bottom - cy)));
+        radius
+            = static_cast<LONG>(std::hypot(static_cast<double>(left - cx), static_cast<double>(bottom - cy)));
     if (factor == 0)
         factor = 1;
     const double twoPi = 2 * std::acos(-1.0);

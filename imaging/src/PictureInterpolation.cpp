@@ -75,8 +75,8 @@ Kernel KernelFor(CPicture::InterpolationMethod method)
 
 bool ReplacesOutside(CPicture::OverflowMethod method)
 {
-    return method == CPicture::UseReplacementColor || method == CPicture::UseBackground ||
-           method == CPicture::UseTransparent;
+    return method == CPicture::UseReplacementColor || method == CPicture::UseBackground
+        || method == CPicture::UseTransparent;
 }
 
 } // namespace
@@ -141,7 +141,8 @@ void CPicture::OverflowCoordinates(float& x, float& y, OverflowMethod ofMethod) 
     y = move(y, height);
 }
 
-RGBQUAD CPicture::GetPixelColorWithOverflow(LONG x, LONG y, OverflowMethod ofMethod, const RGBQUAD* replColor) const
+RGBQUAD CPicture::GetPixelColorWithOverflow(
+    LONG x, LONG y, OverflowMethod ofMethod, const RGBQUAD* replColor) const
 {
     if (m_block != nullptr && IsInside(x, y))
         return BlindGetPixelColor(x, y);
@@ -181,8 +182,8 @@ RGBQUAD CPicture::GetPixelColorWithOverflow(LONG x, LONG y, OverflowMethod ofMet
     }
 }
 
-RGBQUAD CPicture::GetPixelColorInterpolated(float x, float y, InterpolationMethod inMethod,
-                                            OverflowMethod ofMethod, const RGBQUAD* replColor) const
+RGBQUAD CPicture::GetPixelColorInterpolated(
+    float x, float y, InterpolationMethod inMethod, OverflowMethod ofMethod, const RGBQUAD* replColor) const
 {
     x = Tame(x);
     y = Tame(y);
@@ -192,8 +193,8 @@ RGBQUAD CPicture::GetPixelColorInterpolated(float x, float y, InterpolationMetho
     LONG yi = FloorIndex(y);
 
     if (inMethod == NearestPixel)
-        return GetPixelColorWithOverflow(static_cast<LONG>(x + 0.5f), static_cast<LONG>(y + 0.5f), ofMethod,
-                                         replColor);
+        return GetPixelColorWithOverflow(
+            static_cast<LONG>(x + 0.5f), static_cast<LONG>(y + 0.5f), ofMethod, replColor);
 
     // The number of taps on either side of the point, and whether every tap is outside.
     const Kernel kernel = inMethod == LanczosKernel ? nullptr : KernelFor(inMethod);
@@ -232,10 +233,10 @@ RGBQUAD CPicture::GetPixelColorInterpolated(float x, float y, InterpolationMetho
             result.rgbGreen = static_cast<BYTE>((wa * p00[1] + wb * p10[1] + wc * p01[1] + wd * p11[1]) >> 8);
             result.rgbRed = static_cast<BYTE>((wa * p00[2] + wb * p10[2] + wc * p01[2] + wd * p11[2]) >> 8);
             if (m_alpha != nullptr) {
-                result.rgbReserved = static_cast<BYTE>((wa * BlindAlphaGet(xi, yi) + wb * BlindAlphaGet(xi + 1, yi) +
-                                                        wc * BlindAlphaGet(xi, yi + 1) +
-                                                        wd * BlindAlphaGet(xi + 1, yi + 1)) >>
-                                                       8);
+                result.rgbReserved = static_cast<BYTE>(
+                    (wa * BlindAlphaGet(xi, yi) + wb * BlindAlphaGet(xi + 1, yi)
+                        + wc * BlindAlphaGet(xi, yi + 1) + wd * BlindAlphaGet(xi + 1, yi + 1))
+                    >> 8);
             }
             return result;
         }
@@ -250,11 +251,12 @@ RGBQUAD CPicture::GetPixelColorInterpolated(float x, float y, InterpolationMetho
         const RGBQUAD c = sample(xi, yi + 1);
         const RGBQUAD d = sample(xi + 1, yi + 1);
         result.rgbRed = static_cast<BYTE>(fa * a.rgbRed + fb * b.rgbRed + fc * c.rgbRed + fd * d.rgbRed);
-        result.rgbGreen = static_cast<BYTE>(fa * a.rgbGreen + fb * b.rgbGreen + fc * c.rgbGreen + fd * d.rgbGreen);
+        result.rgbGreen
+            = static_cast<BYTE>(fa * a.rgbGreen + fb * b.rgbGreen + fc * c.rgbGreen + fd * d.rgbGreen);
         result.rgbBlue = static_cast<BYTE>(fa * a.rgbBlue + fb * b.rgbBlue + fc * c.rgbBlue + fd * d.rgbBlue);
         if (m_alpha != nullptr) {
-            result.rgbReserved = static_cast<BYTE>(fa * a.rgbReserved + fb * b.rgbReserved + fc * c.rgbReserved +
-                                                   fd * d.rgbReserved);
+            result.rgbReserved = static_cast<BYTE>(
+                fa * a.rgbReserved + fb * b.rgbReserved + fc * c.rgbReserved + fd * d.rgbReserved);
         }
         return result;
     }
@@ -290,7 +292,8 @@ RGBQUAD CPicture::GetPixelColorInterpolated(float x, float y, InterpolationMetho
     return result;
 }
 
-void CPicture::AddAveragingCont(RGBQUAD const& color, float surface, float& rr, float& gg, float& bb, float& aa)
+void CPicture::AddAveragingCont(
+    RGBQUAD const& color, float surface, float& rr, float& gg, float& bb, float& aa)
 {
     rr += color.rgbRed * surface;
     gg += color.rgbGreen * surface;
@@ -299,7 +302,7 @@ void CPicture::AddAveragingCont(RGBQUAD const& color, float surface, float& rr, 
 }
 
 RGBQUAD CPicture::GetAreaColorInterpolated(float xc, float yc, float w, float h, InterpolationMethod inMethod,
-                                           OverflowMethod ofMethod, const RGBQUAD* replColor) const
+    OverflowMethod ofMethod, const RGBQUAD* replColor) const
 {
     if (w <= 1 && h <= 1)
         return GetPixelColorInterpolated(xc, yc, inMethod, ofMethod, replColor);
@@ -315,8 +318,8 @@ RGBQUAD CPicture::GetAreaColorInterpolated(float xc, float yc, float w, float h,
     const LONG x2 = static_cast<LONG>(xc + w / 2 + 0.5f);
     const LONG y2 = static_cast<LONG>(yc + h / 2 + 0.5f);
     auto pixelSquare = [](LONG x, LONG y) {
-        return CRectF(static_cast<float>(x) - 0.5f, static_cast<float>(y) - 0.5f, static_cast<float>(x) + 0.5f,
-                      static_cast<float>(y) + 0.5f);
+        return CRectF(static_cast<float>(x) - 0.5f, static_cast<float>(y) - 0.5f,
+            static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
     };
 
     float rr = 0, gg = 0, bb = 0, aa = 0;
@@ -349,7 +352,7 @@ RGBQUAD CPicture::GetAreaColorInterpolated(float xc, float yc, float w, float h,
                 const CRectF part = pixelSquare(x, y).CrossSection(area);
                 const CPointF centre = part.Center();
                 AddAveragingCont(GetPixelColorInterpolated(centre.x, centre.y, inMethod, ofMethod, replColor),
-                                 part.Surface(), rr, gg, bb, aa);
+                    part.Surface(), rr, gg, bb, aa);
             }
         }
     }

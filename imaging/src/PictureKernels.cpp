@@ -159,14 +159,26 @@ float CPicture::KernelCatrom(float x)
 float CPicture::KernelBessel_J1(float x)
 {
     static const double kNumerator[9] = {
-        5.811993540016061e+20, -6.672106568924916e+19, 2.3164335806340024e+18,
-        -3.588817569910106e+16, 290879526383477.56,     -1322983480332.1265,
-        3413234182.3017006,    -4695753.530642996,      2701.1227108923235,
+        5.811993540016061e+20,
+        -6.672106568924916e+19,
+        2.3164335806340024e+18,
+        -3.588817569910106e+16,
+        290879526383477.56,
+        -1322983480332.1265,
+        3413234182.3017006,
+        -4695753.530642996,
+        2701.1227108923235,
     };
     static const double kDenominator[9] = {
-        1.1623987080032122e+21, 1.185770712190321e+19, 6.092061398917522e+16,
-        208166122130760.75,     524371026216.76495,     1013863514.358674,
-        1501793.5949985855,     1606.9315734814877,     1.0,
+        1.1623987080032122e+21,
+        1.185770712190321e+19,
+        6.092061398917522e+16,
+        208166122130760.75,
+        524371026216.76495,
+        1013863514.358674,
+        1501793.5949985855,
+        1606.9315734814877,
+        1.0,
     };
     const double x2 = static_cast<double>(x) * x;
     return static_cast<float>(Polynomial(kNumerator, 9, x2) / Polynomial(kDenominator, 9, x2));
@@ -175,11 +187,20 @@ float CPicture::KernelBessel_J1(float x)
 float CPicture::KernelBessel_P1(float x)
 {
     static const double kNumerator[6] = {
-        35224.66491336798, 62758.84524716128, 31353.963110915956, 4985.4832060594335, 211.15291828539623,
+        35224.66491336798,
+        62758.84524716128,
+        31353.963110915956,
+        4985.4832060594335,
+        211.15291828539623,
         1.2571716929145342,
     };
     static const double kDenominator[6] = {
-        35224.66491336798, 62694.34695935605, 31240.406381904104, 4930.396490181089, 203.07751891347593, 1.0,
+        35224.66491336798,
+        62694.34695935605,
+        31240.406381904104,
+        4930.396490181089,
+        203.07751891347593,
+        1.0,
     };
     const double a = 8.0 / x;
     const double a2 = a * a;
@@ -189,11 +210,20 @@ float CPicture::KernelBessel_P1(float x)
 float CPicture::KernelBessel_Q1(float x)
 {
     static const double kNumerator[6] = {
-        351.17519143035526, 721.0391804904475,  425.98730116544425, 83.18989576738508, 4.568171629551227,
+        351.17519143035526,
+        721.0391804904475,
+        425.98730116544425,
+        83.18989576738508,
+        4.568171629551227,
         0.03532840052740124,
     };
     static const double kDenominator[6] = {
-        7491.737417180912, 15414.177339265098, 9152.231701516992, 1811.1867005523513, 103.81875854621337, 1.0,
+        7491.737417180912,
+        15414.177339265098,
+        9152.231701516992,
+        1811.1867005523513,
+        103.81875854621337,
+        1.0,
     };
     const double a = 8.0 / x;
     const double a2 = a * a;
@@ -210,8 +240,8 @@ float CPicture::KernelBessel_Order1(float x)
     const float sn = static_cast<float>(std::sin(static_cast<double>(t)));
     const float cs = static_cast<float>(std::cos(static_cast<double>(t)));
     const float h = static_cast<float>(1.0 / std::sqrt(2.0));
-    const double value = std::sqrt(2.0 / (kPi * static_cast<double>(t))) *
-                         (KernelBessel_P1(t) * (sn - cs) * h + (8.0 / t) * KernelBessel_Q1(t) * (sn + cs) * h);
+    const double value = std::sqrt(2.0 / (kPi * static_cast<double>(t)))
+        * (KernelBessel_P1(t) * (sn - cs) * h + (8.0 / t) * KernelBessel_Q1(t) * (sn + cs) * h);
     return static_cast<float>(x < 0.0f ? -value : value);
 }
 

@@ -38,7 +38,8 @@ bool CPicture::Mirror()
         switch (GetBpp()) {
         case 24:
             for (LONG x = 0; x < width; ++x)
-                std::memcpy(dst + 3 * static_cast<size_t>(width - 1 - x), src + 3 * static_cast<size_t>(x), 3);
+                std::memcpy(
+                    dst + 3 * static_cast<size_t>(width - 1 - x), src + 3 * static_cast<size_t>(x), 3);
             break;
         case 8:
             std::reverse_copy(src, src + width, dst);

@@ -182,8 +182,8 @@ bool CPicture::IsSamePalette(const CPicture& other, bool checkAlpha) const
     if (mine == nullptr || theirs == nullptr)
         return false;
     for (DWORD i = 0; i < m_header.biClrUsed; ++i) {
-        if (mine[i].rgbRed != theirs[i].rgbRed || mine[i].rgbGreen != theirs[i].rgbGreen ||
-            mine[i].rgbBlue != theirs[i].rgbBlue)
+        if (mine[i].rgbRed != theirs[i].rgbRed || mine[i].rgbGreen != theirs[i].rgbGreen
+            || mine[i].rgbBlue != theirs[i].rgbBlue)
             return false;
         if (checkAlpha && mine[i].rgbReserved != theirs[i].rgbReserved)
             return false;
@@ -197,8 +197,8 @@ BYTE CPicture::GetNearestIndex(RGBQUAD color)
     if (palette == nullptr)
         return 0;
     const RGBQUAD& cached = m_info.nearestColor;
-    if (m_info.nearestValid && cached.rgbBlue == color.rgbBlue && cached.rgbGreen == color.rgbGreen &&
-        cached.rgbRed == color.rgbRed && cached.rgbReserved == color.rgbReserved)
+    if (m_info.nearestValid && cached.rgbBlue == color.rgbBlue && cached.rgbGreen == color.rgbGreen
+        && cached.rgbRed == color.rgbRed && cached.rgbReserved == color.rgbReserved)
         return m_info.nearestIndex;
 
     DWORD n = m_header.biClrImportant != 0 ? m_header.biClrImportant : m_header.biClrUsed;

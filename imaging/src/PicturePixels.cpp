@@ -216,8 +216,8 @@ bool CPicture::IsTransparent(LONG x, LONG y) const
         } else {
             const RGBQUAD c = GetPixelColor(x, y, false);
             const RGBQUAD& t = m_info.transColor;
-            if (c.rgbBlue == t.rgbBlue && c.rgbGreen == t.rgbGreen && c.rgbRed == t.rgbRed &&
-                c.rgbReserved == t.rgbReserved)
+            if (c.rgbBlue == t.rgbBlue && c.rgbGreen == t.rgbGreen && c.rgbRed == t.rgbRed
+                && c.rgbReserved == t.rgbReserved)
                 return true;
         }
     }

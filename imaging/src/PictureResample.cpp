@@ -110,7 +110,8 @@ bool CPicture::Resample(LONG newWidth, LONG newHeight, int mode, CPicture* dest)
                 const RGBQUAD c10 = BlindGetPixelColor(ix1, iy);
                 const RGBQUAD c11 = BlindGetPixelColor(ix1, iy1);
                 auto mix = [&](BYTE a00, BYTE a01, BYTE a10, BYTE a11) {
-                    return static_cast<BYTE>((1 - dx) * ((1 - dy) * a00 + dy * a01) + dx * ((1 - dy) * a10 + dy * a11));
+                    return static_cast<BYTE>(
+                        (1 - dx) * ((1 - dy) * a00 + dy * a01) + dx * ((1 - dy) * a10 + dy * a11));
                 };
                 RGBQUAD c;
                 c.rgbRed = mix(c00.rgbRed, c01.rgbRed, c10.rgbRed, c11.rgbRed);
@@ -140,7 +141,8 @@ bool CPicture::Resample(LONG newWidth, LONG newHeight, int mode, CPicture* dest)
 // accumulators are 64-bit: a cell sums up to 1000 × 255 × the area ratio, which passes
 // 32 bits for large ratios. Float rounding of the running row and column ends can ask for
 // one split more than there are result pixels or rows; such splits are ignored.
-bool CPicture::ResampleAreaAverage(CPicture& result, LONG newWidth, LONG newHeight, float xScale, float yScale)
+bool CPicture::ResampleAreaAverage(
+    CPicture& result, LONG newWidth, LONG newHeight, float xScale, float yScale)
 {
     const LONG width = m_header.biWidth;
     const LONG height = m_header.biHeight;
@@ -264,7 +266,8 @@ bool CPicture::Expand(LONG left, LONG top, LONG right, LONG bottom, RGBQUAD back
             SetProgress(static_cast<LONG>(static_cast<int64_t>(y) * 100 / resultHeight));
             for (LONG x = 0; x < resultWidth; ++x) {
                 const bool margin = x < left || x >= left + width || y < bottom || y >= bottom + height;
-                result.BlindSetPixelIndex(x, y, margin ? backIndex : BlindGetPixelIndex(x - left, y - bottom));
+                result.BlindSetPixelIndex(
+                    x, y, margin ? backIndex : BlindGetPixelIndex(x - left, y - bottom));
             }
         }
     } else {
@@ -283,8 +286,8 @@ bool CPicture::Expand(LONG left, LONG top, LONG right, LONG bottom, RGBQUAD back
         const size_t pixelBytes = GetBpp() / 8;
         for (LONG y = 0; y < height; ++y) {
             SetProgress(static_cast<LONG>(static_cast<int64_t>(y) * 100 / height));
-            std::memcpy(result.GetBits(static_cast<DWORD>(y + bottom)) + pixelBytes * left, GetBits(static_cast<DWORD>(y)),
-                        pixelBytes * width);
+            std::memcpy(result.GetBits(static_cast<DWORD>(y + bottom)) + pixelBytes * left,
+                GetBits(static_cast<DWORD>(y)), pixelBytes * width);
         }
     }
     FinishTransform(result, dest);

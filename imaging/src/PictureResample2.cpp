@@ -3,7 +3,7 @@
 #include <vector>
 
 bool CPicture::Resample2(LONG newWidth, LONG newHeight, InterpolationMethod inMethod, OverflowMethod ofMethod,
-                         CPicture* dest, bool noAveraging)
+    CPicture* dest, bool noAveraging)
 {
     if (newWidth <= 0 || newHeight <= 0 || m_block == nullptr)
         return false;
@@ -27,8 +27,9 @@ bool CPicture::Resample2(LONG newWidth, LONG newHeight, InterpolationMethod inMe
         const float sy = (static_cast<float>(y) + 0.5f) * yScale - 0.5f;
         for (LONG x = 0; x < newWidth; ++x) {
             const float sx = (static_cast<float>(x) + 0.5f) * xScale - 0.5f;
-            const RGBQUAD c = pointSamples ? GetPixelColorInterpolated(sx, sy, inMethod, ofMethod, nullptr)
-                                           : GetAreaColorInterpolated(sx, sy, xScale, yScale, inMethod, ofMethod, nullptr);
+            const RGBQUAD c = pointSamples
+                ? GetPixelColorInterpolated(sx, sy, inMethod, ofMethod, nullptr)
+                : GetAreaColorInterpolated(sx, sy, xScale, yScale, inMethod, ofMethod, nullptr);
             if (result.IsIndexed()) {
                 result.SetPixelColor(x, y, c, true);
             } else {

@@ -62,7 +62,7 @@ bool CPicture::Rotate(float angle, CPicture* dest)
 }
 
 bool CPicture::Rotate2(float angle, CPicture* dest, InterpolationMethod inMethod, OverflowMethod ofMethod,
-                       const RGBQUAD* replColor, bool optimizeRightAngles, bool keepSize)
+    const RGBQUAD* replColor, bool optimizeRightAngles, bool keepSize)
 {
     if (m_block == nullptr || !std::isfinite(angle))
         return false;
@@ -82,7 +82,8 @@ bool CPicture::Rotate2(float angle, CPicture* dest, InterpolationMethod inMethod
     }
 
     if (optimizeRightAngles && !keepSize) {
-        auto near = [&](double x, double y) { return std::fabs(tx[3] - x) < 0.25 && std::fabs(ty[3] - y) < 0.25; };
+        auto near
+            = [&](double x, double y) { return std::fabs(tx[3] - x) < 0.25 && std::fabs(ty[3] - y) < 0.25; };
         if (near(h - 0.5, 0.5 - w))
             return RotateRight(dest);
         if (near(0.5 - h, w - 0.5))

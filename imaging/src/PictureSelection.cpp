@@ -95,7 +95,8 @@ bool CPicture::SelectionAddRect(RECT r)
     const LONG height = m_header.biHeight;
     const LONG xMin = std::min(r.left, r.right), xMax = std::max(r.left, r.right);
     const LONG yMin = std::min(r.top, r.bottom), yMax = std::max(r.top, r.bottom);
-    GrowSelectionBox(std::min(width, xMin), std::min(height, yMin), std::min(width, xMax), std::min(height, yMax));
+    GrowSelectionBox(
+        std::min(width, xMin), std::min(height, yMin), std::min(width, xMax), std::min(height, yMax));
 
     const LONG x0 = std::clamp(xMin, 0, width), x1 = std::clamp(xMax, 0, width);
     const LONG y0 = std::clamp(yMin, 0, height), y1 = std::clamp(yMax, 0, height);
@@ -122,7 +123,7 @@ bool CPicture::SelectionAddEllipse(RECT r)
     const int64_t yStart = std::clamp<int64_t>(cy - ry, 0, height);
     const int64_t yEnd = std::clamp<int64_t>(cy + ry, 0, height);
     GrowSelectionBox(static_cast<LONG>(xStart), static_cast<LONG>(yStart), static_cast<LONG>(xEnd),
-                     static_cast<LONG>(yEnd));
+        static_cast<LONG>(yEnd));
 
     for (int64_t x = xStart; x < xEnd; ++x) {
         const float t = static_cast<float>(x - cx) / static_cast<float>(rx);

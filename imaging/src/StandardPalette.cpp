@@ -12,17 +12,44 @@ constexpr RGBQUAD Rgb(BYTE r, BYTE g, BYTE b)
 }
 
 constexpr std::array<RGBQUAD, 16> kPalette16 = {
-    Rgb(0, 0, 0),       Rgb(128, 0, 0),   Rgb(0, 128, 0),   Rgb(128, 128, 0),
-    Rgb(0, 0, 128),     Rgb(128, 0, 128), Rgb(0, 128, 128), Rgb(192, 192, 192),
-    Rgb(128, 128, 128), Rgb(255, 0, 0),   Rgb(0, 255, 0),   Rgb(255, 255, 0),
-    Rgb(0, 0, 255),     Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255),
+    Rgb(0, 0, 0),
+    Rgb(128, 0, 0),
+    Rgb(0, 128, 0),
+    Rgb(128, 128, 0),
+    Rgb(0, 0, 128),
+    Rgb(128, 0, 128),
+    Rgb(0, 128, 128),
+    Rgb(192, 192, 192),
+    Rgb(128, 128, 128),
+    Rgb(255, 0, 0),
+    Rgb(0, 255, 0),
+    Rgb(255, 255, 0),
+    Rgb(0, 0, 255),
+    Rgb(255, 0, 255),
+    Rgb(0, 255, 255),
+    Rgb(255, 255, 255),
 };
 
 // The base colours of the eighteen tint-and-shade groups, in palette order.
 constexpr RGBQUAD kGroupBases[18] = {
-    Rgb(255, 170, 0), Rgb(255, 85, 0),  Rgb(254, 0, 0),   Rgb(255, 0, 85),  Rgb(255, 0, 170), Rgb(254, 0, 254),
-    Rgb(170, 0, 255), Rgb(85, 0, 255),  Rgb(0, 0, 254),   Rgb(0, 85, 255),  Rgb(0, 170, 255), Rgb(0, 254, 254),
-    Rgb(0, 255, 170), Rgb(0, 255, 85),  Rgb(0, 254, 0),   Rgb(85, 255, 0),  Rgb(170, 255, 0), Rgb(254, 254, 0),
+    Rgb(255, 170, 0),
+    Rgb(255, 85, 0),
+    Rgb(254, 0, 0),
+    Rgb(255, 0, 85),
+    Rgb(255, 0, 170),
+    Rgb(254, 0, 254),
+    Rgb(170, 0, 255),
+    Rgb(85, 0, 255),
+    Rgb(0, 0, 254),
+    Rgb(0, 85, 255),
+    Rgb(0, 170, 255),
+    Rgb(0, 254, 254),
+    Rgb(0, 255, 170),
+    Rgb(0, 255, 85),
+    Rgb(0, 254, 0),
+    Rgb(85, 255, 0),
+    Rgb(170, 255, 0),
+    Rgb(254, 254, 0),
 };
 
 // Tint t (0 = lightest) of one channel whose value in the base colour is v.

@@ -19,7 +19,10 @@ struct Raster {
     uint32_t height = 0;
     uint32_t channels = 3;
     std::vector<uint8_t> pixels;
-    uint8_t at(uint32_t x, uint32_t y, uint32_t c) const { return pixels[(size_t(y) * width + x) * channels + c]; }
+    uint8_t at(uint32_t x, uint32_t y, uint32_t c) const
+    {
+        return pixels[(size_t(y) * width + x) * channels + c];
+    }
 };
 
 // Smooth gradients with a little deterministic noise, like a scanned photograph.
@@ -46,7 +49,11 @@ size_t differingBytes(const Raster& a, const Raster& b);
 // full disk.
 class FullStream : public CMemoryStream {
 public:
-    explicit FullStream(size_t limit) : m_limit(limit) { Open(); }
+    explicit FullStream(size_t limit)
+        : m_limit(limit)
+    {
+        Open();
+    }
     size_t Write(const void* buffer, size_t size, size_t count) override
     {
         if (m_written + size * count > m_limit)

@@ -22,7 +22,8 @@ namespace {
 class ExactStream {
 public:
     explicit ExactStream(const std::vector<uint8_t>& bytes)
-        : m_block(new uint8_t[bytes.size()]), m_stream(m_block.get(), static_cast<uint32_t>(bytes.size()))
+        : m_block(new uint8_t[bytes.size()])
+        , m_stream(m_block.get(), static_cast<uint32_t>(bytes.size()))
     {
         if (!bytes.empty())
             std::memcpy(m_block.get(), bytes.data(), bytes.size());
@@ -60,19 +61,20 @@ Walk walk(const std::vector<uint8_t>& bytes, int32_t mode = CExifInfo::kReadInfo
 std::vector<uint8_t> cameraBlock(bool bigEndian)
 {
     ExifBuilder b(bigEndian);
-    const std::vector<uint8_t> comment = {'A', 'S', 'C', 'I', 'I', 0, 0, 0, 'h', 'e', 'l', 'l', 'o', ' ', ' ', ' '};
+    const std::vector<uint8_t> comment
+        = {'A', 'S', 'C', 'I', 'I', 0, 0, 0, 'h', 'e', 'l', 'l', 'o', ' ', ' ', ' '};
     // IFD0 at 8, the EXIF directory after it, IFD1 (the thumbnail) linked from IFD0.
     const uint32_t exifDir = 200;
     const uint32_t ifd1 = 400;
     b.addDirectory(8,
-                   {b.textEntry(0x010F, "Canon"), b.textEntry(0x0110, "EOS 5D"), b.shortEntry(0x0112, 6),
-                    b.rationalEntry(0x011A, 300, 1), b.rationalEntry(0x011B, 150, 1), b.shortEntry(0x0128, 2),
-                    b.longEntry(0x8769, exifDir)},
-                   ifd1);
+        {b.textEntry(0x010F, "Canon"), b.textEntry(0x0110, "EOS 5D"), b.shortEntry(0x0112, 6),
+            b.rationalEntry(0x011A, 300, 1), b.rationalEntry(0x011B, 150, 1), b.shortEntry(0x0128, 2),
+            b.longEntry(0x8769, exifDir)},
+        ifd1);
     b.addDirectory(exifDir,
-                   {b.rationalEntry(0x829A, 1, 125), b.rationalEntry(0x829D, 28, 10), b.shortEntry(0x8827, 2),
-                    {0x9000, 7, 4, {'0', '2', '2', '0'}}, b.textEntry(0x9003, "2024:05:01 10:20:30"),
-                    b.shortEntry(0x9209, 0x19), b.rationalEntry(0x920A, 50, 1), {0x9286, 7, 16, comment}});
+        {b.rationalEntry(0x829A, 1, 125), b.rationalEntry(0x829D, 28, 10), b.shortEntry(0x8827, 2),
+            {0x9000, 7, 4, {'0', '2', '2', '0'}}, b.textEntry(0x9003, "2024:05:01 10:20:30"),
+            b.shortEntry(0x9209, 0x19), b.rationalEntry(0x920A, 50, 1), {0x9286, 7, 16, comment}});
     b.addDirectory(ifd1, {b.longEntry(0x0201, 600), b.longEntry(0x0202, 10)});
     b.addDirectory(606, {}); // makes room for the ten bytes of stand-in thumbnail at 600
     return b.app1();
@@ -123,11 +125,13 @@ TEST(ExifInfo, ResolutionUnitsAndOddValues)
         const char* error;
     };
     const Case cases[] = {
-        {"centimetre", [](const ExifBuilder& b) { return b.shortEntry(0x0128, 3); }, 0.3937007784843445f, 0, ""},
-        {"millimetre", [](const ExifBuilder& b) { return b.shortEntry(0x0128, 4); }, 0.03937007859349251f, 0, ""},
+        {"centimetre", [](const ExifBuilder& b) { return b.shortEntry(0x0128, 3); }, 0.3937007784843445f, 0,
+            ""},
+        {"millimetre", [](const ExifBuilder& b) { return b.shortEntry(0x0128, 4); }, 0.03937007859349251f, 0,
+            ""},
         {"unknown unit", [](const ExifBuilder& b) { return b.shortEntry(0x0128, 9); }, 0.0f, 0, ""},
         {"orientation 9", [](const ExifBuilder& b) { return b.shortEntry(0x0112, 9); }, 0.0f, 0,
-         "Undefined rotation value"},
+            "Undefined rotation value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,12 +194,14 @@ TEST(ExifInfo, MalformedBlocksEndTheWalkSafely)
     {
         ExifBuilder b(false); // offset + byte count wraps in 32 bits
         b.addDirectory(8, {b.rawEntry(0x010F, 2, 0xFFFFFFF0u, 0x40)});
-        cases.push_back({"offset plus count wraps", b.app1(), false, "Illegal pointer offset value in EXIF."});
+        cases.push_back(
+            {"offset plus count wraps", b.app1(), false, "Illegal pointer offset value in EXIF."});
     }
     {
         ExifBuilder b(false); // 0x20000001 rationals are 8 bytes in 32-bit arithmetic
         b.addDirectory(8, {b.rawEntry(0x011A, 5, 0x20000001u, 0x10)});
-        cases.push_back({"components times size wraps", b.app1(), false, "Illegal pointer offset value in EXIF."});
+        cases.push_back(
+            {"components times size wraps", b.app1(), false, "Illegal pointer offset value in EXIF."});
     }
     {
         ExifBuilder b(false); // a value far past the block
@@ -206,7 +212,8 @@ TEST(ExifInfo, MalformedBlocksEndTheWalkSafely)
         ExifBuilder b(false); // the same inside the EXIF directory leaves the block read
         b.addDirectory(8, {b.textEntry(0x010F, "Make"), b.longEntry(0x8769, 60)});
         b.addDirectory(60, {b.rawEntry(0x9003, 2, 20, 0x7FFFFFF0u)});
-        cases.push_back({"bad offset in the EXIF directory", b.app1(), true, "Illegal pointer offset value in EXIF."});
+        cases.push_back(
+            {"bad offset in the EXIF directory", b.app1(), true, "Illegal pointer offset value in EXIF."});
     }
     {
         ExifBuilder b(false); // a rational with no components, as the last bytes of the block
@@ -235,13 +242,15 @@ TEST(ExifInfo, MalformedBlocksEndTheWalkSafely)
         b.addDirectory(8, {b.longEntry(0x8769, 0x10000)});
         cases.push_back({"sub-directory outside", b.app1(), false, "Illegal subdirectory link"});
     }
-    cases.push_back({"APP1 of length 6", segment(0xE1, {'E', 'x', 'i', 'f'}), false, "Incorrect Exif header"});
+    cases.push_back(
+        {"APP1 of length 6", segment(0xE1, {'E', 'x', 'i', 'f'}), false, "Incorrect Exif header"});
     cases.push_back({"header cut short", segment(0xE1, {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42}), false,
-                     "Incorrect Exif header"});
+        "Incorrect Exif header"});
     cases.push_back({"bad byte order", segment(0xE1, {'E', 'x', 'i', 'f', 0, 0, 'I', 'M', 42, 0, 8, 0, 0, 0}),
-                     false, "Invalid Exif alignment marker."});
-    cases.push_back({"bad magic number", segment(0xE1, {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 43, 0, 8, 0, 0, 0}),
-                     false, "Invalid Exif start (1)"});
+        false, "Invalid Exif alignment marker."});
+    cases.push_back(
+        {"bad magic number", segment(0xE1, {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 43, 0, 8, 0, 0, 0}), false,
+            "Invalid Exif start (1)"});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,7 +15,10 @@ public:
     uint32_t Capacity() const { return m_capacity; }
 
 protected:
-    bool Alloc(uint64_t need) override { return failGrowth && need > m_capacity ? false : CMemoryStream::Alloc(need); }
+    bool Alloc(uint64_t need) override
+    {
+        return failGrowth && need > m_capacity ? false : CMemoryStream::Alloc(need);
+    }
 };
 
 std::vector<uint8_t> Counting(size_t n)
@@ -56,8 +59,14 @@ TEST(MemoryStream, SeeksClampBelowZeroAndAcceptPositionsPastTheEnd)
         int32_t position;
     };
     const Case cases[] = {
-        {-5, 0, true, 0},  {30, 0, true, 30}, {-10, 1, true, 20},         {7, 7, false, 20},
-        {-1, 2, true, 99}, {10, 2, true, 110}, {INT32_MAX, 1, false, 110}, {-500, 1, true, 0},
+        {-5, 0, true, 0},
+        {30, 0, true, 30},
+        {-10, 1, true, 20},
+        {7, 7, false, 20},
+        {-1, 2, true, 99},
+        {10, 2, true, 110},
+        {INT32_MAX, 1, false, 110},
+        {-500, 1, true, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(stream.Seek(c.offset, c.origin), c.result) << c.offset << " from " << c.origin;
@@ -105,7 +114,13 @@ TEST(MemoryStream, GrowsInStepsOf4096)
         uint32_t capacity;
     };
     const Case cases[] = {
-        {{}, 0}, {{1}, 4096}, {{4095}, 4096}, {{4096}, 8192}, {{1, 4095}, 4096}, {{4097}, 8192}, {{8192}, 12288},
+        {{}, 0},
+        {{1}, 4096},
+        {{4095}, 4096},
+        {{4096}, 8192},
+        {{1, 4095}, 4096},
+        {{4097}, 8192},
+        {{8192}, 12288},
     };
     for (const Case& c : cases) {
         FailingGrowthStream stream;

@@ -22,15 +22,25 @@ struct Orientation {
 
 const Orientation kOrientations[] = {
     {"RotateLeft", [](CPicture& p) { return p.RotateLeft(); }, true,
-     [](LONG x, LONG y, LONG w, LONG h) { return POINT{y, h - 1 - x}; }},
+        [](LONG x, LONG y, LONG w, LONG h) {
+            return POINT{y, h - 1 - x};
+        }},
     {"RotateRight", [](CPicture& p) { return p.RotateRight(); }, true,
-     [](LONG x, LONG y, LONG w, LONG h) { return POINT{w - 1 - y, x}; }},
+        [](LONG x, LONG y, LONG w, LONG h) {
+            return POINT{w - 1 - y, x};
+        }},
     {"Rotate180", [](CPicture& p) { return p.Rotate180(); }, false,
-     [](LONG x, LONG y, LONG w, LONG h) { return POINT{w - 1 - x, h - 1 - y}; }},
+        [](LONG x, LONG y, LONG w, LONG h) {
+            return POINT{w - 1 - x, h - 1 - y};
+        }},
     {"Flip", [](CPicture& p) { return p.Flip(); }, false,
-     [](LONG x, LONG y, LONG w, LONG h) { return POINT{x, h - 1 - y}; }},
+        [](LONG x, LONG y, LONG w, LONG h) {
+            return POINT{x, h - 1 - y};
+        }},
     {"Mirror", [](CPicture& p) { return p.Mirror(); }, false,
-     [](LONG x, LONG y, LONG w, LONG h) { return POINT{w - 1 - x, y}; }},
+        [](LONG x, LONG y, LONG w, LONG h) {
+            return POINT{w - 1 - x, y};
+        }},
 };
 
 } // namespace
@@ -62,8 +72,9 @@ TEST(Orientation, EveryPixelAndAlphaValueFollowsItsCoordinateFormula)
             for (LONG y = 0; y < h; ++y) {
                 for (LONG x = 0; x < w; ++x) {
                     const POINT s = o.source(x, y, kWidth, kHeight);
-                    const bool same = bpp == 24 ? SameColour(turned.GetPixelColor(x, y), source.GetPixelColor(s.x, s.y))
-                                                : turned.GetPixelIndex(x, y) == source.GetPixelIndex(s.x, s.y);
+                    const bool same = bpp == 24
+                        ? SameColour(turned.GetPixelColor(x, y), source.GetPixelColor(s.x, s.y))
+                        : turned.GetPixelIndex(x, y) == source.GetPixelIndex(s.x, s.y);
                     if (!same || turned.AlphaGet(x, y) != source.AlphaGet(s.x, s.y))
                         ++wrong;
                 }

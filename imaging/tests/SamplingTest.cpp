@@ -64,16 +64,20 @@ TEST(Sampling, NearestAndBilinearPoints)
     CPicture picture;
     FillRandom(picture, 8, 8, 24, false, 3);
     using P = CPicture;
-    EXPECT_TRUE(SameColour(picture.GetPixelColorInterpolated(2.4f, 3.6f, P::NearestPixel), picture.GetPixelColor(2, 4)));
-    EXPECT_TRUE(SameColour(picture.GetPixelColorInterpolated(-0.6f, 0, P::NearestPixel), picture.GetPixelColor(0, 0)));
-    EXPECT_TRUE(SameColour(picture.GetPixelColorInterpolated(3, 5, P::Bilinear), picture.GetPixelColor(3, 5)));
+    EXPECT_TRUE(SameColour(
+        picture.GetPixelColorInterpolated(2.4f, 3.6f, P::NearestPixel), picture.GetPixelColor(2, 4)));
+    EXPECT_TRUE(SameColour(
+        picture.GetPixelColorInterpolated(-0.6f, 0, P::NearestPixel), picture.GetPixelColor(0, 0)));
+    EXPECT_TRUE(
+        SameColour(picture.GetPixelColorInterpolated(3, 5, P::Bilinear), picture.GetPixelColor(3, 5)));
 
     CPicture ramp(2, 1, 24);
     ramp.SetPixelColor(1, 0, Quad(255, 0, 0));
     EXPECT_EQ(ramp.GetPixelColorInterpolated(0.5f, 0, P::Bilinear, P::RepeatEdge).rgbRed, 127);
     // Methods outside the list behave as bilinear.
-    EXPECT_EQ(ramp.GetPixelColorInterpolated(0.5f, 0, static_cast<P::InterpolationMethod>(40), P::RepeatEdge).rgbRed,
-              127);
+    EXPECT_EQ(ramp.GetPixelColorInterpolated(0.5f, 0, static_cast<P::InterpolationMethod>(40), P::RepeatEdge)
+                  .rgbRed,
+        127);
 }
 
 TEST(Sampling, EdgeModesPickTheirOutsidePixels)
@@ -86,12 +90,17 @@ TEST(Sampling, EdgeModesPickTheirOutsidePixels)
         LONG x, y, px, py;
     };
     const Case cases[] = {
-        {P::WrapAround, -1, 0, 5, 0},  {P::WrapAround, 7, -6, 1, 4}, {P::MirrorEdge, 6, 0, 5, 0},
-        {P::MirrorEdge, -1, 0, 1, 0},  {P::MirrorEdge, 2, -2, 2, 2}, {P::RepeatEdge, -5, 8, 0, 4},
+        {P::WrapAround, -1, 0, 5, 0},
+        {P::WrapAround, 7, -6, 1, 4},
+        {P::MirrorEdge, 6, 0, 5, 0},
+        {P::MirrorEdge, -1, 0, 1, 0},
+        {P::MirrorEdge, 2, -2, 2, 2},
+        {P::RepeatEdge, -5, 8, 0, 4},
         {P::RepeatEdge, 99, -99, 5, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(SameColour(picture.GetPixelColorWithOverflow(c.x, c.y, c.method), picture.GetPixelColor(c.px, c.py)))
+        EXPECT_TRUE(SameColour(
+            picture.GetPixelColorWithOverflow(c.x, c.y, c.method), picture.GetPixelColor(c.px, c.py)))
             << c.method << " at " << c.x << "," << c.y;
         LONG x = c.x, y = c.y;
         picture.OverflowCoordinates(x, y, c.method);
@@ -109,7 +118,8 @@ TEST(Sampling, EdgeModesPickTheirOutsidePixels)
         EXPECT_TRUE(SameColour(far, Quad(255, 255, 255))) << m;
         EXPECT_EQ(far.rgbReserved, 0);
         const RGBQUAD given = Quad(1, 2, 3, 4);
-        EXPECT_TRUE(SameColour(picture.GetPixelColorInterpolated(100, 3, m, P::UseReplacementColor, &given), given));
+        EXPECT_TRUE(
+            SameColour(picture.GetPixelColorInterpolated(100, 3, m, P::UseReplacementColor, &given), given));
     }
 
     // The background of an indexed picture is its transparent entry.
@@ -160,13 +170,15 @@ TEST(Sampling, AreaAverages)
     uniform.Clear(77);
     using P = CPicture;
     EXPECT_EQ(uniform.GetAreaColorInterpolated(3, 3, 2, 2, P::Bilinear, P::RepeatEdge).rgbGreen, 77);
-    EXPECT_EQ(uniform.GetAreaColorInterpolated(3.3f, 6.1f, 4.5f, 1.5f, P::Bilinear, P::RepeatEdge).rgbGreen, 77);
+    EXPECT_EQ(
+        uniform.GetAreaColorInterpolated(3.3f, 6.1f, 4.5f, 1.5f, P::Bilinear, P::RepeatEdge).rgbGreen, 77);
     EXPECT_EQ(uniform.GetAreaColorInterpolated(5, 5, 3, 0.5f, P::CubicKernel, P::RepeatEdge).rgbGreen, 77);
 
     CPicture random;
     FillRandom(random, 10, 10, 24, false, 8);
     const RGBQUAD point = random.GetPixelColorInterpolated(4.3f, 2.2f, P::Bilinear, P::RepeatEdge);
-    EXPECT_TRUE(SameColour(random.GetAreaColorInterpolated(4.3f, 2.2f, 1, 0.5f, P::Bilinear, P::RepeatEdge), point));
+    EXPECT_TRUE(
+        SameColour(random.GetAreaColorInterpolated(4.3f, 2.2f, 1, 0.5f, P::Bilinear, P::RepeatEdge), point));
 
     // A 2 x 2 area centred between four pixels averages them with equal weights.
     CPicture four(2, 2, 24);

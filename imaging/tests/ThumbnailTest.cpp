@@ -41,7 +41,9 @@ std::vector<BYTE> ReferenceShrink(const CPicture& source, LONG W, LONG H)
         }
     }
     std::vector<int64_t> sums(static_cast<size_t>(H + 1) * (W + 1) * 3, 0);
-    auto add = [&](LONG r, LONG c, int ch, int64_t v) { sums[(static_cast<size_t>(r) * (W + 1) + c) * 3 + ch] += v; };
+    auto add = [&](LONG r, LONG c, int ch, int64_t v) {
+        sums[(static_cast<size_t>(r) * (W + 1) + c) * 3 + ch] += v;
+    };
 
     float ey = sy - 1;
     LONG row = 0;
@@ -81,7 +83,8 @@ std::vector<BYTE> ReferenceShrink(const CPicture& source, LONG W, LONG H)
     for (LONG r = 0; r < H; ++r)
         for (LONG c = 0; c < W; ++c)
             for (int ch = 0; ch < 3; ++ch)
-                result.push_back(static_cast<BYTE>(sums[(static_cast<size_t>(r) * (W + 1) + c) * 3 + ch] / area));
+                result.push_back(
+                    static_cast<BYTE>(sums[(static_cast<size_t>(r) * (W + 1) + c) * 3 + ch] / area));
     return result;
 }
 
@@ -145,8 +148,8 @@ TEST(Thumbnail, FitsTheBoxAndCentresOnTheBackground)
         {750, 1000, 128, 0, 0, 16, 16},
         {100, 50, 128, 39, 39, 14, 14}, // smaller than the box: not enlarged
         {101, 50, 128, 39, 39, 13, 14},
-        {49, 49, 32, 0, 1, 0, 1},       // 49 fitted to 32 comes out 31 wide
-        {200, 1, 128, 63, 64, 0, 0},    // a side that would round to nothing keeps one row
+        {49, 49, 32, 0, 1, 0, 1}, // 49 fitted to 32 comes out 31 wide
+        {200, 1, 128, 63, 64, 0, 0}, // a side that would round to nothing keeps one row
         {1, 300, 32, 0, 0, 15, 16},
     };
     for (const Case& c : cases) {
@@ -207,9 +210,17 @@ TEST(Thumbnail, AreaAveragingMatchesTheReferenceBitForBit)
         LONG w, h, W, H;
     };
     const Case cases[] = {
-        {300, 200, 256, 170}, {300, 200, 128, 85}, {300, 200, 96, 64}, {300, 200, 48, 32},
-        {300, 200, 32, 21},   {1000, 750, 128, 96}, {97, 61, 13, 7},   {640, 480, 31, 29},
-        {257, 255, 256, 254}, {1024, 3, 100, 2},   {59, 700, 3, 100},
+        {300, 200, 256, 170},
+        {300, 200, 128, 85},
+        {300, 200, 96, 64},
+        {300, 200, 48, 32},
+        {300, 200, 32, 21},
+        {1000, 750, 128, 96},
+        {97, 61, 13, 7},
+        {640, 480, 31, 29},
+        {257, 255, 256, 254},
+        {1024, 3, 100, 2},
+        {59, 700, 3, 100},
     };
     uint32_t seed = 1;
     for (const Case& c : cases) {
@@ -230,7 +241,8 @@ TEST(Thumbnail, LargeWhitePicturesStayWhite)
         ASSERT_TRUE(picture.Thumbnail(32, 32, Quad(255, 255, 255)));
         for (LONG y = 0; y < 32; ++y)
             for (LONG x = 0; x < 32; ++x)
-                ASSERT_GE(picture.GetPixelColor(x, y).rgbRed, 254) << w << "x" << h << " at " << x << "," << y;
+                ASSERT_GE(picture.GetPixelColor(x, y).rgbRed, 254)
+                    << w << "x" << h << " at " << x << "," << y;
     }
 }
 

@@ -88,21 +88,41 @@ Raster oriented(const Raster& stored, int orientation)
     const uint32_t w = stored.width;
     const uint32_t h = stored.height;
     const bool turned = orientation >= 5;
-    Raster visual {turned ? h : w, turned ? w : h, stored.channels, {}};
+    Raster visual{turned ? h : w, turned ? w : h, stored.channels, {}};
     visual.pixels.resize(stored.pixels.size());
     for (uint32_t y = 0; y < visual.height; ++y) {
         for (uint32_t x = 0; x < visual.width; ++x) {
             uint32_t c = x;
             uint32_t r = y;
             switch (orientation) {
-            case 2: c = w - 1 - x; break;
-            case 3: c = w - 1 - x; r = h - 1 - y; break;
-            case 4: r = h - 1 - y; break;
-            case 5: c = y; r = x; break;
-            case 6: c = y; r = h - 1 - x; break;
-            case 7: c = w - 1 - y; r = h - 1 - x; break;
-            case 8: c = w - 1 - y; r = x; break;
-            default: break;
+            case 2:
+                c = w - 1 - x;
+                break;
+            case 3:
+                c = w - 1 - x;
+                r = h - 1 - y;
+                break;
+            case 4:
+                r = h - 1 - y;
+                break;
+            case 5:
+                c = y;
+                r = x;
+                break;
+            case 6:
+                c = y;
+                r = h - 1 - x;
+                break;
+            case 7:
+                c = w - 1 - y;
+                r = h - 1 - x;
+                break;
+            case 8:
+                c = w - 1 - y;
+                r = x;
+                break;
+            default:
+                break;
             }
             for (uint32_t k = 0; k < stored.channels; ++k)
                 visual.pixels[(size_t(y) * visual.width + x) * stored.channels + k] = stored.at(c, r, k);
@@ -124,7 +144,7 @@ TEST_F(TiffFiles, OnePictureInEveryCompressionStripsAndTiles)
     REQUIRE_TOOL("tiffcp");
     const Raster colour = makeTestRaster(150, 100, 3);
     const Raster grey = makeTestRaster(150, 100, 1);
-    Raster bilevel {150, 100, 1, {}};
+    Raster bilevel{150, 100, 1, {}};
     for (uint8_t v : grey.pixels)
         bilevel.pixels.push_back(v < 128 ? 0 : 255);
     writePnm(dir / "colour.ppm", colour);
@@ -150,12 +170,18 @@ TEST_F(TiffFiles, OnePictureInEveryCompressionStripsAndTiles)
         bool lossless;
     };
     const Case cases[] = {
-        {"colour.ppm", &colour, "none", true},  {"colour.ppm", &colour, "lzw:2", true},
-        {"colour.ppm", &colour, "zip", true},   {"colour.ppm", &colour, "packbits", true},
-        {"colour.ppm", &colour, "jpeg", false}, {"grey.pgm", &grey, "none", true},
-        {"grey.pgm", &grey, "lzw", true},       {"grey.pgm", &grey, "zip:2", true},
-        {"grey.pgm", &grey, "packbits", true},  {"grey.pgm", &grey, "jpeg", false},
-        {"bilevel.pbm", &bilevel, "g4", true},  {"bilevel.pbm", &bilevel, "none", true},
+        {"colour.ppm", &colour, "none", true},
+        {"colour.ppm", &colour, "lzw:2", true},
+        {"colour.ppm", &colour, "zip", true},
+        {"colour.ppm", &colour, "packbits", true},
+        {"colour.ppm", &colour, "jpeg", false},
+        {"grey.pgm", &grey, "none", true},
+        {"grey.pgm", &grey, "lzw", true},
+        {"grey.pgm", &grey, "zip:2", true},
+        {"grey.pgm", &grey, "packbits", true},
+        {"grey.pgm", &grey, "jpeg", false},
+        {"bilevel.pbm", &bilevel, "g4", true},
+        {"bilevel.pbm", &bilevel, "none", true},
     };
     for (const Case& c : cases) {
         runTool({"ppm2tiff", (dir / c.source).string(), (dir / "base.tif").string()});
@@ -183,11 +209,12 @@ TEST_F(TiffFiles, PagesHeaderOnlyAndResolution)
 {
     REQUIRE_TOOL("tiffcp");
     for (int i = 0; i < 3; ++i) {
-        TiffPage page {640, 480, 1, 8, PHOTOMETRIC_MINISBLACK, 0, std::vector<uint8_t>(640 * 480, uint8_t(i * 100))};
+        TiffPage page{
+            640, 480, 1, 8, PHOTOMETRIC_MINISBLACK, 0, std::vector<uint8_t>(640 * 480, uint8_t(i * 100))};
         writeTiff(dir / ("page" + std::to_string(i) + ".tif"), page);
     }
-    runTool({"tiffcp", (dir / "page0.tif").string(), (dir / "page1.tif").string(), (dir / "page2.tif").string(),
-             (dir / "three.tif").string()});
+    runTool({"tiffcp", (dir / "page0.tif").string(), (dir / "page1.tif").string(),
+        (dir / "page2.tif").string(), (dir / "three.tif").string()});
     for (LONG frame = 0; frame < 3; ++frame) {
         const Decoded d = decodeFile(dir / "three.tif", [frame](CPictureTIF& p) { p.SetFrame(frame); });
         ASSERT_TRUE(d.ok);
@@ -212,16 +239,16 @@ TEST_F(TiffFiles, PagesHeaderOnlyAndResolution)
         bool present;
         LONG dpi;
     };
-    for (const Resolution r : {Resolution {118, RESUNIT_CENTIMETER, true, 300}, Resolution {300, RESUNIT_INCH, true, 300},
-                               Resolution {0, RESUNIT_INCH, false, 96}}) {
+    for (const Resolution r : {Resolution{118, RESUNIT_CENTIMETER, true, 300},
+             Resolution{300, RESUNIT_INCH, true, 300}, Resolution{0, RESUNIT_INCH, false, 96}}) {
         SCOPED_TRACE(r.dpi);
-        TiffPage page {4, 4, 1, 8, PHOTOMETRIC_MINISBLACK, 0, std::vector<uint8_t>(16, 7), [r](TIFF* tif) {
-                           TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, r.unit);
-                           if (r.present) {
-                               TIFFSetField(tif, TIFFTAG_XRESOLUTION, r.value);
-                               TIFFSetField(tif, TIFFTAG_YRESOLUTION, r.value);
-                           }
-                       }};
+        TiffPage page{4, 4, 1, 8, PHOTOMETRIC_MINISBLACK, 0, std::vector<uint8_t>(16, 7), [r](TIFF* tif) {
+                          TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, r.unit);
+                          if (r.present) {
+                              TIFFSetField(tif, TIFFTAG_XRESOLUTION, r.value);
+                              TIFFSetField(tif, TIFFTAG_YRESOLUTION, r.value);
+                          }
+                      }};
         writeTiff(dir / "dpi.tif", page);
         const Decoded d = decodeFile(dir / "dpi.tif");
         ASSERT_TRUE(d.ok);
@@ -243,7 +270,8 @@ TEST_F(TiffFiles, GreyAndPalettePages)
     EXPECT_EQ(d.picture->GetPixelColor(15, 1).rgbRed, 0);
 
     // 4-bit and 2-bit grey spread over the whole range.
-    writeTiff(dir / "four.tif", {16, 1, 1, 4, PHOTOMETRIC_MINISBLACK, 0, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}});
+    writeTiff(dir / "four.tif",
+        {16, 1, 1, 4, PHOTOMETRIC_MINISBLACK, 0, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}});
     d = decodeFile(dir / "four.tif");
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.picture->GetBpp(), 4);
@@ -265,8 +293,8 @@ TEST_F(TiffFiles, GreyAndPalettePages)
             green[i] = static_cast<uint16_t>(wide ? (255 - i) * 257 : 255 - i);
             blue[i] = static_cast<uint16_t>(wide ? 0x8000 : 128);
         }
-        TiffPage page {4, 1, 1, 8, PHOTOMETRIC_PALETTE, 0, {0, 10, 200, 255},
-                       [&](TIFF* tif) { TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data()); }};
+        TiffPage page{4, 1, 1, 8, PHOTOMETRIC_PALETTE, 0, {0, 10, 200, 255},
+            [&](TIFF* tif) { TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data()); }};
         writeTiff(dir / "palette.tif", page);
         d = decodeFile(dir / "palette.tif");
         ASSERT_TRUE(d.ok);
@@ -278,8 +306,8 @@ TEST_F(TiffFiles, GreyAndPalettePages)
 
     // A 1-bit palette keeps its two colours.
     std::vector<uint16_t> red = {0xFFFF, 0}, green = {0, 0}, blue = {0, 0xFFFF};
-    TiffPage page {8, 1, 1, 1, PHOTOMETRIC_PALETTE, 0, {0x0F},
-                   [&](TIFF* tif) { TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data()); }};
+    TiffPage page{8, 1, 1, 1, PHOTOMETRIC_PALETTE, 0, {0x0F},
+        [&](TIFF* tif) { TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data()); }};
     writeTiff(dir / "onebit.tif", page);
     d = decodeFile(dir / "onebit.tif");
     ASSERT_TRUE(d.ok);
@@ -315,8 +343,8 @@ TEST_F(TiffFiles, DeepAndShallowSamplesAcrossTheWholeRow)
         }
         const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         writeTiff(dir / "greyalpha16.tif",
-                  {w, h, 2, 16, PHOTOMETRIC_MINISBLACK, 5, sixteenBit(values),
-                   [&](TIFF* tif) { TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra); }});
+            {w, h, 2, 16, PHOTOMETRIC_MINISBLACK, 5, sixteenBit(values),
+                [&](TIFF* tif) { TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra); }});
         const Decoded d = decodeFile(dir / "greyalpha16.tif");
         ASSERT_TRUE(d.ok) << d.picture->GetLastError();
         ASSERT_TRUE(d.picture->AlphaIsValid());
@@ -366,11 +394,12 @@ TEST_F(TiffFiles, DeepAndShallowSamplesAcrossTheWholeRow)
         const char* message;
     };
     const Refused refused[] = {
-        {"12-bit grey", {4, 2, 1, 12, PHOTOMETRIC_MINISBLACK, 0, std::vector<uint8_t>(12)}, "Unsupported TIFF sample depth"},
+        {"12-bit grey", {4, 2, 1, 12, PHOTOMETRIC_MINISBLACK, 0, std::vector<uint8_t>(12)},
+            "Unsupported TIFF sample depth"},
         {"4-bit grey with alpha", {4, 2, 2, 4, PHOTOMETRIC_MINISBLACK, 0, std::vector<uint8_t>(8)},
-         "Unsupported TIFF sample depth"},
+            "Unsupported TIFF sample depth"},
         {"mask", {8, 2, 1, 1, PHOTOMETRIC_MASK, 0, std::vector<uint8_t>(2)},
-         "Unsupported TIFF photometric interpretation"},
+            "Unsupported TIFF photometric interpretation"},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.name);
@@ -384,8 +413,9 @@ TEST_F(TiffFiles, DeepAndShallowSamplesAcrossTheWholeRow)
 TEST_F(TiffFiles, CmykGetsAnOpaqueAlphaPlane)
 {
     const std::vector<uint8_t> rows = {0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255};
-    writeTiff(dir / "cmyk.tif", {3, 1, 4, 8, PHOTOMETRIC_SEPARATED, 0, rows,
-                                 [](TIFF* tif) { TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK); }});
+    writeTiff(dir / "cmyk.tif", {3, 1, 4, 8, PHOTOMETRIC_SEPARATED, 0, rows, [](TIFF* tif) {
+                                     TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
+                                 }});
     const Decoded d = decodeFile(dir / "cmyk.tif");
     ASSERT_TRUE(d.ok) << d.picture->GetLastError();
     EXPECT_EQ(d.picture->GetBpp(), 24);
@@ -407,11 +437,13 @@ TEST_F(TiffFiles, OrientationTurnsThePictureUpright)
     const Raster colour = makeTestRaster(7, 4, 3);
     for (int orientation = 1; orientation <= 8; ++orientation) {
         for (const Raster* stored : {&grey, &colour}) {
-            SCOPED_TRACE("orientation " + std::to_string(orientation) + (stored == &grey ? " grey" : " colour"));
+            SCOPED_TRACE(
+                "orientation " + std::to_string(orientation) + (stored == &grey ? " grey" : " colour"));
             writeTiff(dir / "turned.tif",
-                      {7, 4, uint16_t(stored->channels), 8,
-                       uint16_t(stored->channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB), 0, stored->pixels,
-                       [orientation](TIFF* tif) { TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation); }});
+                {7, 4, uint16_t(stored->channels), 8,
+                    uint16_t(stored->channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB), 0,
+                    stored->pixels,
+                    [orientation](TIFF* tif) { TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation); }});
             const Decoded d = decodeFile(dir / "turned.tif");
             ASSERT_TRUE(d.ok) << d.picture->GetLastError();
             const Raster expected = oriented(*stored, orientation);

@@ -12,7 +12,10 @@
 
 class BlockReader {
 public:
-    BlockReader(const uint8_t* data, size_t size) : m_data(data), m_size(data ? size : 0) { }
+    BlockReader(const uint8_t* data, size_t size)
+        : m_data(data)
+        , m_size(data ? size : 0)
+    { }
 
     size_t position() const { return m_position; }
     size_t size() const { return m_size; }

@@ -8,7 +8,9 @@
 
 class CLocaleScope {
 public:
-    CLocaleScope() : m_previous(uselocale(cLocale())) { }
+    CLocaleScope()
+        : m_previous(uselocale(cLocale()))
+    { }
     ~CLocaleScope() { uselocale(m_previous); }
     CLocaleScope(const CLocaleScope&) = delete;
     CLocaleScope& operator=(const CLocaleScope&) = delete;

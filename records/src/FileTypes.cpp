@@ -12,22 +12,32 @@ const std::array<FileExtensionRow, 3> g_fileExtensions = {{
 const char* GetTypeCode(int32_t type)
 {
     switch (type) {
-    case FileType::Folder: return "FOLD";
-    case FileType::Jpeg: return "JPEG";
-    case FileType::Pdf: return "PDF";
-    case FileType::Tiff: return "TIFF";
-    default: return "????";
+    case FileType::Folder:
+        return "FOLD";
+    case FileType::Jpeg:
+        return "JPEG";
+    case FileType::Pdf:
+        return "PDF";
+    case FileType::Tiff:
+        return "TIFF";
+    default:
+        return "????";
     }
 }
 
 const char* GetFileTypeName(int32_t type)
 {
     switch (type) {
-    case FileType::Folder: return "Fold";
-    case FileType::Jpeg: return "JPEG";
-    case FileType::Pdf: return "PDF";
-    case FileType::Tiff: return "Tiff";
-    default: return "???";
+    case FileType::Folder:
+        return "Fold";
+    case FileType::Jpeg:
+        return "JPEG";
+    case FileType::Pdf:
+        return "PDF";
+    case FileType::Tiff:
+        return "Tiff";
+    default:
+        return "???";
     }
 }
 

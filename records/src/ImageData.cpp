@@ -10,8 +10,10 @@
 #include <utility>
 
 CImageData::CImageData(std::string path, std::string fileName, int32_t type, const _finddata_t* entry,
-                       const BY_HANDLE_FILE_INFORMATION* info)
-    : m_path(std::move(path)), m_fileName(std::move(fileName)), m_type(type)
+    const BY_HANDLE_FILE_INFORMATION* info)
+    : m_path(std::move(path))
+    , m_fileName(std::move(fileName))
+    , m_type(type)
 {
     const bool folder = IsFolderType(type);
     if (entry) {
@@ -46,19 +48,30 @@ std::string CImageData::GetField(uint32_t code) const
 {
     const bool folder = IsFolderType(m_type);
     switch (code) {
-    case FieldCode::CreationTime: return FormatTime(m_creationTime);
-    case FieldCode::ModificationTime: return FormatTime(m_modificationTime);
-    case FieldCode::FileName: return m_fileName;
-    case FieldCode::Path: return m_path;
-    case FieldCode::Folder: return GetParentPath(m_path);
-    case FieldCode::FileSize: return folder ? RecordText::NotAvailable : FormatFileSize(m_size, "B");
-    case FieldCode::FileType: return GetTypeCode(m_type);
-    case FieldCode::Width: return folder ? RecordText::NotAvailable : FormatString("%d", m_width);
-    case FieldCode::Height: return folder ? RecordText::NotAvailable : FormatString("%d", m_height);
+    case FieldCode::CreationTime:
+        return FormatTime(m_creationTime);
+    case FieldCode::ModificationTime:
+        return FormatTime(m_modificationTime);
+    case FieldCode::FileName:
+        return m_fileName;
+    case FieldCode::Path:
+        return m_path;
+    case FieldCode::Folder:
+        return GetParentPath(m_path);
+    case FieldCode::FileSize:
+        return folder ? RecordText::NotAvailable : FormatFileSize(m_size, "B");
+    case FieldCode::FileType:
+        return GetTypeCode(m_type);
+    case FieldCode::Width:
+        return folder ? RecordText::NotAvailable : FormatString("%d", m_width);
+    case FieldCode::Height:
+        return folder ? RecordText::NotAvailable : FormatString("%d", m_height);
     case FieldCode::Dimensions:
         return folder ? RecordText::NotAvailable : FormatString("%d x %d", m_width, m_height);
-    case FieldCode::Uid: return m_uid;
-    default: break;
+    case FieldCode::Uid:
+        return m_uid;
+    default:
+        break;
     }
     const std::string* text = archiveText(code);
     return text ? *text : std::string();

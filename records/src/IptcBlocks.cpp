@@ -49,14 +49,15 @@ std::string datasetText(const IptcDatasetHeader& ds, bool utf8)
     case 55: // CCYYMMDD
         if (n != 8)
             break;
-        std::snprintf(text, sizeof text, "%c%c%c%c-%c%c-%c%c", d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
+        std::snprintf(
+            text, sizeof text, "%c%c%c%c-%c%c-%c%c", d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
         return asUtf8(text, false);
     case 35:
     case 60: // HHMMSS±HHMM, written HH:MM:SS±HH:MM
         if (n != 11)
             break;
-        std::snprintf(text, sizeof text, "%c%c:%c%c:%c%c%c%c%c:%c%c", d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7],
-                      d[8], d[9], d[10]);
+        std::snprintf(text, sizeof text, "%c%c:%c%c:%c%c%c%c%c:%c%c", d[0], d[1], d[2], d[3], d[4], d[5],
+            d[6], d[7], d[8], d[9], d[10]);
         return asUtf8(text, false);
     case 50:
         return asUtf8(limitedText(d, std::min<uint64_t>(n, 8), utf8), utf8);
@@ -64,9 +65,33 @@ std::string datasetText(const IptcDatasetHeader& ds, bool utf8)
     case 135: // two bytes as two numbers
         std::snprintf(text, sizeof text, "%d%d", d[0], n >= 2 ? d[1] : 0);
         return text;
-    case 5: case 7: case 15: case 20: case 22: case 25: case 40: case 45: case 65: case 70: case 80: case 85:
-    case 90: case 95: case 100: case 101: case 103: case 105: case 110: case 115: case 116: case 120: case 122:
-    case 187: case 188: case 231: case 255:
+    case 5:
+    case 7:
+    case 15:
+    case 20:
+    case 22:
+    case 25:
+    case 40:
+    case 45:
+    case 65:
+    case 70:
+    case 80:
+    case 85:
+    case 90:
+    case 95:
+    case 100:
+    case 101:
+    case 103:
+    case 105:
+    case 110:
+    case 115:
+    case 116:
+    case 120:
+    case 122:
+    case 187:
+    case 188:
+    case 231:
+    case 255:
         break;
     default:
         return {};
@@ -109,7 +134,8 @@ IptcStep ReadIptcDataset(BlockReader& reader, IptcDatasetHeader& header)
         return IptcStep::Malformed;
     }
     uint64_t length = 0;
-    if (!reader.readByte(header.record) || !reader.readByte(header.dataset) || !reader.readUnsigned(2, length)) {
+    if (!reader.readByte(header.record) || !reader.readByte(header.dataset)
+        || !reader.readUnsigned(2, length)) {
         reader.seek(start);
         return IptcStep::Malformed;
     }
@@ -150,8 +176,8 @@ int64_t Find8BIMResource(const uint8_t* block, uint16_t resourceId, uint64_t* le
         uint64_t id = 0;
         uint8_t nameLength = 0;
         uint64_t size = 0;
-        if (!reader.readUnsigned(4, signature) || !reader.readUnsigned(2, id) || !reader.readByte(nameLength) ||
-            !reader.skip(nameLength + ((nameLength + 1) % 2)) || !reader.readUnsigned(4, size))
+        if (!reader.readUnsigned(4, signature) || !reader.readUnsigned(2, id) || !reader.readByte(nameLength)
+            || !reader.skip(nameLength + ((nameLength + 1) % 2)) || !reader.readUnsigned(4, size))
             return -1;
         const size_t dataOffset = reader.position();
         if (!reader.skip(size))
@@ -167,7 +193,7 @@ int64_t Find8BIMResource(const uint8_t* block, uint16_t resourceId, uint64_t* le
 }
 
 int GetIPTCDataset(const uint8_t* block, size_t length, int dataset, std::string& text,
-                   const std::function<void(const std::string&)>& each)
+    const std::function<void(const std::string&)>& each)
 {
     text.clear();
     if (!block || length == 0 || block[0] != kMarker)

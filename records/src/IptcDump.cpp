@@ -119,7 +119,8 @@ uint64_t bigEndian(const uint8_t* data, uint64_t length)
 
 std::string quotedText(const uint8_t* data, uint64_t length, bool utf8)
 {
-    std::string raw(reinterpret_cast<const char*>(data), static_cast<size_t>(std::min<uint64_t>(length, 4095)));
+    std::string raw(
+        reinterpret_cast<const char*>(data), static_cast<size_t>(std::min<uint64_t>(length, 4095)));
     std::string text;
     for (size_t i = 0; i < raw.size(); ++i)
         text += (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') ? ' ' : raw[i];
@@ -153,9 +154,8 @@ std::string codedMeaning(int number, const uint8_t* data, uint64_t length)
         if (length < 2)
             break;
         static constexpr std::string_view kTypes = "WYMCKRGBTFLPS";
-        static constexpr const char* kNames[] = {"Monochrome", "Yellow", "Magenta", "Cyan", "Black",
-                                                 "Red", "Green", "Blue", "Text only", "Full colour composite",
-                                                 "Frame-based", "Page", "Supplemental"};
+        static constexpr const char* kNames[] = {"Monochrome", "Yellow", "Magenta", "Cyan", "Black", "Red",
+            "Green", "Blue", "Text only", "Full colour composite", "Frame-based", "Page", "Supplemental"};
         const size_t at = kTypes.find(static_cast<char>(data[1]));
         std::string text = std::string(1, static_cast<char>(data[0])) + " components";
         if (at != std::string_view::npos)
@@ -165,10 +165,10 @@ std::string codedMeaning(int number, const uint8_t* data, uint64_t length)
     case N(3, 60):
         return std::to_string(bigEndian(data, length)) + " (colour representation)";
     case N(3, 100): {
-        static constexpr const char* kDirections[] = {"left to right, top to bottom", "right to left, top to bottom",
-                                                      "left to right, bottom to top", "right to left, bottom to top",
-                                                      "top to bottom, left to right", "bottom to top, left to right",
-                                                      "top to bottom, right to left", "bottom to top, right to left"};
+        static constexpr const char* kDirections[] = {"left to right, top to bottom",
+            "right to left, top to bottom", "left to right, bottom to top", "right to left, bottom to top",
+            "top to bottom, left to right", "bottom to top, left to right", "top to bottom, right to left",
+            "bottom to top, right to left"};
         const uint64_t v = bigEndian(data, length);
         return v < 8 ? kDirections[v] : std::to_string(v);
     }
@@ -193,14 +193,15 @@ std::string formatValue(const DatasetLabel& label, const IptcDatasetHeader& ds, 
         break;
     case Kind::Date:
         if (n == 8) {
-            std::snprintf(text, sizeof text, "%c%c%c%c-%c%c-%c%c", d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
+            std::snprintf(
+                text, sizeof text, "%c%c%c%c-%c%c-%c%c", d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
             return platform::SanitizeUtf8ForXml(text);
         }
         break;
     case Kind::Time:
         if (n == 11) {
-            std::snprintf(text, sizeof text, "%c%c:%c%c:%c%c [%c%c%c%c%c]", d[0], d[1], d[2], d[3], d[4], d[5], d[6],
-                          d[7], d[8], d[9], d[10]);
+            std::snprintf(text, sizeof text, "%c%c:%c%c:%c%c [%c%c%c%c%c]", d[0], d[1], d[2], d[3], d[4],
+                d[5], d[6], d[7], d[8], d[9], d[10]);
             return platform::SanitizeUtf8ForXml(text);
         }
         break;
@@ -232,7 +233,7 @@ bool ParseIPTC(const uint8_t* block, size_t length, int mode, std::ostream& out,
         if (!label || ds.length == 0) {
             char unknown[96];
             std::snprintf(unknown, sizeof unknown, "Unknown tag %d [0x%04X] with length %llu\n", ds.number(),
-                          static_cast<unsigned>(ds.number()), static_cast<unsigned long long>(ds.length));
+                static_cast<unsigned>(ds.number()), static_cast<unsigned long long>(ds.length));
             out << unknown;
             continue;
         }
@@ -253,27 +254,66 @@ const char* resourceTitle(unsigned id)
         const char* text;
     };
     static constexpr Title kTitles[] = {
-        {1000, "Photoshop 2.0 Image Info"}, {1001, "Mac OS Print Manager Print Info Record"},
-        {1002, "Mac OS X Property List"}, {1003, "Photoshop 2.0 Indexed Color Table"},
-        {1005, "Resolution Info"}, {1006, "Alpha Channel Name List"}, {1007, "Display Info Structure"},
-        {1008, "Caption String"}, {1009, "Border Information"}, {1010, "Background Color"},
-        {1011, "Print Flags"}, {1012, "Grayscale and Multichannel halftoning Info"},
-        {1013, "Color Halftoning Information"}, {1014, "Duotone Halftoning Information"},
-        {1015, "Grayscale and Multichannel Transfer Function"}, {1016, "Color Transfer Functions"},
-        {1017, "Duotone Transfer Functions"}, {1018, "Duotone Image Information"},
-        {1019, "Effective Black- and White Dot Range Values"}, {1020, "Caption [Obsolete]"},
-        {1021, "EPS Option"}, {1022, "QuickMask Information"}, {1023, "Obsolete [1023]"},
-        {1024, "Layer State Information"}, {1025, "Working Path"}, {1026, "Mac OS X Property List"},
-        {1027, "Obsolete [1027]"}, {1028, "IPTC/NAA"}, {1029, "Image Mode for raw format files"},
-        {1030, "JPEG Quality"}, {1032, "Grid & Guide Information"}, {1033, "Thumbnail Resource"},
-        {1034, "Copyright Flag"}, {1035, "URL"}, {1036, "Thumbnail Resource"}, {1037, "Global Lighting Angle"},
-        {1038, "Color Samplers Resource"}, {1039, "ICC Profile"}, {1040, "Watermark"},
-        {1041, "ICCUntaggingByte"}, {1042, "Effect svisible"}, {1043, "Spot Halftone"},
-        {1044, "Document Specific ID"}, {1045, "Unicode Alpha Names"}, {1046, "Indexed Color Table Count"},
-        {1047, "Transparent Index"}, {1049, "Global Altitude"}, {1050, "Slices"}, {1051, "Workflow URL"},
-        {1052, "Jump To XPEP"}, {1053, "Alpha Identifiers"}, {1054, "URL List"}, {1057, "Version Info"},
-        {1058, "EXIF Data 1"}, {1059, "EXIF Data 3"}, {1060, "XMP Data"}, {1061, "Caption Digest"},
-        {1062, "Print Scale"}, {2998, "Name of ClippingPath"}, {10000, "Print Flags Information"},
+        {1000, "Photoshop 2.0 Image Info"},
+        {1001, "Mac OS Print Manager Print Info Record"},
+        {1002, "Mac OS X Property List"},
+        {1003, "Photoshop 2.0 Indexed Color Table"},
+        {1005, "Resolution Info"},
+        {1006, "Alpha Channel Name List"},
+        {1007, "Display Info Structure"},
+        {1008, "Caption String"},
+        {1009, "Border Information"},
+        {1010, "Background Color"},
+        {1011, "Print Flags"},
+        {1012, "Grayscale and Multichannel halftoning Info"},
+        {1013, "Color Halftoning Information"},
+        {1014, "Duotone Halftoning Information"},
+        {1015, "Grayscale and Multichannel Transfer Function"},
+        {1016, "Color Transfer Functions"},
+        {1017, "Duotone Transfer Functions"},
+        {1018, "Duotone Image Information"},
+        {1019, "Effective Black- and White Dot Range Values"},
+        {1020, "Caption [Obsolete]"},
+        {1021, "EPS Option"},
+        {1022, "QuickMask Information"},
+        {1023, "Obsolete [1023]"},
+        {1024, "Layer State Information"},
+        {1025, "Working Path"},
+        {1026, "Mac OS X Property List"},
+        {1027, "Obsolete [1027]"},
+        {1028, "IPTC/NAA"},
+        {1029, "Image Mode for raw format files"},
+        {1030, "JPEG Quality"},
+        {1032, "Grid & Guide Information"},
+        {1033, "Thumbnail Resource"},
+        {1034, "Copyright Flag"},
+        {1035, "URL"},
+        {1036, "Thumbnail Resource"},
+        {1037, "Global Lighting Angle"},
+        {1038, "Color Samplers Resource"},
+        {1039, "ICC Profile"},
+        {1040, "Watermark"},
+        {1041, "ICCUntaggingByte"},
+        {1042, "Effect svisible"},
+        {1043, "Spot Halftone"},
+        {1044, "Document Specific ID"},
+        {1045, "Unicode Alpha Names"},
+        {1046, "Indexed Color Table Count"},
+        {1047, "Transparent Index"},
+        {1049, "Global Altitude"},
+        {1050, "Slices"},
+        {1051, "Workflow URL"},
+        {1052, "Jump To XPEP"},
+        {1053, "Alpha Identifiers"},
+        {1054, "URL List"},
+        {1057, "Version Info"},
+        {1058, "EXIF Data 1"},
+        {1059, "EXIF Data 3"},
+        {1060, "XMP Data"},
+        {1061, "Caption Digest"},
+        {1062, "Print Scale"},
+        {2998, "Name of ClippingPath"},
+        {10000, "Print Flags Information"},
     };
     for (const auto& title : kTitles)
         if (title.id == id)
@@ -286,7 +326,7 @@ std::string fixedPoint(uint64_t value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%d.%03d", static_cast<int>(value >> 16),
-                  static_cast<int>(((value & 0xFFFF) * 1000) >> 16));
+        static_cast<int>(((value & 0xFFFF) * 1000) >> 16));
     return text;
 }
 
@@ -295,20 +335,20 @@ std::string describe(unsigned id, const uint8_t* data, uint64_t size)
     char text[160];
     if (id >= 2000 && id <= 2997) {
         std::snprintf(text, sizeof text, "SavedPathStart/End [%u], %llu bytes\n", id - 2000,
-                      static_cast<unsigned long long>(size));
+            static_cast<unsigned long long>(size));
         return text;
     }
     const char* title = resourceTitle(id);
     if (!title) {
         std::snprintf(text, sizeof text, "Unknown Tag ID: %u [0x%X], length: %llu\n", id, id,
-                      static_cast<unsigned long long>(size));
+            static_cast<unsigned long long>(size));
         return text;
     }
     std::string line = title;
     if (id == 1005 && size >= 16) {
         const auto unit = [](uint64_t u) { return u == 2 ? " pixels/cm" : " pixels/inch"; };
-        line += ": " + fixedPoint(bigEndian(data, 4)) + unit(bigEndian(data + 4, 2)) + " x " +
-                fixedPoint(bigEndian(data + 8, 4)) + unit(bigEndian(data + 12, 2));
+        line += ": " + fixedPoint(bigEndian(data, 4)) + unit(bigEndian(data + 4, 2)) + " x "
+            + fixedPoint(bigEndian(data + 8, 4)) + unit(bigEndian(data + 12, 2));
     } else if (id == 1034 && size >= 1) {
         line += data[0] ? ": copyrighted" : ": not copyrighted";
     }
@@ -331,8 +371,8 @@ void Parse8BIM(const uint8_t* block, size_t length, std::ostream& out, const std
             complete = false;
             break;
         }
-        const std::string name(reinterpret_cast<const char*>(reader.here()),
-                               std::min<size_t>(nameLength, reader.remaining()));
+        const std::string name(
+            reinterpret_cast<const char*>(reader.here()), std::min<size_t>(nameLength, reader.remaining()));
         if (!reader.skip(nameLength + ((nameLength + 1) % 2)) || !reader.readUnsigned(4, size)) {
             complete = false;
             break;
@@ -348,14 +388,16 @@ void Parse8BIM(const uint8_t* block, size_t length, std::ostream& out, const std
         if (std::string_view(reinterpret_cast<const char*>(signature), 4) != "8BIM") {
             char text[80];
             std::snprintf(text, sizeof text, "Unknown 8BIM Tag Type : '%c%c%c%c', should be '8BIM'\n",
-                          std::isprint(signature[0]) ? signature[0] : '?', std::isprint(signature[1]) ? signature[1] : '?',
-                          std::isprint(signature[2]) ? signature[2] : '?', std::isprint(signature[3]) ? signature[3] : '?');
+                std::isprint(signature[0]) ? signature[0] : '?',
+                std::isprint(signature[1]) ? signature[1] : '?',
+                std::isprint(signature[2]) ? signature[2] : '?',
+                std::isprint(signature[3]) ? signature[3] : '?');
             out << text;
             continue;
         }
         char head[48];
         std::snprintf(head, sizeof head, "8BIM Tag ID %5u [0x%04X]", static_cast<unsigned>(id),
-                      static_cast<unsigned>(id));
+            static_cast<unsigned>(id));
         out << head;
         if (!name.empty())
             out << ", Name = '" << platform::SanitizeUtf8ForXml(platform::Cp1252ToUtf8(name)) << "'";
@@ -363,5 +405,6 @@ void Parse8BIM(const uint8_t* block, size_t length, std::ostream& out, const std
     }
     out << '\n'
         << prefix
-        << (complete ? "Parsing IPTC data done!\n" : "Parsing 8BIM data stopped before reaching end of data block!\n");
+        << (complete ? "Parsing IPTC data done!\n"
+                     : "Parsing 8BIM data stopped before reaching end of data block!\n");
 }

@@ -40,7 +40,8 @@ std::string GetParentPath(const std::string& path)
 
 bool EndsWith(std::string text, std::string suffix)
 {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size()
+        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string FormatFileSize(uint64_t size, const char* suffix)
@@ -72,7 +73,7 @@ std::string FormatFileSize(uint64_t size, const char* suffix)
 std::string FormatTime(int64_t time)
 {
     const __time64_t value = time;
-    struct tm local {};
+    struct tm local { };
     char text[26];
     if (_localtime64_s(&local, &value) != 0 || asctime_s(text, sizeof text, &local) != 0)
         return {};
@@ -83,8 +84,8 @@ int64_t FileTimeToTime(const FILETIME* fileTime)
 {
     if (!fileTime)
         return 0;
-    const int64_t intervals =
-        static_cast<int64_t>((static_cast<uint64_t>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime);
+    const int64_t intervals = static_cast<int64_t>(
+        (static_cast<uint64_t>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime);
     const int64_t since1970 = intervals - 116'444'736'000'000'000LL;
     int64_t seconds = since1970 / 10'000'000;
     if (since1970 % 10'000'000 < 0)
@@ -137,12 +138,22 @@ std::string CreateGuidString()
     // The bytes as the structure lies in memory on the desktop system: the three leading
     // fields little-endian.
     const uint8_t bytes[16] = {
-        static_cast<uint8_t>(guid.Data1), static_cast<uint8_t>(guid.Data1 >> 8),
-        static_cast<uint8_t>(guid.Data1 >> 16), static_cast<uint8_t>(guid.Data1 >> 24),
-        static_cast<uint8_t>(guid.Data2), static_cast<uint8_t>(guid.Data2 >> 8),
-        static_cast<uint8_t>(guid.Data3), static_cast<uint8_t>(guid.Data3 >> 8),
-        guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3],
-        guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7],
+        static_cast<uint8_t>(guid.Data1),
+        static_cast<uint8_t>(guid.Data1 >> 8),
+        static_cast<uint8_t>(guid.Data1 >> 16),
+        static_cast<uint8_t>(guid.Data1 >> 24),
+        static_cast<uint8_t>(guid.Data2),
+        static_cast<uint8_t>(guid.Data2 >> 8),
+        static_cast<uint8_t>(guid.Data3),
+        static_cast<uint8_t>(guid.Data3 >> 8),
+        guid.Data4[0],
+        guid.Data4[1],
+        guid.Data4[2],
+        guid.Data4[3],
+        guid.Data4[4],
+        guid.Data4[5],
+        guid.Data4[6],
+        guid.Data4[7],
     };
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string text;

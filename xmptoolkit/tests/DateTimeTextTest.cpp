@@ -1,6 +1,6 @@
 #include "text/DateTimeText.h"
-#include "text/NumberText.h"
 #include "testsupport/CommaLocale.h"
+#include "text/NumberText.h"
 #include "xmptoolkit/XmpErrors.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ using namespace XmpKit;
 namespace {
 
 ChangeTime makeTime(int year, int month, int day, int hour, int minute, int second, int32_t nanosecond = 0,
-                    int zoneHour = 0, int zoneMinute = 0)
+    int zoneHour = 0, int zoneMinute = 0)
 {
     ChangeTime t;
     t.year = static_cast<int16_t>(year);
@@ -103,8 +103,13 @@ TEST(NumberText, PlainDecimalAndGeneralRealsWhateverTheLocale)
     // A locale with a decimal comma must not change the texts of numbers and times.
     USE_COMMA_LOCALE(swedish);
     const std::pair<double, const char*> reals[] = {
-        {0.5, "0.5"}, {1e15, "1e+15"}, {123456789012345.0, "123456789012345"},
-        {0.0001, "0.0001"}, {0.00001, "1e-05"}, {3.25, "3.25"}, {-2.0, "-2"},
+        {0.5, "0.5"},
+        {1e15, "1e+15"},
+        {123456789012345.0, "123456789012345"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {3.25, "3.25"},
+        {-2.0, "-2"},
     };
     for (const auto& [value, text] : reals)
         EXPECT_EQ(RealToText(value), text);

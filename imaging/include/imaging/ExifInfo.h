@@ -50,14 +50,14 @@ struct tag_ExifInfo {
 class CExifInfo {
 public:
     // Read mode bits of DecodeExif.
-    static constexpr int32_t kReadInfo = 1;      // interpret the EXIF block and the comment
+    static constexpr int32_t kReadInfo = 1; // interpret the EXIF block and the comment
     static constexpr int32_t kReadImageData = 2; // also keep the compressed image data
     static constexpr int32_t kMaxSections = 20;
     static constexpr int32_t kImageDataSection = 0x123;
 
     struct Section {
         std::vector<uint8_t> data; // the two length bytes, then the rest of the segment
-        int32_t type = 0;          // the marker code, or kImageDataSection
+        int32_t type = 0; // the marker code, or kImageDataSection
         uint32_t size() const { return static_cast<uint32_t>(data.size()); }
     };
 
@@ -98,8 +98,8 @@ private:
         uint32_t offset = 0;
         uint32_t length = 0;
     };
-    void interpretTag(uint32_t tag, int32_t format, const uint8_t* value, uint64_t byteCount,
-                      Thumbnail& thumbnail);
+    void interpretTag(
+        uint32_t tag, int32_t format, const uint8_t* value, uint64_t byteCount, Thumbnail& thumbnail);
     void readUserComment(const uint8_t* value, uint64_t byteCount);
     void setError(const char* text) { m_lastError = text; }
 
@@ -111,5 +111,5 @@ private:
     std::array<Section, kMaxSections> m_sections;
     int32_t m_sectionCount = 0;
     std::vector<uint32_t> m_directoriesRead; // of the current block, so that loops end
-    uint64_t m_lastReferenced = 0;            // furthest byte of the block a value reached
+    uint64_t m_lastReferenced = 0; // furthest byte of the block a value reached
 };

@@ -82,10 +82,10 @@ public:
     void Copy(const CPicture& src, bool copyPixels = true, bool copySelection = true, bool copyAlpha = true);
     bool Transfer(CPicture& from);
     void Clear(BYTE value = 0);
-    bool CreateFromArray(const BYTE* array, DWORD width, DWORD height, DWORD bpp, DWORD bytesPerLine,
-                         bool flip);
-    bool CreateFromMatrix(const BYTE* const* matrix, DWORD width, DWORD height, DWORD bpp, DWORD bytesPerLine,
-                          bool flip);
+    bool CreateFromArray(
+        const BYTE* array, DWORD width, DWORD height, DWORD bpp, DWORD bytesPerLine, bool flip);
+    bool CreateFromMatrix(
+        const BYTE* const* matrix, DWORD width, DWORD height, DWORD bpp, DWORD bytesPerLine, bool flip);
 
     // ---- Loading and saving ----
     CPicture(const char* path, DWORD type);
@@ -273,36 +273,35 @@ public:
     bool Rotate180(CPicture* dest = nullptr);
     bool Rotate(float angle, CPicture* dest = nullptr);
     bool Rotate2(float angle, CPicture* dest = nullptr, InterpolationMethod inMethod = Bilinear,
-                 OverflowMethod ofMethod = UseBackground, const RGBQUAD* replColor = nullptr,
-                 bool optimizeRightAngles = true, bool keepSize = false);
+        OverflowMethod ofMethod = UseBackground, const RGBQUAD* replColor = nullptr,
+        bool optimizeRightAngles = true, bool keepSize = false);
     bool Thumbnail(LONG width, LONG height, RGBQUAD background, CPicture* dest = nullptr);
     bool Resample(LONG newWidth, LONG newHeight, int mode = 1, CPicture* dest = nullptr);
     bool Resample2(LONG newWidth, LONG newHeight, InterpolationMethod inMethod = BSplineKernel,
-                   OverflowMethod ofMethod = RepeatEdge, CPicture* dest = nullptr, bool noAveraging = false);
+        OverflowMethod ofMethod = RepeatEdge, CPicture* dest = nullptr, bool noAveraging = false);
     bool QIShrink(LONG newWidth, LONG newHeight, CPicture* dest = nullptr);
     bool Expand(LONG newWidth, LONG newHeight, RGBQUAD background, CPicture* dest = nullptr);
     bool Expand(LONG left, LONG top, LONG right, LONG bottom, RGBQUAD background, CPicture* dest = nullptr);
     bool Crop(LONG left, LONG top, LONG right, LONG bottom, CPicture* dest = nullptr);
     bool Crop(const RECT& rect, CPicture* dest = nullptr);
-    bool CropRotatedRectangle(LONG topLeftX, LONG topLeftY, LONG width, LONG height, float angle,
-                              CPicture* dest = nullptr);
+    bool CropRotatedRectangle(
+        LONG topLeftX, LONG topLeftY, LONG width, LONG height, float angle, CPicture* dest = nullptr);
     bool Skew(float xGain, float yGain, LONG xPivot = 0, LONG yPivot = 0, bool interpolate = false);
     bool CircleTransform(int type, LONG radius = 0, float factor = 1.0f);
     bool IncreaseBpp(DWORD bpp);
-    bool DecreaseBpp(DWORD bpp, bool errorDiffusion, const RGBQUAD* palette = nullptr, DWORD clrImportant = 0);
+    bool DecreaseBpp(
+        DWORD bpp, bool errorDiffusion, const RGBQUAD* palette = nullptr, DWORD clrImportant = 0);
     bool Dither(LONG method = 0);
 
     // ---- Interpolation and filter kernels ----
     void OverflowCoordinates(LONG& x, LONG& y, OverflowMethod ofMethod) const;
     void OverflowCoordinates(float& x, float& y, OverflowMethod ofMethod) const;
-    RGBQUAD GetPixelColorWithOverflow(LONG x, LONG y, OverflowMethod ofMethod = UseBackground,
-                                      const RGBQUAD* replColor = nullptr) const;
+    RGBQUAD GetPixelColorWithOverflow(
+        LONG x, LONG y, OverflowMethod ofMethod = UseBackground, const RGBQUAD* replColor = nullptr) const;
     RGBQUAD GetPixelColorInterpolated(float x, float y, InterpolationMethod inMethod = Bilinear,
-                                      OverflowMethod ofMethod = UseBackground,
-                                      const RGBQUAD* replColor = nullptr) const;
+        OverflowMethod ofMethod = UseBackground, const RGBQUAD* replColor = nullptr) const;
     RGBQUAD GetAreaColorInterpolated(float xc, float yc, float w, float h, InterpolationMethod inMethod,
-                                     OverflowMethod ofMethod = UseBackground,
-                                     const RGBQUAD* replColor = nullptr) const;
+        OverflowMethod ofMethod = UseBackground, const RGBQUAD* replColor = nullptr) const;
 
     static float KernelBSpline(float x);
     static float KernelLinear(float t);
@@ -343,8 +342,8 @@ protected:
     // picture's own rows. False (nothing written) for masks that are empty, wider than 8 bits
     // or for other depths.
     bool Bitfield2RGB(const BYTE* src, WORD redMask, WORD greenMask, WORD blueMask, BYTE bpp);
-    static void AddAveragingCont(RGBQUAD const& color, float surface, float& rr, float& gg, float& bb,
-                                 float& aa);
+    static void AddAveragingCont(
+        RGBQUAD const& color, float surface, float& rr, float& gg, float& bb, float& aa);
 
     void* m_block = nullptr;
     BITMAPINFOHEADER m_header{};
@@ -356,7 +355,7 @@ protected:
 private:
     using RowSource = const BYTE* (*)(const void* context, DWORD row, DWORD bytesPerLine);
     bool CreateFromRows(RowSource rowOf, const void* context, DWORD width, DWORD height, DWORD bpp,
-                        DWORD bytesPerLine, bool flip);
+        DWORD bytesPerLine, bool flip);
     void InitDefaults(DWORD type);
     void SyncHeader();
     size_t PixelCount() const;

@@ -20,16 +20,16 @@ public:
 
     // Bits of the JPEG codec option word.
     enum CodecOption : DWORD {
-        JPEG_BASELINE = 0x1,            // encoder: baseline quantisation tables
-        JPEG_ARITHMETIC = 0x2,          // encoder: arithmetic coding
-        JPEG_ENCODE_GRAY = 0x4,         // encoder: grey file
-        JPEG_OPTIMIZE = 0x8,            // encoder: optimised Huffman tables
-        JPEG_PROGRESSIVE = 0x10,        // encoder: simple progressive script
-        JPEG_SMOOTHING = 0x40,          // encoder: smoothing by the smoothing parameter
-        JPEG_DECODE_GRAY = 0x80,        // decoder: grey output
-        JPEG_QUANTIZE = 0x100,          // decoder: palette of GetJpegQuality() colours
-        JPEG_DITHER = 0x200,            // decoder: dither mode by the dither parameter
-        JPEG_ONE_PASS = 0x400,          // decoder: one-pass quantisation
+        JPEG_BASELINE = 0x1, // encoder: baseline quantisation tables
+        JPEG_ARITHMETIC = 0x2, // encoder: arithmetic coding
+        JPEG_ENCODE_GRAY = 0x4, // encoder: grey file
+        JPEG_OPTIMIZE = 0x8, // encoder: optimised Huffman tables
+        JPEG_PROGRESSIVE = 0x10, // encoder: simple progressive script
+        JPEG_SMOOTHING = 0x40, // encoder: smoothing by the smoothing parameter
+        JPEG_DECODE_GRAY = 0x80, // decoder: grey output
+        JPEG_QUANTIZE = 0x100, // decoder: palette of GetJpegQuality() colours
+        JPEG_DITHER = 0x200, // decoder: dither mode by the dither parameter
+        JPEG_ONE_PASS = 0x400, // decoder: one-pass quantisation
         JPEG_NO_FANCY_UPSAMPLING = 0x800,
     };
 

@@ -36,8 +36,8 @@ protected:
     bool EncodeBody(TIFF* tif, bool multipage, int32_t page, int32_t pageCount);
     // Copies rows rows of cols bytes, advancing the output by cols + outSkew and the input by
     // cols + inSkew after each row.
-    static void TileToStrip(uint8_t* out, const uint8_t* in, uint32_t rows, uint32_t cols, int32_t outSkew,
-                            int32_t inSkew);
+    static void TileToStrip(
+        uint8_t* out, const uint8_t* in, uint32_t rows, uint32_t cols, int32_t outSkew, int32_t inSkew);
 
     TIFF* m_openTiff = nullptr;
     bool m_multiPage = false;

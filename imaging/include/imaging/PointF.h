@@ -4,7 +4,10 @@
 class CPointF {
 public:
     CPointF() = default;
-    CPointF(float px, float py) : x(px), y(py) { }
+    CPointF(float px, float py)
+        : x(px)
+        , y(py)
+    { }
 
     float Distance(float px, float py) const;
     float Distance(const CPointF& p) const { return Distance(p.x, p.y); }

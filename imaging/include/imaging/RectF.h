@@ -6,7 +6,12 @@
 class CRectF {
 public:
     CRectF() = default;
-    CRectF(float left, float bottom, float right, float top) : x1(left), y1(bottom), x2(right), y2(top) { }
+    CRectF(float left, float bottom, float right, float top)
+        : x1(left)
+        , y1(bottom)
+        , x2(right)
+        , y2(top)
+    { }
 
     float Width() const { return x2 - x1; }
     float Height() const { return y2 - y1; }

@@ -17,11 +17,21 @@ void appendQuoted(std::string& out, std::string_view text)
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (b < 0x20 || b == 0x7F) {
                 char buf[5];
@@ -65,11 +75,21 @@ bool readQuoted(std::string_view line, size_t& pos, std::string& out)
         if (++pos >= line.size())
             return false;
         switch (line[pos]) {
-        case '\\': out += '\\'; break;
-        case '"': out += '"'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '\\':
+            out += '\\';
+            break;
+        case '"':
+            out += '"';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
         case 'x': {
             if (pos + 2 >= line.size())
                 return false;
@@ -81,7 +101,8 @@ bool readQuoted(std::string_view line, size_t& pos, std::string& out)
             pos += 2;
             break;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     return false;
@@ -131,8 +152,8 @@ std::optional<RegistryValue> readValue(std::string_view rest)
         if (close == std::string_view::npos)
             return std::nullopt;
         const auto typeText = rest.substr(4, close - 4);
-        const auto [end, ec] =
-            std::from_chars(typeText.data(), typeText.data() + typeText.size(), value.type);
+        const auto [end, ec]
+            = std::from_chars(typeText.data(), typeText.data() + typeText.size(), value.type);
         if (ec != std::errc() || end != typeText.data() + typeText.size())
             return std::nullopt;
         const auto hex = rest.substr(close + 2);
@@ -165,11 +186,12 @@ std::string write(const std::vector<KeyRecord>& keys)
             out += " = ";
             if (isPlainText(value)) {
                 out += "sz ";
-                appendQuoted(out, std::string_view(reinterpret_cast<const char*>(value.data.data()),
-                                                   value.data.size() - 1));
+                appendQuoted(out,
+                    std::string_view(
+                        reinterpret_cast<const char*>(value.data.data()), value.data.size() - 1));
             } else if (value.type == kRegDword && value.data.size() == 4) {
-                const uint32_t n = value.data[0] | value.data[1] << 8 | value.data[2] << 16 |
-                                   static_cast<uint32_t>(value.data[3]) << 24;
+                const uint32_t n = value.data[0] | value.data[1] << 8 | value.data[2] << 16
+                    | static_cast<uint32_t>(value.data[3]) << 24;
                 out += "dword " + std::to_string(n);
             } else {
                 out += "hex(" + std::to_string(value.type) + ") ";

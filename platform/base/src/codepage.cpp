@@ -14,9 +14,38 @@ constexpr char32_t kReplacement = 0xFFFD;
 // Windows-1252 bytes 0x80..0x9F; the five bytes the code page leaves undefined map to the C1
 // control of the same value, as the desktop API maps them.
 constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC,
+    0x0081,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0x008D,
+    0x017D,
+    0x008F,
+    0x0090,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0x009D,
+    0x017E,
+    0x0178,
 };
 
 // Decodes one UTF-8 sequence at text[i]; answers the code point or -1 for an invalid one and
@@ -122,8 +151,8 @@ std::optional<std::string> Utf16ToUtf8(std::u16string_view text, bool strict)
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
+            && text[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -164,8 +193,8 @@ std::string Utf16ToCp1252(std::u16string_view text, char replacement, bool* repl
             out += static_cast<char>(0x80 + found);
             continue;
         }
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF)
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
+            && text[i + 1] <= 0xDFFF)
             ++i; // one replacement for a whole pair
         out += replacement;
         any = true;
@@ -212,8 +241,8 @@ namespace {
 
 bool knownCodePage(UINT codePage)
 {
-    return codePage == CP_ACP || codePage == CP_OEMCP || codePage == CP_THREAD_ACP ||
-           codePage == CP_UTF8 || codePage == CP_WINDOWS_1252;
+    return codePage == CP_ACP || codePage == CP_OEMCP || codePage == CP_THREAD_ACP || codePage == CP_UTF8
+        || codePage == CP_WINDOWS_1252;
 }
 
 bool isUtf8(UINT codePage)
@@ -221,8 +250,7 @@ bool isUtf8(UINT codePage)
     return codePage != CP_WINDOWS_1252;
 }
 
-template <class Unit>
-size_t sourceLength(const Unit* source, int count)
+template <class Unit> size_t sourceLength(const Unit* source, int count)
 {
     if (count >= 0)
         return static_cast<size_t>(count);
@@ -232,8 +260,7 @@ size_t sourceLength(const Unit* source, int count)
     return n + 1; // the zero is converted too
 }
 
-template <class Unit, class Text>
-int deliver(const Text& text, Unit* dest, int destSize)
+template <class Unit, class Text> int deliver(const Text& text, Unit* dest, int destSize)
 {
     if (text.size() > 0x7FFFFFFF) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -257,11 +284,11 @@ UINT GetACP()
     return CP_UTF8;
 }
 
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int cbMultiByte, LPWSTR dest,
-                        int cchWideChar)
+int MultiByteToWideChar(
+    UINT codePage, DWORD flags, LPCSTR source, int cbMultiByte, LPWSTR dest, int cchWideChar)
 {
-    if (!source || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 || (cchWideChar > 0 && !dest) ||
-        !knownCodePage(codePage)) {
+    if (!source || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 || (cchWideChar > 0 && !dest)
+        || !knownCodePage(codePage)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -281,10 +308,10 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int cbMultiBy
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int cchWideChar, LPSTR dest,
-                        int cbMultiByte, LPCSTR defaultChar, LPBOOL usedDefaultChar)
+    int cbMultiByte, LPCSTR defaultChar, LPBOOL usedDefaultChar)
 {
-    if (!source || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 || (cbMultiByte > 0 && !dest) ||
-        !knownCodePage(codePage)) {
+    if (!source || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 || (cbMultiByte > 0 && !dest)
+        || !knownCodePage(codePage)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }

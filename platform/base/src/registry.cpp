@@ -24,11 +24,16 @@ platform::HandleTable<OpenKey>& openKeys()
 std::optional<std::string> rootName(HKEY key)
 {
     switch (reinterpret_cast<uintptr_t>(key)) {
-    case 0x80000000u: return "HKEY_CLASSES_ROOT";
-    case 0x80000001u: return "HKEY_CURRENT_USER";
-    case 0x80000002u: return "HKEY_LOCAL_MACHINE";
-    case 0x80000003u: return "HKEY_USERS";
-    default: return std::nullopt;
+    case 0x80000000u:
+        return "HKEY_CLASSES_ROOT";
+    case 0x80000001u:
+        return "HKEY_CURRENT_USER";
+    case 0x80000002u:
+        return "HKEY_LOCAL_MACHINE";
+    case 0x80000003u:
+        return "HKEY_USERS";
+    default:
+        return std::nullopt;
     }
 }
 
@@ -50,12 +55,18 @@ std::string join(const std::string& path, LPCSTR subKey)
 LONG toError(platform::RegistryStatus status)
 {
     switch (status) {
-    case platform::RegistryStatus::Ok: return ERROR_SUCCESS;
-    case platform::RegistryStatus::NoKey: return ERROR_KEY_DELETED;
-    case platform::RegistryStatus::NoValue: return ERROR_FILE_NOT_FOUND;
-    case platform::RegistryStatus::HasSubkeys: return ERROR_ACCESS_DENIED;
-    case platform::RegistryStatus::BadName: return ERROR_INVALID_PARAMETER;
-    case platform::RegistryStatus::WriteFailed: return ERROR_CANTWRITE;
+    case platform::RegistryStatus::Ok:
+        return ERROR_SUCCESS;
+    case platform::RegistryStatus::NoKey:
+        return ERROR_KEY_DELETED;
+    case platform::RegistryStatus::NoValue:
+        return ERROR_FILE_NOT_FOUND;
+    case platform::RegistryStatus::HasSubkeys:
+        return ERROR_ACCESS_DENIED;
+    case platform::RegistryStatus::BadName:
+        return ERROR_INVALID_PARAMETER;
+    case platform::RegistryStatus::WriteFailed:
+        return ERROR_CANTWRITE;
     }
     return ERROR_INVALID_PARAMETER;
 }
@@ -101,8 +112,8 @@ LONG deliverName(const std::string& text, LPSTR name, LPDWORD nameSize)
 
 } // namespace
 
-LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY result,
-                     LPDWORD disposition)
+LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
+    PHKEY result, LPDWORD disposition)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
@@ -141,7 +152,8 @@ LONG RegCloseKey(HKEY key)
     return openKeys().remove(reinterpret_cast<uintptr_t>(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
-LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize)
+LONG RegQueryValueExA(
+    HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize)
 {
     if (reserved || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;
@@ -200,8 +212,8 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD,
     return deliverName(names[index], name, nameSize);
 }
 
-LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type, LPBYTE data,
-                   LPDWORD dataSize)
+LONG RegEnumValueA(
+    HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize)
 {
     const auto path = pathOf(key);
     if (!path)

@@ -8,10 +8,12 @@ namespace {
 
 std::u16string toWide(UINT codePage, DWORD flags, const std::string& bytes)
 {
-    const int needed = MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    const int needed
+        = MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::u16string out(static_cast<size_t>(needed), u'\0');
     if (needed > 0)
-        MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), out.data(), needed);
+        MultiByteToWideChar(
+            codePage, flags, bytes.data(), static_cast<int>(bytes.size()), out.data(), needed);
     return out;
 }
 
@@ -20,13 +22,14 @@ std::u16string toWide(UINT codePage, DWORD flags, const std::string& bytes)
 TEST(CodePage, TheAnsiCodePageIsUtf8AndRoundTrips)
 {
     EXPECT_EQ(GetACP(), CP_UTF8);
-    const std::string text = "D\xC3\xB6" "d \xE2\x82\xAC \xF0\x9F\x93\xB7"; // "Död €" and a camera
+    const std::string text = "D\xC3\xB6"
+                             "d \xE2\x82\xAC \xF0\x9F\x93\xB7"; // "Död €" and a camera
     const std::u16string wide = toWide(CP_ACP, MB_ERR_INVALID_CHARS, text);
     EXPECT_EQ(wide, u"D\u00F6d \u20AC \U0001F4F7");
 
     char back[32] = {};
-    const int n = WideCharToMultiByte(CP_ACP, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                      back, sizeof back, nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_ACP, WC_ERR_INVALID_CHARS, wide.data(),
+        static_cast<int>(wide.size()), back, sizeof back, nullptr, nullptr);
     EXPECT_EQ(std::string(back, static_cast<size_t>(n)), text);
 }
 
@@ -45,9 +48,9 @@ TEST(CodePage, InvalidUtf8FailsWhenAskedAndIsReplacedOtherwise)
     };
     for (const auto& c : cases) {
         SetLastError(0);
-        EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, c.bytes.data(), static_cast<int>(c.bytes.size()),
-                                      nullptr, 0),
-                  0)
+        EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, c.bytes.data(),
+                      static_cast<int>(c.bytes.size()), nullptr, 0),
+            0)
             << c.what;
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION)) << c.what;
 
@@ -87,14 +90,18 @@ TEST(CodePage, Windows1252BothWays)
     const std::u16string wide = u"\u20AC\u00E4\u4E2D";
     BOOL usedDefault = FALSE;
     char out[8] = {};
-    const int n = WideCharToMultiByte(CP_WINDOWS_1252, 0, wide.data(), 3, out, sizeof out, nullptr, &usedDefault);
+    const int n
+        = WideCharToMultiByte(CP_WINDOWS_1252, 0, wide.data(), 3, out, sizeof out, nullptr, &usedDefault);
     EXPECT_EQ(std::string(out, static_cast<size_t>(n)), "\x80\xE4?");
     EXPECT_TRUE(usedDefault);
 }
 
 TEST(CodePage, TextForXmlLosesOnlyWhatXmlForbids)
 {
-    const std::string text = std::string("a\tb\nc\rd\x01" "e\x1F" "f\xEF\xBF\xBEg\xFFh", 17);
+    const std::string text = std::string("a\tb\nc\rd\x01"
+                                         "e\x1F"
+                                         "f\xEF\xBF\xBEg\xFFh",
+        17);
     EXPECT_EQ(platform::SanitizeUtf8ForXml(text), "a\tb\nc\rdefg\xEF\xBF\xBDh");
     EXPECT_EQ(platform::SanitizeUtf8ForXml(std::string("x\0y", 3)), "xy");
 }

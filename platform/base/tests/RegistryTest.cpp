@@ -1,5 +1,5 @@
-#include "platform/RegistryStore.h"
 #include "platform/registry.h"
+#include "platform/RegistryStore.h"
 
 #include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
@@ -21,7 +21,8 @@ namespace {
 // Points the registry at a file of its own for one test.
 class RegistryFile {
 public:
-    RegistryFile() : m_file(m_dir / "registry")
+    RegistryFile()
+        : m_file(m_dir / "registry")
     {
         setenv("KAVEL_REGISTRY_FILE", m_file.c_str(), 1);
     }
@@ -39,15 +40,15 @@ HKEY createKey(const char* path)
     HKEY key = nullptr;
     DWORD disposition = 0;
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                             nullptr, &key, &disposition),
-              ERROR_SUCCESS);
+                  nullptr, &key, &disposition),
+        ERROR_SUCCESS);
     return key;
 }
 
 LONG setText(HKEY key, const char* name, const std::string& text)
 {
     return RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                         static_cast<DWORD>(text.size() + 1));
+        static_cast<DWORD>(text.size() + 1));
 }
 
 std::string queryText(HKEY key, const char* name)
@@ -68,8 +69,8 @@ const bool g_childRan = [] {
         return false;
     const std::string text = command;
     HKEY key = nullptr;
-    RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Kavel\\Child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                   nullptr);
+    RegCreateKeyEx(
+        HKEY_CURRENT_USER, "Software\\Kavel\\Child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     if (text.rfind("set ", 0) == 0) {
         const size_t space = text.find(' ', 4);
         setText(key, text.substr(4, space - 4).c_str(), text.substr(space + 1));
@@ -103,7 +104,8 @@ TEST(Registry, ValuesOfEachKindReadBackWithTheirType)
 
     ASSERT_EQ(setText(key, "MergeIPTCData", "true"), ERROR_SUCCESS);
     const DWORD number = 0xA1B2C3D4;
-    ASSERT_EQ(RegSetValueEx(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueEx(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), ERROR_SUCCESS);
     const BYTE blob[] = {0, 1, 0xFF, '"', '\\', '\n'};
     ASSERT_EQ(RegSetValueEx(key, "Blob", 0, REG_BINARY, blob, sizeof blob), ERROR_SUCCESS);
 
@@ -120,7 +122,7 @@ TEST(Registry, ValuesOfEachKindReadBackWithTheirType)
     DWORD readNumber = 0;
     size = sizeof readNumber;
     ASSERT_EQ(RegQueryValueEx(again, "Number", nullptr, &type, reinterpret_cast<BYTE*>(&readNumber), &size),
-              ERROR_SUCCESS);
+        ERROR_SUCCESS);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(readNumber, number);
 
@@ -136,7 +138,7 @@ TEST(Registry, ValuesOfEachKindReadBackWithTheirType)
     EXPECT_EQ(fresh.queryString("HKEY_CURRENT_USER\\Software\\Kavel\\Kavel", "MergeIPTCData"), "true");
     EXPECT_EQ(fresh.queryDword("HKEY_CURRENT_USER\\Software\\Kavel\\Kavel", "number"), number);
     EXPECT_EQ(fresh.queryValue("HKEY_CURRENT_USER\\Software\\Kavel\\Kavel", "Blob")->data,
-              std::vector<uint8_t>(blob, blob + sizeof blob));
+        std::vector<uint8_t>(blob, blob + sizeof blob));
 
     EXPECT_EQ(RegCloseKey(again), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
@@ -150,11 +152,12 @@ TEST(Registry, ErrorsAreTheDesktopApisCodes)
 
     char small[8];
     DWORD size = sizeof small;
-    EXPECT_EQ(RegQueryValueEx(key, "Long", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueEx(key, "Long", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size),
+        ERROR_MORE_DATA);
     EXPECT_EQ(size, 41u) << "the size needed";
     size = sizeof small;
     EXPECT_EQ(RegQueryValueEx(key, "Missing", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size),
-              ERROR_FILE_NOT_FOUND);
+        ERROR_FILE_NOT_FOUND);
 
     HKEY none = nullptr;
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Nobody", 0, KEY_READ, &none), ERROR_FILE_NOT_FOUND);
@@ -174,9 +177,9 @@ TEST(Registry, KeysAreCreatedDeletedAndListed)
     HKEY app = createKey("Software\\Kavel\\Kavel\\History_Basic");
     DWORD disposition = 0;
     HKEY again = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Kavel\\Kavel", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &again, &disposition),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Kavel\\Kavel", 0, nullptr, 0, KEY_ALL_ACCESS,
+                  nullptr, &again, &disposition),
+        ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY) << "the key above a created key exists";
     setText(app, "Title0", "a");
     setText(app, "Last", "b");
@@ -186,7 +189,8 @@ TEST(Registry, KeysAreCreatedDeletedAndListed)
     ASSERT_EQ(RegEnumKeyEx(again, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
     EXPECT_STREQ(name, "History_Basic");
     nameSize = sizeof name;
-    EXPECT_EQ(RegEnumKeyEx(again, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(
+        RegEnumKeyEx(again, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
     std::vector<std::string> values;
     for (DWORD i = 0;; ++i) {
         nameSize = sizeof name;
@@ -223,14 +227,15 @@ TEST(Registry, EveryChangeReplacesTheFileWhole)
 
     platform::RegistryStore fresh(file.file());
     EXPECT_EQ(fresh.queryString("HKEY_CURRENT_USER\\Software\\Kavel\\Kavel", "Text"),
-              "line one\nquote \" backslash \\ tab\t end");
+        "line one\nquote \" backslash \\ tab\t end");
 }
 
 TEST(Registry, ADamagedFileIsKeptBesideTheNewOne)
 {
     RegistryFile file;
-    testsupport::writeText(file.file(), "kavel-registry 1\n[key \"HKEY_CURRENT_USER\\\\Software\\\\A\"]\n"
-                                        "\"Good\" = sz \"yes\"\n\"Bad\" = sz \"unterminated\n");
+    testsupport::writeText(file.file(),
+        "kavel-registry 1\n[key \"HKEY_CURRENT_USER\\\\Software\\\\A\"]\n"
+        "\"Good\" = sz \"yes\"\n\"Bad\" = sz \"unterminated\n");
     platform::RegistryStore store(file.file());
     EXPECT_EQ(store.queryString("HKEY_CURRENT_USER\\Software\\A", "Good"), "yes");
     EXPECT_FALSE(store.queryString("HKEY_CURRENT_USER\\Software\\A", "Bad"));
@@ -269,8 +274,9 @@ TEST(RegistryThread, ReadersAndWritersAtOnce)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t, &failures] {
             HKEY key = nullptr;
-            if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Kavel\\Kavel", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                               &key, nullptr) != ERROR_SUCCESS) {
+            if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Kavel\\Kavel", 0, nullptr, 0, KEY_ALL_ACCESS,
+                    nullptr, &key, nullptr)
+                != ERROR_SUCCESS) {
                 ++failures;
                 return;
             }

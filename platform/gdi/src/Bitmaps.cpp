@@ -39,10 +39,10 @@ void copyFromDib(Surface& target, const DibFormat& format, const void* bits, int
         if (targetRow < 0 || targetRow >= target.height())
             continue;
         const int width = std::min(target.width(), source->width());
-        if (target.bitsPerPixel() == source->bitsPerPixel() && target.bitsPerPixel() > 8 &&
-            std::memcmp(target.masks(), source->masks(), sizeof(DWORD) * 3) == 0) {
-            std::memcpy(target.row(targetRow), source->row(sourceRow),
-                        dibStride(width, target.bitsPerPixel()));
+        if (target.bitsPerPixel() == source->bitsPerPixel() && target.bitsPerPixel() > 8
+            && std::memcmp(target.masks(), source->masks(), sizeof(DWORD) * 3) == 0) {
+            std::memcpy(
+                target.row(targetRow), source->row(sourceRow), dibStride(width, target.bitsPerPixel()));
             continue;
         }
         for (int x = 0; x < width; ++x)
@@ -85,7 +85,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
         const size_t source = ((static_cast<size_t>(width) * static_cast<size_t>(bpp) + 15) / 16) * 2;
         const auto* in = static_cast<const uint8_t*>(bits);
         for (int y = 0; y < height; ++y)
-            std::memcpy(surface->row(y), in + source * static_cast<size_t>(y), std::min(source, surface->stride()));
+            std::memcpy(
+                surface->row(y), in + source * static_cast<size_t>(y), std::min(source, surface->stride()));
     }
     return addBitmap(surface, false);
 }
@@ -97,8 +98,8 @@ HBITMAP CreateBitmapIndirect(const BITMAP* bm)
     return CreateBitmap(bm->bmWidth, bm->bmHeight, bm->bmPlanes, bm->bmBitsPixel, bm->bmBits);
 }
 
-HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
-                       UINT usage)
+HBITMAP CreateDIBitmap(
+    HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info, UINT usage)
 {
     if (!header)
         return nullptr;
@@ -166,7 +167,8 @@ int GetDIBits(HDC hdc, HBITMAP hbitmap, UINT start, UINT lines, LPVOID bits, LPB
         h.biPlanes = 1;
         h.biBitCount = static_cast<WORD>(surface.bitsPerPixel());
         h.biCompression = BI_RGB;
-        h.biSizeImage = static_cast<DWORD>(dibStride(surface.width(), surface.bitsPerPixel()) * surface.height());
+        h.biSizeImage
+            = static_cast<DWORD>(dibStride(surface.width(), surface.bitsPerPixel()) * surface.height());
         return 1;
     }
     const int bpp = h.biBitCount;
@@ -184,13 +186,15 @@ int GetDIBits(HDC hdc, HBITMAP hbitmap, UINT start, UINT lines, LPVOID bits, LPB
     std::vector<RGBQUAD> table;
     if (bpp <= 8) {
         table = (surface.bitsPerPixel() == bpp && !surface.palette().empty()) ? surface.palette()
-                                                                            : defaultColorTable(bpp);
+                                                                              : defaultColorTable(bpp);
         table.resize(size_t{1} << bpp);
         if (usage == DIB_RGB_COLORS)
-            std::memcpy(reinterpret_cast<uint8_t*>(info) + h.biSize, table.data(), table.size() * sizeof(RGBQUAD));
+            std::memcpy(
+                reinterpret_cast<uint8_t*>(info) + h.biSize, table.data(), table.size() * sizeof(RGBQUAD));
         h.biClrUsed = 0;
     }
-    DWORD masks[3] = {bpp == 16 ? 0x7C00u : 0xFF0000u, bpp == 16 ? 0x03E0u : 0xFF00u, bpp == 16 ? 0x1Fu : 0xFFu};
+    DWORD masks[3]
+        = {bpp == 16 ? 0x7C00u : 0xFF0000u, bpp == 16 ? 0x03E0u : 0xFF00u, bpp == 16 ? 0x1Fu : 0xFFu};
     if (h.biCompression == BI_BITFIELDS) {
         const uint8_t* m = reinterpret_cast<const uint8_t*>(info) + (h.biSize >= 52 ? 40 : h.biSize);
         std::memcpy(masks, m, sizeof masks);
@@ -209,7 +213,8 @@ int GetDIBits(HDC hdc, HBITMAP hbitmap, UINT start, UINT lines, LPVOID bits, LPB
         const int row = topDown ? scan : surface.height() - 1 - scan;
         // Output rows are in scan order from the given start.
         const int outRow = j;
-        if (surface.bitsPerPixel() == bpp && (bpp <= 8 || std::memcmp(surface.masks(), masks, sizeof masks) == 0)) {
+        if (surface.bitsPerPixel() == bpp
+            && (bpp <= 8 || std::memcmp(surface.masks(), masks, sizeof masks) == 0)) {
             std::memcpy(out.row(outRow), surface.row(row), stride);
             continue;
         }
@@ -219,7 +224,8 @@ int GetDIBits(HDC hdc, HBITMAP hbitmap, UINT start, UINT lines, LPVOID bits, LPB
     return scans;
 }
 
-int SetDIBits(HDC hdc, HBITMAP hbitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage)
+int SetDIBits(
+    HDC hdc, HBITMAP hbitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage)
 {
     auto dc = hdc ? findDC(hdc) : nullptr;
     auto bitmap = findBitmap(hbitmap);
@@ -257,7 +263,8 @@ LONG GetBitmapBits(HBITMAP hbitmap, LONG size, LPVOID bits)
     if (!bitmap || size < 0)
         return 0;
     const Surface& s = *bitmap->surface;
-    const size_t rowBytes = ((static_cast<size_t>(s.width()) * static_cast<size_t>(s.bitsPerPixel()) + 15) / 16) * 2;
+    const size_t rowBytes
+        = ((static_cast<size_t>(s.width()) * static_cast<size_t>(s.bitsPerPixel()) + 15) / 16) * 2;
     const size_t total = rowBytes * static_cast<size_t>(s.height());
     if (!bits)
         return static_cast<LONG>(total);

@@ -9,8 +9,8 @@ namespace platform::gdi {
 namespace {
 
 struct Axis {
-    int start = 0;   // first destination pixel
-    int length = 0;  // destination pixels
+    int start = 0; // first destination pixel
+    int length = 0; // destination pixels
     int srcStart = 0;
     int srcLength = 0;
     bool flip = false;
@@ -43,8 +43,8 @@ Axis makeAxis(int d, int dl, int s, int sl)
 int sourceAt(const Axis& a, int u)
 {
     int v = a.length == a.srcLength ? u
-                                    : static_cast<int>(((2 * static_cast<int64_t>(u) + 1) * a.srcLength) /
-                                                       (2 * static_cast<int64_t>(a.length)));
+                                    : static_cast<int>(((2 * static_cast<int64_t>(u) + 1) * a.srcLength)
+                                        / (2 * static_cast<int64_t>(a.length)));
     if (v >= a.srcLength)
         v = a.srcLength - 1;
     if (a.flip)
@@ -140,8 +140,8 @@ void runBlit(const BlitRequest& q)
     if (needPattern && q.pattern.kind == Paint::Kind::None)
         return; // a null brush paints nothing
     const bool needDest = ropUsesDestination(q.rop);
-    const bool halftone = needSource && q.stretchMode == HALFTONE &&
-                          (ax.srcLength > ax.length || ay.srcLength > ay.length);
+    const bool halftone
+        = needSource && q.stretchMode == HALFTONE && (ax.srcLength > ax.length || ay.srcLength > ay.length);
     const Surface* src = q.src;
 
     // Column map of the whole destination width.
@@ -161,13 +161,13 @@ void runBlit(const BlitRequest& q)
         }
     }
 
-    const bool identity = needSource && !ax.flip && !ay.flip && ax.length == ax.srcLength &&
-                          ay.length == ay.srcLength;
-    const bool plainCopy = needSource && q.rop == 0xCC && !q.monoToColor && !q.colorToMono && !halftone &&
-                           dst.plain32();
+    const bool identity
+        = needSource && !ax.flip && !ay.flip && ax.length == ax.srcLength && ay.length == ay.srcLength;
+    const bool plainCopy
+        = needSource && q.rop == 0xCC && !q.monoToColor && !q.colorToMono && !halftone && dst.plain32();
     // Masks and inversions on ordinary 32-bit surfaces with at most a solid brush go word by word.
-    const bool plainRop = !q.monoToColor && !q.colorToMono && !halftone && dst.plain32() &&
-                          (!needSource || src->plain32()) && (!needPattern || q.pattern.kind == Paint::Kind::Solid);
+    const bool plainRop = !q.monoToColor && !q.colorToMono && !halftone && dst.plain32()
+        && (!needSource || src->plain32()) && (!needPattern || q.pattern.kind == Paint::Kind::Solid);
     const uint32_t solid = needPattern ? q.pattern.color : 0;
     // Averaged copies onto an ordinary 32-bit surface write their words directly.
     const bool plainAverage = halftone && q.rop == 0xCC && !q.monoToColor && !q.colorToMono && dst.plain32();
@@ -192,7 +192,7 @@ void runBlit(const BlitRequest& q)
                         int to = std::min(x1, x0 + (src->width() - sx0));
                         if (to > from)
                             std::memmove(out + from, in + 4 * static_cast<size_t>(sx0 + (from - x0)),
-                                         4 * static_cast<size_t>(to - from));
+                                4 * static_cast<size_t>(to - from));
                         continue;
                     }
                     const int srcWidth = src->width();
@@ -208,8 +208,8 @@ void runBlit(const BlitRequest& q)
                             const int sx = columns[static_cast<size_t>(x - box.left)];
                             if (sx >= 0 && sx < srcWidth) {
                                 const uint8_t* p = in + 3 * static_cast<size_t>(sx);
-                                out[x] = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                         (static_cast<uint32_t>(p[2]) << 16);
+                                out[x] = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8)
+                                    | (static_cast<uint32_t>(p[2]) << 16);
                             }
                         }
                     }
@@ -271,7 +271,7 @@ void runBlit(const BlitRequest& q)
 }
 
 BOOL blitBetween(DeviceContext& dst, int x, int y, int w, int h, DeviceContext* src, int sx, int sy, int sw,
-                 int sh, DWORD rop, bool stretch)
+    int sh, DWORD rop, bool stretch)
 {
     if (!withinDrawingRange({x, y, w, h, sx, sy, sw, sh}))
         return FALSE;
@@ -330,7 +330,8 @@ BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int sx, int
     return blitBetween(*dst, x, y, width, height, src.get(), sx, sy, width, height, rop, false);
 }
 
-BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop)
+BOOL StretchBlt(
+    HDC hdst, int x, int y, int width, int height, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop)
 {
     auto dst = findDC(hdst);
     auto src = findDC(hsrc);
@@ -359,8 +360,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
 
 namespace {
 
-int drawDib(DeviceContext& dc, int x, int y, int w, int h, const Surface& source, int top, int sx, int sw, int sh,
-            uint8_t rop, int stretchMode)
+int drawDib(DeviceContext& dc, int x, int y, int w, int h, const Surface& source, int top, int sx, int sw,
+    int sh, uint8_t rop, int stretchMode)
 {
     BlitRequest q;
     q.dst = &dc;
@@ -384,24 +385,24 @@ int drawDib(DeviceContext& dc, int x, int y, int w, int h, const Surface& source
 
 } // namespace
 
-int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, int sw, int sh, const void* bits,
-                  const BITMAPINFO* info, UINT usage, DWORD rop)
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, int sw, int sh,
+    const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
 {
     auto dc = findDC(hdc);
     DibFormat format;
-    if (!dc || !bits || !readDibFormat(info, usage, dc.get(), format) ||
-        !withinDrawingRange({x, y, width, height, sx, sy, sw, sh}))
+    if (!dc || !bits || !readDibFormat(info, usage, dc.get(), format)
+        || !withinDrawingRange({x, y, width, height, sx, sy, sw, sh}))
         return 0;
     auto source = wrapDib(format, bits);
     // Source rows are counted from the bottom in a bottom-up picture.
     const int top = format.topDown ? sy : format.height - sy - sh;
     drawDib(*dc, x, y, width, height, *source, top, sx, sw, sh, static_cast<uint8_t>((rop >> 16) & 0xFF),
-            dc->state.stretchMode);
+        dc->state.stretchMode);
     return height < 0 ? -height : height;
 }
 
-int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, int sy, UINT startScan, UINT lines,
-                      const void* bits, const BITMAPINFO* info, UINT usage)
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, int sy, UINT startScan,
+    UINT lines, const void* bits, const BITMAPINFO* info, UINT usage)
 {
     auto dc = findDC(hdc);
     DibFormat format;
@@ -409,7 +410,8 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, 
         return 0;
     if (startScan >= static_cast<UINT>(format.height) || lines == 0)
         return 0;
-    const int available = static_cast<int>(std::min<UINT>(lines, static_cast<UINT>(format.height) - startScan));
+    const int available
+        = static_cast<int>(std::min<UINT>(lines, static_cast<UINT>(format.height) - startScan));
     if (!withinDrawingRange({x, y, width, height, sx, sy}))
         return 0;
     const int w = static_cast<int>(width);
@@ -425,12 +427,12 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, 
 }
 
 BOOL AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, int sx, int sy, int sw, int sh,
-                BLENDFUNCTION blend)
+    BLENDFUNCTION blend)
 {
     auto dst = findDC(hdst);
     auto src = findDC(hsrc);
-    if (!dst || !src || !dst->surface || !src->surface || width < 0 || height < 0 || sw < 0 || sh < 0 ||
-        blend.BlendOp != AC_SRC_OVER)
+    if (!dst || !src || !dst->surface || !src->surface || width < 0 || height < 0 || sw < 0 || sh < 0
+        || blend.BlendOp != AC_SRC_OVER)
         return FALSE;
     const Surface& s = *src->surface;
     const POINT s0 = src->toSurface(sx, sy);
@@ -504,9 +506,9 @@ BOOL GradientFill(HDC hdc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, U
                     for (const Span& sp : band.spans)
                         for (int x = sp.x0; x < sp.x1; ++x) {
                             const int64_t t = horizontal ? x - r.left : y - r.top;
-                            surface.setPixel(x, y, channel(a.Red, b.Red, t, span) << 16 |
-                                                       channel(a.Green, b.Green, t, span) << 8 |
-                                                       channel(a.Blue, b.Blue, t, span));
+                            surface.setPixel(x, y,
+                                channel(a.Red, b.Red, t, span) << 16 | channel(a.Green, b.Green, t, span) << 8
+                                    | channel(a.Blue, b.Blue, t, span));
                         }
         }
         return TRUE;
@@ -521,29 +523,34 @@ BOOL GradientFill(HDC hdc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, U
         POINT p[3];
         for (int k = 0; k < 3; ++k)
             p[k] = dc->toSurface(vertices[idx[k]].x, vertices[idx[k]].y);
-        const double det = double(p[1].y - p[2].y) * (p[0].x - p[2].x) + double(p[2].x - p[1].x) * (p[0].y - p[2].y);
+        const double det
+            = double(p[1].y - p[2].y) * (p[0].x - p[2].x) + double(p[2].x - p[1].x) * (p[0].y - p[2].y);
         if (det == 0)
             continue;
-        const Region area = Region::fromRect(std::min({p[0].x, p[1].x, p[2].x}), std::min({p[0].y, p[1].y, p[2].y}),
-                                             std::max({p[0].x, p[1].x, p[2].x}) + 1,
-                                             std::max({p[0].y, p[1].y, p[2].y}) + 1)
-                                .intersected(clip);
+        const Region area
+            = Region::fromRect(std::min({p[0].x, p[1].x, p[2].x}), std::min({p[0].y, p[1].y, p[2].y}),
+                std::max({p[0].x, p[1].x, p[2].x}) + 1, std::max({p[0].y, p[1].y, p[2].y}) + 1)
+                  .intersected(clip);
         for (const Band& band : area.bands())
             for (int y = band.y0; y < band.y1; ++y)
                 for (const Span& sp : band.spans)
                     for (int x = sp.x0; x < sp.x1; ++x) {
-                        const double l0 = (double(p[1].y - p[2].y) * (x - p[2].x) + double(p[2].x - p[1].x) * (y - p[2].y)) / det;
-                        const double l1 = (double(p[2].y - p[0].y) * (x - p[2].x) + double(p[0].x - p[2].x) * (y - p[2].y)) / det;
+                        const double l0 = (double(p[1].y - p[2].y) * (x - p[2].x)
+                                              + double(p[2].x - p[1].x) * (y - p[2].y))
+                            / det;
+                        const double l1 = (double(p[2].y - p[0].y) * (x - p[2].x)
+                                              + double(p[0].x - p[2].x) * (y - p[2].y))
+                            / det;
                         const double l2 = 1 - l0 - l1;
                         if (l0 < 0 || l1 < 0 || l2 < 0)
                             continue;
                         auto mix = [&](COLOR16 TRIVERTEX::*c) {
-                            const double v = l0 * (vertices[idx[0]].*c) + l1 * (vertices[idx[1]].*c) +
-                                             l2 * (vertices[idx[2]].*c);
+                            const double v = l0 * (vertices[idx[0]].*c) + l1 * (vertices[idx[1]].*c)
+                                + l2 * (vertices[idx[2]].*c);
                             return static_cast<uint32_t>(v) >> 8 & 0xFF;
                         };
-                        surface.setPixel(x, y, mix(&TRIVERTEX::Red) << 16 | mix(&TRIVERTEX::Green) << 8 |
-                                                   mix(&TRIVERTEX::Blue));
+                        surface.setPixel(x, y,
+                            mix(&TRIVERTEX::Red) << 16 | mix(&TRIVERTEX::Green) << 8 | mix(&TRIVERTEX::Blue));
                     }
     }
     return TRUE;

@@ -42,6 +42,6 @@ inline bool withinDrawingRange(std::initializer_list<int64_t> values)
 
 // A blit between two contexts in logical units, with the colour rules of their bitmaps.
 BOOL blitBetween(DeviceContext& dst, int x, int y, int w, int h, DeviceContext* src, int sx, int sy, int sw,
-                 int sh, DWORD rop, bool stretch);
+    int sh, DWORD rop, bool stretch);
 
 } // namespace platform::gdi

@@ -73,7 +73,10 @@ void setScreenSize(int width, int height)
     screenSlot() = screen;
 }
 
-void setWindowDCProvider(WindowDCProvider p) { provider() = std::move(p); }
+void setWindowDCProvider(WindowDCProvider p)
+{
+    provider() = std::move(p);
+}
 
 Region DeviceContext::effectiveClip() const
 {
@@ -95,11 +98,11 @@ POINT DeviceContext::toDevice(int x, int y) const
     const DCState& s = state;
     if (s.mapMode == MM_TEXT)
         return {clampCoordinate(int64_t{x} - s.windowOrigin.x + s.viewportOrigin.x),
-                clampCoordinate(int64_t{y} - s.windowOrigin.y + s.viewportOrigin.y)};
-    const int64_t dx = roundDiv(relative(x, s.windowOrigin.x) * s.viewportExtent.cx,
-                                s.windowExtent.cx ? s.windowExtent.cx : 1);
-    const int64_t dy = roundDiv(relative(y, s.windowOrigin.y) * s.viewportExtent.cy,
-                                s.windowExtent.cy ? s.windowExtent.cy : 1);
+            clampCoordinate(int64_t{y} - s.windowOrigin.y + s.viewportOrigin.y)};
+    const int64_t dx = roundDiv(
+        relative(x, s.windowOrigin.x) * s.viewportExtent.cx, s.windowExtent.cx ? s.windowExtent.cx : 1);
+    const int64_t dy = roundDiv(
+        relative(y, s.windowOrigin.y) * s.viewportExtent.cy, s.windowExtent.cy ? s.windowExtent.cy : 1);
     return {clampCoordinate(dx + s.viewportOrigin.x), clampCoordinate(dy + s.viewportOrigin.y)};
 }
 
@@ -108,11 +111,11 @@ POINT DeviceContext::toLogical(int x, int y) const
     const DCState& s = state;
     if (s.mapMode == MM_TEXT)
         return {clampCoordinate(int64_t{x} - s.viewportOrigin.x + s.windowOrigin.x),
-                clampCoordinate(int64_t{y} - s.viewportOrigin.y + s.windowOrigin.y)};
-    const int64_t lx = roundDiv(relative(x, s.viewportOrigin.x) * s.windowExtent.cx,
-                                s.viewportExtent.cx ? s.viewportExtent.cx : 1);
-    const int64_t ly = roundDiv(relative(y, s.viewportOrigin.y) * s.windowExtent.cy,
-                                s.viewportExtent.cy ? s.viewportExtent.cy : 1);
+            clampCoordinate(int64_t{y} - s.viewportOrigin.y + s.windowOrigin.y)};
+    const int64_t lx = roundDiv(
+        relative(x, s.viewportOrigin.x) * s.windowExtent.cx, s.viewportExtent.cx ? s.viewportExtent.cx : 1);
+    const int64_t ly = roundDiv(
+        relative(y, s.viewportOrigin.y) * s.windowExtent.cy, s.viewportExtent.cy ? s.viewportExtent.cy : 1);
     return {clampCoordinate(lx + s.windowOrigin.x), clampCoordinate(ly + s.windowOrigin.y)};
 }
 
@@ -204,7 +207,10 @@ HDC CreateDCA(LPCSTR driver, LPCSTR, LPCSTR, const void*)
     return CreateSurfaceDC(screenSurface(), POINT{}, nullptr);
 }
 
-BOOL DeleteDC(HDC hdc) { return dcTable().remove(valueOf(hdc)) ? TRUE : FALSE; }
+BOOL DeleteDC(HDC hdc)
+{
+    return dcTable().remove(valueOf(hdc)) ? TRUE : FALSE;
+}
 
 HDC GetDC(HWND window)
 {
@@ -318,20 +324,20 @@ int GetDeviceCaps(HDC hdc, int index)
     }
 }
 
-#define DC_STATE_ACCESSORS(Type, Field, Setter, Getter)                                              \
-    Type Setter(HDC hdc, Type value)                                                                 \
-    {                                                                                                \
-        auto dc = findDC(hdc);                                                                       \
-        if (!dc)                                                                                     \
-            return 0;                                                                                \
-        Type previous = dc->state.Field;                                                             \
-        dc->state.Field = value;                                                                     \
-        return previous;                                                                             \
-    }                                                                                                \
-    Type Getter(HDC hdc)                                                                             \
-    {                                                                                                \
-        auto dc = findDC(hdc);                                                                       \
-        return dc ? dc->state.Field : 0;                                                             \
+#define DC_STATE_ACCESSORS(Type, Field, Setter, Getter)                                                      \
+    Type Setter(HDC hdc, Type value)                                                                         \
+    {                                                                                                        \
+        auto dc = findDC(hdc);                                                                               \
+        if (!dc)                                                                                             \
+            return 0;                                                                                        \
+        Type previous = dc->state.Field;                                                                     \
+        dc->state.Field = value;                                                                             \
+        return previous;                                                                                     \
+    }                                                                                                        \
+    Type Getter(HDC hdc)                                                                                     \
+    {                                                                                                        \
+        auto dc = findDC(hdc);                                                                               \
+        return dc ? dc->state.Field : 0;                                                                     \
     }
 
 DC_STATE_ACCESSORS(COLORREF, textColor, SetTextColor, GetTextColor)
@@ -359,14 +365,38 @@ int getMode(HDC hdc, int DCState::*field)
 
 } // namespace
 
-int SetBkMode(HDC dc, int mode) { return setMode(dc, &DCState::bkMode, mode, TRANSPARENT, OPAQUE); }
-int GetBkMode(HDC dc) { return getMode(dc, &DCState::bkMode); }
-int SetROP2(HDC dc, int mode) { return setMode(dc, &DCState::rop2, mode, R2_BLACK, R2_WHITE); }
-int GetROP2(HDC dc) { return getMode(dc, &DCState::rop2); }
-int SetStretchBltMode(HDC dc, int mode) { return setMode(dc, &DCState::stretchMode, mode, BLACKONWHITE, HALFTONE); }
-int GetStretchBltMode(HDC dc) { return getMode(dc, &DCState::stretchMode); }
-int SetPolyFillMode(HDC dc, int mode) { return setMode(dc, &DCState::polyFillMode, mode, ALTERNATE, WINDING); }
-int GetPolyFillMode(HDC dc) { return getMode(dc, &DCState::polyFillMode); }
+int SetBkMode(HDC dc, int mode)
+{
+    return setMode(dc, &DCState::bkMode, mode, TRANSPARENT, OPAQUE);
+}
+int GetBkMode(HDC dc)
+{
+    return getMode(dc, &DCState::bkMode);
+}
+int SetROP2(HDC dc, int mode)
+{
+    return setMode(dc, &DCState::rop2, mode, R2_BLACK, R2_WHITE);
+}
+int GetROP2(HDC dc)
+{
+    return getMode(dc, &DCState::rop2);
+}
+int SetStretchBltMode(HDC dc, int mode)
+{
+    return setMode(dc, &DCState::stretchMode, mode, BLACKONWHITE, HALFTONE);
+}
+int GetStretchBltMode(HDC dc)
+{
+    return getMode(dc, &DCState::stretchMode);
+}
+int SetPolyFillMode(HDC dc, int mode)
+{
+    return setMode(dc, &DCState::polyFillMode, mode, ALTERNATE, WINDING);
+}
+int GetPolyFillMode(HDC dc)
+{
+    return getMode(dc, &DCState::polyFillMode);
+}
 
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color)
 {
@@ -530,19 +560,46 @@ BOOL getExtent(HDC hdc, SIZE DCState::*field, LPSIZE out)
 
 } // namespace
 
-BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT p) { return setPoint(dc, &DCState::windowOrigin, x, y, p, false); }
-BOOL GetWindowOrgEx(HDC dc, LPPOINT p) { return getPoint(dc, &DCState::windowOrigin, p); }
-BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT p) { return setPoint(dc, &DCState::viewportOrigin, x, y, p, false); }
-BOOL GetViewportOrgEx(HDC dc, LPPOINT p) { return getPoint(dc, &DCState::viewportOrigin, p); }
-BOOL OffsetWindowOrgEx(HDC dc, int x, int y, LPPOINT p) { return setPoint(dc, &DCState::windowOrigin, x, y, p, true); }
+BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT p)
+{
+    return setPoint(dc, &DCState::windowOrigin, x, y, p, false);
+}
+BOOL GetWindowOrgEx(HDC dc, LPPOINT p)
+{
+    return getPoint(dc, &DCState::windowOrigin, p);
+}
+BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT p)
+{
+    return setPoint(dc, &DCState::viewportOrigin, x, y, p, false);
+}
+BOOL GetViewportOrgEx(HDC dc, LPPOINT p)
+{
+    return getPoint(dc, &DCState::viewportOrigin, p);
+}
+BOOL OffsetWindowOrgEx(HDC dc, int x, int y, LPPOINT p)
+{
+    return setPoint(dc, &DCState::windowOrigin, x, y, p, true);
+}
 BOOL OffsetViewportOrgEx(HDC dc, int x, int y, LPPOINT p)
 {
     return setPoint(dc, &DCState::viewportOrigin, x, y, p, true);
 }
-BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE p) { return setExtent(dc, &DCState::windowExtent, x, y, p); }
-BOOL GetWindowExtEx(HDC dc, LPSIZE p) { return getExtent(dc, &DCState::windowExtent, p); }
-BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE p) { return setExtent(dc, &DCState::viewportExtent, x, y, p); }
-BOOL GetViewportExtEx(HDC dc, LPSIZE p) { return getExtent(dc, &DCState::viewportExtent, p); }
+BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE p)
+{
+    return setExtent(dc, &DCState::windowExtent, x, y, p);
+}
+BOOL GetWindowExtEx(HDC dc, LPSIZE p)
+{
+    return getExtent(dc, &DCState::windowExtent, p);
+}
+BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE p)
+{
+    return setExtent(dc, &DCState::viewportExtent, x, y, p);
+}
+BOOL GetViewportExtEx(HDC dc, LPSIZE p)
+{
+    return getExtent(dc, &DCState::viewportExtent, p);
+}
 
 BOOL LPtoDP(HDC hdc, LPPOINT points, int count)
 {

@@ -8,8 +8,8 @@ namespace {
 
 DWORD readDword(const uint8_t* p)
 {
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-           (static_cast<DWORD>(p[3]) << 24);
+    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16)
+        | (static_cast<DWORD>(p[3]) << 24);
 }
 
 } // namespace
@@ -62,7 +62,8 @@ bool readDibFormat(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, 
         return false;
     if (out.compression == BI_BITFIELDS ? (bpp != 16 && bpp != 32) : out.compression != BI_RGB)
         return false;
-    if (out.width <= 0 || out.height <= 0 || static_cast<int64_t>(out.width) * out.height > (int64_t{1} << 28))
+    if (out.width <= 0 || out.height <= 0
+        || static_cast<int64_t>(out.width) * out.height > (int64_t{1} << 28))
         return false;
     out.stride = dibStride(out.width, bpp);
     if (out.stride == 0)
@@ -102,7 +103,7 @@ bool readDibFormat(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, 
 std::shared_ptr<Surface> wrapDib(const DibFormat& format, const void* bits)
 {
     auto surface = std::make_shared<Surface>(format.width, format.height, format.bitsPerPixel, format.topDown,
-                                             static_cast<uint8_t*>(const_cast<void*>(bits)));
+        static_cast<uint8_t*>(const_cast<void*>(bits)));
     surface->palette() = format.colors;
     if (format.bitsPerPixel > 8)
         surface->setMasks(format.masks[0], format.masks[1], format.masks[2]);
@@ -115,10 +116,9 @@ std::vector<RGBQUAD> defaultColorTable(int bitsPerPixel)
     if (bitsPerPixel == 1) {
         table = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
     } else if (bitsPerPixel == 4) {
-        static const BYTE vga[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                        {0, 0, 128},   {128, 0, 128}, {0, 128, 128}, {128, 128, 128},
-                                        {192, 192, 192}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-                                        {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+        static const BYTE vga[16][3] = {{0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0}, {0, 0, 128},
+            {128, 0, 128}, {0, 128, 128}, {128, 128, 128}, {192, 192, 192}, {255, 0, 0}, {0, 255, 0},
+            {255, 255, 0}, {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
         for (const auto& c : vga)
             table.push_back(RGBQUAD{c[2], c[1], c[0], 0});
     } else if (bitsPerPixel == 8) {
@@ -126,8 +126,8 @@ std::vector<RGBQUAD> defaultColorTable(int bitsPerPixel)
         for (int r = 0; r < 6; ++r)
             for (int g = 0; g < 6; ++g)
                 for (int b = 0; b < 6; ++b)
-                    table.push_back(RGBQUAD{static_cast<BYTE>(b * 51), static_cast<BYTE>(g * 51),
-                                            static_cast<BYTE>(r * 51), 0});
+                    table.push_back(RGBQUAD{
+                        static_cast<BYTE>(b * 51), static_cast<BYTE>(g * 51), static_cast<BYTE>(r * 51), 0});
         for (int i = 0; i < 40; ++i) {
             const BYTE v = static_cast<BYTE>(i * 255 / 39);
             table.push_back(RGBQUAD{v, v, v, 0});

@@ -31,7 +31,10 @@ Line stripPrefixes(const std::u32string& text, UINT format)
 
 class Layout {
 public:
-    Layout(DeviceContext& dc, RealizedFont& font, UINT format) : m_dc(dc), m_font(font), m_format(format)
+    Layout(DeviceContext& dc, RealizedFont& font, UINT format)
+        : m_dc(dc)
+        , m_font(font)
+        , m_format(format)
     {
         const int tabChars = (format & DT_TABSTOP) ? std::max<int>(1, (format >> 8) & 0xFF) : 8;
         m_tab = std::max(1, tabChars * font.metrics().aveCharWidth);
@@ -84,7 +87,7 @@ public:
             Line line;
             line.text = t.substr(start, end - start);
             line.underlined.assign(paragraph.underlined.begin() + static_cast<ptrdiff_t>(start),
-                                   paragraph.underlined.begin() + static_cast<ptrdiff_t>(end));
+                paragraph.underlined.begin() + static_cast<ptrdiff_t>(end));
             // Spaces where a line breaks are dropped.
             while (!line.text.empty() && line.text.back() == U' ') {
                 line.text.pop_back();

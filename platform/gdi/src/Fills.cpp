@@ -42,7 +42,7 @@ int FillRect(HDC hdc, const RECT* r, HBRUSH hbrush)
     if (r->right <= r->left || r->bottom <= r->top)
         return 1;
     paintRegionRop3(*dc, Region::fromRect(surfaceRect(*dc, r->left, r->top, r->right, r->bottom)),
-                    brushPaint(*dc, brush.get()), 0xF0);
+        brushPaint(*dc, brush.get()), 0xF0);
     return 1;
 }
 
@@ -57,7 +57,8 @@ int FrameRect(HDC hdc, const RECT* r, HBRUSH hbrush)
     const RECT s = surfaceRect(*dc, r->left, r->top, r->right, r->bottom);
     const int w = std::max(1, dc->lengthToDevice(1, false));
     const int h = std::max(1, dc->lengthToDevice(1, true));
-    const Region frame = Region::fromRect(s).subtracted(Region::fromRect(s.left + w, s.top + h, s.right - w, s.bottom - h));
+    const Region frame
+        = Region::fromRect(s).subtracted(Region::fromRect(s.left + w, s.top + h, s.right - w, s.bottom - h));
     paintRegionRop3(*dc, frame, brushPaint(*dc, brush.get()), 0xF0);
     return 1;
 }
@@ -67,7 +68,8 @@ BOOL InvertRect(HDC hdc, const RECT* r)
     auto dc = findDC(hdc);
     if (!dc || !r)
         return FALSE;
-    paintRegionRop3(*dc, Region::fromRect(surfaceRect(*dc, r->left, r->top, r->right, r->bottom)), Paint{}, 0x55);
+    paintRegionRop3(
+        *dc, Region::fromRect(surfaceRect(*dc, r->left, r->top, r->right, r->bottom)), Paint{}, 0x55);
     return TRUE;
 }
 
@@ -79,7 +81,8 @@ BOOL DrawFocusRect(HDC hdc, const RECT* r)
     const RECT s = surfaceRect(*dc, r->left, r->top, r->right, r->bottom);
     if (s.right <= s.left || s.bottom <= s.top)
         return TRUE;
-    const Region frame = Region::fromRect(s).subtracted(Region::fromRect(s.left + 1, s.top + 1, s.right - 1, s.bottom - 1));
+    const Region frame
+        = Region::fromRect(s).subtracted(Region::fromRect(s.left + 1, s.top + 1, s.right - 1, s.bottom - 1));
     // Every other pixel inverted: drawing it twice takes it away again.
     const Region area = frame.intersected(dc->effectiveClip());
     Surface& surface = *dc->surface;
@@ -154,7 +157,7 @@ BOOL DrawEdge(HDC hdc, LPRECT r, UINT edge, UINT flags)
     if ((flags & BF_MIDDLE) && rc.right > rc.left && rc.bottom > rc.top) {
         const int face = (flags & BF_MONO) ? COLOR_WINDOW : COLOR_3DFACE;
         paintRegionRop3(*dc, Region::fromRect(surfaceRect(*dc, rc.left, rc.top, rc.right, rc.bottom)),
-                        solidPaint(toPixel(GetSysColor(face))), 0xF0);
+            solidPaint(toPixel(GetSysColor(face))), 0xF0);
     }
     if (flags & BF_ADJUST)
         *r = rc;
@@ -243,4 +246,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
     return toColorRef(dc->surface->pixel(p.x, p.y));
 }
 
-BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != 0xFFFFFFFF; }
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color)
+{
+    return SetPixel(hdc, x, y, color) != 0xFFFFFFFF;
+}

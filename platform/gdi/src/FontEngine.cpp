@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
-#include <optional>
 #include <ft2build.h>
+#include <optional>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -36,7 +36,7 @@ struct FaceFile {
     std::string path;
     int index = 0;
     std::string family;
-    bool bold = false;   // the file itself is bold
+    bool bold = false; // the file itself is bold
     bool italic = false; // the file itself is italic
 };
 
@@ -93,8 +93,8 @@ public:
                     FcPatternGetInteger(match, FC_INDEX, 0, &index);
                     FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
                     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-                    result = FaceFile{reinterpret_cast<const char*>(file), index, family, weight >= FC_WEIGHT_DEMIBOLD,
-                                      slant != FC_SLANT_ROMAN};
+                    result = FaceFile{reinterpret_cast<const char*>(file), index, family,
+                        weight >= FC_WEIGHT_DEMIBOLD, slant != FC_SLANT_ROMAN};
                 }
                 FcPatternDestroy(match);
             }
@@ -132,7 +132,8 @@ int scaled(long units, int em, int unitsPerEm)
 
 class FreeTypeFont : public RealizedFont {
 public:
-    FreeTypeFont(FT_Face face, const FaceFile& file, const LOGFONTA& lf) : m_face(face)
+    FreeTypeFont(FT_Face face, const FaceFile& file, const LOGFONTA& lf)
+        : m_face(face)
     {
         m_metrics.weight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
         m_metrics.italic = lf.lfItalic != 0;
@@ -148,7 +149,8 @@ public:
         long winDescent = -face->descender;
         long avgWidth = 0;
         long strikePos = 0;
-        if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+        if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+            os2 && os2->version != 0xFFFF) {
             winAscent = os2->usWinAscent;
             winDescent = os2->usWinDescent;
             avgWidth = os2->xAvgCharWidth;
@@ -162,8 +164,10 @@ public:
         const LONG height = lf.lfHeight == 0 ? kDefaultCellHeight : lf.lfHeight;
         int em = 0;
         if (height > 0) {
-            em = std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * upem / (winAscent + winDescent))));
-            m_metrics.descent = static_cast<int>(std::lround(static_cast<double>(winDescent) * height / (winAscent + winDescent)));
+            em = std::max(1,
+                static_cast<int>(std::lround(static_cast<double>(height) * upem / (winAscent + winDescent))));
+            m_metrics.descent = static_cast<int>(
+                std::lround(static_cast<double>(winDescent) * height / (winAscent + winDescent)));
             m_metrics.ascent = height - m_metrics.descent;
         } else {
             em = std::max(1, static_cast<int>(std::min<LONG>(-height, 4096)));
@@ -215,8 +219,9 @@ public:
                 image.coverage.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
                 for (int y = 0; y < image.height; ++y) {
                     const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
-                    std::memcpy(image.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width), row,
-                                static_cast<size_t>(image.width));
+                    std::memcpy(
+                        image.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width),
+                        row, static_cast<size_t>(image.width));
                 }
             }
         }
@@ -305,9 +310,9 @@ std::shared_ptr<RealizedFont> realizeFont(const LOGFONTA& lf)
     std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
     const bool bold = lf.lfWeight >= FW_SEMIBOLD;
     const bool italic = lf.lfItalic != 0;
-    const std::string key = lower(face) + "|" + std::to_string(lf.lfHeight) + "|" + std::to_string(lf.lfWeight) + "|" +
-                            std::to_string(italic) + std::to_string(lf.lfUnderline != 0) +
-                            std::to_string(lf.lfStrikeOut != 0);
+    const std::string key = lower(face) + "|" + std::to_string(lf.lfHeight) + "|"
+        + std::to_string(lf.lfWeight) + "|" + std::to_string(italic) + std::to_string(lf.lfUnderline != 0)
+        + std::to_string(lf.lfStrikeOut != 0);
     Engine& e = engine();
     auto cached = e.fonts().find(key);
     if (cached != e.fonts().end())

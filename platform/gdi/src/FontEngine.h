@@ -16,9 +16,9 @@
 namespace platform::gdi {
 
 struct GlyphImage {
-    int advance = 0;  // pixels to the next glyph
-    int left = 0;     // from the pen position to the image's first column
-    int top = 0;      // from the baseline up to the image's first row
+    int advance = 0; // pixels to the next glyph
+    int left = 0; // from the pen position to the image's first column
+    int top = 0; // from the baseline up to the image's first row
     int width = 0;
     int height = 0;
     std::vector<uint8_t> coverage; // width x height, 0 to 255
@@ -40,7 +40,7 @@ struct FontMetrics {
     int underlineOffset = 1; // below the baseline
     int underlineThickness = 1;
     int strikeOutOffset = 0; // above the baseline
-    std::string family;      // the face used
+    std::string family; // the face used
 };
 
 class RealizedFont {

@@ -28,13 +28,23 @@ std::shared_ptr<Surface> asDeviceBitmap(const Surface& s, bool mono)
     return result;
 }
 
-HICON addIcon(std::shared_ptr<Icon> icon) { return handleOf<HICON>(iconTable().add(std::move(icon))); }
+HICON addIcon(std::shared_ptr<Icon> icon)
+{
+    return handleOf<HICON>(iconTable().add(std::move(icon)));
+}
 
-int iconWidth(const Icon& icon) { return icon.mask->width(); }
-int iconHeight(const Icon& icon) { return icon.color ? icon.mask->height() : icon.mask->height() / 2; }
+int iconWidth(const Icon& icon)
+{
+    return icon.mask->width();
+}
+int iconHeight(const Icon& icon)
+{
+    return icon.color ? icon.mask->height() : icon.mask->height() / 2;
+}
 
 // Blits part of a surface with an explicit monochrome mapping (black text, white background).
-void blitSurface(DeviceContext& dc, int x, int y, int w, int h, const Surface& src, int sy, int sh, uint8_t rop)
+void blitSurface(
+    DeviceContext& dc, int x, int y, int w, int h, const Surface& src, int sy, int sh, uint8_t rop)
 {
     BlitRequest q;
     q.dst = &dc;
@@ -106,12 +116,14 @@ void drawStateImage(DeviceContext& dc, HBRUSH hbrush, int x, int y, const StateI
     const int h = img.pixels->height();
     if (flags & DSS_MONO) {
         auto brush = findBrush(hbrush);
-        const uint32_t color = brush ? toPixel(plainColor(brush->color)) : toPixel(plainColor(dc.state.textColor));
+        const uint32_t color
+            = brush ? toPixel(plainColor(brush->color)) : toPixel(plainColor(dc.state.textColor));
         paintMask(dc, x, y, w, h, img.opaque, color);
         return;
     }
     if (flags & DSS_DISABLED) {
-        // Embossed: the dark parts in the highlight colour one pixel down and right, then in the shadow colour.
+        // Embossed: the dark parts in the highlight colour one pixel down and right, then in the shadow
+        // colour.
         paintMask(dc, x + 1, y + 1, w, h, img.ink, toPixel(GetSysColor(COLOR_3DHILIGHT)));
         paintMask(dc, x, y, w, h, img.ink, toPixel(GetSysColor(COLOR_3DSHADOW)));
         return;
@@ -120,8 +132,8 @@ void drawStateImage(DeviceContext& dc, HBRUSH hbrush, int x, int y, const StateI
     const Region clip = dc.effectiveClip();
     for (int yy = 0; yy < h; ++yy)
         for (int xx = 0; xx < w; ++xx)
-            if (img.opaque[static_cast<size_t>(yy) * static_cast<size_t>(w) + static_cast<size_t>(xx)] &&
-                clip.contains(o.x + xx, o.y + yy))
+            if (img.opaque[static_cast<size_t>(yy) * static_cast<size_t>(w) + static_cast<size_t>(xx)]
+                && clip.contains(o.x + xx, o.y + yy))
                 dc.surface->setPixel(o.x + xx, o.y + yy, img.pixels->pixel(xx, yy));
 }
 
@@ -201,7 +213,10 @@ BOOL DestroyIcon(HICON hicon)
     return TRUE;
 }
 
-BOOL DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }
+BOOL DestroyCursor(HCURSOR cursor)
+{
+    return DestroyIcon(cursor);
+}
 
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON hicon, int width, int height, UINT, HBRUSH, UINT flags)
 {
@@ -210,9 +225,11 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON hicon, int width, int height, UINT,
     if (!dc || !icon)
         return FALSE;
     if (width == 0)
-        width = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(icon->isIcon ? SM_CXICON : SM_CXCURSOR) : iconWidth(*icon);
+        width = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(icon->isIcon ? SM_CXICON : SM_CXCURSOR)
+                                         : iconWidth(*icon);
     if (height == 0)
-        height = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(icon->isIcon ? SM_CYICON : SM_CYCURSOR) : iconHeight(*icon);
+        height = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(icon->isIcon ? SM_CYICON : SM_CYCURSOR)
+                                          : iconHeight(*icon);
     if ((flags & DI_NORMAL) == 0)
         flags |= DI_NORMAL;
     const int ih = iconHeight(*icon);
@@ -230,10 +247,13 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON hicon, int width, int height, UINT,
     return TRUE;
 }
 
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}
 
-BOOL DrawStateA(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wdata, int x, int y, int cx, int cy,
-                UINT flags)
+BOOL DrawStateA(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wdata, int x, int y, int cx,
+    int cy, UINT flags)
 {
     auto dc = findDC(hdc);
     if (!dc)
@@ -247,7 +267,8 @@ BOOL DrawStateA(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM w
         const int w = cx > 0 ? cx : iconWidth(*icon);
         const int h = cy > 0 ? cy : iconHeight(*icon);
         if ((state & (DSS_MONO | DSS_DISABLED)) == 0)
-            return DrawIconEx(hdc, x, y, handleOf<HICON>(static_cast<uintptr_t>(data)), w, h, 0, nullptr, DI_NORMAL);
+            return DrawIconEx(
+                hdc, x, y, handleOf<HICON>(static_cast<uintptr_t>(data)), w, h, 0, nullptr, DI_NORMAL);
         drawStateImage(*dc, brush, x, y, imageOfIcon(*icon, w, h), state);
         return TRUE;
     }
@@ -264,12 +285,15 @@ BOOL DrawStateA(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM w
         img.ink.assign(img.opaque.size(), false);
         for (int yy = 0; yy < h; ++yy)
             for (int xx = 0; xx < w; ++xx) {
-                const uint32_t c = s.monochrome() ? (s.pixel(xx, yy) ? toPixel(plainColor(dc->state.bkColor))
-                                                                     : toPixel(plainColor(dc->state.textColor)))
-                                                  : s.pixel(xx, yy);
+                const uint32_t c = s.monochrome()
+                    ? (s.pixel(xx, yy) ? toPixel(plainColor(dc->state.bkColor))
+                                       : toPixel(plainColor(dc->state.textColor)))
+                    : s.pixel(xx, yy);
                 img.pixels->setPixel(xx, yy, c);
-                const uint32_t luma = (((c >> 16) & 0xFF) * 30 + ((c >> 8) & 0xFF) * 59 + (c & 0xFF) * 11) / 100;
-                img.ink[static_cast<size_t>(yy) * static_cast<size_t>(w) + static_cast<size_t>(xx)] = luma < 192;
+                const uint32_t luma
+                    = (((c >> 16) & 0xFF) * 30 + ((c >> 8) & 0xFF) * 59 + (c & 0xFF) * 11) / 100;
+                img.ink[static_cast<size_t>(yy) * static_cast<size_t>(w) + static_cast<size_t>(xx)]
+                    = luma < 192;
             }
         if (state & DSS_MONO)
             img.opaque = img.ink;

@@ -46,9 +46,18 @@ HandleTable<Icon>& iconTable()
     return table;
 }
 
-HPEN addPen(std::shared_ptr<Pen> pen) { return handleOf<HPEN>(penTable().add(std::move(pen))); }
-HBRUSH addBrush(std::shared_ptr<Brush> brush) { return handleOf<HBRUSH>(brushTable().add(std::move(brush))); }
-HFONT addFont(std::shared_ptr<Font> font) { return handleOf<HFONT>(fontTable().add(std::move(font))); }
+HPEN addPen(std::shared_ptr<Pen> pen)
+{
+    return handleOf<HPEN>(penTable().add(std::move(pen)));
+}
+HBRUSH addBrush(std::shared_ptr<Brush> brush)
+{
+    return handleOf<HBRUSH>(brushTable().add(std::move(brush)));
+}
+HFONT addFont(std::shared_ptr<Font> font)
+{
+    return handleOf<HFONT>(fontTable().add(std::move(font)));
+}
 HPALETTE addPalette(std::shared_ptr<Palette> palette)
 {
     return handleOf<HPALETTE>(paletteTable().add(std::move(palette)));
@@ -66,16 +75,20 @@ HRGN addRegion(Region region)
     object->region = std::move(region);
     return handleOf<HRGN>(regionTable().add(std::move(object)));
 }
-HDC addDC(std::shared_ptr<DeviceContext> dc) { return handleOf<HDC>(dcTable().add(std::move(dc))); }
+HDC addDC(std::shared_ptr<DeviceContext> dc)
+{
+    return handleOf<HDC>(dcTable().add(std::move(dc)));
+}
 
 int mulDiv(int a, int b, int c)
 {
     if (c == 0)
         return -1;
     const int64_t product = static_cast<int64_t>(a) * b;
-    int64_t result = (product + (((product < 0) != (c < 0)) ? -(static_cast<int64_t>(std::abs(c)) / 2)
-                                                             : static_cast<int64_t>(std::abs(c)) / 2)) /
-                     c;
+    int64_t result = (product
+                         + (((product < 0) != (c < 0)) ? -(static_cast<int64_t>(std::abs(c)) / 2)
+                                                       : static_cast<int64_t>(std::abs(c)) / 2))
+        / c;
     if (result > INT32_MAX || result < INT32_MIN)
         return -1;
     return static_cast<int>(result);
@@ -133,21 +146,22 @@ struct StockObjects {
         objects[NULL_PEN] = pen(PS_NULL, 0);
         objects[OEM_FIXED_FONT] = font(stockLogFont(12, FW_NORMAL, "Terminal", FIXED_PITCH | FF_MODERN));
         objects[ANSI_FIXED_FONT] = font(stockLogFont(12, FW_NORMAL, "Courier", FIXED_PITCH | FF_MODERN));
-        objects[ANSI_VAR_FONT] = font(stockLogFont(13, FW_NORMAL, "MS Sans Serif", VARIABLE_PITCH | FF_SWISS));
+        objects[ANSI_VAR_FONT]
+            = font(stockLogFont(13, FW_NORMAL, "MS Sans Serif", VARIABLE_PITCH | FF_SWISS));
         objects[SYSTEM_FONT] = font(stockLogFont(16, FW_BOLD, "System", VARIABLE_PITCH | FF_SWISS));
         objects[DEVICE_DEFAULT_FONT] = objects[SYSTEM_FONT];
         objects[SYSTEM_FIXED_FONT] = font(stockLogFont(15, FW_NORMAL, "Fixedsys", FIXED_PITCH | FF_MODERN));
-        objects[DEFAULT_GUI_FONT] = font(stockLogFont(-11, FW_NORMAL, "MS Shell Dlg", VARIABLE_PITCH | FF_SWISS));
+        objects[DEFAULT_GUI_FONT]
+            = font(stockLogFont(-11, FW_NORMAL, "MS Shell Dlg", VARIABLE_PITCH | FF_SWISS));
         objects[DC_BRUSH] = brush(BS_SOLID, RGB(255, 255, 255), true);
         objects[DC_PEN] = pen(PS_SOLID, RGB(0, 0, 0), true);
 
         auto palette = std::make_shared<Palette>();
         palette->stock = true;
-        static const BYTE kSystemColours[20][3] = {
-            {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-            {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
-            {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-            {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+        static const BYTE kSystemColours[20][3] = {{0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0},
+            {0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+            {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
+            {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
         for (const auto& c : kSystemColours)
             palette->entries.push_back({c[0], c[1], c[2], 0});
         objects[DEFAULT_PALETTE] = addPalette(palette);
@@ -169,7 +183,10 @@ StockObjects& stock()
 
 } // namespace
 
-HBITMAP defaultBitmap() { return stock().bitmap; }
+HBITMAP defaultBitmap()
+{
+    return stock().bitmap;
+}
 
 DCState defaultState()
 {
@@ -292,7 +309,7 @@ BOOL DeleteObject(HGDIOBJ object)
         return TRUE;
     };
     for (int result : {removeFrom(penTable()), removeFrom(brushTable()), removeFrom(fontTable()),
-                       removeFrom(bitmapTable()), removeFrom(regionTable()), removeFrom(paletteTable())})
+             removeFrom(bitmapTable()), removeFrom(regionTable()), removeFrom(paletteTable())})
         if (result >= 0)
             return result;
     return FALSE;
@@ -346,8 +363,8 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer)
         ds.dsBm.bmBitsPixel = static_cast<WORD>(s.bitsPerPixel());
         // Device bitmaps report rows padded to 2 bytes, DIB sections to 4.
         ds.dsBm.bmWidthBytes = bitmap->dibSection
-                                   ? static_cast<LONG>(s.stride())
-                                   : static_cast<LONG>(((static_cast<int64_t>(s.width()) * s.bitsPerPixel() + 15) / 16) * 2);
+            ? static_cast<LONG>(s.stride())
+            : static_cast<LONG>(((static_cast<int64_t>(s.width()) * s.bitsPerPixel() + 15) / 16) * 2);
         ds.dsBm.bmBits = bitmap->dibSection ? bitmap->surface->bits() : nullptr;
         if (!bitmap->dibSection)
             return copyOut(&ds.dsBm, sizeof(BITMAP), size, buffer);
@@ -466,7 +483,10 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE hpalette, BOOL)
 }
 
 // A true-colour surface needs no palette mapping: realising changes nothing.
-UINT RealizePalette(HDC hdc) { return findDC(hdc) ? 0 : static_cast<UINT>(-1); }
+UINT RealizePalette(HDC hdc)
+{
+    return findDC(hdc) ? 0 : static_cast<UINT>(-1);
+}
 
 UINT GetPaletteEntries(HPALETTE hpalette, UINT start, UINT count, PALETTEENTRY* entries)
 {

@@ -97,10 +97,10 @@ struct DCState {
 
 struct DeviceContext {
     bool memory = false;
-    HWND window = nullptr;        // the window a provider's context belongs to
-    bool fromGetDC = false;       // ReleaseDC deletes it
+    HWND window = nullptr; // the window a provider's context belongs to
+    bool fromGetDC = false; // ReleaseDC deletes it
     std::shared_ptr<Surface> surface;
-    POINT origin;                 // where device (0, 0) lies on the surface
+    POINT origin; // where device (0, 0) lies on the surface
     std::optional<Region> visible; // surface coordinates; none means the whole surface
     DCState state;
     std::vector<DCState> saved;
@@ -137,25 +137,47 @@ HandleTable<RegionObject>& regionTable();
 HandleTable<Palette>& paletteTable();
 HandleTable<Icon>& iconTable();
 
-template <class Handle>
-uintptr_t valueOf(Handle h)
+template <class Handle> uintptr_t valueOf(Handle h)
 {
     return reinterpret_cast<uintptr_t>(h);
 }
-template <class Handle>
-Handle handleOf(uintptr_t v)
+template <class Handle> Handle handleOf(uintptr_t v)
 {
     return reinterpret_cast<Handle>(v);
 }
 
-inline std::shared_ptr<DeviceContext> findDC(HDC dc) { return dcTable().get(valueOf(dc)); }
-inline std::shared_ptr<Pen> findPen(HPEN h) { return penTable().get(valueOf(h)); }
-inline std::shared_ptr<Brush> findBrush(HBRUSH h) { return brushTable().get(valueOf(h)); }
-inline std::shared_ptr<Font> findFont(HFONT h) { return fontTable().get(valueOf(h)); }
-inline std::shared_ptr<Bitmap> findBitmap(HBITMAP h) { return bitmapTable().get(valueOf(h)); }
-inline std::shared_ptr<RegionObject> findRegion(HRGN h) { return regionTable().get(valueOf(h)); }
-inline std::shared_ptr<Palette> findPalette(HPALETTE h) { return paletteTable().get(valueOf(h)); }
-inline std::shared_ptr<Icon> findIcon(HICON h) { return iconTable().get(valueOf(h)); }
+inline std::shared_ptr<DeviceContext> findDC(HDC dc)
+{
+    return dcTable().get(valueOf(dc));
+}
+inline std::shared_ptr<Pen> findPen(HPEN h)
+{
+    return penTable().get(valueOf(h));
+}
+inline std::shared_ptr<Brush> findBrush(HBRUSH h)
+{
+    return brushTable().get(valueOf(h));
+}
+inline std::shared_ptr<Font> findFont(HFONT h)
+{
+    return fontTable().get(valueOf(h));
+}
+inline std::shared_ptr<Bitmap> findBitmap(HBITMAP h)
+{
+    return bitmapTable().get(valueOf(h));
+}
+inline std::shared_ptr<RegionObject> findRegion(HRGN h)
+{
+    return regionTable().get(valueOf(h));
+}
+inline std::shared_ptr<Palette> findPalette(HPALETTE h)
+{
+    return paletteTable().get(valueOf(h));
+}
+inline std::shared_ptr<Icon> findIcon(HICON h)
+{
+    return iconTable().get(valueOf(h));
+}
 
 HPEN addPen(std::shared_ptr<Pen> pen);
 HBRUSH addBrush(std::shared_ptr<Brush> brush);
@@ -181,7 +203,10 @@ constexpr COLORREF toColorRef(uint32_t p)
     return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
 }
 // Palette-relative and palette-index COLORREFs are taken as their plain colours.
-inline COLORREF plainColor(COLORREF c) { return c & 0xFFFFFF; }
+inline COLORREF plainColor(COLORREF c)
+{
+    return c & 0xFFFFFF;
+}
 
 int mulDiv(int a, int b, int c);
 

@@ -227,20 +227,22 @@ void paintSpans(DeviceContext& dc, const Region& region, const Paint& paint, Com
 
 void paintRegion(DeviceContext& dc, const Region& region, const Paint& paint, int rop2)
 {
-    paintSpans(dc, region, paint, [rop2](uint32_t p, uint32_t d) { return applyRop2(rop2, p, d); },
-               rop2 == R2_COPYPEN);
+    paintSpans(
+        dc, region, paint, [rop2](uint32_t p, uint32_t d) { return applyRop2(rop2, p, d); },
+        rop2 == R2_COPYPEN);
 }
 
 void paintRegionRop3(DeviceContext& dc, const Region& region, const Paint& paint, uint8_t rop3)
 {
     if (!ropUsesPattern(rop3)) {
         // Operations on the destination alone still run where the brush paints nothing.
-        paintSpans(dc, region, solidPaint(0), [rop3](uint32_t p, uint32_t d) { return applyRop3(rop3, p, 0, d); },
-                   false);
+        paintSpans(
+            dc, region, solidPaint(0), [rop3](uint32_t p, uint32_t d) { return applyRop3(rop3, p, 0, d); },
+            false);
         return;
     }
-    paintSpans(dc, region, paint, [rop3](uint32_t p, uint32_t d) { return applyRop3(rop3, p, 0, d); },
-               rop3 == 0xF0);
+    paintSpans(
+        dc, region, paint, [rop3](uint32_t p, uint32_t d) { return applyRop3(rop3, p, 0, d); }, rop3 == 0xF0);
 }
 
 } // namespace platform::gdi

@@ -10,7 +10,7 @@ namespace platform::gdi {
 // What a pen or brush paints at each surface pixel.
 struct Paint {
     enum class Kind { None, Solid, Pattern, Hatch } kind = Kind::None;
-    uint32_t color = 0;      // Solid and Hatch lines, as a surface pixel
+    uint32_t color = 0; // Solid and Hatch lines, as a surface pixel
     uint32_t background = 0; // Hatch gaps when opaque
     bool opaqueGaps = false;
     int hatch = 0;
@@ -29,9 +29,18 @@ Paint penPaint(const DeviceContext& dc, const Pen* pen);
 
 uint32_t applyRop2(int mode, uint32_t pen, uint32_t dst);
 uint32_t applyRop3(uint8_t code, uint32_t pattern, uint32_t source, uint32_t dst);
-inline bool ropUsesSource(uint8_t code) { return ((code >> 2) ^ code) & 0x33; }
-inline bool ropUsesPattern(uint8_t code) { return ((code >> 4) ^ code) & 0x0F; }
-inline bool ropUsesDestination(uint8_t code) { return ((code >> 1) ^ code) & 0x55; }
+inline bool ropUsesSource(uint8_t code)
+{
+    return ((code >> 2) ^ code) & 0x33;
+}
+inline bool ropUsesPattern(uint8_t code)
+{
+    return ((code >> 4) ^ code) & 0x0F;
+}
+inline bool ropUsesDestination(uint8_t code)
+{
+    return ((code >> 1) ^ code) & 0x55;
+}
 
 // Paints a region given in surface pixels, clipped to the context, with a binary raster
 // operation (pens and brushes) or with a ternary one (pattern against destination).

@@ -18,8 +18,8 @@ int limited(int64_t v)
 
 std::vector<Span> normalized(std::vector<Span> spans)
 {
-    spans.erase(std::remove_if(spans.begin(), spans.end(), [](const Span& s) { return s.x1 <= s.x0; }),
-                spans.end());
+    spans.erase(
+        std::remove_if(spans.begin(), spans.end(), [](const Span& s) { return s.x1 <= s.x0; }), spans.end());
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
     std::vector<Span> merged;
     for (const Span& s : spans) {

@@ -36,7 +36,10 @@ std::vector<std::vector<POINT>> splitPolygons(const POINT* points, const INT* co
 
 } // namespace
 
-HRGN CreateRectRgn(int left, int top, int right, int bottom) { return addRegion(Region::fromRect(left, top, right, bottom)); }
+HRGN CreateRectRgn(int left, int top, int right, int bottom)
+{
+    return addRegion(Region::fromRect(left, top, right, bottom));
+}
 
 HRGN CreateRectRgnIndirect(const RECT* r)
 {
@@ -128,7 +131,7 @@ BOOL RectInRegion(HRGN hrgn, const RECT* r)
     if (!region || !r)
         return FALSE;
     RECT n{std::min(r->left, r->right), std::min(r->top, r->bottom), std::max(r->left, r->right),
-           std::max(r->top, r->bottom)};
+        std::max(r->top, r->bottom)};
     return region->region.intersectsRect(n);
 }
 
@@ -170,7 +173,10 @@ int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode)
     return storeClip(*dc, Region::combine(current, region->region, static_cast<RegionOp>(mode)));
 }
 
-int SelectClipRgn(HDC hdc, HRGN hrgn) { return ExtSelectClipRgn(hdc, hrgn, RGN_COPY); }
+int SelectClipRgn(HDC hdc, HRGN hrgn)
+{
+    return ExtSelectClipRgn(hdc, hrgn, RGN_COPY);
+}
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
 {

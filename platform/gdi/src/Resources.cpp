@@ -1,5 +1,5 @@
-#include "Objects.h"
 #include "platform/resources.h"
+#include "Objects.h"
 
 #include <cstring>
 #include <mutex>
@@ -105,4 +105,7 @@ DWORD SizeofResource(HMODULE, HRSRC resource)
     return entry ? static_cast<DWORD>(entry->resource->size) : 0;
 }
 
-BOOL FreeResource(HGLOBAL) { return FALSE; }
+BOOL FreeResource(HGLOBAL)
+{
+    return FALSE;
+}

@@ -11,7 +11,10 @@ namespace {
 // Keeps shapes from big coordinates from making huge row lists.
 constexpr int kMaxRows = 1 << 16;
 
-int roundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+int roundHalfUp(double v)
+{
+    return static_cast<int>(std::floor(v + 0.5));
+}
 
 } // namespace
 
@@ -169,7 +172,7 @@ Region pixelRegion(std::vector<POINT> pixels)
     if (pixels.empty())
         return {};
     std::sort(pixels.begin(), pixels.end(),
-              [](const POINT& p, const POINT& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
+        [](const POINT& p, const POINT& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
     const int top = pixels.front().y;
     const int bottom = pixels.back().y;
     if (static_cast<int64_t>(bottom) - top > kMaxRows * 16)

@@ -114,9 +114,15 @@ Stroke strokeFor(const DeviceContext& dc)
     return s;
 }
 
-bool hasPen(const DeviceContext& dc) { return dc.state.pen && dc.state.pen->style != PS_NULL; }
+bool hasPen(const DeviceContext& dc)
+{
+    return dc.state.pen && dc.state.pen->style != PS_NULL;
+}
 
-void paintPen(DeviceContext& dc, const Region& r) { paintRegion(dc, r, penPaint(dc, dc.state.pen.get()), dc.state.rop2); }
+void paintPen(DeviceContext& dc, const Region& r)
+{
+    paintRegion(dc, r, penPaint(dc, dc.state.pen.get()), dc.state.rop2);
+}
 
 void paintBrush(DeviceContext& dc, const Region& r)
 {
@@ -165,10 +171,8 @@ void drawClosedShape(DeviceContext& dc, RECT box, const ShapeFn& shape, bool sty
     const Region inner = shape(outer.left + w, outer.top + w, outer.right - w, outer.bottom - w);
     Region outline = outerShape.subtracted(inner);
     if (styledRectangle && stroke.dashes && !stroke.dashes->empty()) {
-        const std::vector<POINT> corners = {{box.left, box.top},
-                                            {box.right - 1, box.top},
-                                            {box.right - 1, box.bottom - 1},
-                                            {box.left, box.bottom - 1}};
+        const std::vector<POINT> corners = {{box.left, box.top}, {box.right - 1, box.top},
+            {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}};
         outline = strokePolyline(dc, corners, true, false);
     }
     paintBrush(dc, inner.subtracted(outline));
@@ -236,8 +240,8 @@ BOOL drawArc(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, 
     // larger than the surface.
     const Region visible = dc->effectiveClip();
     const Region outer = ellipseRegion(box.left, box.top, box.right, box.bottom).intersected(visible);
-    const Region inner =
-        ellipseRegion(box.left + w, box.top + w, box.right - w, box.bottom - w).intersected(visible);
+    const Region inner
+        = ellipseRegion(box.left + w, box.top + w, box.right - w, box.bottom - w).intersected(visible);
     Region outline;
     if (w > 0)
         outline = filterPixels(outer.subtracted(inner), inSweep);
@@ -292,7 +296,8 @@ BOOL LineTo(HDC hdc, int x, int y)
     if (!dc)
         return FALSE;
     if (hasPen(*dc)) {
-        const std::vector<POINT> pts = {dc->toSurface(dc->state.position.x, dc->state.position.y), dc->toSurface(x, y)};
+        const std::vector<POINT> pts
+            = {dc->toSurface(dc->state.position.x, dc->state.position.y), dc->toSurface(x, y)};
         paintPen(*dc, strokePolyline(*dc, pts, false, false));
     }
     dc->state.position = {x, y};
@@ -369,8 +374,9 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     auto dc = findDC(hdc);
     if (!dc)
         return FALSE;
-    drawClosedShape(*dc, boxOf(*dc, left, top, right, bottom),
-                    [](int l, int t, int r, int b) { return Region::fromRect(l, t, r, b); }, true);
+    drawClosedShape(
+        *dc, boxOf(*dc, left, top, right, bottom),
+        [](int l, int t, int r, int b) { return Region::fromRect(l, t, r, b); }, true);
     return TRUE;
 }
 
@@ -381,8 +387,9 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
         return FALSE;
     const int w = dc->lengthToDevice(width, false);
     const int h = dc->lengthToDevice(height, true);
-    drawClosedShape(*dc, boxOf(*dc, left, top, right, bottom),
-                    [w, h](int l, int t, int r, int b) { return roundRectRegion(l, t, r, b, w, h); }, false);
+    drawClosedShape(
+        *dc, boxOf(*dc, left, top, right, bottom),
+        [w, h](int l, int t, int r, int b) { return roundRectRegion(l, t, r, b, w, h); }, false);
     return TRUE;
 }
 

@@ -75,7 +75,10 @@ DWORD pack(uint32_t channel, DWORD mask)
 } // namespace
 
 Surface::Surface(int width, int height, int bitsPerPixel, bool topDown)
-    : m_width(width), m_height(height), m_bpp(bitsPerPixel), m_topDown(topDown)
+    : m_width(width)
+    , m_height(height)
+    , m_bpp(bitsPerPixel)
+    , m_topDown(topDown)
 {
     if (width < 0 || height < 0 || !validDepth(bitsPerPixel))
         throw std::invalid_argument("surface size or depth");
@@ -104,7 +107,10 @@ Surface::Surface(int width, int height, int bitsPerPixel, bool topDown)
 }
 
 Surface::Surface(int width, int height, int bitsPerPixel, bool topDown, uint8_t* externalBits)
-    : m_width(width), m_height(height), m_bpp(bitsPerPixel), m_topDown(topDown)
+    : m_width(width)
+    , m_height(height)
+    , m_bpp(bitsPerPixel)
+    , m_topDown(topDown)
 {
     if (width < 0 || height < 0 || !validDepth(bitsPerPixel) || !externalBits)
         throw std::invalid_argument("surface size or depth");
@@ -131,15 +137,16 @@ uint32_t Surface::pixel(int x, int y) const
     switch (m_bpp) {
     case 32: {
         const uint8_t* p = r + 4 * static_cast<size_t>(x);
-        const DWORD v = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-                        (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
+        const DWORD v = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8)
+            | (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
         if (m_masks[0] == 0xFF0000 && m_masks[1] == 0xFF00 && m_masks[2] == 0xFF)
             return v & 0xFFFFFF;
         return (extract(v, m_masks[0]) << 16) | (extract(v, m_masks[1]) << 8) | extract(v, m_masks[2]);
     }
     case 24: {
         const uint8_t* p = r + 3 * static_cast<size_t>(x);
-        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
+        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8)
+            | (static_cast<uint32_t>(p[2]) << 16);
     }
     case 16: {
         const uint8_t* p = r + 2 * static_cast<size_t>(x);
@@ -197,8 +204,8 @@ void Surface::setPixel(int x, int y, uint32_t rgb)
         uint8_t* p = r + 4 * static_cast<size_t>(x);
         DWORD v = rgb & 0xFFFFFF;
         if (!(m_masks[0] == 0xFF0000 && m_masks[1] == 0xFF00 && m_masks[2] == 0xFF))
-            v = pack((rgb >> 16) & 0xFF, m_masks[0]) | pack((rgb >> 8) & 0xFF, m_masks[1]) |
-                pack(rgb & 0xFF, m_masks[2]);
+            v = pack((rgb >> 16) & 0xFF, m_masks[0]) | pack((rgb >> 8) & 0xFF, m_masks[1])
+                | pack(rgb & 0xFF, m_masks[2]);
         p[0] = static_cast<uint8_t>(v);
         p[1] = static_cast<uint8_t>(v >> 8);
         p[2] = static_cast<uint8_t>(v >> 16);
@@ -214,8 +221,8 @@ void Surface::setPixel(int x, int y, uint32_t rgb)
     }
     case 16: {
         uint8_t* p = r + 2 * static_cast<size_t>(x);
-        const DWORD v = pack((rgb >> 16) & 0xFF, m_masks[0]) | pack((rgb >> 8) & 0xFF, m_masks[1]) |
-                        pack(rgb & 0xFF, m_masks[2]);
+        const DWORD v = pack((rgb >> 16) & 0xFF, m_masks[0]) | pack((rgb >> 8) & 0xFF, m_masks[1])
+            | pack(rgb & 0xFF, m_masks[2]);
         p[0] = static_cast<uint8_t>(v);
         p[1] = static_cast<uint8_t>(v >> 8);
         return;

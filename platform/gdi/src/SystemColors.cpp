@@ -13,56 +13,100 @@ constexpr int kColourCount = 31;
 // The classic scheme.
 constexpr std::array<COLORREF, kColourCount> kClassicColours = {
     RGB(192, 192, 192), // scroll bar
-    RGB(0, 128, 128),   // desktop
-    RGB(0, 0, 128),     // active caption
+    RGB(0, 128, 128), // desktop
+    RGB(0, 0, 128), // active caption
     RGB(128, 128, 128), // inactive caption
     RGB(192, 192, 192), // menu
     RGB(255, 255, 255), // window
-    RGB(0, 0, 0),       // window frame
-    RGB(0, 0, 0),       // menu text
-    RGB(0, 0, 0),       // window text
+    RGB(0, 0, 0), // window frame
+    RGB(0, 0, 0), // menu text
+    RGB(0, 0, 0), // window text
     RGB(255, 255, 255), // caption text
     RGB(192, 192, 192), // active border
     RGB(192, 192, 192), // inactive border
     RGB(128, 128, 128), // application workspace
-    RGB(0, 0, 128),     // highlight
+    RGB(0, 0, 128), // highlight
     RGB(255, 255, 255), // highlight text
     RGB(192, 192, 192), // button face
     RGB(128, 128, 128), // button shadow
     RGB(128, 128, 128), // grey text
-    RGB(0, 0, 0),       // button text
+    RGB(0, 0, 0), // button text
     RGB(192, 192, 192), // inactive caption text
     RGB(255, 255, 255), // button highlight
-    RGB(0, 0, 0),       // 3-D dark shadow
+    RGB(0, 0, 0), // 3-D dark shadow
     RGB(223, 223, 223), // 3-D light
-    RGB(0, 0, 0),       // tooltip text
+    RGB(0, 0, 0), // tooltip text
     RGB(255, 255, 225), // tooltip background
     RGB(180, 180, 180), // (unused)
-    RGB(0, 0, 255),     // hot-tracked item
-    RGB(16, 132, 208),  // active caption gradient
+    RGB(0, 0, 255), // hot-tracked item
+    RGB(16, 132, 208), // active caption gradient
     RGB(181, 181, 181), // inactive caption gradient
-    RGB(0, 0, 128),     // menu highlight
+    RGB(0, 0, 128), // menu highlight
     RGB(192, 192, 192), // menu bar
 };
 
 const std::map<int, int>& defaultMetrics()
 {
     static const std::map<int, int> metrics = {
-        {SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768},       {SM_CXVSCROLL, 16},     {SM_CYHSCROLL, 16},
-        {SM_CYCAPTION, 19},  {SM_CXBORDER, 1},         {SM_CYBORDER, 1},       {SM_CXDLGFRAME, 3},
-        {SM_CYDLGFRAME, 3},  {SM_CYVTHUMB, 16},        {SM_CXHTHUMB, 16},      {SM_CXICON, 32},
-        {SM_CYICON, 32},     {SM_CXCURSOR, 32},        {SM_CYCURSOR, 32},      {SM_CYMENU, 19},
-        {SM_CXFULLSCREEN, 1024}, {SM_CYFULLSCREEN, 749}, {SM_MOUSEPRESENT, 1}, {SM_CYVSCROLL, 16},
-        {SM_CXHSCROLL, 16},  {SM_SWAPBUTTON, 0},       {SM_CXMIN, 112},        {SM_CYMIN, 27},
-        {SM_CXSIZE, 18},     {SM_CYSIZE, 18},          {SM_CXFRAME, 4},        {SM_CYFRAME, 4},
-        {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 27},     {SM_CXDOUBLECLK, 4},    {SM_CYDOUBLECLK, 4},
-        {SM_CXICONSPACING, 75}, {SM_CYICONSPACING, 75}, {SM_MENUDROPALIGNMENT, 0}, {SM_CXEDGE, 2},
-        {SM_CYEDGE, 2},      {SM_CXSMICON, 16},        {SM_CYSMICON, 16},      {SM_CYSMCAPTION, 15},
-        {SM_CXSMSIZE, 12},   {SM_CYSMSIZE, 14},        {SM_CXMENUSIZE, 18},    {SM_CYMENUSIZE, 18},
-        {SM_CXMAXTRACK, 1036}, {SM_CYMAXTRACK, 780},   {SM_CXMAXIMIZED, 1032}, {SM_CYMAXIMIZED, 776},
-        {SM_CXDRAG, 4},      {SM_CYDRAG, 4},           {SM_CXMENUCHECK, 13},   {SM_CYMENUCHECK, 13},
-        {SM_XVIRTUALSCREEN, 0}, {SM_YVIRTUALSCREEN, 0}, {SM_CXVIRTUALSCREEN, 1024},
-        {SM_CYVIRTUALSCREEN, 768}, {SM_CMONITORS, 1},  {SM_CXFOCUSBORDER, 1},  {SM_CYFOCUSBORDER, 1},
+        {SM_CXSCREEN, 1024},
+        {SM_CYSCREEN, 768},
+        {SM_CXVSCROLL, 16},
+        {SM_CYHSCROLL, 16},
+        {SM_CYCAPTION, 19},
+        {SM_CXBORDER, 1},
+        {SM_CYBORDER, 1},
+        {SM_CXDLGFRAME, 3},
+        {SM_CYDLGFRAME, 3},
+        {SM_CYVTHUMB, 16},
+        {SM_CXHTHUMB, 16},
+        {SM_CXICON, 32},
+        {SM_CYICON, 32},
+        {SM_CXCURSOR, 32},
+        {SM_CYCURSOR, 32},
+        {SM_CYMENU, 19},
+        {SM_CXFULLSCREEN, 1024},
+        {SM_CYFULLSCREEN, 749},
+        {SM_MOUSEPRESENT, 1},
+        {SM_CYVSCROLL, 16},
+        {SM_CXHSCROLL, 16},
+        {SM_SWAPBUTTON, 0},
+        {SM_CXMIN, 112},
+        {SM_CYMIN, 27},
+        {SM_CXSIZE, 18},
+        {SM_CYSIZE, 18},
+        {SM_CXFRAME, 4},
+        {SM_CYFRAME, 4},
+        {SM_CXMINTRACK, 112},
+        {SM_CYMINTRACK, 27},
+        {SM_CXDOUBLECLK, 4},
+        {SM_CYDOUBLECLK, 4},
+        {SM_CXICONSPACING, 75},
+        {SM_CYICONSPACING, 75},
+        {SM_MENUDROPALIGNMENT, 0},
+        {SM_CXEDGE, 2},
+        {SM_CYEDGE, 2},
+        {SM_CXSMICON, 16},
+        {SM_CYSMICON, 16},
+        {SM_CYSMCAPTION, 15},
+        {SM_CXSMSIZE, 12},
+        {SM_CYSMSIZE, 14},
+        {SM_CXMENUSIZE, 18},
+        {SM_CYMENUSIZE, 18},
+        {SM_CXMAXTRACK, 1036},
+        {SM_CYMAXTRACK, 780},
+        {SM_CXMAXIMIZED, 1032},
+        {SM_CYMAXIMIZED, 776},
+        {SM_CXDRAG, 4},
+        {SM_CYDRAG, 4},
+        {SM_CXMENUCHECK, 13},
+        {SM_CYMENUCHECK, 13},
+        {SM_XVIRTUALSCREEN, 0},
+        {SM_YVIRTUALSCREEN, 0},
+        {SM_CXVIRTUALSCREEN, 1024},
+        {SM_CYVIRTUALSCREEN, 768},
+        {SM_CMONITORS, 1},
+        {SM_CXFOCUSBORDER, 1},
+        {SM_CYFOCUSBORDER, 1},
     };
     return metrics;
 }

@@ -41,7 +41,8 @@ BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u
     const Paint background = solidPaint(toPixel(plainColor(dc->state.bkColor)));
     std::optional<Region> clip;
     if (rect) {
-        const Region box = Region::fromRect(surfaceRect(*dc, rect->left, rect->top, rect->right, rect->bottom));
+        const Region box
+            = Region::fromRect(surfaceRect(*dc, rect->left, rect->top, rect->right, rect->bottom));
         if (options & ETO_OPAQUE)
             paintRegion(*dc, box, background, R2_COPYPEN);
         if (options & ETO_CLIPPED)
@@ -88,9 +89,9 @@ HFONT CreateFontIndirectA(const LOGFONTA* lf)
     return addFont(font);
 }
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, LPCSTR face)
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+    DWORD pitchAndFamily, LPCSTR face)
 {
     LOGFONTA lf;
     lf.lfHeight = height;
@@ -138,7 +139,8 @@ BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* tm)
     tm->tmUnderlined = m.underline;
     tm->tmStruckOut = m.strikeOut;
     // As the desktop API has it, the "fixed pitch" bit is set for variable-pitch fonts.
-    tm->tmPitchAndFamily = static_cast<BYTE>((m.fixedPitch ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE);
+    tm->tmPitchAndFamily
+        = static_cast<BYTE>((m.fixedPitch ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE);
     tm->tmCharSet = dc->state.font ? dc->state.font->logFont.lfCharSet : DEFAULT_CHARSET;
     return TRUE;
 }
@@ -246,7 +248,8 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int length)
     return textOut(dc, x, y, 0, nullptr, decodeUtf16(text, length), nullptr);
 }
 
-BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT* dx)
+BOOL ExtTextOutA(
+    HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT* dx)
 {
     if (!text && length > 0)
         return FALSE;
@@ -255,7 +258,8 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
     return textOut(dc, x, y, options, rect, u, u.size() == length ? dx : nullptr);
 }
 
-BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT length, const INT* dx)
+BOOL ExtTextOutW(
+    HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT length, const INT* dx)
 {
     if (!text && length > 0)
         return FALSE;

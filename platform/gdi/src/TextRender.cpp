@@ -118,7 +118,7 @@ std::vector<int> advances(const DeviceContext& dc, RealizedFont& font, const std
 }
 
 void drawGlyphs(DeviceContext& dc, RealizedFont& font, int x, int top, const std::u32string& text,
-                const std::vector<int>& advance, const Region* clip, const std::vector<bool>* underlined)
+    const std::vector<int>& advance, const Region* clip, const std::vector<bool>* underlined)
 {
     if (!dc.surface)
         return;
@@ -170,11 +170,13 @@ void drawGlyphs(DeviceContext& dc, RealizedFont& font, int x, int top, const std
             const int y1 = std::min<int>(gy + g.height, r.bottom);
             for (int yy = y0; yy < y1; ++yy)
                 for (int xx = x0; xx < x1; ++xx)
-                    blendPixel(xx, yy, g.coverage[static_cast<size_t>(yy - gy) * static_cast<size_t>(g.width) +
-                                                  static_cast<size_t>(xx - gx)]);
+                    blendPixel(xx, yy,
+                        g.coverage[static_cast<size_t>(yy - gy) * static_cast<size_t>(g.width)
+                            + static_cast<size_t>(xx - gx)]);
         }
         if (underlined && i < underlined->size() && (*underlined)[i])
-            fillRun(penX, penX + advance[i], baseline + m.underlineOffset, baseline + m.underlineOffset + m.underlineThickness);
+            fillRun(penX, penX + advance[i], baseline + m.underlineOffset,
+                baseline + m.underlineOffset + m.underlineThickness);
         penX += advance[i];
     }
     if (m.underline)

@@ -29,6 +29,6 @@ std::vector<int> advances(const DeviceContext& dc, RealizedFont& font, const std
 // colour, blending anti-aliased edges; characters flagged in `underlined` get a line. The
 // background is not painted. Clipped to the context and to `clip` when given.
 void drawGlyphs(DeviceContext& dc, RealizedFont& font, int x, int top, const std::u32string& text,
-                const std::vector<int>& advance, const Region* clip, const std::vector<bool>* underlined);
+    const std::vector<int>& advance, const Region* clip, const std::vector<bool>* underlined);
 
 } // namespace platform::gdi

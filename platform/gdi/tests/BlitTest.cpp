@@ -117,7 +117,8 @@ TEST(Blit, ThreeBlitTransparentCopyKeepsTheTransparentColour)
     EXPECT_EQ(background.at(5, 3), kBlue);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) {
-            const bool opaque = (x / 2 == 0 && y / 2 == 0) || (x / 2 == 1 && y / 2 == 0) || (x / 2 == 2 && y / 2 == 1);
+            const bool opaque
+                = (x / 2 == 0 && y / 2 == 0) || (x / 2 == 1 && y / 2 == 0) || (x / 2 == 2 && y / 2 == 1);
             if (!opaque) {
                 EXPECT_EQ(background.at(x, y), before[static_cast<size_t>(y * 6 + x)]) << x << "," << y;
             }
@@ -180,15 +181,17 @@ TEST(Blit, DibsAreDrawnUprightWhateverTheirRowOrder)
     dib.set(0, 1, kRed); // top-left of the picture
     dib.set(1, 0, kBlue); // bottom-right
     Canvas target(2, 2);
-    EXPECT_EQ(SetDIBitsToDevice(target.dc(), 0, 0, 2, 2, 0, 0, 0, 2, dib.bits.data(), &dib.info, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(
+        SetDIBitsToDevice(target.dc(), 0, 0, 2, 2, 0, 0, 0, 2, dib.bits.data(), &dib.info, DIB_RGB_COLORS),
+        2);
     EXPECT_EQ(target.at(0, 0), kRed);
     EXPECT_EQ(target.at(1, 1), kBlue);
 
     Canvas stretched(4, 4);
     SetStretchBltMode(stretched.dc(), COLORONCOLOR);
-    EXPECT_EQ(StretchDIBits(stretched.dc(), 0, 0, 4, 4, 0, 0, 2, 2, dib.bits.data(), &dib.info, DIB_RGB_COLORS,
-                            SRCCOPY),
-              4);
+    EXPECT_EQ(StretchDIBits(stretched.dc(), 0, 0, 4, 4, 0, 0, 2, 2, dib.bits.data(), &dib.info,
+                  DIB_RGB_COLORS, SRCCOPY),
+        4);
     EXPECT_EQ(stretched.mask(kRed), "##..\n##..\n....\n....\n");
     EXPECT_EQ(stretched.mask(kBlue), "....\n....\n..##\n..##\n");
 }
@@ -247,7 +250,8 @@ TEST(Blit, EightBitSectionsKeepTheirPaletteAndIndices)
     info.header = {sizeof(BITMAPINFOHEADER), 4, 1, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
     info.colors[7] = RGBQUAD{0, 0, 200, 0};
     void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP section
+        = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
     static_cast<uint8_t*>(bits)[2] = 7;
 
     Canvas canvas(4, 1);
@@ -288,15 +292,15 @@ TEST(Blit, CoordinatesAtTheEndsOfTheRangeDrawNothing)
     Canvas source(2, 2, kRed);
     Canvas target(4, 4, kWhite);
     const int huge = INT32_MAX, tiny = INT32_MIN;
-    EXPECT_EQ(StretchDIBits(target.dc(), 0, 0, 4, 4, 0, tiny, 2, 2, dib.bits.data(), &dib.info, DIB_RGB_COLORS,
-                            SRCCOPY),
-              0);
-    EXPECT_EQ(StretchDIBits(target.dc(), huge, 0, huge, 4, 0, 0, 2, 2, dib.bits.data(), &dib.info, DIB_RGB_COLORS,
-                            SRCCOPY),
-              0);
-    EXPECT_EQ(SetDIBitsToDevice(target.dc(), tiny, tiny, 2, 2, 0, 0, 0, 2, dib.bits.data(), &dib.info,
-                                DIB_RGB_COLORS),
-              0);
+    EXPECT_EQ(StretchDIBits(target.dc(), 0, 0, 4, 4, 0, tiny, 2, 2, dib.bits.data(), &dib.info,
+                  DIB_RGB_COLORS, SRCCOPY),
+        0);
+    EXPECT_EQ(StretchDIBits(target.dc(), huge, 0, huge, 4, 0, 0, 2, 2, dib.bits.data(), &dib.info,
+                  DIB_RGB_COLORS, SRCCOPY),
+        0);
+    EXPECT_EQ(SetDIBitsToDevice(
+                  target.dc(), tiny, tiny, 2, 2, 0, 0, 0, 2, dib.bits.data(), &dib.info, DIB_RGB_COLORS),
+        0);
     EXPECT_FALSE(BitBlt(target.dc(), huge, huge, huge, 1, source.dc(), 0, 0, SRCCOPY));
     EXPECT_FALSE(StretchBlt(target.dc(), 0, 0, 4, 4, source.dc(), tiny, 0, huge, 2, SRCCOPY));
     EXPECT_FALSE(PatBlt(target.dc(), tiny, 0, huge, 4, PATCOPY));

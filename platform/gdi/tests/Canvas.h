@@ -10,7 +10,8 @@
 class Canvas {
 public:
     Canvas(int width, int height, COLORREF background = RGB(255, 255, 255))
-        : m_width(width), m_height(height)
+        : m_width(width)
+        , m_height(height)
     {
         m_dc = CreateCompatibleDC(nullptr);
         BITMAPINFO info{};

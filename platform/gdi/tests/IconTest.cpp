@@ -78,15 +78,16 @@ TEST(Icon, DrawStateMonoAndDisabled)
     EXPECT_EQ(canvas.mask(kBlue), "......\n.##...\n.##...\n......\n......\n......\n");
 
     canvas.fill(kWhite);
-    DrawState(canvas.dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, 0, 0, 0, 0, DST_ICON | DSS_DISABLED);
+    DrawState(canvas.dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, 0, 0, 0, 0,
+        DST_ICON | DSS_DISABLED);
     EXPECT_EQ(canvas.count(GetSysColor(COLOR_3DSHADOW)), 4);
     EXPECT_EQ(canvas.at(3, 3), GetSysColor(COLOR_3DHILIGHT));
 
     // A bitmap drawn partly off the context is clipped, not refused.
     Canvas picture(4, 4, kRed);
     canvas.fill(kWhite);
-    EXPECT_TRUE(DrawState(canvas.dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(picture.bitmap()), 0, -2, -2, 0, 0,
-                          DST_BITMAP | DSS_NORMAL));
+    EXPECT_TRUE(DrawState(canvas.dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(picture.bitmap()), 0, -2,
+        -2, 0, 0, DST_BITMAP | DSS_NORMAL));
     EXPECT_EQ(canvas.count(kRed), 4);
     DeleteObject(blue);
     DestroyIcon(icon);

@@ -116,13 +116,35 @@ TEST(Clip, EveryDrawingCallStaysInsideTheClipRegion)
         void (*draw)(HDC dc, HDC source);
     };
     const Drawing drawings[] = {
-        {"FillRect", [](HDC dc, HDC) { RECT r{0, 0, 8, 8}; FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))); }},
-        {"PatBlt", [](HDC dc, HDC) { SelectObject(dc, GetStockObject(BLACK_BRUSH)); PatBlt(dc, 0, 0, 8, 8, PATCOPY); }},
+        {"FillRect",
+            [](HDC dc, HDC) {
+                RECT r{0, 0, 8, 8};
+                FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            }},
+        {"PatBlt",
+            [](HDC dc, HDC) {
+                SelectObject(dc, GetStockObject(BLACK_BRUSH));
+                PatBlt(dc, 0, 0, 8, 8, PATCOPY);
+            }},
         {"BitBlt", [](HDC dc, HDC src) { BitBlt(dc, 0, 0, 8, 8, src, 0, 0, SRCCOPY); }},
         {"StretchBlt", [](HDC dc, HDC src) { StretchBlt(dc, 0, 0, 8, 8, src, 0, 0, 4, 4, SRCCOPY); }},
-        {"InvertRect", [](HDC dc, HDC) { RECT r{0, 0, 8, 8}; InvertRect(dc, &r); }},
-        {"SetPixel", [](HDC dc, HDC) { for (int y = 0; y < 8; ++y) for (int x = 0; x < 8; ++x) SetPixel(dc, x, y, kBlack); }},
-        {"FillRgn", [](HDC dc, HDC) { HRGN r = CreateRectRgn(0, 0, 8, 8); FillRgn(dc, r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))); DeleteObject(r); }},
+        {"InvertRect",
+            [](HDC dc, HDC) {
+                RECT r{0, 0, 8, 8};
+                InvertRect(dc, &r);
+            }},
+        {"SetPixel",
+            [](HDC dc, HDC) {
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        SetPixel(dc, x, y, kBlack);
+            }},
+        {"FillRgn",
+            [](HDC dc, HDC) {
+                HRGN r = CreateRectRgn(0, 0, 8, 8);
+                FillRgn(dc, r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+                DeleteObject(r);
+            }},
     };
     for (const Drawing& d : drawings) {
         Canvas canvas(8, 8, kWhite);

@@ -9,12 +9,13 @@ TEST(Shapes, RectangleWithHollowBrushLeavesExactlyItsOutline)
     SelectObject(canvas.dc(), GetStockObject(BLACK_PEN));
     SelectObject(canvas.dc(), GetStockObject(HOLLOW_BRUSH));
     Rectangle(canvas.dc(), 1, 1, 7, 5);
-    EXPECT_EQ(canvas.mask(kBlack), "........\n"
-                                   ".######.\n"
-                                   ".#....#.\n"
-                                   ".#....#.\n"
-                                   ".######.\n"
-                                   "........\n");
+    EXPECT_EQ(canvas.mask(kBlack),
+        "........\n"
+        ".######.\n"
+        ".#....#.\n"
+        ".#....#.\n"
+        ".######.\n"
+        "........\n");
 }
 
 TEST(Shapes, PenOutlinesAndBrushFillsShareNoPixel)
@@ -30,12 +31,13 @@ TEST(Shapes, PenOutlinesAndBrushFillsShareNoPixel)
     canvas.fill(kWhite);
     SelectObject(canvas.dc(), GetStockObject(NULL_PEN));
     Rectangle(canvas.dc(), 1, 1, 7, 5);
-    EXPECT_EQ(canvas.mask(kRed), "........\n"
-                                 ".#####..\n"
-                                 ".#####..\n"
-                                 ".#####..\n"
-                                 "........\n"
-                                 "........\n");
+    EXPECT_EQ(canvas.mask(kRed),
+        "........\n"
+        ".#####..\n"
+        ".#####..\n"
+        ".#####..\n"
+        "........\n"
+        "........\n");
     SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH));
     DeleteObject(red);
 }
@@ -45,8 +47,17 @@ TEST(Shapes, NotXorPenDrawnTwiceRestoresThePicture)
     const std::pair<const char*, std::function<void(HDC)>> drawings[] = {
         {"rectangle", [](HDC dc) { Rectangle(dc, 2, 2, 17, 13); }},
         {"ellipse", [](HDC dc) { Ellipse(dc, 1, 3, 19, 14); }},
-        {"line", [](HDC dc) { MoveToEx(dc, 0, 0, nullptr); LineTo(dc, 19, 11); LineTo(dc, 3, 14); }},
-        {"polygon", [](HDC dc) { const POINT p[] = {{1, 1}, {18, 4}, {9, 14}, {12, 6}}; Polygon(dc, p, 4); }},
+        {"line",
+            [](HDC dc) {
+                MoveToEx(dc, 0, 0, nullptr);
+                LineTo(dc, 19, 11);
+                LineTo(dc, 3, 14);
+            }},
+        {"polygon",
+            [](HDC dc) {
+                const POINT p[] = {{1, 1}, {18, 4}, {9, 14}, {12, 6}};
+                Polygon(dc, p, 4);
+            }},
         {"round rectangle", [](HDC dc) { RoundRect(dc, 1, 1, 18, 14, 6, 6); }},
         {"pie", [](HDC dc) { Pie(dc, 1, 1, 18, 14, 18, 7, 9, 0); }},
         {"chord", [](HDC dc) { Chord(dc, 1, 1, 18, 14, 0, 0, 18, 14); }},
@@ -152,33 +163,33 @@ TEST(Shapes, MappingModesPlaceShapesWhereTheExtentsSay)
     };
     const Case cases[] = {
         {"text with origins",
-         [](HDC dc) {
-             SetWindowOrgEx(dc, 10, 0, nullptr);
-             SetViewportOrgEx(dc, 0, 5, nullptr);
-         },
-         {0, 15, 10, 25}},
+            [](HDC dc) {
+                SetWindowOrgEx(dc, 10, 0, nullptr);
+                SetViewportOrgEx(dc, 0, 5, nullptr);
+            },
+            {0, 15, 10, 25}},
         {"anisotropic",
-         [](HDC dc) {
-             SetMapMode(dc, MM_ANISOTROPIC);
-             SetWindowExtEx(dc, 100, 100, nullptr);
-             SetViewportExtEx(dc, 20, 10, nullptr);
-         },
-         {2, 1, 4, 2}},
+            [](HDC dc) {
+                SetMapMode(dc, MM_ANISOTROPIC);
+                SetWindowExtEx(dc, 100, 100, nullptr);
+                SetViewportExtEx(dc, 20, 10, nullptr);
+            },
+            {2, 1, 4, 2}},
         {"isotropic keeps the aspect",
-         [](HDC dc) {
-             SetMapMode(dc, MM_ISOTROPIC);
-             SetWindowExtEx(dc, 100, 100, nullptr);
-             SetViewportExtEx(dc, 20, 10, nullptr);
-         },
-         {1, 1, 2, 2}},
+            [](HDC dc) {
+                SetMapMode(dc, MM_ISOTROPIC);
+                SetWindowExtEx(dc, 100, 100, nullptr);
+                SetViewportExtEx(dc, 20, 10, nullptr);
+            },
+            {1, 1, 2, 2}},
         {"anisotropic flipped",
-         [](HDC dc) {
-             SetMapMode(dc, MM_ANISOTROPIC);
-             SetWindowExtEx(dc, 10, 10, nullptr);
-             SetViewportExtEx(dc, 10, -10, nullptr);
-             SetViewportOrgEx(dc, 0, 30, nullptr);
-         },
-         {10, 10, 20, 20}},
+            [](HDC dc) {
+                SetMapMode(dc, MM_ANISOTROPIC);
+                SetWindowExtEx(dc, 10, 10, nullptr);
+                SetViewportExtEx(dc, 10, -10, nullptr);
+                SetViewportOrgEx(dc, 0, 30, nullptr);
+            },
+            {10, 10, 20, 20}},
     };
     for (const Case& c : cases) {
         Canvas canvas(40, 40);
@@ -266,14 +277,15 @@ TEST(Shapes, FrameRgnOutlinesARegion)
     Canvas canvas(8, 8);
     HRGN region = CreateRectRgn(1, 1, 7, 7);
     FrameRgn(canvas.dc(), region, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 2, 1);
-    EXPECT_EQ(canvas.mask(kBlack), "........\n"
-                                   ".######.\n"
-                                   ".##..##.\n"
-                                   ".##..##.\n"
-                                   ".##..##.\n"
-                                   ".##..##.\n"
-                                   ".######.\n"
-                                   "........\n");
+    EXPECT_EQ(canvas.mask(kBlack),
+        "........\n"
+        ".######.\n"
+        ".##..##.\n"
+        ".##..##.\n"
+        ".##..##.\n"
+        ".##..##.\n"
+        ".######.\n"
+        "........\n");
     DeleteObject(region);
 }
 

@@ -60,9 +60,13 @@ TEST(Text, FaceNamesMapIgnoringCaseAndUnknownOnesFallBack)
         const char* face;
     };
     const Case cases[] = {
-        {"Tahoma", "Liberation Sans"},     {"tahoma", "Liberation Sans"},  {"VERDANA", "DejaVu Sans"},
-        {"Courier", "Liberation Mono"},    {"Times New Roman", "Liberation Serif"},
-        {"No Such Face At All", "Liberation Sans"}, {"", "Liberation Sans"},
+        {"Tahoma", "Liberation Sans"},
+        {"tahoma", "Liberation Sans"},
+        {"VERDANA", "DejaVu Sans"},
+        {"Courier", "Liberation Mono"},
+        {"Times New Roman", "Liberation Serif"},
+        {"No Such Face At All", "Liberation Sans"},
+        {"", "Liberation Sans"},
     };
     for (const Case& c : cases) {
         HFONT font = makeFont(c.request, -13);

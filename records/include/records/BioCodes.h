@@ -10,8 +10,8 @@
 // The code's name; "" for a code without one and for every code above 100.
 std::string GetBioCodeName(uint32_t code);
 
-int GetEventCodeCount();         // 11
-int GetRelationCodeCount();      // 9
+int GetEventCodeCount(); // 11
+int GetRelationCodeCount(); // 9
 int GetOtherRelationCodeCount(); // 12
 
 // The three lists one after the other: events, relations, further relations.

@@ -30,7 +30,7 @@ public:
 
     int32_t m_firstNameNumber = 0;
     int32_t m_familyNameNumber = 0;
-    std::unique_ptr<ItemList> m_pEvents;    // CEventData items; null when none
+    std::unique_ptr<ItemList> m_pEvents; // CEventData items; null when none
     std::unique_ptr<ItemList> m_pRelations; // CRelationData items; null when none
 
 private:

@@ -7,9 +7,13 @@
 
 class Coordinate {
 public:
-    Coordinate(int32_t type, int32_t x, int32_t y, int32_t z, int32_t r) : m_type(type), m_x(x), m_y(y), m_z(z), m_r(r)
-    {
-    }
+    Coordinate(int32_t type, int32_t x, int32_t y, int32_t z, int32_t r)
+        : m_type(type)
+        , m_x(x)
+        , m_y(y)
+        , m_z(z)
+        , m_r(r)
+    { }
     virtual ~Coordinate() = default;
 
     // Each value in decimal.

@@ -24,7 +24,7 @@ public:
     // The facts come from a folder listing's entry or, failing that, from the file information;
     // with neither, times and size are 0 and the record is writable.
     CImageData(std::string path, std::string fileName, int32_t type, const _finddata_t* entry,
-               const BY_HANDLE_FILE_INFORMATION* info);
+        const BY_HANDLE_FILE_INFORMATION* info);
     ~CImageData();
     CImageData(const CImageData&) = delete;
     CImageData& operator=(const CImageData&) = delete;
@@ -66,7 +66,7 @@ public:
     void SetCoordinate(std::unique_ptr<Coordinate> coordinate) { m_pCoordinate = std::move(coordinate); }
 
     bool m_flag = false; // free for the shell's use
-    std::string m_path;     // full path, as the file system gave it
+    std::string m_path; // full path, as the file system gave it
     std::string m_fileName; // the last path component, UTF-8
     int64_t m_modificationTime = 0; // seconds since 1970-01-01 00:00 UTC
     int64_t m_creationTime = 0;
@@ -95,12 +95,12 @@ public:
     std::string m_classified;
 
     std::unique_ptr<std::vector<std::string>> m_pKeywords; // null when none
-    std::unique_ptr<Coordinate> m_pCoordinate;             // null when none
+    std::unique_ptr<Coordinate> m_pCoordinate; // null when none
     std::string m_uid;
     int32_t m_objectType = 1;
-    std::unique_ptr<CBioData> m_pBio;       // null until loaded
+    std::unique_ptr<CBioData> m_pBio; // null until loaded
     std::unique_ptr<CMapData> m_pMultiData; // CMultiItem items; null when none
-    std::unique_ptr<CMapData> m_pMapData;   // CMapItem items; null when none
+    std::unique_ptr<CMapData> m_pMapData; // CMapItem items; null when none
 
 private:
     std::string* archiveText(uint32_t code);

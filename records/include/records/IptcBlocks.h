@@ -48,7 +48,7 @@ int64_t Find8BIMResource(const uint8_t* block, uint16_t resourceId, uint64_t* le
 // when dataset 1:90 says so, else Windows-1252). Without `each` the walk ends at the first
 // match; with it, every match goes to `each` in block order. Answers IptcResult.
 int GetIPTCDataset(const uint8_t* block, size_t length, int dataset, std::string& text,
-                   const std::function<void(const std::string&)>& each = {});
+    const std::function<void(const std::string&)>& each = {});
 
 // The datasets that stand in for an archive text of the record (by field code) when its own
 // property is missing, in the order to try them; empty for a field without one.

@@ -22,7 +22,9 @@ public:
 protected:
     CItemData() = default;
     // Copies clone the link, never share it.
-    CItemData(const CItemData& other) : m_pLink(other.m_pLink ? other.m_pLink->Clone() : nullptr) { }
+    CItemData(const CItemData& other)
+        : m_pLink(other.m_pLink ? other.m_pLink->Clone() : nullptr)
+    { }
     CItemData& operator=(const CItemData&) = delete;
 };
 

@@ -43,7 +43,9 @@ public:
     std::array<int32_t, 4> m_spare{}; // kept and cloned, otherwise unused
 
 protected:
-    explicit CRegionItem(std::string text) : m_text(std::move(text)) { }
+    explicit CRegionItem(std::string text)
+        : m_text(std::move(text))
+    { }
     CRegionItem(const CRegionItem&) = default;
 
 private:
@@ -52,7 +54,10 @@ private:
 
 class CMultiItem : public CRegionItem {
 public:
-    CMultiItem(std::string text, int32_t page) : CRegionItem(std::move(text)), m_page(page) { }
+    CMultiItem(std::string text, int32_t page)
+        : CRegionItem(std::move(text))
+        , m_page(page)
+    { }
     CMultiItem(const CMultiItem&) = default;
     std::unique_ptr<CItemData> Clone() const override { return std::make_unique<CMultiItem>(*this); }
 
@@ -61,7 +66,9 @@ public:
 
 class CMapItem : public CRegionItem {
 public:
-    explicit CMapItem(std::string text) : CRegionItem(std::move(text)) { }
+    explicit CMapItem(std::string text)
+        : CRegionItem(std::move(text))
+    { }
     CMapItem(const CMapItem&) = default;
     std::unique_ptr<CItemData> Clone() const override { return std::make_unique<CMapItem>(*this); }
 };

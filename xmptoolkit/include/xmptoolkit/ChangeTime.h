@@ -14,7 +14,7 @@ struct ChangeTime {
     int16_t zoneHour = 0;
     int16_t zoneMinute = 0;
     int32_t nanosecond = 0; // fraction of the second
-    int32_t counter = 0;    // order of changes within one second when there is no fraction
+    int32_t counter = 0; // order of changes within one second when there is no fraction
 
     friend bool operator==(const ChangeTime&, const ChangeTime&) = default;
 };

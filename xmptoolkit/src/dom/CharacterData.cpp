@@ -35,9 +35,9 @@ void CharacterData::replaceData(size_t offset, size_t count, const XPString& dat
     insertData(offset, data);
 }
 
-Text::Text(Document* ownerDocument, XPString data) : CharacterData(TEXT_NODE, ownerDocument, "#text", std::move(data))
-{
-}
+Text::Text(Document* ownerDocument, XPString data)
+    : CharacterData(TEXT_NODE, ownerDocument, "#text", std::move(data))
+{ }
 
 std::unique_ptr<Node> Text::cloneNode(bool) const
 {
@@ -53,8 +53,7 @@ std::unique_ptr<Text> Text::splitText(size_t)
 
 ProcessingInstruction::ProcessingInstruction(Document* ownerDocument, XPString target, XPString data)
     : Node(PROCESSING_INSTRUCTION_NODE, ownerDocument, std::move(target), std::move(data))
-{
-}
+{ }
 
 std::unique_ptr<Node> ProcessingInstruction::cloneNode(bool) const
 {

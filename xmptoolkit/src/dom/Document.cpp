@@ -21,11 +21,12 @@ bool DOMImplementation::hasFeature(const XPString& feature, const XPString& vers
     return lowered == "xml" && number == 1;
 }
 
-Document::Document() : Node(DOCUMENT_NODE, nullptr, "#document")
-{
-}
+Document::Document()
+    : Node(DOCUMENT_NODE, nullptr, "#document")
+{ }
 
-Document::Document(Bare) : Document()
+Document::Document(Bare)
+    : Document()
 {
     m_bare = true;
 }
@@ -59,8 +60,8 @@ std::unique_ptr<Text> Document::createTextNode(const XPString& data)
     return std::make_unique<Text>(this, data);
 }
 
-std::unique_ptr<ProcessingInstruction> Document::createProcessingInstruction(const XPString& target,
-                                                                             const XPString& data)
+std::unique_ptr<ProcessingInstruction> Document::createProcessingInstruction(
+    const XPString& target, const XPString& data)
 {
     requireFactory();
     return std::make_unique<ProcessingInstruction>(this, target, data);

@@ -28,7 +28,8 @@ public:
 
     std::unique_ptr<Element> createElement(const XPString& tagName);
     std::unique_ptr<Text> createTextNode(const XPString& data);
-    std::unique_ptr<ProcessingInstruction> createProcessingInstruction(const XPString& target, const XPString& data);
+    std::unique_ptr<ProcessingInstruction> createProcessingInstruction(
+        const XPString& target, const XPString& data);
     // A new attribute of this document, for Element::setAttributeNode and NamedNodeMap.
     std::unique_ptr<Attr> makeAttribute(const XPString& name, const XPString& value);
 

@@ -18,7 +18,9 @@ public:
         NOT_SUPPORTED_ERR = 11,
     };
 
-    explicit DOMException(uint16_t code) : m_code(code) { }
+    explicit DOMException(uint16_t code)
+        : m_code(code)
+    { }
 
     uint16_t code() const { return m_code; }
     const char* what() const noexcept override;

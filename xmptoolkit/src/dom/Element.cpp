@@ -69,9 +69,9 @@ void NamedNodeMap::removeNamedItem(const XPString& name)
     throw DOMException(getNamedItem(name) ? DOMException::NOT_SUPPORTED_ERR : DOMException::NOT_FOUND_ERR);
 }
 
-Element::Element(Document* ownerDocument, XPString tagName) : Node(ELEMENT_NODE, ownerDocument, std::move(tagName))
-{
-}
+Element::Element(Document* ownerDocument, XPString tagName)
+    : Node(ELEMENT_NODE, ownerDocument, std::move(tagName))
+{ }
 
 NamedNodeMap& Element::attributeMap()
 {
@@ -134,8 +134,7 @@ std::unique_ptr<Node> Element::cloneNode(bool deep) const
     if (m_attributes) {
         for (size_t i = 0; i < m_attributes->getLength(); ++i) {
             std::unique_ptr<Node> attribute = m_attributes->item(i)->cloneNode(false);
-            copy->attributeMap().setNamedItem(
-                std::unique_ptr<Attr>(static_cast<Attr*>(attribute.release())));
+            copy->attributeMap().setNamedItem(std::unique_ptr<Attr>(static_cast<Attr*>(attribute.release())));
         }
     }
     copyInto(*copy, deep);

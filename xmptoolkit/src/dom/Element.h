@@ -26,7 +26,9 @@ private:
 // The attributes of one element, in the order they were added.
 class NamedNodeMap {
 public:
-    explicit NamedNodeMap(Document* ownerDocument) : m_ownerDocument(ownerDocument) { }
+    explicit NamedNodeMap(Document* ownerDocument)
+        : m_ownerDocument(ownerDocument)
+    { }
 
     Attr* getNamedItem(const XPString& name) const;
     // Adds an attribute, or puts it in the place of the one of the same name and hands that

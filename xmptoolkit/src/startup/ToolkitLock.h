@@ -12,7 +12,9 @@ std::recursive_mutex& ToolkitMutex();
 
 class ToolkitLock {
 public:
-    ToolkitLock() : m_guard(ToolkitMutex()) { }
+    ToolkitLock()
+        : m_guard(ToolkitMutex())
+    { }
 
 private:
     std::lock_guard<std::recursive_mutex> m_guard;

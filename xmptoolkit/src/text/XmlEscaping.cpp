@@ -64,7 +64,11 @@ bool decodeReference(std::string_view body, std::string& out)
         char replacement;
     };
     static constexpr Named kNamed[] = {
-        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"apos", '\''}, {"quot", '"'},
+        {"amp", '&'},
+        {"lt", '<'},
+        {"gt", '>'},
+        {"apos", '\''},
+        {"quot", '"'},
     };
     for (const Named& named : kNamed) {
         if (body == named.name) {
@@ -136,7 +140,8 @@ bool UnescapeXML(std::string_view text, std::string& out)
         size_t end = i + 1;
         while (end < text.size() && isReferenceByte(text[end]))
             ++end;
-        if (end < text.size() && text[end] == ';' && decodeReference(text.substr(i + 1, end - i - 1), result)) {
+        if (end < text.size() && text[end] == ';'
+            && decodeReference(text.substr(i + 1, end - i - 1), result)) {
             i = end + 1;
         } else {
             result += '&';

@@ -14,12 +14,13 @@
 
 namespace platform {
 
-template <class Object>
-class HandleTable {
+template <class Object> class HandleTable {
 public:
     // kindTag: 1..255, different for every table, so that one kind's handle is refused by
     // another kind's table.
-    explicit HandleTable(unsigned kindTag) : m_tag(kindTag & 0xFF) { }
+    explicit HandleTable(unsigned kindTag)
+        : m_tag(kindTag & 0xFF)
+    { }
 
     HandleTable(const HandleTable&) = delete;
     HandleTable& operator=(const HandleTable&) = delete;
@@ -84,8 +85,8 @@ private:
     static constexpr unsigned kIndexBits = 20;
     static constexpr unsigned kTagBits = 8;
     static constexpr size_t kMaxIndex = (size_t{1} << kIndexBits) - 1;
-    static constexpr uint64_t kMaxGeneration =
-        sizeof(uintptr_t) >= 8 ? (uint64_t{1} << 34) - 1 : (uint64_t{1} << 3) - 1;
+    static constexpr uint64_t kMaxGeneration
+        = sizeof(uintptr_t) >= 8 ? (uint64_t{1} << 34) - 1 : (uint64_t{1} << 3) - 1;
 
     struct Slot {
         std::shared_ptr<Object> object;
@@ -95,8 +96,8 @@ private:
     uintptr_t encode(size_t index, uint64_t generation) const
     {
         // index + 1 keeps every handle value non-zero.
-        return static_cast<uintptr_t>((generation << (kIndexBits + kTagBits)) |
-                                      (uint64_t{m_tag} << kIndexBits) | (index + 1));
+        return static_cast<uintptr_t>(
+            (generation << (kIndexBits + kTagBits)) | (uint64_t{m_tag} << kIndexBits) | (index + 1));
     }
 
     const Slot* find(uintptr_t handle) const

@@ -28,10 +28,10 @@ struct RegistryValue {
 
 enum class RegistryStatus {
     Ok,
-    NoKey,       // the key does not exist
-    NoValue,     // the key exists but not the value
-    HasSubkeys,  // a key with subkeys is not deleted
-    BadName,     // an empty or malformed key path
+    NoKey, // the key does not exist
+    NoValue, // the key exists but not the value
+    HasSubkeys, // a key with subkeys is not deleted
+    BadName, // an empty or malformed key path
     WriteFailed, // the file could not be written; nothing changed
 };
 
@@ -52,7 +52,7 @@ public:
     bool keyExists(std::string_view keyPath);
     // Creates the key and every missing key above it; `created` tells whether it was new.
     RegistryStatus createKey(std::string_view keyPath, bool* created = nullptr);
-    RegistryStatus deleteKey(std::string_view keyPath);  // only a key without subkeys
+    RegistryStatus deleteKey(std::string_view keyPath); // only a key without subkeys
     RegistryStatus deleteTree(std::string_view keyPath); // the key with everything below it
 
     std::optional<RegistryValue> queryValue(std::string_view keyPath, std::string_view name);
@@ -92,8 +92,7 @@ private:
     void refreshLocked();
     void loadLocked();
     // Applies a change to a copy of the tree, writes the copy, and keeps it only when written.
-    template <class Change>
-    RegistryStatus modify(Change change);
+    template <class Change> RegistryStatus modify(Change change);
     bool writeLocked(const Tree& tree);
     std::string serialize(const Tree& tree) const;
 

@@ -26,10 +26,10 @@ constexpr DWORD WC_ERR_INVALID_CHARS = 0x00000080;
 // cbMultiByte or cchWideChar -1: the source ends with its zero, which is converted too.
 // A destination size of 0 asks for the size needed. Results count units written (or needed);
 // 0 is failure, with the reason in GetLastError.
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int cbMultiByte, LPWSTR dest,
-                        int cchWideChar);
+int MultiByteToWideChar(
+    UINT codePage, DWORD flags, LPCSTR source, int cbMultiByte, LPWSTR dest, int cchWideChar);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int cchWideChar, LPSTR dest,
-                        int cbMultiByte, LPCSTR defaultChar, LPBOOL usedDefaultChar);
+    int cbMultiByte, LPCSTR defaultChar, LPBOOL usedDefaultChar);
 UINT GetACP();
 
 namespace platform {

@@ -41,7 +41,7 @@ namespace platform {
 
 struct FileFacts {
     int64_t modificationTime = 0; // seconds since 1970-01-01 00:00 UTC
-    int64_t creationTime = 0;     // the birth time where the file system keeps one, else as modified
+    int64_t creationTime = 0; // the birth time where the file system keeps one, else as modified
     int64_t accessTime = 0;
     uint64_t size = 0;
     bool directory = false;

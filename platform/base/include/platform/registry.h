@@ -43,25 +43,25 @@ struct SECURITY_ATTRIBUTES;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
 LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM desired,
-                     LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
+    LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
 LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result);
 LONG RegCloseKey(HKEY key);
 // With data null only the type and size are answered; a buffer too small gives
 // ERROR_MORE_DATA with the size needed in *dataSize.
-LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                      LPDWORD dataSize);
+LONG RegQueryValueExA(
+    HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize);
 LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
 LONG RegDeleteValueA(HKEY key, LPCSTR valueName);
 // Deletes a key without subkeys (ERROR_ACCESS_DENIED otherwise).
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
 // Names in a fixed order; ERROR_NO_MORE_ITEMS past the last.
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR keyClass,
-                   LPDWORD classSize, FILETIME* lastWrite);
+    LPDWORD classSize, FILETIME* lastWrite);
 LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPDWORD type,
-                   LPBYTE data, LPDWORD dataSize);
+    LPBYTE data, LPDWORD dataSize);
 
 inline LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
-                           REGSAM desired, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition)
+    REGSAM desired, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition)
 {
     return RegCreateKeyExA(key, subKey, reserved, keyClass, options, desired, security, result, disposition);
 }
@@ -69,13 +69,13 @@ inline LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired,
 {
     return RegOpenKeyExA(key, subKey, options, desired, result);
 }
-inline LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                            LPDWORD dataSize)
+inline LONG RegQueryValueEx(
+    HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize)
 {
     return RegQueryValueExA(key, valueName, reserved, type, data, dataSize);
 }
-inline LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
-                          DWORD dataSize)
+inline LONG RegSetValueEx(
+    HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize)
 {
     return RegSetValueExA(key, valueName, reserved, type, data, dataSize);
 }
@@ -87,13 +87,13 @@ inline LONG RegDeleteKey(HKEY key, LPCSTR subKey)
 {
     return RegDeleteKeyA(key, subKey);
 }
-inline LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR keyClass,
-                         LPDWORD classSize, FILETIME* lastWrite)
+inline LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
+    LPSTR keyClass, LPDWORD classSize, FILETIME* lastWrite)
 {
     return RegEnumKeyExA(key, index, name, nameSize, reserved, keyClass, classSize, lastWrite);
 }
 inline LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPDWORD type,
-                         LPBYTE data, LPDWORD dataSize)
+    LPBYTE data, LPDWORD dataSize)
 {
     return RegEnumValueA(key, index, name, nameSize, reserved, type, data, dataSize);
 }

@@ -27,6 +27,6 @@ private:
 } // namespace testsupport
 
 // Puts the decimal-comma locale in force for the rest of the scope, or fails the test.
-#define USE_COMMA_LOCALE(name)                                                                \
-    ::testsupport::CommaLocale name;                                                          \
+#define USE_COMMA_LOCALE(name)                                                                               \
+    ::testsupport::CommaLocale name;                                                                         \
     ASSERT_EQ(name.error(), "") << "run tools/install-deps.sh (it installs the locales package)"
