@@ -258,7 +258,8 @@ LRESULT customiseToolbar(HWND toolbar, HWND owner)
     dialog.control(
         "Button", sv ? "Flytta &ned" : "Move &Down", kCustomiseMoveDown, push, RECT{232, 78, 276, 92});
 
-    DialogBoxIndirectParamA(nullptr, dialog.get(), owner, customiseProc, reinterpret_cast<LPARAM>(&c));
+    platform::user::modalDialogOfKind(platform::user::ModalKind::Dialog, kCustomiseDialog, dialog.get(),
+        owner, customiseProc, reinterpret_cast<LPARAM>(&c));
     tell(c, TBN_ENDADJUST);
     return TRUE;
 }

@@ -8,8 +8,10 @@
 
 namespace platform::controls {
 
-// Ids of the dialog's controls.
+// The id a script answers the dialog's loop by (the program may change the caption), and the
+// ids of its controls.
 enum : WORD {
+    kCustomiseDialog = 0x7F10,
     kCustomiseAvailable = 201,
     kCustomiseCurrent = 202,
     kCustomiseAdd = 203,

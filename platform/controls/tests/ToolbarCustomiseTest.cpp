@@ -144,7 +144,7 @@ TEST_F(ToolbarCustomise, AProgramsCbtHookSeesTheDialogBeforeAnythingElseIsCreate
     cbtHook = SetWindowsHookExA(WH_CBT, cbtProc, nullptr, GetCurrentThreadId());
     HWND seen = nullptr;
     size_t createdBeforeLoop = 0;
-    driver.display().answerModal(0, "Customize Toolbar", [&](HWND dialog) {
+    driver.display().answerModal(kCustomiseDialog, "", [&](HWND dialog) {
         seen = dialog;
         createdBeforeLoop = cbtCreated.size();
         press(dialog, kCustomiseClose);
@@ -158,6 +158,8 @@ TEST_F(ToolbarCustomise, AProgramsCbtHookSeesTheDialogBeforeAnythingElseIsCreate
     EXPECT_FALSE(IsWindow(seen)) << "Close ends the loop and the dialog";
     ASSERT_EQ(driver.display().modalLog().size(), 1u);
     EXPECT_EQ(driver.display().modalLog()[0].kind, platform::user::ModalKind::Dialog);
+    EXPECT_EQ(driver.display().modalLog()[0].id, kCustomiseDialog);
+    EXPECT_EQ(driver.display().modalLog()[0].caption, "Customize Toolbar");
 }
 
 TEST_F(ToolbarCustomise, AddingAndRemovingAsksTheOwnerAndChangesTheBar)
