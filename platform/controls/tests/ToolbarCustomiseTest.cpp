@@ -164,7 +164,8 @@ TEST_F(ToolbarCustomise, AProgramsCbtHookSeesTheDialogBeforeAnythingElseIsCreate
 
 TEST_F(ToolbarCustomise, AddingAndRemovingAsksTheOwnerAndChangesTheBar)
 {
-    std::vector<std::string> availableAtStart, currentAtStart, availableAfterAdd, currentAfterAdd;
+    std::vector<std::string> availableAtStart, currentAtStart, availableAfterAdd, currentAfterAdd,
+        availableAfterRemove;
     std::vector<int> barInsideLoop;
     driver.display().answerModal(0, "Customize Toolbar", [&](HWND dialog) {
         availableAtStart = listOf(dialog, kCustomiseAvailable);
@@ -177,6 +178,7 @@ TEST_F(ToolbarCustomise, AddingAndRemovingAsksTheOwnerAndChangesTheBar)
         barInsideLoop = commandsOnBar();
         choose(dialog, kCustomiseCurrent, 0);
         press(dialog, kCustomiseRemove); // Open
+        availableAfterRemove = listOf(dialog, kCustomiseAvailable);
         press(dialog, kCustomiseClose);
     });
     SendMessageA(bar, TB_CUSTOMIZE, 0, 0);
@@ -186,6 +188,7 @@ TEST_F(ToolbarCustomise, AddingAndRemovingAsksTheOwnerAndChangesTheBar)
     EXPECT_EQ(currentAtStart, (std::vector<std::string>{"Open", "TIFF"}));
     EXPECT_EQ(availableAfterAdd, (std::vector<std::string>{"Separator"}));
     EXPECT_EQ(currentAfterAdd, (std::vector<std::string>{"Open", "Print", "TIFF"}));
+    EXPECT_EQ(availableAfterRemove, (std::vector<std::string>{"Separator", "Open"})) << "offered again";
     EXPECT_EQ(barInsideLoop, (std::vector<int>{kOpen, kPrint, kTiff}));
     EXPECT_EQ(commandsOnBar(), (std::vector<int>{kPrint, kTiff}));
     EXPECT_EQ(asked, (std::vector<int>{1, kOpen})) << "the insert position, then the button to delete";
