@@ -2,6 +2,7 @@
 
 #include "ClassicDrawing.h"
 #include "ControlSupport.h"
+#include "ToolbarCustomise.h"
 #include "platform/registry.h"
 
 #include <algorithm>
@@ -620,7 +621,7 @@ LRESULT Toolbar::handle(UINT message, WPARAM wParam, LPARAM lParam)
             ? TRUE
             : FALSE;
     case TB_CUSTOMIZE:
-        return FALSE; // the customise dialog is not offered
+        return customiseToolbar(m_window, owner());
     case WM_SIZE:
         layout();
         return DefWindowProcA(m_window, message, wParam, lParam);

@@ -55,4 +55,29 @@ TEST_F(ScrollBars, ThePositionStaysInsideTheRangeLessThePage)
         << "the raised thumb after the arrow";
 }
 
+TEST_F(ScrollBars, TheWindowSystemsCallsWithSbCtlReachTheControl)
+{
+    HWND bar = makeBar();
+    SCROLLINFO set;
+    set.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    set.nMin = 10;
+    set.nMax = 59;
+    set.nPage = 5;
+    set.nPos = 200;
+    EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &set, TRUE), 55) << "clamped to the range less the page";
+    EXPECT_EQ(SendMessageA(bar, SBM_GETPOS, 0, 0), 55);
+    SCROLLINFO got;
+    got.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &got));
+    EXPECT_EQ(got.nMin, 10);
+    EXPECT_EQ(got.nMax, 59);
+    EXPECT_EQ(got.nPage, 5u);
+    EXPECT_EQ(got.nPos, 55);
+    EXPECT_EQ(SetScrollPos(bar, SB_CTL, 20, TRUE), 55) << "the old position comes back";
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 20);
+    EXPECT_EQ(SendMessageA(bar, SBM_GETPOS, 0, 0), 20);
+    EXPECT_FALSE(GetScrollInfo(nullptr, SB_CTL, &got));
+    EXPECT_EQ(GetScrollPos(nullptr, SB_CTL), 0);
+}
+
 } // namespace

@@ -149,6 +149,10 @@ using namespace platform::user;
 
 int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw)
 {
+    if (bar == SB_CTL)
+        return IsWindow(window) && info ? static_cast<int>(
+                   SendMessageA(window, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)))
+                                        : 0;
     auto w = findWindow(window);
     ScrollBarState* s = w ? barOf(*w, bar) : nullptr;
     if (!s || !info)
@@ -183,6 +187,10 @@ int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw)
 
 BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info)
 {
+    if (bar == SB_CTL)
+        return IsWindow(window) && info
+            ? static_cast<BOOL>(SendMessageA(window, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)))
+            : FALSE;
     auto w = findWindow(window);
     ScrollBarState* s = w ? barOf(*w, bar) : nullptr;
     if (!s || !info)
@@ -203,6 +211,10 @@ BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info)
 
 int SetScrollPos(HWND window, int bar, int pos, BOOL redraw)
 {
+    if (bar == SB_CTL)
+        return IsWindow(window)
+            ? static_cast<int>(SendMessageA(window, SBM_SETPOS, static_cast<WPARAM>(pos), redraw))
+            : 0;
     const int old = GetScrollPos(window, bar);
     SCROLLINFO info;
     info.fMask = SIF_POS;
@@ -213,6 +225,8 @@ int SetScrollPos(HWND window, int bar, int pos, BOOL redraw)
 
 int GetScrollPos(HWND window, int bar)
 {
+    if (bar == SB_CTL)
+        return IsWindow(window) ? static_cast<int>(SendMessageA(window, SBM_GETPOS, 0, 0)) : 0;
     SCROLLINFO info;
     info.fMask = SIF_POS;
     return GetScrollInfo(window, bar, &info) ? info.nPos : 0;

@@ -296,14 +296,11 @@ constexpr WORD LBN_KILLFOCUS = 5;
 constexpr DWORD SBS_HORZ = 0x0000;
 constexpr DWORD SBS_VERT = 0x0001;
 constexpr DWORD SBS_SIZEGRIP = 0x0010;
-constexpr UINT SBM_SETPOS = 0x00E0;
-constexpr UINT SBM_GETPOS = 0x00E1;
+// SBM_SETPOS, SBM_GETPOS, SBM_SETSCROLLINFO and SBM_GETSCROLLINFO are in userconstants.h.
 constexpr UINT SBM_SETRANGE = 0x00E2;
 constexpr UINT SBM_GETRANGE = 0x00E3;
 constexpr UINT SBM_ENABLE_ARROWS = 0x00E4;
 constexpr UINT SBM_SETRANGEREDRAW = 0x00E6;
-constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
-constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
 
 // Message boxes (MB_OK and the icons are in userconstants.h).
 constexpr UINT MB_OKCANCEL = 0x00000001;
