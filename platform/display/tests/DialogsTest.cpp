@@ -167,6 +167,81 @@ TEST_F(Dialogs, EnterEscapeAndButtonsEndAModalDialog)
     EXPECT_EQ(driver.display().modalLog()[0].caption, "Person");
 }
 
+TEST_F(Dialogs, KeysFromAScriptMoveThroughAModalDialogAsTheyComeOut)
+{
+    // Every key of a script is given before the dialog's loop takes the first one, so each
+    // must go where the focus is by the time it comes out, not where it was when given.
+    enum : WORD { kApply = 1010, kSkip = 1011 };
+    struct Case {
+        const char* name;
+        std::function<void()> keys;
+        INT_PTR expected;
+    };
+    const Case cases[] = {
+        {"Tab then Space presses the next control",
+            [&] {
+                driver.key(VK_TAB);
+                driver.key(VK_SPACE);
+            },
+            kApply},
+        {"Shift+Tab then Space presses the last control",
+            [&] {
+                driver.key(VK_TAB, Shift);
+                driver.key(VK_SPACE);
+            },
+            kSkip},
+        {"Tab twice then Enter gives the focused button",
+            [&] {
+                driver.key(VK_TAB);
+                driver.key(VK_TAB);
+                driver.key(VK_RETURN);
+            },
+            kSkip},
+        {"an arrow moves on within the buttons' group",
+            [&] {
+                driver.key(VK_TAB);
+                driver.key(VK_DOWN);
+                driver.key(VK_SPACE);
+            },
+            kSkip},
+        {"Escape after a Tab cancels",
+            [&] {
+                driver.key(VK_TAB);
+                driver.key(VK_ESCAPE);
+            },
+            IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        HWND owner = makeOwner();
+        DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, RECT{10, 10, 160, 60}, "Keys");
+        t.control(kEdit, "", kName, WS_TABSTOP | WS_GROUP, RECT{5, 5, 145, 17})
+            .control(kButton, "Apply", kApply, WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, RECT{40, 30, 90, 44})
+            .control(kButton, "Skip", kSkip, WS_TABSTOP | BS_PUSHBUTTON, RECT{95, 30, 145, 44});
+        static bool commanded;
+        commanded = false;
+        standInLog().typed.clear();
+        driver.display().answerModal(0, "Keys", [&](HWND) { c.keys(); });
+        const INT_PTR result = DialogBoxIndirectParamA(
+            nullptr, t.get(), owner,
+            [](HWND d, UINT m, WPARAM wp, LPARAM) -> INT_PTR {
+                if (m == WM_INITDIALOG)
+                    return TRUE;
+                if (m == WM_COMMAND
+                    && (LOWORD(wp) == kApply || LOWORD(wp) == kSkip || LOWORD(wp) == IDCANCEL)) {
+                    commanded = true;
+                    EndDialog(d, LOWORD(wp));
+                    return TRUE;
+                }
+                return FALSE;
+            },
+            0);
+        EXPECT_TRUE(commanded) << c.name << ": a key ended the dialog, not running out of input";
+        EXPECT_EQ(result, c.expected) << c.name;
+        EXPECT_TRUE(standInLog().typed.empty()) << c.name << ": nothing is typed into the edit";
+        DestroyWindow(owner);
+    }
+}
+
 TEST_F(Dialogs, TheDefaultButtonFollowsTheFocusOntoPushButtons)
 {
     const auto t = recordTemplate(WS_VISIBLE);

@@ -41,6 +41,11 @@ LRESULT buttonProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     case BM_SETCHECK:
         SetWindowLongPtrA(w, GWLP_USERDATA, static_cast<LONG_PTR>(wp));
         return 0;
+    case WM_KEYUP:
+        // A button is pressed as Space is let go.
+        if (wp == VK_SPACE)
+            SendMessageA(w, BM_CLICK, 0, 0);
+        return 0;
     case BM_CLICK:
         if (type == BS_AUTOCHECKBOX)
             SetWindowLongPtrA(w, GWLP_USERDATA, GetWindowLongPtrA(w, GWLP_USERDATA) ? 0 : 1);

@@ -44,7 +44,7 @@ WPARAM mouseKeyFlags()
     return flags;
 }
 
-void postInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+void postInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool toFocus = false)
 {
     auto w = findWindow(window);
     if (!w || !w->queue)
@@ -56,7 +56,7 @@ void postInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     m.lParam = lParam;
     m.time = GetTickCount();
     m.pt = ui().cursorPos;
-    w->queue->post(m);
+    w->queue->post(m, toFocus);
 }
 
 // The deepest visible, enabled window under a point that does not answer HTTRANSPARENT.
@@ -282,6 +282,11 @@ void stopHoverWait()
     ui().trackHover = nullptr;
 }
 
+HWND keyboardTarget()
+{
+    return ui().focus ? ui().focus : ui().active;
+}
+
 void noteInputTaken(const MSG& m)
 {
     auto set = [](int vk, bool down) {
@@ -358,7 +363,7 @@ void inputKey(int virtualKey, bool down)
     const bool alt = keyDown(VK_MENU);
     const bool ctrl = keyDown(VK_CONTROL);
     const bool system = (alt && !ctrl) || virtualKey == VK_F10 || (virtualKey == VK_MENU && !ctrl);
-    HWND target = ui().focus ? ui().focus : ui().active;
+    HWND target = keyboardTarget();
     if (!target)
         return;
     LPARAM lParam = 1;
@@ -371,7 +376,7 @@ void inputKey(int virtualKey, bool down)
     UINT message = down ? WM_KEYDOWN : WM_KEYUP;
     if (system)
         message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
-    postInput(target, message, static_cast<WPARAM>(virtualKey), lParam);
+    postInput(target, message, static_cast<WPARAM>(virtualKey), lParam, true);
 }
 
 void inputText(std::string_view utf8)
@@ -380,7 +385,7 @@ void inputText(std::string_view utf8)
     if (!target)
         return;
     for (uint32_t cp : codePoints(utf8))
-        postInput(target, WM_CHAR, cp, 1);
+        postInput(target, WM_CHAR, cp, 1, true);
 }
 
 } // namespace platform::user
@@ -436,7 +441,7 @@ BOOL TranslateMessage(const MSG* message)
     {
         // The character comes before anything queued after its key.
         std::lock_guard lock(w->queue->mutex);
-        w->queue->posted.push_front(m);
+        w->queue->posted.push_front(PostedMessage{m});
     }
     return TRUE;
 }

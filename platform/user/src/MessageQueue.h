@@ -13,15 +13,22 @@
 
 namespace platform::user {
 
+// A queued message. Keyboard input is addressed when it is taken, not when it is given: keys
+// given ahead go to whatever window has the focus by the time each one comes out, as the
+// keys before them may have moved it.
+struct PostedMessage : MSG {
+    bool toFocus = false;
+};
+
 struct MessageQueue {
     DWORD threadId = 0;
     std::mutex mutex;
     std::condition_variable arrived;
-    std::deque<MSG> posted;
+    std::deque<PostedMessage> posted;
     bool quit = false;
     int quitCode = 0;
 
-    void post(const MSG& message);
+    void post(const MSG& message, bool toFocus = false);
 };
 
 // The queue of the calling thread, made on first use.

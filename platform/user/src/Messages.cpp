@@ -54,11 +54,11 @@ void stamp(MSG& m)
 
 } // namespace
 
-void MessageQueue::post(const MSG& message)
+void MessageQueue::post(const MSG& message, bool toFocus)
 {
     {
         std::lock_guard lock(mutex);
-        posted.push_back(message);
+        posted.push_back(PostedMessage{message, toFocus});
     }
     arrived.notify_all();
     if (threadId != GetCurrentThreadId())
@@ -102,6 +102,13 @@ bool takeMessage(MSG& message, HWND window, UINT first, UINT last, bool remove)
             if (it->hwnd && !IsWindow(it->hwnd)) {
                 it = queue->posted.erase(it);
                 continue;
+            }
+            if (it->toFocus) {
+                // Keyboard input goes to the focus as it is now, when this thread's.
+                HWND target = keyboardTarget();
+                auto w = target ? findWindow(target) : nullptr;
+                if (w && w->queue == queue)
+                    it->hwnd = target;
             }
             if (inRange(it->message, first, last) && passesWindow(it->hwnd, window)) {
                 message = *it;

@@ -48,6 +48,8 @@ UiState& ui();
 void startHoverWait(HWND window, POINT screen);
 void stopHoverWait();
 
+// The window keyboard input goes to now: the focus, else the active window.
+HWND keyboardTarget();
 // Updates the keys as of a key or button message just taken from the queue.
 void noteInputTaken(const MSG& message);
 void resetUiState();
