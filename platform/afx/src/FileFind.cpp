@@ -8,10 +8,10 @@ IMPLEMENT_DYNAMIC(CFileFind, CObject)
 BOOL CFileFind::FindFile(LPCTSTR pattern, DWORD)
 {
     Close();
-    const CString spec = (pattern && *pattern) ? CString(pattern) : CString("*.*");
-    const int slash = std::max(spec.ReverseFind('/'), spec.ReverseFind('\\'));
-    m_root = slash >= 0 ? spec.Left(slash) : CString();
-    m_handle = _findfirst(spec, &m_next);
+    const CString wanted = (pattern && *pattern) ? CString(pattern) : CString("*.*");
+    const int slash = std::max(wanted.ReverseFind('/'), wanted.ReverseFind('\\'));
+    m_root = slash >= 0 ? wanted.Left(slash) : CString();
+    m_handle = _findfirst(wanted, &m_next);
     m_hasNext = m_handle != -1;
     return m_hasNext;
 }

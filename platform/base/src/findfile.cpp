@@ -89,13 +89,13 @@ void fill(const Listing& listing, const std::string& name, _finddata_t* data)
 
 } // namespace
 
-intptr_t _findfirst(const char* spec, _finddata_t* data)
+intptr_t _findfirst(const char* folderAndPattern, _finddata_t* data)
 {
-    if (!spec || !data || !*spec) {
+    if (!folderAndPattern || !data || !*folderAndPattern) {
         errno = EINVAL;
         return -1;
     }
-    std::string text(spec);
+    std::string text(folderAndPattern);
     const size_t cut = text.find_last_of("/\\");
     auto listing = std::make_shared<Listing>();
     std::string pattern;

@@ -20,11 +20,11 @@ void setModified(const std::filesystem::path& path, time_t seconds)
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-std::vector<std::string> listNames(const std::string& spec)
+std::vector<std::string> listNames(const std::string& pattern)
 {
     std::vector<std::string> names;
     _finddata_t data;
-    const intptr_t handle = _findfirst(spec.c_str(), &data);
+    const intptr_t handle = _findfirst(pattern.c_str(), &data);
     if (handle == -1)
         return names;
     do

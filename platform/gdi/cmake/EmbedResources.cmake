@@ -13,7 +13,7 @@ function(kavel_embed_resources target function)
   if(NOT remainder EQUAL 0 OR count EQUAL 0)
     message(FATAL_ERROR "kavel_embed_resources: entries come as <type> <name> <file>")
   endif()
-  set(spec "")
+  set(entries "")
   set(files "")
   math(EXPR last "${count} - 1")
   foreach(i RANGE 0 ${last} 3)
@@ -24,12 +24,12 @@ function(kavel_embed_resources target function)
     list(GET ARG_ENTRIES ${f} file)
     get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     list(APPEND files "${file}")
-    string(APPEND spec "${type}|${name}|${file};")
+    string(APPEND entries "${type}|${name}|${file};")
   endforeach()
   set(output "${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp")
   add_custom_command(
     OUTPUT "${output}"
-    COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${output}" "-DFUNCTION=${function}" "-DENTRIES=${spec}"
+    COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${output}" "-DFUNCTION=${function}" "-DENTRIES=${entries}"
             -P "${KAVEL_EMBED_SCRIPT}"
     DEPENDS ${files} "${KAVEL_EMBED_SCRIPT}"
     COMMENT "Embedding resources ${function}"

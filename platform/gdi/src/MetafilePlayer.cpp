@@ -284,13 +284,13 @@ void MetafilePlayer::realizePen()
         m_pen.reset();
         return;
     }
-    const PenSpec& spec = *m_state.pen;
-    const int width = spec.width == 0
+    const PenSpec& penStyle = *m_state.pen;
+    const int width = penStyle.width == 0
         ? 0
-        : std::max(1, scaledSize(spec.width, std::hypot(m_toTarget.m11, m_toTarget.m12), kMaxPenWidth));
-    HPEN pen = CreatePen(spec.style, width, spec.color);
+        : std::max(1, scaledSize(penStyle.width, std::hypot(m_toTarget.m11, m_toTarget.m12), kMaxPenWidth));
+    HPEN pen = CreatePen(penStyle.style, width, penStyle.color);
     if (!pen)
-        pen = CreatePen(PS_SOLID, width, spec.color);
+        pen = CreatePen(PS_SOLID, width, penStyle.color);
     SelectObject(m_dc, pen);
     m_pen = std::make_unique<OwnedObject>(pen);
 }

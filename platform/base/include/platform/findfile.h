@@ -25,7 +25,7 @@ struct _finddata_t {
 
 // A folder path, a separator ("/" or "\") and a pattern. Answers a listing handle, or -1
 // with errno ENOENT when nothing matches (EINVAL for bad arguments).
-intptr_t _findfirst(const char* spec, _finddata_t* data);
+intptr_t _findfirst(const char* folderAndPattern, _finddata_t* data);
 // 0 and the next entry, or -1 with errno ENOENT at the end (EINVAL for a bad handle).
 int _findnext(intptr_t handle, _finddata_t* data);
 int _findclose(intptr_t handle);

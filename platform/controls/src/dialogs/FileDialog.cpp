@@ -253,14 +253,15 @@ LRESULT answerText(const std::string& text, WPARAM size, LPARAM buffer)
 LRESULT dialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     FileDialog& state = dialogOf(dialog);
-    const std::string spec = textOf(GetDlgItem(dialog, kFileNameId));
+    const std::string typedName = textOf(GetDlgItem(dialog, kFileNameId));
     switch (message) {
     case CDM_GETSPEC:
-        return answerText(spec, wParam, lParam);
+        return answerText(typedName, wParam, lParam);
     case CDM_GETFOLDERPATH:
         return answerText(state.folder, wParam, lParam);
     case CDM_GETFILEPATH:
-        return answerText(spec.empty() ? state.folder : absolute(state.folder, spec), wParam, lParam);
+        return answerText(
+            typedName.empty() ? state.folder : absolute(state.folder, typedName), wParam, lParam);
     case CDM_SETCONTROLTEXT:
         SetDlgItemTextA(dialog, static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam));
         return 0;
