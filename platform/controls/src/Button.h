@@ -11,6 +11,8 @@ class Button {
 public:
     Button(HWND window, const CREATESTRUCTA& create);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the whole client area; the control class calls it for every painting message.
+    void paint(HDC dc);
 
 private:
     DWORD type() const;
@@ -22,7 +24,6 @@ private:
     void click();
     void checkRadioGroup();
     LRESULT dialogCode() const;
-    void paint(HDC dc);
     void paintPush(HDC dc, const RECT& client, bool down);
     void paintCheck(HDC dc, const RECT& client);
     void paintGroup(HDC dc, const RECT& client);

@@ -439,16 +439,6 @@ LRESULT ComboBox::handle(UINT message, WPARAM wParam, LPARAM lParam)
             EnableWindow(m_edit, static_cast<BOOL>(wParam));
         InvalidateRect(m_window, nullptr, TRUE);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintScope paintScope(m_window);
-        paint(paintScope.dc());
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(wParam));
-        return 0;
     default:
         return DefWindowProcA(m_window, message, wParam, lParam);
     }

@@ -16,6 +16,8 @@ public:
 
     ComboBox(HWND window, const CREATESTRUCTA& create);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the whole client area; the control class calls it for every painting message.
+    void paint(HDC dc);
 
 private:
     bool hasEdit() const;
@@ -34,7 +36,6 @@ private:
     void onListNotification(WORD code);
     void onEditNotification(WORD code);
     bool onKey(WPARAM key);
-    void paint(HDC dc);
 
     HWND m_window;
     HWND m_list = nullptr;

@@ -3,8 +3,10 @@
 // The window procedure of a control class written as a C++ class: one object per window,
 // made at WM_NCCREATE and let go after WM_NCDESTROY. The object lives in a table keyed by
 // the window's handle; a handler that destroys its own window keeps the object alive until
-// it returns.
+// it returns. A control with a public paint(HDC) draws its whole client area there: the class
+// answers its painting messages (no separate erase, WM_PAINT, WM_PRINTCLIENT) in one place.
 
+#include "ControlSupport.h"
 #include "platform/user.h"
 
 #include <memory>
@@ -27,6 +29,22 @@ public:
         std::shared_ptr<Control> control = found->second;
         if (message == WM_NCDESTROY)
             table.erase(found);
+        if constexpr (requires(Control & c, HDC dc) { c.paint(dc); }) {
+            switch (message) {
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_PAINT: {
+                PaintScope paintScope(window);
+                control->paint(paintScope.dc());
+                return 0;
+            }
+            case WM_PRINTCLIENT:
+                control->paint(reinterpret_cast<HDC>(wParam));
+                return 0;
+            default:
+                break;
+            }
+        }
         return control->handle(message, wParam, lParam);
     }
 

@@ -12,6 +12,8 @@ class Edit {
 public:
     Edit(HWND window, const CREATESTRUCTA& create);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the whole client area; the control class calls it for every painting message.
+    void paint(HDC dc);
 
 private:
     bool multiline() const;
@@ -38,7 +40,6 @@ private:
     void copy();
     void cut();
     void paste();
-    void paint(HDC dc);
     void paintLine(HDC dc, size_t line, int y, bool showSelection);
 
     HWND m_window;

@@ -14,6 +14,8 @@ class Header {
 public:
     Header(HWND window, const CREATESTRUCTA& create);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the whole client area; the control class calls it for every painting message.
+    void paint(HDC dc);
 
     static int height(HWND header);
 
@@ -33,7 +35,6 @@ private:
     LRESULT notify(UINT code, int index, HDITEMA* item = nullptr);
     void setWidth(int index, int width);
     void store(Item& item, const HDITEMA& from);
-    void paint(HDC dc);
 
     HWND m_window;
     std::vector<Item> m_items;

@@ -330,16 +330,6 @@ LRESULT ListBox::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         updateScrollBar();
         return DefWindowProcA(m_window, message, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintScope paintScope(m_window);
-        paint(paintScope.dc());
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(wParam));
-        return 0;
     default:
         return DefWindowProcA(m_window, message, wParam, lParam);
     }

@@ -15,6 +15,8 @@ class ListBox {
 public:
     ListBox(HWND window, const CREATESTRUCTA& create);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the whole client area; the control class calls it for every painting message.
+    void paint(HDC dc);
 
 private:
     struct Item {
@@ -34,7 +36,6 @@ private:
     void ensureVisible(int index);
     void updateScrollBar();
     void notify(WORD code);
-    void paint(HDC dc);
 
     HWND m_window;
     HWND m_combo = nullptr; // the combo box this list drops down from

@@ -187,13 +187,6 @@ LRESULT ScrollBar::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE:
         InvalidateRect(m_window, nullptr, TRUE);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintScope paintScope(m_window);
-        paint(paintScope.dc());
-        return 0;
-    }
     default:
         return DefWindowProcA(m_window, message, wParam, lParam);
     }

@@ -11,6 +11,8 @@ class ScrollBar {
 public:
     ScrollBar(HWND window, const CREATESTRUCTA& create);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the whole client area; the control class calls it for every painting message.
+    void paint(HDC dc);
 
 private:
     bool vertical() const;
@@ -20,7 +22,6 @@ private:
     int maxPosition() const;
     void setPosition(int position, bool redraw);
     void tell(WORD code, int position = 0);
-    void paint(HDC dc);
 
     HWND m_window;
     SCROLLINFO m_info;

@@ -11,11 +11,12 @@ class Static {
 public:
     Static(HWND window, const CREATESTRUCTA& create);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the whole client area; the control class calls it for every painting message.
+    void paint(HDC dc);
 
 private:
     DWORD type() const;
     LRESULT setImage(UINT imageType, HANDLE image);
-    void paint(HDC dc);
     void paintText(HDC dc, const RECT& client, HBRUSH background);
     void redraw();
 

@@ -14,6 +14,8 @@ class StatusBar {
 public:
     StatusBar(HWND window, const CREATESTRUCTA& create);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the whole client area; the control class calls it for every painting message.
+    void paint(HDC dc);
 
 private:
     struct Part {
@@ -28,7 +30,6 @@ private:
     RECT gripRect() const;
     int partAt(POINT point) const;
     void fitToParent();
-    void paint(HDC dc);
     void paintPart(HDC dc, const Part& part, RECT r, int index);
 
     HWND m_window;

@@ -14,6 +14,8 @@ class TabControl {
 public:
     TabControl(HWND window, const CREATESTRUCTA& create);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the whole client area; the control class calls it for every painting message.
+    void paint(HDC dc);
 
 private:
     struct Item {
@@ -27,7 +29,6 @@ private:
     RECT tabRect(int index) const;
     int tabAt(POINT point) const;
     void choose(int index);
-    void paint(HDC dc);
 
     HWND m_window;
     std::vector<Item> m_items;

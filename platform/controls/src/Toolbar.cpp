@@ -700,16 +700,6 @@ LRESULT Toolbar::handle(UINT message, WPARAM wParam, LPARAM lParam)
             ImageList_Destroy(m_images);
         m_images = nullptr;
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintScope paintScope(m_window);
-        paint(paintScope.dc());
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(wParam));
-        return 0;
     default:
         return DefWindowProcA(m_window, message, wParam, lParam);
     }

@@ -15,6 +15,8 @@ class Toolbar {
 public:
     Toolbar(HWND window, const CREATESTRUCTA& create);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the whole client area; the control class calls it for every painting message.
+    void paint(HDC dc);
 
 private:
     int count() const { return static_cast<int>(m_buttons.size()); }
@@ -32,7 +34,6 @@ private:
     bool save(const TBSAVEPARAMSA& where);
     bool restore(const TBSAVEPARAMSA& where);
     void autosize();
-    void paint(HDC dc);
     void paintButton(HDC dc, int index);
     HWND owner() const;
 

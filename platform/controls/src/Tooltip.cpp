@@ -278,13 +278,6 @@ LRESULT Tooltip::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return HTTRANSPARENT;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintScope paintScope(m_window);
-        paint(paintScope.dc());
-        return 0;
-    }
     default:
         return DefWindowProcA(m_window, message, wParam, lParam);
     }

@@ -15,6 +15,8 @@ class Tooltip {
 public:
     Tooltip(HWND window, const CREATESTRUCTA& create);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the whole client area; the control class calls it for every painting message.
+    void paint(HDC dc);
 
 private:
     struct Tool {
@@ -32,7 +34,6 @@ private:
     void relay(const MSG& message);
     void show();
     void pop();
-    void paint(HDC dc);
 
     HWND m_window;
     std::vector<Tool> m_tools;

@@ -11,6 +11,8 @@ class Trackbar {
 public:
     Trackbar(HWND window, const CREATESTRUCTA& create);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the whole client area; the control class calls it for every painting message.
+    void paint(HDC dc);
 
 private:
     bool vertical() const;
@@ -20,7 +22,6 @@ private:
     // Moves the position (clamped) and tells the parent with the scroll code.
     void move(int position, WORD code);
     void tell(WORD code);
-    void paint(HDC dc);
 
     HWND m_window;
     int m_min = 0;

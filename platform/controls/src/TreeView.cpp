@@ -436,13 +436,6 @@ LRESULT TreeView::handle(UINT message, WPARAM wParam, LPARAM lParam)
         m_focused = message == WM_SETFOCUS;
         InvalidateRect(m_window, nullptr, TRUE);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintScope paintScope(m_window);
-        paint(paintScope.dc());
-        return 0;
-    }
     default:
         return DefWindowProcA(m_window, message, wParam, lParam);
     }

@@ -17,6 +17,8 @@ class TreeView {
 public:
     TreeView(HWND window, const CREATESTRUCTA& create);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the whole client area; the control class calls it for every painting message.
+    void paint(HDC dc);
 
 private:
     using Id = uintptr_t;
@@ -48,7 +50,6 @@ private:
     int rowHeight() const;
     RECT rowRect(int row) const;
     void ensureVisible(Id id);
-    void paint(HDC dc);
 
     HWND m_window;
     std::map<Id, Item> m_items;
