@@ -32,30 +32,6 @@ unsigned char lower(char c)
     return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-bool matches(const char* pattern, const char* name)
-{
-    // Iterative wildcard match with one backtrack point for the last "*".
-    const char* star = nullptr;
-    const char* resume = nullptr;
-    while (*name) {
-        if (*pattern == '*') {
-            star = pattern++;
-            resume = name;
-        } else if (*pattern == '?' || (*pattern && lower(*pattern) == lower(*name))) {
-            ++pattern;
-            ++name;
-        } else if (star) {
-            pattern = star + 1;
-            name = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (*pattern == '*')
-        ++pattern;
-    return *pattern == '\0';
-}
-
 bool orderedBefore(const std::string& a, const std::string& b)
 {
     const size_t n = std::min(a.size(), b.size());
@@ -88,6 +64,34 @@ void fill(const Listing& listing, const std::string& name, _finddata_t* data)
 }
 
 } // namespace
+
+namespace platform {
+
+bool matchesWildcard(const char* pattern, const char* name)
+{
+    // Iterative wildcard match with one backtrack point for the last "*".
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == '?' || (*pattern && lower(*pattern) == lower(*name))) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+} // namespace platform
 
 intptr_t _findfirst(const char* folderAndPattern, _finddata_t* data)
 {
@@ -122,13 +126,13 @@ intptr_t _findfirst(const char* folderAndPattern, _finddata_t* data)
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != ".." && matches(pattern.c_str(), name.c_str()))
+        if (name != "." && name != ".." && platform::matchesWildcard(pattern.c_str(), name.c_str()))
             names.push_back(name);
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end(), orderedBefore);
     for (const char* dots : {"..", "."})
-        if (matches(pattern.c_str(), dots))
+        if (platform::matchesWildcard(pattern.c_str(), dots))
             names.insert(names.begin(), dots);
     if (names.empty()) {
         errno = ENOENT;

@@ -29,3 +29,8 @@ intptr_t _findfirst(const char* folderAndPattern, _finddata_t* data);
 // 0 and the next entry, or -1 with errno ENOENT at the end (EINVAL for a bad handle).
 int _findnext(intptr_t handle, _finddata_t* data);
 int _findclose(intptr_t handle);
+
+namespace platform {
+// Whether a name matches a pattern of "*" and "?", ignoring ASCII case, as folder listings do.
+bool matchesWildcard(const char* pattern, const char* name);
+} // namespace platform

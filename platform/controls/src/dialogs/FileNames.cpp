@@ -1,37 +1,12 @@
 #include "FileNames.h"
 
-#include <cctype>
+#include "platform/findfile.h"
+
 #include <cstring>
 
 namespace platform::controls {
 
 namespace {
-
-bool wildcardMatch(const char* pattern, const char* name)
-{
-    const char* star = nullptr;
-    const char* resume = nullptr;
-    while (*name) {
-        if (*pattern == '*') {
-            star = pattern++;
-            resume = name;
-        } else if (*pattern == '?'
-            || (*pattern
-                && std::tolower(static_cast<unsigned char>(*pattern))
-                    == std::tolower(static_cast<unsigned char>(*name)))) {
-            ++pattern;
-            ++name;
-        } else if (star) {
-            pattern = star + 1;
-            name = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (*pattern == '*')
-        ++pattern;
-    return *pattern == '\0';
-}
 
 void copyText(LPSTR target, DWORD size, const std::string& text)
 {
@@ -77,7 +52,7 @@ bool matchesAny(const std::vector<std::string>& patterns, const std::string& nam
     if (patterns.empty())
         return true;
     for (const std::string& pattern : patterns)
-        if (pattern != "." && wildcardMatch(pattern.c_str(), name.c_str()))
+        if (pattern != "." && platform::matchesWildcard(pattern.c_str(), name.c_str()))
             return true;
     return false;
 }
