@@ -91,25 +91,6 @@ long decodeOne(std::string_view text, size_t& i)
     return static_cast<long>(cp);
 }
 
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 void appendUtf16(std::u16string& out, char32_t cp)
 {
     if (cp < 0x10000) {
@@ -127,6 +108,25 @@ char16_t cp1252ToUnit(unsigned char b)
 }
 
 } // namespace
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x110000) {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
 
 std::optional<std::u16string> Utf8ToUtf16(std::string_view text, bool strict)
 {
@@ -160,7 +160,7 @@ std::optional<std::string> Utf16ToUtf8(std::u16string_view text, bool strict)
                 return std::nullopt;
             cp = kReplacement;
         }
-        appendUtf8(out, cp);
+        AppendUtf8(out, cp);
     }
     return out;
 }
@@ -209,7 +209,7 @@ std::string Cp1252ToUtf8(std::string_view text)
     std::string out;
     out.reserve(text.size() + text.size() / 4);
     for (char c : text)
-        appendUtf8(out, cp1252ToUnit(static_cast<unsigned char>(c)));
+        AppendUtf8(out, cp1252ToUnit(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -230,7 +230,7 @@ std::string SanitizeUtf8ForXml(std::string_view text)
         const char32_t cp = decoded < 0 ? kReplacement : static_cast<char32_t>(decoded);
         if ((cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0D) || cp == 0xFFFE || cp == 0xFFFF)
             continue;
-        appendUtf8(out, cp);
+        AppendUtf8(out, cp);
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "DialogTemplate.h"
 
+#include "platform/codepage.h"
+
 namespace platform::user {
 
 namespace {
@@ -62,7 +64,7 @@ public:
             } else if (c >= 0xDC00 && c <= 0xDFFF) {
                 c = 0xFFFD;
             }
-            appendUtf8(out, c);
+            platform::AppendUtf8(out, c);
         }
         return out;
     }
@@ -88,25 +90,6 @@ public:
     }
 
 private:
-    static void appendUtf8(std::string& out, uint32_t c)
-    {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-
     const uint8_t* m_data;
     size_t m_size;
     size_t m_pos = 0;

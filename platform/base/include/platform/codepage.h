@@ -44,6 +44,9 @@ std::u16string Cp1252ToUtf16(std::string_view text);
 // Characters that Windows-1252 lacks become `replacement`; `replaced` tells whether any did.
 std::string Utf16ToCp1252(std::u16string_view text, char replacement, bool* replaced);
 
+// Appends a code point as UTF-8; one beyond U+10FFFF appends nothing.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // Windows-1252 text as UTF-8.
 std::string Cp1252ToUtf8(std::string_view text);
 bool IsValidUtf8(std::string_view text);
