@@ -329,3 +329,91 @@ TEST(DrawEffects, ImageListPicksTheFrameOrNothing)
     effects.DrawImageList(canvas.dc(), 0, 0, 2, 2, strip.bitmap, 0, 0, 2, false, 0, 0, false, 0, 0, 0, 0, 0);
     EXPECT_TRUE(canvas.all(kWhite));
 }
+
+TEST(DrawEffects, ShadowsOfPictures)
+{
+    CDrawEffects effects;
+    const COLORREF red = RGB(255, 0, 0);
+    BitmapGuard picture{makeBitmap(4, 4, [&](int, int) { return red; })};
+    {
+        // A plain shadow in grey 128 halves what it falls on beside the picture.
+        PixelCanvas canvas(10, 10);
+        effects.DrawBitmap(
+            canvas.dc(), 1, 1, 4, 4, picture.bitmap, false, 0, 256, true, 2, 2, 0, 0, RGB(128, 128, 128));
+        EXPECT_EQ(canvas.at(2, 2), red);
+        EXPECT_EQ(canvas.at(5, 5), RGB(128, 128, 128));
+        EXPECT_EQ(canvas.at(7, 7), kWhite);
+        EXPECT_EQ(canvas.at(0, 0), kWhite);
+    }
+    {
+        // Without a shadow flag the picture itself stands in for the shadow.
+        PixelCanvas canvas(10, 10);
+        effects.DrawBitmap(
+            canvas.dc(), 1, 1, 4, 4, picture.bitmap, false, 0, 0, true, 2, 2, 0, 0, RGB(128, 128, 128));
+        EXPECT_EQ(canvas.at(6, 6), red);
+        EXPECT_EQ(canvas.at(1, 1), red);
+    }
+}
+
+TEST(DrawEffects, IconsAreDrawnThroughTheirMask)
+{
+    CDrawEffects effects;
+    const COLORREF red = RGB(255, 0, 0);
+    // A 4 x 4 icon: a red 2 x 2 square in the middle, transparent around it.
+    BitmapGuard color{makeBitmap(4, 4, [&](int x, int y) { return x % 3 && y % 3 ? red : kBlack; })};
+    const BYTE maskRows[4][2] = {{0xF0, 0}, {0x90, 0}, {0x90, 0}, {0xF0, 0}};
+    BitmapGuard mask{CreateBitmap(4, 4, 1, 1, maskRows)};
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmMask = mask.bitmap;
+    info.hbmColor = color.bitmap;
+    HICON icon = CreateIconIndirect(&info);
+    ASSERT_NE(icon, nullptr);
+    const SIZE size = CDrawEffects::GetSizeOfIcon(icon);
+    EXPECT_EQ(size.cx, 4);
+    EXPECT_EQ(size.cy, 4);
+
+    const COLORREF green = RGB(0, 128, 0);
+    {
+        PixelCanvas canvas(4, 4, green);
+        effects.DrawIcon(canvas.dc(), 0, 0, 4, 4, icon, 0, false, 0, 0, 0, 0, 0);
+        EXPECT_EQ(canvas.at(0, 0), green);
+        EXPECT_EQ(canvas.at(1, 1), red);
+        EXPECT_EQ(canvas.at(2, 2), red);
+        EXPECT_EQ(canvas.at(3, 2), green);
+    }
+    {
+        // Stretched to twice the size, and recoloured: the shape in the given colour.
+        PixelCanvas canvas(8, 8, green);
+        effects.DrawIcon(canvas.dc(), 0, 0, 8, 8, icon, 8, false, 0, 0, 0, 0, RGB(0, 0, 255));
+        EXPECT_EQ(canvas.at(0, 0), green);
+        EXPECT_EQ(canvas.at(3, 3), RGB(0, 0, 255));
+        EXPECT_EQ(canvas.at(4, 4), RGB(0, 0, 255));
+        EXPECT_EQ(canvas.at(7, 7), green);
+    }
+    HICON big = effects.StretchIcon(icon, 16, 16);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(CDrawEffects::GetSizeOfIcon(big).cx, 16);
+    DestroyIcon(big);
+    EXPECT_EQ(effects.StretchIcon(icon, 0, 16), nullptr);
+    DestroyIcon(icon);
+
+    PixelCanvas canvas(4, 4, green);
+    effects.DrawIcon(canvas.dc(), 0, 0, 4, 4, nullptr, 0, false, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(canvas.all(green));
+    EXPECT_EQ(CDrawEffects::GetSizeOfIcon(nullptr).cx, 0);
+}
+
+TEST(DrawEffects, OnePixelSourcesAreStretched)
+{
+    CDrawEffects effects;
+    PixelCanvas column(1, 2);
+    column.fill(RECT{0, 0, 1, 1}, RGB(255, 0, 0));
+    column.fill(RECT{0, 1, 1, 2}, RGB(0, 0, 255));
+    PixelCanvas target(5, 4, kBlack);
+    effects.TileBlt(target.dc(), 0, 0, 5, 4, column.dc(), 0, 0, 1, 2);
+    for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(target.at(x, 0), RGB(255, 0, 0));
+        EXPECT_EQ(target.at(x, 3), RGB(0, 0, 255));
+    }
+}
