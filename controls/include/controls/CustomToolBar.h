@@ -92,6 +92,8 @@ private:
     CWnd* controlOf(UINT id) const;
     void placeControl(CWnd& control, const CRect& slot) const;
     void recalculate();
+    // The room around the buttons: borders, gripper and the etched line of a bar that never docks.
+    CRect barInsets(bool horizontal) const;
     CRect nonClientInsets() const;
     bool reloadBitmap(CSize imageSize);
     void readColours();

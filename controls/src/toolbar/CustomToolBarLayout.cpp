@@ -222,10 +222,10 @@ CSize CCustomToolBar::calcLayout(DWORD mode, int length)
             else
                 sizeToolBar(buttons, m_horizontalLayout ? kOneRow : 0, false);
         } else {
-            CRect borders;
-            CalcInsideRect(borders, m_horizontalLayout);
+            const CRect borders = barInsets(m_horizontalLayout);
             const bool byHeight = (mode & LM_LENGTHY) != 0;
-            sizeToolBar(buttons, length + (byHeight ? borders.Height() : borders.Width()), byHeight);
+            sizeToolBar(buttons,
+                length - (byHeight ? borders.top + borders.bottom : borders.left + borders.right), byHeight);
         }
     }
     CSize size = calcSize(buttons);
@@ -233,10 +233,9 @@ CSize CCustomToolBar::calcLayout(DWORD mode, int length)
     if (mode & LM_COMMIT)
         commitLayout(buttons, before, size);
 
-    CRect borders;
-    CalcInsideRect(borders, m_horizontalLayout);
-    size.cx -= borders.Width();
-    size.cy -= borders.Height();
+    const CRect borders = barInsets(m_horizontalLayout);
+    size.cx += borders.left + borders.right;
+    size.cy += borders.top + borders.bottom;
     const CSize least = CControlBar::CalcFixedLayout((mode & LM_STRETCH) != 0, m_horizontalLayout);
     return CSize(std::max(size.cx, least.cx), std::max(size.cy, least.cy));
 }

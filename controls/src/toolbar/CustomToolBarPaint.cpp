@@ -15,14 +15,19 @@ void CCustomToolBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* params)
     client.bottom = std::max(client.top, client.bottom - inside.bottom);
 }
 
-CRect CCustomToolBar::nonClientInsets() const
+CRect CCustomToolBar::barInsets(bool horizontal) const
 {
     CRect inside;
-    CalcInsideRect(inside, IsHorizontal() || !(m_dwStyle & CBRS_ORIENT_VERT));
+    CalcInsideRect(inside, horizontal);
     CRect insets(inside.left, inside.top, -inside.right, -inside.bottom);
-    if (!m_pDockContext && (GetStyle() & TBSTYLE_FLAT))
+    if (!m_pDockContext && m_hWnd && (GetStyle() & TBSTYLE_FLAT))
         insets.top += 2; // the etched line
     return insets;
+}
+
+CRect CCustomToolBar::nonClientInsets() const
+{
+    return barInsets(!(m_dwStyle & CBRS_ORIENT_VERT));
 }
 
 void CCustomToolBar::OnPaint()
