@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "platform/module.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -358,11 +359,19 @@ std::string withoutPrefix(const std::string& text)
     return out;
 }
 
-// Where the screenshots of the dialogs go: KAVEL_SCREENSHOTS, else a folder beside the test.
+// Where the pictures of the dialogs go: KAVEL_SCREENSHOTS, else a folder beside the test
+// program, wherever it is run from.
 std::filesystem::path screenshotFolder()
 {
     const char* chosen = std::getenv("KAVEL_SCREENSHOTS");
-    std::filesystem::path folder = chosen && *chosen ? chosen : "dialog-screenshots";
+    std::filesystem::path folder;
+    if (chosen && *chosen) {
+        folder = chosen;
+    } else {
+        char self[4096] = {};
+        GetModuleFileNameA(nullptr, self, sizeof self);
+        folder = std::filesystem::path(self).parent_path() / "dialog-screenshots";
+    }
     std::filesystem::create_directories(folder);
     return folder;
 }
@@ -453,11 +462,8 @@ TEST_P(DialogTemplates, FollowTheLayoutRules)
                 continue;
             const bool held = ((isGroup(a) || isFrame(a)) && encloses(a.rect, b.rect))
                 || ((isGroup(b) || isFrame(b)) && encloses(b.rect, a.rect));
-            // A frame drawn as a line along a band's edge belongs to the band.
-            const bool line
-                = (a.style & SS_TYPEMASK) == SS_ETCHEDHORZ || (b.style & SS_TYPEMASK) == SS_ETCHEDHORZ;
-            EXPECT_TRUE(held || line) << id << ": \"" << a.text << "\" " << a.id << " and \"" << b.text
-                                      << "\" " << b.id << " overlap";
+            EXPECT_TRUE(held) << id << ": \"" << a.text << "\" " << a.id << " and \"" << b.text << "\" "
+                              << b.id << " overlap";
         }
 
     HDC dc = GetDC(made.dialog);
