@@ -23,7 +23,15 @@ struct Control {
     DWORD style;
     const char* text;
     const char* label = nullptr;
+    DWORD absent = 0; // style bits it must not have
+    RECT place{}; // x, y, width and height in dialog units where the program fixes them
 };
+
+Control at(Control c, LONG x, LONG y, LONG width, LONG height)
+{
+    c.place = RECT{x, y, width, height};
+    return c;
+}
 
 struct Template {
     UINT id;
@@ -51,25 +59,27 @@ Control label(const char* text)
     return {kNone, "Static", 0, text};
 }
 
+// The Multi and Map pages differ only in the slider's and the list's widths.
 std::vector<Control> toolPage(bool map)
 {
     return {
-        {IDC_PAGE_CANVAS, "Static", SS_BLACKFRAME, ""},
-        {IDC_PAGE_SELECT_TOOL, "Button", kTool | WS_GROUP, ""},
-        {IDC_PAGE_OVAL_TOOL, "Button", kTool, ""},
-        {IDC_PAGE_RECTANGLE_TOOL, "Button", kTool, ""},
-        {IDC_PAGE_COLOUR, "Button", BS_PUSHBUTTON, ""},
-        {IDC_PAGE_ZOOM, "msctls_trackbar32", TBS_VERT | TBS_BOTH | TBS_NOTICKS, ""},
-        {IDC_PAGE_REMOVE, "Button", BS_PUSHBUTTON, "-"},
-        {IDC_PAGE_ITEMS, "SysListView32", kReport | LVS_EDITLABELS | LVS_ALIGNLEFT | WS_BORDER, ""},
-        {map ? IDC_PAGE_ZOOM : IDC_PAGE_ZOOM, "msctls_trackbar32", 0, ""},
+        at({IDC_PAGE_CANVAS, "Static", SS_BLACKFRAME, ""}, 39, 7, 462, 184),
+        at({IDC_PAGE_SELECT_TOOL, "Button", kTool | WS_GROUP, ""}, 6, 7, 27, 23),
+        at({IDC_PAGE_OVAL_TOOL, "Button", kTool, "", nullptr, WS_GROUP}, 6, 33, 27, 23),
+        at({IDC_PAGE_RECTANGLE_TOOL, "Button", kTool, "", nullptr, WS_GROUP}, 6, 60, 27, 23),
+        at({IDC_PAGE_COLOUR, "Button", BS_PUSHBUTTON, ""}, 6, 87, 27, 23),
+        at({IDC_PAGE_ZOOM, "msctls_trackbar32", TBS_VERT | TBS_BOTH | TBS_NOTICKS, ""}, 12, 113,
+            map ? 18 : 20, 80),
+        at({IDC_PAGE_REMOVE, "Button", BS_PUSHBUTTON, "-"}, 10, 200, 17, 14),
+        at({IDC_PAGE_ITEMS, "SysListView32", kReport | LVS_EDITLABELS | LVS_ALIGNLEFT | WS_BORDER, ""}, 37,
+            200, map ? 464 : 463, 74),
     };
 }
 
 std::vector<Control> bioItem(bool event)
 {
     std::vector<Control> controls = {
-        {IDC_BIO_ITEM_CODE, "ComboBox", kList | WS_VSCROLL, "", event ? "Event" : "Relation"},
+        {IDC_BIO_ITEM_CODE, "ComboBox", kList | WS_VSCROLL, "", event ? "Event" : "Relation", CBS_SORT},
         {IDC_BIO_ITEM_LINK, "Edit", WS_BORDER | ES_AUTOHSCROLL, "", "Link"},
         {IDC_BIO_ITEM_DATE, "Edit", 0, "", event ? "Event Date (YYYY-MM-DD)" : "Birth Date (YYYY-MM-DD)"},
         {IDC_BIO_ITEM_PARISH, "Edit", 0, "", "Parish"},
@@ -93,21 +103,25 @@ const std::vector<Template>& templates()
 {
     static const std::vector<Template> all = {
         {IDD_ABOUTBOX, "About Kavel", kModal, {282, 74},
-            {{kNone, "Static", SS_ICON, "#128"}, {IDC_ABOUT_VERSION, "Static", 0, "Kavel Version 1.0"},
-                {IDOK, "Button", BS_DEFPUSHBUTTON, "OK"}}},
+            {at({kNone, "Static", SS_ICON, "#128"}, 16, 15, 21, 20),
+                at({IDC_ABOUT_VERSION, "Static", 0, "Kavel Version 1.0"}, 46, 13, 196, 8),
+                at({IDOK, "Button", BS_DEFPUSHBUTTON, "OK"}, 117, 53, 47, 14)}},
         {IDD_KEYWORD, "Add/Change Keyword", kModal, {206, 47},
-            {{IDC_KEYWORD_TEXT, "Edit", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, ""},
-                {IDOK, "Button", BS_DEFPUSHBUTTON, "OK"}, {IDCANCEL, "Button", BS_PUSHBUTTON, "Cancel"}}},
+            {at({IDC_KEYWORD_TEXT, "Edit", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, ""}, 7, 7, 192, 12),
+                at({IDOK, "Button", BS_DEFPUSHBUTTON, "OK"}, 91, 26, 50, 14),
+                at({IDCANCEL, "Button", BS_PUSHBUTTON, "Cancel"}, 149, 26, 50, 14)}},
         {IDD_RECORD_WINDOW, "Image Information", kModal, {539, 364},
-            {{IDC_RECORD_HEADER, "Static", SS_WHITEFRAME, ""}, {kNone, "Static", SS_ETCHEDHORZ, ""},
-                {IDC_RECORD_KIND_ICON, "Static", SS_ICON | SS_NOTIFY, ""},
-                {IDC_RECORD_PATH, "Static", SS_PATHELLIPSIS, "Static"},
-                {IDC_RECORD_SHEET_HOST, "Static", SS_BLACKFRAME, ""},
-                {IDC_RECORD_REVERT, "Button", BS_PUSHBUTTON, "Revert"},
-                {IDCANCEL, "Button", BS_PUSHBUTTON, "Close"},
-                {IDC_RECORD_PREVIOUS, "Button", BS_PUSHBUTTON, "Previous"},
-                {IDC_RECORD_NEXT, "Button", BS_PUSHBUTTON, "Next"},
-                {IDOK, "Button", BS_DEFPUSHBUTTON, "Save"}}},
+            {at({IDC_RECORD_HEADER, "Static", SS_WHITEFRAME, ""}, 0, 0, 539, 33),
+                at({kNone, "Static", SS_ETCHEDHORZ, ""}, 0, 32, 539, 1),
+                at({IDC_RECORD_KIND_ICON, "Static", SS_ICON | SS_NOTIFY, ""}, 16, 5, 20, 20),
+                at({IDC_RECORD_PATH, "Static", SS_PATHELLIPSIS, "Static"}, 53, 11, 450, 11),
+                at({IDC_RECORD_SHEET_HOST, "Static", SS_BLACKFRAME, "", nullptr, WS_VISIBLE}, 16, 39, 507,
+                    285),
+                at({IDC_RECORD_REVERT, "Button", BS_PUSHBUTTON, "Revert"}, 15, 342, 50, 14),
+                at({IDCANCEL, "Button", BS_PUSHBUTTON, "Close", nullptr, WS_VISIBLE}, 69, 342, 50, 14),
+                at({IDC_RECORD_PREVIOUS, "Button", BS_PUSHBUTTON, "Previous"}, 218, 342, 50, 14),
+                at({IDC_RECORD_NEXT, "Button", BS_PUSHBUTTON, "Next"}, 271, 342, 50, 14),
+                at({IDOK, "Button", BS_DEFPUSHBUTTON, "Save"}, 471, 342, 50, 14)}},
         {IDD_RECORD_BASIC, "Basic", kPage, {507, 282},
             {group("Annotations"), group("File information"), group("Keywords"), group("Coordinates"),
                 {IDC_BASIC_HEADLINE, "ComboBox", kCombo, "", "Headline:"},
@@ -158,8 +172,8 @@ const std::vector<Template>& templates()
         {IDD_FIND_RECORDS, "Find Records", kModal, {0, 0},
             {{IDC_FIND_MATCH_ANY, "Button", BS_AUTORADIOBUTTON | WS_GROUP, "Matching any condition"},
                 {IDC_FIND_MATCH_ALL, "Button", BS_AUTORADIOBUTTON, "Matching all conditions"},
-                {IDC_FIND_NAME_MODE, "ComboBox", kList, "", "Filename:"}, {IDC_FIND_NAME, "Edit", 0, ""},
-                label("Basic fields containing"),
+                {IDC_FIND_NAME_MODE, "ComboBox", kList, "", "Filename:", CBS_SORT},
+                {IDC_FIND_NAME, "Edit", 0, ""}, label("Basic fields containing"),
                 {IDC_FIND_OBJECT_INFORMATION, "Edit", 0, "", "Object Information:"},
                 {IDC_FIND_HEADLINE, "Edit", 0, "", "Headline:"},
                 {IDC_FIND_LIBRARY, "Edit", 0, "", "Library:"}, {IDC_FIND_MATTER, "Edit", 0, "", "Matter"},
@@ -171,11 +185,13 @@ const std::vector<Template>& templates()
                 {IDC_FIND_ORIGIN, "Edit", 0, "", "Origin:"}, {IDC_FIND_SCAN, "Edit", 0, "", "Scan:"},
                 {IDC_FIND_COPYRIGHT, "Edit", 0, "", "Copyright:"},
                 {IDC_FIND_CLASSIFIED, "Edit", 0, "", "Classified"}, group("Dimensions:"),
-                {IDC_FIND_HEIGHT_MODE, "ComboBox", kList, "", "Height"}, {IDC_FIND_HEIGHT, "Edit", 0, ""},
-                {IDC_FIND_WIDTH_MODE, "ComboBox", kList, "", "Width"}, {IDC_FIND_WIDTH, "Edit", 0, ""},
-                label("Pixels"), group("File Properties"), {IDC_FIND_TYPE, "ComboBox", kList, "", "Type:"},
-                {IDC_FIND_SIZE_MODE, "ComboBox", kList, "", "Size:"}, {IDC_FIND_SIZE, "Edit", 0, ""},
-                label("KB"), {IDOK, "Button", BS_DEFPUSHBUTTON, "Sök"},
+                {IDC_FIND_HEIGHT_MODE, "ComboBox", kList, "", "Height", CBS_SORT},
+                {IDC_FIND_HEIGHT, "Edit", 0, ""},
+                {IDC_FIND_WIDTH_MODE, "ComboBox", kList, "", "Width", CBS_SORT},
+                {IDC_FIND_WIDTH, "Edit", 0, ""}, label("Pixels"), group("File Properties"),
+                {IDC_FIND_TYPE, "ComboBox", kList, "", "Type:", CBS_SORT},
+                {IDC_FIND_SIZE_MODE, "ComboBox", kList, "", "Size:", CBS_SORT},
+                {IDC_FIND_SIZE, "Edit", 0, ""}, label("KB"), {IDOK, "Button", BS_DEFPUSHBUTTON, "Sök"},
                 {IDCANCEL, "Button", BS_PUSHBUTTON, "Avbryt"}}},
         {IDD_FIND_ANY, "Find any", kModal, {0, 0},
             {{IDC_FIND_ANY_TEXT, "ComboBox", CBS_DROPDOWN | CBS_SORT, "", "Find"},
@@ -186,7 +202,7 @@ const std::vector<Template>& templates()
                     "Use coordinates in filenames"},
                 {IDC_SETTINGS_AUTO_SAVE, "Button", BS_AUTOCHECKBOX,
                     "Automatically save changes without asking"},
-                {IDC_SETTINGS_LENGTH_UNIT, "ComboBox", kList, "", "Length Unit:"},
+                {IDC_SETTINGS_LENGTH_UNIT, "ComboBox", kList, "", "Length Unit:", CBS_SORT},
                 {IDOK, "Button", BS_DEFPUSHBUTTON, "OK"}, {IDCANCEL, "Button", BS_PUSHBUTTON, "Cancel"}}},
         {IDD_NEW_EVENT, "Ny Händelse", kModal, {212, 263}, bioItem(true)},
         {IDD_NEW_RELATION, "Ny Relation", kModal, {212, 263}, bioItem(false)},
@@ -416,7 +432,22 @@ TEST_P(DialogTemplates, HoldTheirControls)
         ASSERT_NE(found, controls.end()) << "template " << id << " lacks " << want.id << " " << want.text;
         const std::string what = std::to_string(id) + "/" + std::to_string(want.id) + " " + want.text;
         EXPECT_EQ(found->cls, want.cls) << what;
-        EXPECT_EQ(found->style & want.style, want.style) << what;
+        // A control's kind is a number within its style, the rest are flags.
+        const DWORD kind = want.cls == std::string("Button") ? 0x0F
+            : want.cls == std::string("ComboBox")            ? 0x03
+            : want.cls == std::string("Static")              ? SS_TYPEMASK
+                                                             : 0;
+        EXPECT_EQ(found->style & kind, want.style & kind) << what;
+        EXPECT_EQ(found->style & want.style & ~kind, want.style & ~kind) << what;
+        EXPECT_EQ(found->style & want.absent, 0u) << what;
+        if (want.place.right) {
+            RECT expected{want.place.left, want.place.top, want.place.left + want.place.right,
+                want.place.top + want.place.bottom};
+            MapDialogRect(made.dialog, &expected);
+            EXPECT_TRUE(EqualRect(&expected, &found->rect))
+                << what << " stands at " << found->rect.left << "," << found->rect.top << " to "
+                << found->rect.right << "," << found->rect.bottom;
+        }
         EXPECT_EQ(found->text, want.text) << what;
         if (want.label) {
             ASSERT_NE(found, controls.begin()) << what;
