@@ -5,6 +5,7 @@
 #include "aliases/AliasTables.h"
 #include "enumerate/Paths.h"
 #include "metadata/MetadataAccess.h"
+#include "registry/NamespaceRegistry.h"
 #include "text/PathText.h"
 #include "tree/PropertyForms.h"
 #include "xmptoolkit/XmpErrors.h"
@@ -112,21 +113,49 @@ struct ItemResolution {
     {
         if (targets.empty() || itemNS != ns || itemProperty != property)
             return false;
-        const std::string suffix = "/*[" + index + "]";
-        result.clear();
-        for (const auto& [targetNS, targetPath] : targets) {
-            if (targetPath.size() > suffix.size()
-                && targetPath.compare(targetPath.size() - suffix.size(), suffix.size(), suffix) == 0) {
-                result.emplace_back(targetNS,
-                    targetPath.substr(0, targetPath.size() - suffix.size()) + "/*[" + std::string(itemIndex)
-                        + "]");
+        // Assigned into the strings already there, which keep their room from item to item.
+        result.resize(targets.size());
+        const size_t suffix = index.size() + 4; // "/*[" index "]"
+        for (size_t i = 0; i < targets.size(); ++i) {
+            const auto& [targetNS, targetPath] = targets[i];
+            result[i].first.assign(targetNS);
+            if (targetPath.size() > suffix && targetPath.compare(targetPath.size() - suffix, 3, "/*[") == 0
+                && targetPath.compare(targetPath.size() - suffix + 3, index.size(), index) == 0
+                && targetPath.back() == ']') {
+                result[i].second.assign(targetPath, 0, targetPath.size() - suffix + 3);
+                result[i].second.append(itemIndex);
+                result[i].second += ']';
             } else {
-                result.emplace_back(targetNS, targetPath);
+                result[i].second.assign(targetPath);
             }
         }
         resultForm = form;
         return true;
     }
+};
+
+// What InsertArrayItem does after the last item of an array while alias processing is off,
+// with the array already found.
+void appendItem(Data& data, const std::string& ns, Node& array, const std::string& value, uint32_t form)
+{
+    CheckValueForm(form);
+    RequireNamespace(ns);
+    data.insertItemAt(ns, array.getLastChild(), value, false, form);
+}
+
+// The leaves a pass visits, listed before it copies anything: each namespace once, each path
+// with the number of its namespace.
+class Leaves : public PathSink {
+public:
+    void add(const std::string& ns, const std::string& path) override
+    {
+        if (namespaces.empty() || namespaces.back() != ns)
+            namespaces.push_back(ns);
+        paths.emplace_back(namespaces.size() - 1, path);
+    }
+
+    std::vector<std::string> namespaces;
+    std::vector<std::pair<size_t, std::string>> paths;
 };
 
 // The member whose value the others take, as read; read again after every write, which may
@@ -192,7 +221,7 @@ void copyValue(XmpMetadata& metadata, Source& source, const std::pair<std::strin
         if (!language.empty())
             setLangAltItem(metadata, targetNS, targetProperty, language, value, form);
         else
-            InsertArrayItem(metadata, targetNS, targetProperty + "/*[last()]", value, false, form);
+            appendItem(data, targetNS, *property, value, form);
         return;
     }
     wroteHere = true;
@@ -282,23 +311,22 @@ bool SyncAliases(XmpMetadata& metadata, bool* changed)
             return true;
         // The leaves of the aliased properties, listed before anything is copied.
         const auto& aliased = Aliases().steps;
-        Paths paths;
+        Leaves leaves;
         for (const auto& [schemaNS, tree] : data.schemaTrees) {
             const auto steps = aliased.find(schemaNS);
             if (steps == aliased.end())
                 continue;
             EnumerateProperties(
-                *tree, paths, [&](const std::string& step) { return steps->second.count(step) != 0; });
+                *tree, leaves, [&](const std::string& step) { return steps->second.count(step) != 0; });
         }
-        std::string ns, path;
         ItemResolution lastItem;
-        while (paths.hasMorePaths()) {
-            paths.nextPath(ns, path);
+        TargetList targets;
+        for (const auto& [nsNumber, path] : leaves.paths) {
+            const std::string& ns = leaves.namespaces[nsNumber];
             // A qualifier travels with its property; copied on its own it would land as a
             // value of the alias.
             if (path.find("/@") != std::string::npos)
                 continue;
-            TargetList targets;
             uint8_t aliasForm = 0;
             std::string_view property, index;
             const bool isItem = splitItemPath(path, property, index);
