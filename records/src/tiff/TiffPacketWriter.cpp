@@ -75,6 +75,24 @@ private:
     bool m_committed = false;
 };
 
+// Writes the few bytes that put the appended ones in use. When the write fails and the bytes
+// there are still the old ones, the appended bytes are cut off again; otherwise they stay, as
+// the file may use them.
+bool switchTo(RandomAccessFile& file, uint64_t at, const uint8_t* bytes, size_t length, Appender& appender)
+{
+    std::vector<uint8_t> old(length);
+    if (!file.readAt(at, old.data(), length))
+        return false;
+    if (file.writeAt(at, bytes, length)) {
+        appender.commit();
+        return file.sync();
+    }
+    std::vector<uint8_t> present(length);
+    if (!file.readAt(at, present.data(), length) || present != old)
+        appender.commit();
+    return false;
+}
+
 } // namespace
 
 TiffPacketWrite WriteTiffXmpPacket(
@@ -127,8 +145,7 @@ TiffPacketWrite WriteTiffXmpPacket(
         uint8_t bytes[kTiffEntrySize];
         EncodeTiffEntry(entry, bytes, layout.order);
         const uint64_t at = layout.base + first.entryOffset(static_cast<size_t>(index)) + 4;
-        appender.commit(); // from here on the appended bytes may be in use
-        if (!file.writeAt(at, bytes + 4, 8) || !file.sync())
+        if (!switchTo(file, at, bytes + 4, 8, appender))
             return TiffPacketWrite::Failed;
         first.entries[static_cast<size_t>(index)] = entry;
         return TiffPacketWrite::Written;
@@ -142,8 +159,7 @@ TiffPacketWrite WriteTiffXmpPacket(
     copy.offset = static_cast<uint32_t>(directoryPosition - layout.base);
     uint8_t pointer[4];
     ByteOrder::Write32(pointer, copy.offset, layout.order);
-    appender.commit();
-    if (!file.writeAt(layout.base + TiffHeader::FirstDirectoryField, pointer, 4) || !file.sync())
+    if (!switchTo(file, layout.base + TiffHeader::FirstDirectoryField, pointer, 4, appender))
         return TiffPacketWrite::Failed;
     layout.firstDirectory = copy.offset;
     first = std::move(copy);
