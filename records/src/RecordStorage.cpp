@@ -2,6 +2,7 @@
 
 #include "records/ImageData.h"
 
+#include "records/FileEditing.h"
 #include "records/FileTypes.h"
 #include "records/IptcBlocks.h"
 #include "records/MetadataFileFactory.h"
@@ -133,6 +134,8 @@ int CImageData::Save()
         handler->GetXmpMetadata(false);
         if (!handler->IsReadWhole())
             return HandlerResult::BadFile;
+        // A copy a killed save left beside the file goes now, unless a save still holds it.
+        RemoveLeftoverTemporaries(IsFolderType(m_type) ? m_path : GetParentPath(m_path));
         int result = WriteMetadata(*handler);
         if (result == HandlerResult::Success)
             result = handler->WriteIfLoaded();

@@ -75,8 +75,9 @@ Outcome Run(int type, const std::filesystem::path& path, const std::string& head
 }
 
 Outcome RunTraced(int type, const std::filesystem::path& path, const std::string& headline,
-    const std::filesystem::path& folder, const std::string& inject, std::vector<TracedCall>& calls)
+    const std::filesystem::path& file, const std::string& inject, std::vector<TracedCall>& calls)
 {
+    const std::filesystem::path folder = file.parent_path();
     DriverEnvironment environment;
     const std::filesystem::path log = folder.parent_path() / ("trace-" + std::to_string(::getpid()) + ".txt");
     std::vector<std::string> argv
@@ -91,6 +92,7 @@ Outcome RunTraced(int type, const std::filesystem::path& path, const std::string
     std::ifstream lines(log);
     std::map<std::string, int> counts;
     std::map<int, bool> inFolder; // open descriptors and whether they name something in the folder
+    std::map<int, bool> onFile; // the same for the file itself
     std::string phase;
     const std::string prefix = folder.string();
     for (std::string line; std::getline(lines, line);) {
@@ -117,6 +119,7 @@ Outcome RunTraced(int type, const std::filesystem::path& path, const std::string
                     phase = (std::string(step) == "load" || std::string(step) == "save") ? step : "";
         }
         bool namesFolder = false;
+        bool namesFile = false;
         for (size_t at = 0; at < arguments.size(); ++at) {
             if (arguments[at] != '"')
                 continue;
@@ -125,17 +128,25 @@ Outcome RunTraced(int type, const std::filesystem::path& path, const std::string
                 at += arguments[at] == '\\' ? 2 : 1;
             if (arguments.compare(start, prefix.size(), prefix) == 0)
                 namesFolder = true;
+            if (arguments.compare(start, at - start, file.string()) == 0)
+                namesFile = true;
         }
         if (traced.name == "openat") {
             traced.touchesFolder = namesFolder;
-            if (!returned.empty() && returned[0] != '?' && std::atoi(returned.c_str()) >= 0)
+            traced.touchesFile = namesFile;
+            if (!returned.empty() && returned[0] != '?' && std::atoi(returned.c_str()) >= 0) {
                 inFolder[std::atoi(returned.c_str())] = namesFolder;
+                onFile[std::atoi(returned.c_str())] = namesFile;
+            }
         } else if (traced.name.rfind("rename", 0) == 0) {
             traced.touchesFolder = namesFolder;
         } else if (fd >= 0) {
             traced.touchesFolder = inFolder.count(fd) && inFolder[fd];
-            if (traced.name == "close")
+            traced.touchesFile = onFile.count(fd) && onFile[fd];
+            if (traced.name == "close") {
                 inFolder.erase(fd);
+                onFile.erase(fd);
+            }
         }
         traced.phase = phase;
         calls.push_back(traced);

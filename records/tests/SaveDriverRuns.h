@@ -33,6 +33,7 @@ struct TracedCall {
     int index = 0; // 1 for the first call of this name in the process, 2 for the next ...
     std::string phase; // "load", "save" or "" (between or outside the steps)
     bool touchesFolder = false; // it names a path in the folder, or uses a descriptor opened there
+    bool touchesFile = false; // the same for the record's own file
     bool injected = false;
 };
 
@@ -40,8 +41,9 @@ struct TracedCall {
 extern const char* const kTracedCalls;
 
 // Runs the driver under the tracer, with `inject` ("" for none) as the tracer's injection,
-// and reads the log back.
+// and reads the log back. `file` is the file that holds the record (the folder file for a
+// folder).
 Outcome RunTraced(int type, const std::filesystem::path& path, const std::string& headline,
-    const std::filesystem::path& folder, const std::string& inject, std::vector<TracedCall>& calls);
+    const std::filesystem::path& file, const std::string& inject, std::vector<TracedCall>& calls);
 
 } // namespace savedriver

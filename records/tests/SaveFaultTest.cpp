@@ -95,7 +95,7 @@ TEST_P(SaveFault, EveryFailedCallLeavesTheOldFileOrTheNew)
 
     testsupport::writeBytes(file, before);
     std::vector<TracedCall> calls;
-    const auto clean = savedriver::RunTraced(c.type, subject, c.headline, folder, "", calls);
+    const auto clean = savedriver::RunTraced(c.type, subject, c.headline, file, "", calls);
     ASSERT_EQ(clean.saveResult, HandlerResult::Success) << clean.errors;
     ASSERT_EQ(testsupport::readBytes(file), after) << "the traced run saves as the plain one";
 
@@ -114,15 +114,18 @@ TEST_P(SaveFault, EveryFailedCallLeavesTheOldFileOrTheNew)
         const TracedCall& call = *it;
         if (!call.touchesFolder || call.phase.empty())
             continue;
-        const bool reading = loadCalls.count(call.name) > 0 && it < firstWrite;
-        if (!reading && saveCalls.count(call.name) == 0 && loadCalls.count(call.name) == 0)
+        // Reads of the record's own file before the first write; a failed look into the folder
+        // (for leftovers) costs nothing.
+        const bool reading = loadCalls.count(call.name) > 0 && it < firstWrite && call.touchesFile;
+        if (!reading && saveCalls.count(call.name) == 0
+            && (loadCalls.count(call.name) == 0 || it < firstWrite))
             continue;
         const std::string inject
             = call.name + ":error=" + ErrorFor(call.name) + ":when=" + std::to_string(call.index);
         SCOPED_TRACE(call.phase + " " + inject);
         testsupport::writeBytes(file, before);
         std::vector<TracedCall> faulted;
-        const auto outcome = savedriver::RunTraced(c.type, subject, c.headline, folder, inject, faulted);
+        const auto outcome = savedriver::RunTraced(c.type, subject, c.headline, file, inject, faulted);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
         const bool hit = std::any_of(faulted.begin(), faulted.end(),
             [&](const TracedCall& f) { return f.injected && f.phase == call.phase && f.touchesFolder; });
@@ -135,9 +138,14 @@ TEST_P(SaveFault, EveryFailedCallLeavesTheOldFileOrTheNew)
             EXPECT_TRUE(now == before) << "the file changed";
         } else {
             ++saveFaults;
-            if (outcome.saveResult == HandlerResult::Success)
-                EXPECT_TRUE(now == after) << "a save reported as done left another file";
-            else
+            if (outcome.saveResult == HandlerResult::Success) {
+                // Only the blanking of a TIFF's former packet may fail after the switch: the
+                // file then holds the new record with the old packet's bytes still in place.
+                auto record = MakeRecord(subject, c.type);
+                record->Load();
+                EXPECT_TRUE(now == after || (!record->m_readOnly && record->m_headline == c.headline))
+                    << "a save reported as done left another file";
+            } else
                 EXPECT_TRUE(now == before || now == after) << "the file is neither the old nor the new";
         }
         EXPECT_FALSE(LeftoverIn(folder)) << "a temporary file was left behind";

@@ -175,8 +175,9 @@ int JPEGFile::WriteXmpData()
     SerializeToString(*xmp, packet, kCompactForm, 0);
     if (packet.empty())
         return HandlerResult::NotFound;
-    // The present packet's space is the step, so that a packet that still fits is rewritten in
-    // place; a first packet (or one without any space) gets half as much again as it needs.
+    // The present packet's space is the step, so that the file keeps its length while the
+    // packet still fits; a first packet (or one without any space) gets half as much again as
+    // it needs.
     const int64_t present = presentPacketSpace();
     const int64_t step = present > 0 ? present : FirstPacketStep(static_cast<int64_t>(packet.size()));
     int64_t length = ChoosePacketLength(unpaddedPacketLength(packet), step);
