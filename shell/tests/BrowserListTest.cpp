@@ -275,6 +275,7 @@ TEST_F(BrowserListTest, ADoubleClickOpensTheRecordOfTheRowShownInFilteredSearchR
     driver.click(*frame.m_pTiffButton, box.CenterPoint());
     EXPECT_EQ(frame.m_pTiffButton->GetCheck(), BST_UNCHECKED);
     ASSERT_EQ(rowNames(frame), std::vector<std::string>{"second.jpg"});
+    EXPECT_EQ(windowText(*frame.m_pTiffButton), "TIFF: 1") << "the counts stay";
 
     CRect row;
     ASSERT_TRUE(frame.m_wndList.GetItemRect(0, &row, LVIR_BOUNDS));

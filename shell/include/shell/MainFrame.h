@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "CustomToolBarStandIn.h"
+#include "shell/CustomToolBarStandIn.h"
 
 class CImageData;
 
