@@ -3,33 +3,42 @@
 // packet writer leaves out).
 #include "aliases/AliasResolution.h"
 #include "aliases/AliasTables.h"
+#include "enumerate/Paths.h"
 #include "metadata/MetadataAccess.h"
 #include "text/PathText.h"
 #include "tree/PropertyForms.h"
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpUtility.h"
 
+#include <map>
+#include <set>
+
 namespace XmpKit {
 namespace {
 
-bool present(Data& data, const std::string& ns, const std::string& path)
+bool present(const Data& data, const std::string& ns, const std::string& path)
 {
-    try {
-        return data.findNode(false, ns, path, false) != nullptr;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return data.lookup(ns, path) != nullptr;
 }
 
+// The simple value a path selects, as a query reads it; false for anything else.
 bool readValue(
     const Data& data, const std::string& ns, const std::string& path, std::string& value, uint32_t& form)
 {
-    try {
-        form = 0;
-        return data.get(ns, path, value, form);
-    } catch (const std::exception&) {
+    form = 0;
+    const Node* node = data.lookup(ns, path);
+    if (!node)
         return false;
+    if (node->getNodeType() == ATTRIBUTE_NODE) {
+        value = static_cast<const Attr*>(node)->getValue();
+        return true;
     }
+    if (node->getNodeType() != ELEMENT_NODE)
+        return false;
+    const auto& element = static_cast<const Element&>(*node);
+    if (PropertyForm(&element) != XmpPropertyForm::Simple)
+        return false;
+    return NormTree::getValue(element, value, form);
 }
 
 void setLangAltItem(XmpMetadata& metadata, const std::string& ns, const std::string& arrayPath,
@@ -50,69 +59,94 @@ void setLangAltItem(XmpMetadata& metadata, const std::string& ns, const std::str
     SetProperty(metadata, ns, LangAltItemPath(arrayPath, language), value, form);
 }
 
+// The member whose value the others take, as read; read again after every write, which may
+// have changed it.
+struct Source {
+    const std::pair<std::string, std::string>* member = nullptr;
+    bool read = false;
+    bool readable = false;
+    std::string value;
+    uint32_t form = 0;
+};
+
+// Copies the source member's value onto the target member; wrote tells whether a write was
+// begun (it may have failed half-way).
+void copyValue(XmpMetadata& metadata, Source& source, const std::pair<std::string, std::string>& target,
+    uint8_t aliasForm, bool& wroteHere)
+{
+    Data& data = MetadataAccess::data(metadata);
+    const auto& [sourceNS, sourcePath] = *source.member;
+    const auto& [targetNS, targetPath] = target;
+    if (!source.read) {
+        // A simple value is never an array, so reading it answers the form's question too.
+        source.readable = readValue(data, sourceNS, sourcePath, source.value, source.form);
+        source.read = true;
+    }
+    if (!source.readable)
+        return;
+    std::string targetProperty, targetItem;
+    SplitPropertyPath(targetPath, targetProperty, targetItem);
+    const bool targetPresent = present(data, targetNS, targetItem.empty() ? targetPath : targetProperty);
+    const std::string& value = source.value;
+    const uint32_t form = source.form;
+    std::string existing;
+    uint32_t existingForm = 0;
+    const bool same = readValue(data, targetNS, targetPath, existing, existingForm) && existing == value
+        && existingForm == form;
+    if (aliasForm == AliasForm::Simple || targetItem.empty()) {
+        if (!same) {
+            wroteHere = true;
+            SetProperty(metadata, targetNS, targetPath, value, form);
+        }
+        return;
+    }
+    if (targetPresent) {
+        if (same)
+            return;
+        std::string language = LanguageOf(sourcePath);
+        // A source without a language (a simple alias) lands on the target's language item.
+        if (language.empty())
+            language = LanguageOf(targetPath);
+        wroteHere = true;
+        if (!language.empty())
+            setLangAltItem(metadata, targetNS, targetProperty, language, value, form);
+        else
+            InsertArrayItem(metadata, targetNS, targetProperty + "/*[last()]", value, false, form);
+        return;
+    }
+    wroteHere = true;
+    if (aliasForm == AliasForm::Alternative) {
+        std::string language = LanguageOf(sourcePath);
+        if (language.empty())
+            language = LanguageOf(targetPath);
+        if (!language.empty()) {
+            const std::string qualifier = kLangAttribute;
+            CreateArray(metadata, targetNS, targetProperty, value, XmpContainerKind::Alternative, &qualifier,
+                &language, true, form);
+        } else {
+            CreateArray(metadata, targetNS, targetProperty, value, XmpContainerKind::Alternative, nullptr,
+                nullptr, false, form);
+        }
+        return;
+    }
+    CreateArray(metadata, targetNS, targetProperty, value, static_cast<XmpContainerKind>(aliasForm), nullptr,
+        nullptr, false, form);
+}
+
 // Copies the source member's value onto the target member; any failure ends the copy.
-void propagate(XmpMetadata& metadata, const std::pair<std::string, std::string>& source,
-    const std::pair<std::string, std::string>& target, uint8_t aliasForm)
+void propagate(XmpMetadata& metadata, Source& source, const std::pair<std::string, std::string>& target,
+    uint8_t aliasForm, bool& changed)
 {
     XMP_ASSERT(!metadata.isFeature(XmpFeature::AliasProcessing));
+    bool wroteHere = false;
     try {
-        Data& data = MetadataAccess::data(metadata);
-        const auto& [sourceNS, sourcePath] = source;
-        const auto& [targetNS, targetPath] = target;
-        if (data.getForm(sourceNS, sourcePath) == XmpPropertyForm::Array)
-            return;
-        std::string targetProperty, targetItem;
-        SplitPropertyPath(targetPath, targetProperty, targetItem);
-        bool targetPresent = true;
-        try {
-            data.getForm(targetNS, targetItem.empty() ? targetPath : targetProperty);
-        } catch (const std::exception&) {
-            targetPresent = false;
-        }
-        std::string value;
-        uint32_t form = 0;
-        if (!readValue(data, sourceNS, sourcePath, value, form))
-            return;
-        std::string existing;
-        uint32_t existingForm = 0;
-        const bool same = readValue(data, targetNS, targetPath, existing, existingForm) && existing == value
-            && existingForm == form;
-        if (aliasForm == AliasForm::Simple || targetItem.empty()) {
-            if (!same)
-                SetProperty(metadata, targetNS, targetPath, value, form);
-            return;
-        }
-        if (targetPresent) {
-            if (same)
-                return;
-            std::string language = LanguageOf(sourcePath);
-            // A source without a language (a simple alias) lands on the target's language item.
-            if (language.empty())
-                language = LanguageOf(targetPath);
-            if (!language.empty())
-                setLangAltItem(metadata, targetNS, targetProperty, language, value, form);
-            else
-                InsertArrayItem(metadata, targetNS, targetProperty + "/*[last()]", value, false, form);
-            return;
-        }
-        if (aliasForm == AliasForm::Alternative) {
-            std::string language = LanguageOf(sourcePath);
-            if (language.empty())
-                language = LanguageOf(targetPath);
-            if (!language.empty()) {
-                const std::string qualifier = kLangAttribute;
-                CreateArray(metadata, targetNS, targetProperty, value, XmpContainerKind::Alternative,
-                    &qualifier, &language, true, form);
-            } else {
-                CreateArray(metadata, targetNS, targetProperty, value, XmpContainerKind::Alternative, nullptr,
-                    nullptr, false, form);
-            }
-            return;
-        }
-        CreateArray(metadata, targetNS, targetProperty, value, static_cast<XmpContainerKind>(aliasForm),
-            nullptr, nullptr, false, form);
+        copyValue(metadata, source, target, aliasForm, wroteHere);
     } catch (...) {
         // A member that cannot take the value keeps its own.
+    }
+    if (wroteHere) {
+        changed = true;
+        source.read = false;
     }
 }
 
@@ -145,25 +179,64 @@ bool sameContent(const Element& a, const Element& b)
 
 } // namespace
 
-bool SyncAliases(XmpMetadata& metadata)
+namespace {
+
+// The first step of each property that takes part in an alias, by namespace: the passes leave
+// every other property alone, as no alias resolves for it.
+std::map<std::string, std::set<std::string>> AliasedProperties()
+{
+    std::map<std::string, std::set<std::string>> steps;
+    auto add = [&steps](const std::string& ns, const std::string& path) {
+        steps[ns].insert(path.substr(0, path.find('/')));
+    };
+    const AliasTables& tables = Aliases();
+    for (const auto& [alias, row] : tables.rows) {
+        add(alias.first, alias.second);
+        add(row.actualNS, row.actualPath);
+    }
+    for (const auto& [key, members] : tables.classes) {
+        add(key.first, key.second);
+        for (const auto& member : members)
+            add(member.first.first, member.first.second);
+    }
+    return steps;
+}
+
+} // namespace
+
+bool SyncAliases(XmpMetadata& metadata, bool* changed)
 {
     XMP_ASSERT(!metadata.isFeature(XmpFeature::AliasProcessing));
     Data& data = MetadataAccess::data(metadata);
+    bool unreported = false;
+    bool& wrote = changed ? *changed : unreported;
+    wrote = false;
     try {
         bool copying = false;
         for (const auto& [alias, row] : Aliases().rows) {
             const bool hasAlias = present(data, alias.first, alias.second);
             const bool hasActual = present(data, row.actualNS, row.actualPath);
-            if (hasAlias && hasActual)
+            if (hasAlias && hasActual) {
+                wrote = true;
                 data.remove(alias.first, alias.second); // the actual's value wins
+            }
             copying = copying || hasAlias || hasActual;
         }
         if (!copying)
             return true;
-        const std::unique_ptr<XmpPaths> paths = data.enumerate(nullptr, nullptr, 0);
+        // The leaves of the aliased properties, listed before anything is copied.
+        const auto aliased = AliasedProperties();
+        Paths paths;
+        for (const auto& [schemaNS, tree] : data.schemaTrees) {
+            const auto steps = aliased.find(schemaNS);
+            if (steps == aliased.end())
+                continue;
+            EnumerateProperties(
+                *tree, paths, [&](const std::string& step) { return steps->second.count(step) != 0; });
+        }
         std::string ns, path;
-        while (paths && paths->hasMorePaths()) {
-            paths->nextPath(ns, path);
+        while (paths.hasMorePaths()) {
+            paths.nextPath(ns, path);
             // A qualifier travels with its property; copied on its own it would land as a
             // value of the alias.
             if (path.find("/@") != std::string::npos)
@@ -180,20 +253,19 @@ bool SyncAliases(XmpMetadata& metadata)
             data.features &= ~XmpFeature::AliasProcessing;
             if (!resolved)
                 continue;
-            const std::pair<std::string, std::string>* source = nullptr;
+            Source source;
             for (const auto& target : targets) {
-                std::string value;
-                uint32_t form = 0;
-                if (readValue(data, target.first, target.second, value, form)) {
-                    source = &target;
+                if (readValue(data, target.first, target.second, source.value, source.form)) {
+                    source.member = &target;
+                    source.read = source.readable = true;
                     break;
                 }
             }
-            if (!source)
+            if (!source.member)
                 continue;
             for (const auto& target : targets) {
-                if (&target != source)
-                    propagate(metadata, *source, target, aliasForm);
+                if (&target != source.member)
+                    propagate(metadata, source, target, aliasForm, wrote);
             }
         }
         return true;

@@ -3,6 +3,7 @@
 #include "tree/NormTree.h"
 #include "xmptoolkit/XmpMetadata.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,5 +36,8 @@ private:
 // Adds the leaves (or, with a level limit, the nodes that many levels down) below start to
 // the list, with paths relative to start.
 void EnumerateTree(NormTree& tree, Element* start, Paths& list, int32_t levels);
+// The leaves of the top-level properties whose step keep answers true for, with the paths a
+// whole enumeration gives them, in the same order.
+void EnumerateProperties(NormTree& tree, Paths& list, const std::function<bool(const std::string&)>& keep);
 
 } // namespace XmpKit

@@ -44,6 +44,8 @@ public:
     int32_t count(const std::string& ns, const std::string& path) const;
     std::unique_ptr<XmpPaths> enumerate(const std::string* ns, const std::string* path, int32_t levels) const;
     Node* findNode(bool strict, const std::string& ns, const std::string& path, bool createSchema);
+    // The node a path selects, or null for anything absent or unreadable; never throws.
+    Node* lookup(const std::string& ns, const std::string& path) const noexcept;
     bool stampPath(const std::string& ns, const std::string& path, std::string& stampPath) const;
     NormTree* tree(const std::string& ns) const;
 
