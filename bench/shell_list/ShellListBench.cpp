@@ -7,9 +7,9 @@
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
+#include "resources/ProgramResources.h"
 #include "shell/KavelApp.h"
 #include "shell/MainFrame.h"
-#include "shell/StandInResources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +50,7 @@ public:
         : m_driver(1280, 1024)
     {
         setenv("KAVEL_REGISTRY_FILE", "/tmp/kavel_bench_shell_list_registry", 1);
-        registerStandInResources();
+        kavel::resources::registerProgramResources();
         const char* arguments[] = {"bench_shell_list"};
         m_app.SetCommandLine(1, arguments);
         m_app.InitInstance();

@@ -36,15 +36,18 @@ xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
 
 visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
 
+# The window and where it lies (X Y WIDTH HEIGHT); a window that goes while it is looked at
+# (the display's start-up makes a passing one) is looked for again.
 frame=""
+geometry=""
 for _ in $(seq "$desktop_steps"); do
     frame=$(xdotool search --onlyvisible --name '^Kavel$' 2>/dev/null | head -n1)
-    [ -n "$frame" ] && break
+    [ -n "$frame" ] && geometry=$(xdotool getwindowgeometry --shell "$frame" 2>/dev/null) && break
     kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
     sleep 0.05
 done
-[ -n "$frame" ] || fail "no window \"Kavel\" appeared"
-eval "$(xdotool getwindowgeometry --shell "$frame")" # X Y WIDTH HEIGHT
+[ -n "$geometry" ] || fail "no window \"Kavel\" appeared"
+eval "$geometry"
 # The window's own drawing reached the screen: its caption is no longer the black of an empty screen.
 drawn=""
 for _ in $(seq "$desktop_steps"); do

@@ -5,8 +5,8 @@
 // It needs a desktop (X11, or Wayland where SDL2 serves it); KAVEL_DISPLAY=headless runs it on
 // the headless display instead, where nobody sees it.
 
+#include "resources/ProgramResources.h"
 #include "shell/KavelApp.h"
-#include "shell/StandInResources.h"
 
 #include "platform/DesktopDisplay.h"
 #include "platform/DisplayChoice.h"
@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     int code = 0;
     try {
         platform::user::setDisplay(display);
-        registerStandInResources();
+        kavel::resources::registerProgramResources();
         CKavelApp app;
         app.SetCommandLine(argc, argv);
         code = app.InitInstance() ? app.Run() : app.ExitInstance();

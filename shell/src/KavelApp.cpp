@@ -1,5 +1,6 @@
 #include "shell/KavelApp.h"
 
+#include "resources/ResourceIds.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellIds.h"
@@ -16,7 +17,7 @@ constexpr UINT kRecentFileCount = 4;
 // The big icon of every main window.
 void setFrameIcon(CMainFrame& frame)
 {
-    if (HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(ShellId::FrameIcon)))
+    if (HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_FRAME)))
         frame.SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 }
 
@@ -48,7 +49,7 @@ BOOL CKavelApp::InitInstance()
     // The menu look's hook is installed here once it exists.
     CWinApp::InitInstance();
     if (!AfxOleInit()) {
-        AfxMessageBox(ShellId::OleFailed, MB_OK);
+        AfxMessageBox(IDS_COMPONENTS_FAILED, MB_OK);
         return FALSE;
     }
     AfxEnableControlContainer();
@@ -59,7 +60,7 @@ BOOL CKavelApp::InitInstance()
     m_pFirstFrame = frame;
     // The main window before its window exists, so that the frame keeps its "Exit" entry.
     m_pMainWnd = frame;
-    if (!frame->LoadFrame(ShellId::MainFrame, kFrameStyle)) {
+    if (!frame->LoadFrame(IDR_MAINFRAME, kFrameStyle)) {
         // A frame whose window was never made does not delete itself.
         if (!frame->m_hWnd)
             delete frame;
@@ -103,7 +104,7 @@ void CKavelApp::AddToRecentFileList(LPCSTR path)
 CMainFrame* CKavelApp::CreateFurtherFrame()
 {
     auto* frame = new CMainFrame;
-    if (!frame->LoadFrame(ShellId::MainFrame, kFrameStyle)) {
+    if (!frame->LoadFrame(IDR_MAINFRAME, kFrameStyle)) {
         if (!frame->m_hWnd)
             delete frame;
         return nullptr;

@@ -4,6 +4,7 @@
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "records/StringFunctions.h"
+#include "resources/ResourceIds.h"
 #include "shell/ShellIds.h"
 #include "shell/StringResources.h"
 
@@ -20,20 +21,19 @@ constexpr uint64_t kLargestByteCount = 5120;
 std::string dimensionsText(const CImageData& record)
 {
     if (IsFolderType(record.m_type) || (record.m_width == 0 && record.m_height == 0))
-        return LoadStringResourceStd(ShellId::NoneText);
+        return LoadStringResourceStd(IDS_NONE);
     return FormatString(
-        LoadStringResourceStd(ShellId::DimensionsFormat).c_str(), record.m_width, record.m_height);
+        LoadStringResourceStd(IDS_DIMENSIONS_FORMAT).c_str(), record.m_width, record.m_height);
 }
 
 // The whole 64-bit size: a file of several gigabytes shows its true size.
 std::string sizeText(const CImageData& record)
 {
     if (record.m_size == 0)
-        return LoadStringResourceStd(ShellId::NoneText);
+        return LoadStringResourceStd(IDS_NONE);
     if (record.m_size <= kLargestByteCount)
-        return FormatString(
-            LoadStringResourceStd(ShellId::BytesFormat).c_str(), static_cast<int>(record.m_size));
-    const std::string format = LoadStringResourceStd(ShellId::KilobytesFormat); // "%d KB"
+        return FormatString(LoadStringResourceStd(IDS_SIZE_BYTES).c_str(), static_cast<int>(record.m_size));
+    const std::string format = LoadStringResourceStd(IDS_SIZE_KB); // "%d KB"
     const auto dPosition = format.find("%d");
     const std::string count = std::to_string(record.m_size / 1024);
     if (dPosition == std::string::npos)

@@ -2,6 +2,7 @@
 
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
+#include "resources/ResourceIds.h"
 #include "shell/KavelApp.h"
 #include "shell/ListCells.h"
 #include "shell/ShellHooks.h"
@@ -128,7 +129,7 @@ BOOL CMainFrame::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* c
     // by its command wherever the menu has it.
     if (HMENU menu = ::GetMenu(m_hWnd))
         ::ModifyMenuA(menu, ID_APP_EXIT, MF_BYCOMMAND | MF_STRING, ID_FILE_CLOSE,
-            LoadStringResourceStd(ShellId::CloseText).c_str());
+            LoadStringResourceStd(IDS_CLOSE).c_str());
     return TRUE;
 }
 
@@ -185,10 +186,10 @@ bool CMainFrame::SetupToolbarControls()
         int width;
     };
     const Box boxes[] = {
-        {&m_pTiffButton, ShellId::TiffBox, ShellId::TiffLabel, 80},
-        {&m_pJpegButton, ShellId::JpegBox, ShellId::JpegLabel, 80},
-        {&m_pPdfButton, ShellId::PdfBox, ShellId::PdfLabel, 80},
-        {&m_pFoldersButton, ShellId::FoldersBox, ShellId::FoldersLabel, 100},
+        {&m_pTiffButton, ShellId::TiffBox, IDS_FILTER_TIFF, 80},
+        {&m_pJpegButton, ShellId::JpegBox, IDS_FILTER_JPEG, 80},
+        {&m_pPdfButton, ShellId::PdfBox, IDS_FILTER_PDF, 80},
+        {&m_pFoldersButton, ShellId::FoldersBox, IDS_FILTER_FOLDERS, 100},
     };
     for (const Box& box : boxes) {
         CRect rect(0, 0, box.width, 16);
@@ -201,7 +202,7 @@ bool CMainFrame::SetupToolbarControls()
     if (!m_pViewCombo)
         return false;
     for (int i = 0; i < kViewModeCount; ++i) {
-        const int index = m_pViewCombo->AddString(LoadStringResource(ShellId::FirstViewModeName + i));
+        const int index = m_pViewCombo->AddString(LoadStringResource(IDS_VIEW_LIST + i));
         m_pViewCombo->SetItemData(index, static_cast<DWORD_PTR>(i + 1));
         if (i + 1 == static_cast<int>(ViewMode::SearchResults))
             m_nSearchResultsItem = index;
@@ -216,7 +217,7 @@ void CMainFrame::SetupListColumns()
         return;
     m_wndList.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     for (int i = 0; i < kListColumnCount; ++i)
-        m_wndList.InsertColumn(i, LoadStringResource(ShellId::FirstColumnName + static_cast<UINT>(i)),
+        m_wndList.InsertColumn(i, LoadStringResource(IDS_COLUMN_FILENAME + static_cast<UINT>(i)),
             kColumns[static_cast<size_t>(i)].format, kColumns[static_cast<size_t>(i)].width);
     m_wndList.UpdateWindow();
     ::DragAcceptFiles(m_wndList.m_hWnd, TRUE);
@@ -232,7 +233,7 @@ void CMainFrame::OnSetFocus(CWnd*)
 LRESULT CMainFrame::OnSetMessageString(WPARAM id, LPARAM text)
 {
     if (id == AFX_IDS_IDLEMESSAGE && m_loader.running) {
-        SetMessageText(LoadStringResource(ShellId::ExtractingText));
+        SetMessageText(LoadStringResource(IDS_EXTRACTING));
         return 0;
     }
     return CFrameWnd::OnSetMessageString(id, text);
@@ -286,7 +287,7 @@ void CMainFrame::ClearRecords()
 std::string CMainFrame::titlePrefix() const
 {
     std::string prefix = m_nFrameNumber != 0 ? std::to_string(m_nFrameNumber) + ": " : std::string();
-    return prefix + LoadStringResourceStd(ShellId::ProductName) + " - ";
+    return prefix + LoadStringResourceStd(IDS_PRODUCT) + " - ";
 }
 
 void CMainFrame::OpenFolder(const char* path)
@@ -433,10 +434,10 @@ void CMainFrame::UpdateCountLabels()
         if (box)
             box->SetWindowText((LoadStringResourceStd(id) + " " + std::to_string(n)).c_str());
     };
-    label(m_pFoldersButton, ShellId::FoldersLabel, folders);
-    label(m_pTiffButton, ShellId::TiffLabel, tiff);
-    label(m_pJpegButton, ShellId::JpegLabel, jpeg);
-    label(m_pPdfButton, ShellId::PdfLabel, pdf);
+    label(m_pFoldersButton, IDS_FILTER_FOLDERS, folders);
+    label(m_pTiffButton, IDS_FILTER_TIFF, tiff);
+    label(m_pJpegButton, IDS_FILTER_JPEG, jpeg);
+    label(m_pPdfButton, IDS_FILTER_PDF, pdf);
 }
 
 void CMainFrame::toggleTypeBox(CButton* box)

@@ -7,10 +7,10 @@
 #include "platform/TestDriver.h"
 #include "platform/userresources.h"
 #include "records/ImageData.h"
+#include "resources/ProgramResources.h"
 #include "shell/KavelApp.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
-#include "shell/StandInResources.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         platform::user::setInterfaceLanguage(platform::user::Language::English);
-        registerStandInResources();
+        kavel::resources::registerProgramResources();
         GetShellHooks() = ShellHooks();
         GetShellHooks().terminateToolkit = [this] { ++toolkitTerminations; };
         GetShellHooks().openFolder
@@ -61,7 +61,6 @@ protected:
     {
         stopApp();
         GetShellHooks() = ShellHooks();
-        platform::user::clearResourceScripts();
         platform::user::setInterfaceLanguage(platform::user::Language::English);
     }
 

@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "resources/ResourceIds.h"
 #include "shell/ShellIds.h"
 #include "shell/StringResources.h"
 
@@ -118,11 +119,11 @@ TEST_F(StartUpTest, InSwedishTheViewsAndColumnsHaveTheirSwedishNames)
     ASSERT_EQ(shown.size(), 8u);
     for (size_t i = 0; i < shown.size(); ++i) {
         platform::user::setInterfaceLanguage(platform::user::Language::Swedish);
-        const std::string swedish = LoadStringResourceStd(ShellId::FirstColumnName + static_cast<UINT>(i));
+        const std::string swedish = LoadStringResourceStd(IDS_COLUMN_FILENAME + static_cast<UINT>(i));
         EXPECT_EQ(shown[i].text, swedish);
     }
     platform::user::setInterfaceLanguage(platform::user::Language::English);
-    EXPECT_NE(shown[0].text, LoadStringResourceStd(ShellId::FirstColumnName)) << "not the English name";
+    EXPECT_NE(shown[0].text, LoadStringResourceStd(IDS_COLUMN_FILENAME)) << "not the English name";
 }
 
 TEST_F(StartUpTest, StringsComeInTheInterfaceLanguage)

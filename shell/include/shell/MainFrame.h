@@ -4,6 +4,7 @@
 // opened in it, shows them in its browser list, and carries the toolbar with the view-mode
 // combo box and the four type boxes that filter and count the records, and a status bar.
 
+#include "controls/CustomToolBar.h"
 #include "platform/afx.h"
 #include "shell/KavelListCtrl.h"
 #include "shell/LoaderBlock.h"
@@ -12,8 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "shell/CustomToolBarStandIn.h"
 
 class CImageData;
 
