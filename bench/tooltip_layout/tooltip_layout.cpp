@@ -79,7 +79,8 @@ const std::string& pathologicalTip()
 {
     static const std::string tip = [] {
         std::string value;
-        const size_t target = 1 << 20;
+        // Sixteen copies go into the tip (fifteen rows and the object information): a megabyte.
+        const size_t target = (1 << 20) / 16;
         while (value.size() < target) {
             for (int i = 0; i < 20; ++i)
                 value += "<table border=1 cellspacing=2><tr><td rowspan=9 colspan=7 width=3>";
