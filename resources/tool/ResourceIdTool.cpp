@@ -287,11 +287,14 @@ std::vector<std::string> checkIds(const CheckInput& input)
                 + std::to_string(it->second) + " and " + std::to_string(r.line) + ")");
     }
 
+    // Each resource by the first word of its kind ("string", "menu" ...) and id.
+    std::set<std::pair<std::string, unsigned long>> present;
+    for (const ResourceEntry& r : input.resources)
+        present.emplace(r.kind.substr(0, r.kind.find(' ')), r.id);
     auto has = [&](std::initializer_list<const char*> kinds, unsigned long id) {
-        for (const ResourceEntry& r : input.resources)
-            for (const char* kind : kinds)
-                if (r.id == id && r.kind.rfind(kind, 0) == 0)
-                    return true;
+        for (const char* kind : kinds)
+            if (present.contains({kind, id}))
+                return true;
         return false;
     };
 
