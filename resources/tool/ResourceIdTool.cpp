@@ -300,11 +300,13 @@ std::vector<std::string> checkIds(const CheckInput& input)
 
     // Names the code uses: each must be known, and each of the program's own must have a
     // resource of its kind behind it.
+    // An id the code defines itself, in any of its files, is its own business.
+    std::set<std::string> local;
+    for (const auto& [file, text] : input.code)
+        local.merge(localDefinitions(text));
     std::set<std::string> reported;
     for (const auto& [file, text] : input.code) {
         const auto names = codeIdentifiers(text);
-        const std::set<std::string> local = localDefinitions(text);
-
         for (const std::string& name : names) {
             if (!looksLikeId(name) || local.contains(name) || reported.contains(name))
                 continue;
