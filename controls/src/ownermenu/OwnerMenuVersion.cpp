@@ -1,5 +1,5 @@
-// Which desktop the menus believe they run on, and whether its theme is the classic one;
-// both worked out once, when first asked.
+// Which desktop the menus believe they run on, worked out once as the program starts, and
+// whether its theme is the classic one, worked out when first asked.
 
 #include "controls/OwnerMenu.h"
 
@@ -85,6 +85,12 @@ void COwnerMenu::ResetClassicTheme()
 {
     ownerMenuState().classicTheme.reset();
 }
+
+namespace {
+// Worked out while the program starts, as the menus have always done; the version answers
+// are there before main.
+const int startingCode = COwnerMenu::GetWindowsVersion();
+} // namespace
 
 bool COwnerMenu::IsWindowsXP()
 {
