@@ -589,8 +589,7 @@ std::vector<unsigned char> toolBitmap()
 TEST_F(FlatMenuTest, AnImageResourceJoinsTheSharedImagesWithTheButtonFaceAsBackground)
 {
     static const std::vector<unsigned char> bytes = toolBitmap();
-    static const platform::gdi::EmbeddedResource entries[]
-        = {{"BITMAP", "#4401", bytes.data(), bytes.size()}};
+    static const platform::gdi::EmbeddedResource entries[] = {{"#2", "#4401", bytes.data(), bytes.size()}};
     static const bool registered = (platform::gdi::registerResources({entries, 1}), true);
     (void)registered;
     ASSERT_TRUE(menu.AppendItem(u"&Pen", 0, 1049, 4401));

@@ -5,6 +5,7 @@
 
 #include "OwnerMenuState.h"
 #include "platform/afx/AppGlobals.h"
+#include "platform/afx/ToolBar.h"
 
 #include <algorithm>
 #include <cstring>
@@ -261,13 +262,13 @@ int COwnerMenu::loadItemImage(int imageId, UINT commandId)
     if (imageId < 0 || imageId > 0xFFFF)
         return -1;
     const LPCSTR name = MAKEINTRESOURCEA(static_cast<WORD>(imageId));
-    HRSRC found = ::FindResourceA(AfxGetResourceHandle(), name, "BITMAP");
-    HGLOBAL data = found ? ::LoadResource(AfxGetResourceHandle(), found) : nullptr;
-    const auto* bytes = data ? static_cast<const unsigned char*>(::LockResource(data)) : nullptr;
-    if (!bytes || ::SizeofResource(AfxGetResourceHandle(), found) < sizeof(BITMAPINFOHEADER))
+    HMODULE module = AfxGetResourceHandle();
+    const std::vector<BYTE> dib = platform::afx::bitmapResourceBits(
+        module, ::FindResourceA(module, name, platform::afx::bitmapResourceType()));
+    if (dib.empty())
         return -1;
     BITMAPINFOHEADER header;
-    std::memcpy(&header, bytes, sizeof header);
+    std::memcpy(&header, dib.data(), sizeof header);
     DWORD colours = header.biClrUsed;
     if (colours == 0)
         colours = header.biBitCount == 1 ? 2 : header.biBitCount == 4 ? 16 : header.biBitCount == 8 ? 256 : 0;
