@@ -262,7 +262,32 @@ TEST_F(IconButtonTest, ADoubleClickIsTwoClicks)
         EXPECT_NE(c.code, static_cast<UINT>(BN_DOUBLECLICKED));
     EXPECT_NE(button.m_toolTip.GetSafeHwnd(), nullptr) << "made on first use";
     EXPECT_EQ(button.m_toolTip.SendMessage(TTM_GETMAXTIPWIDTH), 400);
-    EXPECT_FALSE(button.m_toolTip.IsWindowVisible());
+}
+
+TEST_F(IconButtonTest, TheTooltipIsMadeInactiveAndHearsTheButtonsMessages)
+{
+    CIconButton button;
+    ASSERT_TRUE(button.SubclassWindow(makeButton("", BS_PUSHBUTTON)));
+    EXPECT_EQ(button.m_toolTip.GetSafeHwnd(), nullptr);
+    auto hoverFor = [&](uint64_t milliseconds) {
+        MSG msg = {};
+        msg.hwnd = button;
+        msg.message = WM_MOUSEMOVE;
+        msg.lParam = MAKELPARAM(5, 5);
+        button.PreTranslateMessage(&msg);
+        driver.wait(milliseconds);
+        return button.m_toolTip.IsWindowVisible() != FALSE;
+    };
+    EXPECT_FALSE(hoverFor(10));
+    ASSERT_NE(button.m_toolTip.GetSafeHwnd(), nullptr);
+    button.m_toolTip.AddTool(&button, "Pen");
+    EXPECT_FALSE(hoverFor(2000)) << "inactive: nothing shows";
+    button.m_toolTip.Activate(TRUE);
+    MSG away = {};
+    away.hwnd = button;
+    away.message = WM_MOUSELEAVE;
+    button.PreTranslateMessage(&away);
+    EXPECT_TRUE(hoverFor(2000)) << "the relayed moves reach it";
 }
 
 TEST_F(IconButtonTest, TheDefaultStateFollowsTheDialogManagerAndStaysOwnerDrawn)
