@@ -28,16 +28,23 @@ wait_for() {
 
 field() { grep "^$1 " "$2" | head -n1 | cut -d' ' -f"$3"; }
 
-# The dialog's client area on the screen against the same area of a reference rendering.
+# The dialog's client area on the screen against the same area of a reference rendering. A
+# loaded machine may take a moment to bring the last paint to the screen, so it looks again for
+# up to five seconds before it fails.
 compare_client() {
     local reference=$1 name=$2 differing
     read -r cx cy cw ch < <(grep '^client ' "$work/out.txt" | cut -d' ' -f2-)
     read -r wx wy _ < <(grep '^dialog ' "$work/reference.txt" | cut -d' ' -f2-)
     read -r rx ry _ < <(grep '^client ' "$work/reference.txt" | cut -d' ' -f2-)
-    import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/$name.png" || fail "no screenshot"
     convert "$reference" -crop "${cw}x${ch}+$((rx - wx))+$((ry - wy))" +repage "$work/${name}_expected.png"
-    differing=$(compare -metric AE "$work/$name.png" "$work/${name}_expected.png" "$work/${name}_difference.png" 2>&1)
-    [ "$differing" = "0" ] || fail "$differing pixels of the $name dialog differ (see $work/${name}_difference.png)"
+    for _ in $(seq 20); do
+        import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/$name.png" || fail "no screenshot"
+        differing=$(compare -metric AE "$work/$name.png" "$work/${name}_expected.png" \
+            "$work/${name}_difference.png" 2>&1)
+        [ "$differing" = "0" ] && return 0
+        sleep 0.25
+    done
+    fail "$differing pixels of the $name dialog differ (see $work/${name}_difference.png)"
 }
 
 KAVEL_DISPLAY=headless "$program" --reference "$work/reference_plain.png" "$work/reference_hover.png" >"$work/reference.txt" \
