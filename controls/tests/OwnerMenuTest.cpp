@@ -606,4 +606,23 @@ TEST_F(FlatMenuTest, AnImageResourceJoinsTheSharedImagesWithTheButtonFaceAsBackg
     EXPECT_FALSE(menu.AppendItem(u"&Missing", 0, 1050, 4499) && menu.GetItemRecord(1)->sharedOffset >= 0);
 }
 
+TEST_F(OwnerMenuTest, TheMemoryContextCopiesItsDrawingOnceWhenItGoes)
+{
+    Canvas canvas(40, 40);
+    CDC* target = CDC::FromHandle(canvas.dc());
+    target->FillSolidRect(0, 0, 40, 40, RGB(255, 255, 255));
+    {
+        COwnerMenuMemDC memory(target, CRect(10, 10, 30, 25));
+        // Drawing uses the target's coordinates.
+        memory.FillSolidRect(10, 10, 20, 15, RGB(200, 0, 0));
+        memory.SetPixel(29, 24, RGB(0, 0, 200));
+        EXPECT_EQ(canvas.at(15, 15), RGB(255, 255, 255)) << "nothing reaches the target before the end";
+    }
+    EXPECT_EQ(canvas.at(10, 10), RGB(200, 0, 0));
+    EXPECT_EQ(canvas.at(29, 24), RGB(0, 0, 200));
+    EXPECT_EQ(canvas.at(9, 10), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.at(30, 24), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.at(29, 25), RGB(255, 255, 255));
+}
+
 } // namespace
