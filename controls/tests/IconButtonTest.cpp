@@ -340,12 +340,18 @@ TEST_F(IconButtonTest, TheHoverEndsOnLeavingLosingFocusCancellingOrDeactivating)
     driver.pump();
     EXPECT_FALSE(button.m_bHover);
 
-    // Disabled, it gives the focus to the next tab stop.
+    // Disabled, it gives the focus to the next tab stop; one without the focus leaves it alone.
     button.SetFocus();
     button.m_bHover = TRUE;
     button.EnableWindow(FALSE);
     EXPECT_EQ(::GetFocus(), next.m_hWnd);
     EXPECT_FALSE(button.m_bHover);
+    button.EnableWindow(TRUE);
+    HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 120, 20, 80, 20, parent,
+        reinterpret_cast<HMENU>(static_cast<intptr_t>(1060)), nullptr, nullptr);
+    ::SetFocus(edit);
+    button.EnableWindow(FALSE);
+    EXPECT_EQ(::GetFocus(), edit) << "the user typing elsewhere keeps the focus";
 
     button.m_crColors[CIconButton::BackColorIn] = RGB(1, 2, 3);
     button.m_crColors[CIconButton::TextColorFocus] = RGB(4, 5, 6);

@@ -376,7 +376,11 @@ void CIconButton::OnEnable(BOOL enable)
     Default();
     if (enable)
         return;
-    if (CWnd* parent = GetParent()) {
+    // Only a button that had the focus (the window system takes it from a window it disables)
+    // passes it on: one disabled while the user works elsewhere leaves the focus where it is.
+    HWND focus = ::GetFocus();
+    CWnd* parent = focus == m_hWnd || focus == nullptr ? GetParent() : nullptr;
+    if (parent) {
         CWnd* next = parent->GetNextDlgTabItem(this);
         if (next && next->m_hWnd != m_hWnd)
             next->SetFocus();
