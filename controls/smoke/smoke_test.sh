@@ -18,8 +18,9 @@ fail() {
     exit 1
 }
 
+# Waits up to $desktop_wait seconds for a line of the program's output.
 wait_for() {
-    for _ in $(seq 100); do
+    for _ in $(seq "$desktop_steps"); do
         grep -qxF -- "$1" "$work/out.txt" 2>/dev/null && return 0
         sleep 0.05
     done
@@ -30,14 +31,14 @@ field() { grep "^$1 " "$2" | head -n1 | cut -d' ' -f"$3"; }
 
 # The dialog's client area on the screen against the same area of a reference rendering. A
 # loaded machine may take a moment to bring the last paint to the screen, so it looks again for
-# up to five seconds before it fails.
+# up to $desktop_wait seconds before it fails.
 compare_client() {
     local reference=$1 name=$2 differing
     read -r cx cy cw ch < <(grep '^client ' "$work/out.txt" | cut -d' ' -f2-)
     read -r wx wy _ < <(grep '^dialog ' "$work/reference.txt" | cut -d' ' -f2-)
     read -r rx ry _ < <(grep '^client ' "$work/reference.txt" | cut -d' ' -f2-)
     convert "$reference" -crop "${cw}x${ch}+$((rx - wx))+$((ry - wy))" +repage "$work/${name}_expected.png"
-    for _ in $(seq 20); do
+    for _ in $(seq "$((desktop_wait * 4))"); do
         import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/$name.png" || fail "no screenshot"
         differing=$(compare -metric AE "$work/$name.png" "$work/${name}_expected.png" \
             "$work/${name}_difference.png" 2>&1)
@@ -68,11 +69,11 @@ ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 KAVEL_DISPLAY=desktop
     >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
-for _ in $(seq 100); do
+for _ in $(seq "$desktop_steps"); do
     grep -q '^grey ' "$work/out.txt" 2>/dev/null && break
     sleep 0.05
 done
-timeout 5 xdotool search --sync --onlyvisible --name "^Controls smoke\$" >/dev/null \
+timeout "$desktop_wait" xdotool search --sync --onlyvisible --name "^Controls smoke\$" >/dev/null \
     || fail "no dialog on the desktop"
 sleep 0.5
 compare_client "$work/reference_plain.png" plain
