@@ -153,6 +153,28 @@ TEST_F(ExtendedXmpFiles, LongDescriptionsOtherProgramsSplitAreReadWholeAndTheEdi
     }
 }
 
+TEST_F(ExtendedXmpFiles, ADamagedExtensionIsLeftOutAndTheMainPacketKept)
+{
+    const auto path = dir / "damaged.jpg";
+    jpegfixtures::makeJpeg(path);
+    const auto textFile = dir / "description.txt";
+    testsupport::writeText(textFile, std::string(90'000, 'd'));
+    testsupport::runTool({"exiftool", "-q", "-overwrite_original",
+        "-XMP-dc:Description<=" + textFile.string(), "-XMP-photoshop:City=Lund", path.string()});
+    const JpegLayout layout = jpegfixtures::walkFile(path);
+    ASSERT_FALSE(layout.extendedXmpSegments.empty());
+    auto bytes = testsupport::readBytes(path);
+    bytes[static_cast<size_t>(layout.extendedXmpSegments.back().dataPosition + 100)] ^= 0x01;
+    testsupport::writeBytes(path, bytes);
+
+    auto record = MakeRecord(path, FileType::Jpeg);
+    record->Load();
+    EXPECT_FALSE(record->m_readOnly);
+    EXPECT_EQ(record->m_city, "Lund");
+    EXPECT_EQ(record->m_objectInfo, "");
+    EXPECT_EQ(testsupport::readBytes(path), bytes);
+}
+
 TEST_F(ExtendedXmpFiles, ARecordOfTwoThousandEventsSavesAndReadsBack)
 {
     const auto path = dir / "person.jpg";
