@@ -1,8 +1,12 @@
-// Parsing and serializing packets of about 1, 10, 60 and 500 KB, each beside expat's bare
-// parse of the same bytes: the counter "per_expat" is the toolkit's time over expat's. The
-// packets grow by longer keyword lists, event lists and texts, so a cost that grows faster
-// than the packet (a quadratic walk over long arrays) shows as a growing ratio and a falling
-// byte rate.
+// Parsing packets of about 1, 10, 60 and 500 KB and packets of 100, 1,000 and 10,000 keywords,
+// each beside expat's bare parse of the same bytes (with namespace processing and empty
+// handlers) in the same iterations: the counter "per_expat" is the toolkit's time over
+// expat's. The sized packets grow by longer keyword lists, event lists and texts, so a cost
+// that grows faster than the packet (a quadratic walk over long arrays) shows as a growing
+// ratio, and on the keyword packets as a growing time per item. Serializing the sized packets
+// is timed on its own.
+
+#include "PeakHeap.h"
 
 #include "xmptoolkit/XmpMetadata.h"
 #include "xmptoolkit/XmpNamespaces.h"
@@ -56,55 +60,88 @@ const std::string& Packet(int64_t kilobytes)
     return packet;
 }
 
-// Seconds per bare expat parse of the packet, measured once.
-double ExpatSeconds(int64_t kilobytes)
+// A packet as the record layer writes one, with a keyword list of the given length.
+const std::string& KeywordPacket(int64_t items)
 {
-    static std::map<int64_t, double> seconds;
-    if (const auto known = seconds.find(kilobytes); known != seconds.end())
-        return known->second;
-    const std::string& packet = Packet(kilobytes);
-    constexpr int kRuns = 20;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRuns; ++i) {
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        XML_Parse(parser, packet.data(), static_cast<int>(packet.size()), 1);
-        XML_ParserFree(parser);
-    }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return seconds[kilobytes] = elapsed.count() / kRuns;
+    static std::map<int64_t, std::string> packets;
+    std::string& packet = packets[items];
+    if (!packet.empty())
+        return packet;
+    packet = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+             "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+             "rdf:about=\"Kavel XMP\" xmlns:kv=\"urn:bench:kv/\" "
+             "xmlns:photoshop=\"http://ns.adobe.com/photoshop/1.0/\" "
+             "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" kv:ObjectType=\"1\" kv:Matter=\"Hamnen\" "
+             "photoshop:Headline=\"Harbour at dawn\" photoshop:City=\"Turku\"><dc:subject><rdf:Bag>";
+    for (int64_t k = 0; k < items; ++k)
+        packet += "<rdf:li>keyword " + std::to_string(k) + "</rdf:li>";
+    packet += "</rdf:Bag></dc:subject></rdf:Description></rdf:RDF></x:xmpmeta>";
+    return packet;
 }
 
-void Report(benchmark::State& state, std::chrono::steady_clock::duration elapsed)
+void XMLCALL NoStart(void*, const XML_Char*, const XML_Char**)
+{ }
+void XMLCALL NoEnd(void*, const XML_Char*)
+{ }
+void XMLCALL NoText(void*, const XML_Char*, int)
+{ }
+
+// A bare expat parse with namespace processing and empty handlers.
+void ExpatParse(const std::string& packet)
 {
-    const int64_t kilobytes = state.range(0);
-    const double perIteration = std::chrono::duration<double>(elapsed).count() / state.iterations();
-    state.counters["packet_KB"] = static_cast<double>(Packet(kilobytes).size()) / 1024;
-    state.counters["per_expat"] = perIteration / ExpatSeconds(kilobytes);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Packet(kilobytes).size()));
+    XML_Parser parser = XML_ParserCreateNS(nullptr, ' ');
+    XML_SetElementHandler(parser, NoStart, NoEnd);
+    XML_SetCharacterDataHandler(parser, NoText);
+    benchmark::DoNotOptimize(XML_Parse(parser, packet.data(), static_cast<int>(packet.size()), 1));
+    XML_ParserFree(parser);
 }
 
-void ExpatBare(benchmark::State& state)
+// The toolkit's parse and expat's of the same bytes, in turn in every iteration, so that both
+// see the same machine. Counters: both times per parse, their ratio, the time per keyword
+// (keyword packets) and the heap's peak during one parse over the packet's size.
+void ParseBesideExpat(benchmark::State& state, const std::string& packet, int64_t items)
 {
-    const std::string& packet = Packet(state.range(0));
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration toolkit{}, expat{};
     for (auto _ : state) {
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        benchmark::DoNotOptimize(XML_Parse(parser, packet.data(), static_cast<int>(packet.size()), 1));
-        XML_ParserFree(parser);
+        const auto a = Clock::now();
+        ExpatParse(packet);
+        const auto b = Clock::now();
+        {
+            XmpMetadata metadata;
+            metadata.parse(packet.data(), packet.size(), true);
+            benchmark::ClobberMemory();
+        }
+        expat += b - a;
+        toolkit += Clock::now() - b;
     }
-    Report(state, std::chrono::steady_clock::now() - start);
+    PeakHeap::start();
+    {
+        XmpMetadata metadata;
+        metadata.parse(packet.data(), packet.size(), true);
+    }
+    const double peak = static_cast<double>(PeakHeap::peak());
+    const auto iterations = static_cast<double>(state.iterations());
+    const double toolkitUs = std::chrono::duration<double, std::micro>(toolkit).count() / iterations;
+    const double expatUs = std::chrono::duration<double, std::micro>(expat).count() / iterations;
+    state.counters["packet_KB"] = static_cast<double>(packet.size()) / 1024;
+    state.counters["toolkit_us"] = toolkitUs;
+    state.counters["expat_us"] = expatUs;
+    state.counters["per_expat"] = toolkitUs / expatUs;
+    if (items > 0)
+        state.counters["us_per_item"] = toolkitUs / static_cast<double>(items);
+    state.counters["heap_per_packet"] = peak / static_cast<double>(packet.size());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(packet.size()));
 }
 
 void ParsePacket(benchmark::State& state)
 {
-    const std::string& packet = Packet(state.range(0));
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        XmpMetadata metadata;
-        metadata.parse(packet.data(), packet.size(), true);
-        benchmark::ClobberMemory();
-    }
-    Report(state, std::chrono::steady_clock::now() - start);
+    ParseBesideExpat(state, Packet(state.range(0)), 0);
+}
+
+void ParseKeywords(benchmark::State& state)
+{
+    ParseBesideExpat(state, KeywordPacket(state.range(0)), state.range(0));
 }
 
 void SerializePacket(benchmark::State& state)
@@ -121,13 +158,18 @@ void SerializePacket(benchmark::State& state)
             total += count;
         benchmark::DoNotOptimize(total);
     }
-    Report(state, std::chrono::steady_clock::now() - start);
+    const double perIteration
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+        / state.iterations();
+    state.counters["packet_KB"] = static_cast<double>(packet.size()) / 1024;
+    state.counters["us_per_packet"] = perIteration * 1e6;
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(packet.size()));
 }
 
 } // namespace
 
-BENCHMARK(ExpatBare)->Arg(1)->Arg(10)->Arg(60)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ParsePacket)->Arg(1)->Arg(10)->Arg(60)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ParsePacket)->ArgName("KB")->Arg(1)->Arg(10)->Arg(60)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ParseKeywords)->ArgName("items")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SerializePacket)->Arg(1)->Arg(10)->Arg(60)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -3,33 +3,61 @@
 // packet writer leaves out).
 #include "aliases/AliasResolution.h"
 #include "aliases/AliasTables.h"
+#include "enumerate/Paths.h"
 #include "metadata/MetadataAccess.h"
+#include "registry/NamespaceRegistry.h"
 #include "text/PathText.h"
 #include "tree/PropertyForms.h"
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpUtility.h"
 
+#include <string_view>
+
 namespace XmpKit {
 namespace {
 
-bool present(Data& data, const std::string& ns, const std::string& path)
+bool present(const Data& data, const std::string& ns, const std::string& path)
 {
-    try {
-        return data.findNode(false, ns, path, false) != nullptr;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return data.lookup(ns, path) != nullptr;
 }
 
+// The simple value of a node, as a query reads it; false for anything else.
+bool readNode(const Node* node, std::string& value, uint32_t& form)
+{
+    form = 0;
+    if (!node)
+        return false;
+    if (node->getNodeType() == ATTRIBUTE_NODE) {
+        value = static_cast<const Attr*>(node)->getValue();
+        return true;
+    }
+    if (node->getNodeType() != ELEMENT_NODE)
+        return false;
+    const auto& element = static_cast<const Element&>(*node);
+    if (PropertyForm(&element) != XmpPropertyForm::Simple)
+        return false;
+    return NormTree::getValue(element, value, form);
+}
+
+// The simple value a path selects, as a query reads it; false for anything else.
 bool readValue(
     const Data& data, const std::string& ns, const std::string& path, std::string& value, uint32_t& form)
 {
-    try {
-        form = 0;
-        return data.get(ns, path, value, form);
-    } catch (const std::exception&) {
-        return false;
+    return readNode(data.lookup(ns, path), value, form);
+}
+
+// The n of an item step "*[n]" (n of at most nine digits); 0 for any other step.
+size_t itemIndex(const std::string& step)
+{
+    if (step.size() < 4 || step.size() > 12 || step.compare(0, 2, "*[") != 0 || step.back() != ']')
+        return 0;
+    size_t n = 0;
+    for (size_t i = 2; i + 1 < step.size(); ++i) {
+        if (step[i] < '0' || step[i] > '9')
+            return 0;
+        n = n * 10 + static_cast<size_t>(step[i] - '0');
     }
+    return n;
 }
 
 void setLangAltItem(XmpMetadata& metadata, const std::string& ns, const std::string& arrayPath,
@@ -50,69 +78,185 @@ void setLangAltItem(XmpMetadata& metadata, const std::string& ns, const std::str
     SetProperty(metadata, ns, LangAltItemPath(arrayPath, language), value, form);
 }
 
+// "<property>/*[<n>]" with a one-step property name and n of two or more: the property and the
+// index text. Such paths resolve alike for every n (only the first item is special), so the
+// items of one array share one resolution.
+bool splitItemPath(std::string_view path, std::string_view& property, std::string_view& index)
+{
+    const size_t open = path.find("/*[");
+    if (open == std::string_view::npos || open == 0 || path.back() != ']')
+        return false;
+    property = path.substr(0, open);
+    index = path.substr(open + 3, path.size() - open - 4);
+    if (property.find_first_of("/[]@*=") != std::string_view::npos || index.empty() || index == "1"
+        || index.front() == '0')
+        return false;
+    for (const char digit : index) {
+        if (digit < '0' || digit > '9')
+            return false;
+    }
+    return true;
+}
+
+// The last item path resolved and its targets, to be given to the next item of the same array.
+struct ItemResolution {
+    std::string ns;
+    std::string property;
+    std::string index;
+    TargetList targets;
+    uint8_t form = 0;
+
+    // The targets of another item of the same array: every target that addressed the item
+    // addresses the other one.
+    bool reuse(const std::string& itemNS, std::string_view itemProperty, std::string_view itemIndex,
+        TargetList& result, uint8_t& resultForm) const
+    {
+        if (targets.empty() || itemNS != ns || itemProperty != property)
+            return false;
+        // Assigned into the strings already there, which keep their room from item to item.
+        result.resize(targets.size());
+        const size_t suffix = index.size() + 4; // "/*[" index "]"
+        for (size_t i = 0; i < targets.size(); ++i) {
+            const auto& [targetNS, targetPath] = targets[i];
+            result[i].first.assign(targetNS);
+            if (targetPath.size() > suffix && targetPath.compare(targetPath.size() - suffix, 3, "/*[") == 0
+                && targetPath.compare(targetPath.size() - suffix + 3, index.size(), index) == 0
+                && targetPath.back() == ']') {
+                result[i].second.assign(targetPath, 0, targetPath.size() - suffix + 3);
+                result[i].second.append(itemIndex);
+                result[i].second += ']';
+            } else {
+                result[i].second.assign(targetPath);
+            }
+        }
+        resultForm = form;
+        return true;
+    }
+};
+
+// What InsertArrayItem does after the last item of an array while alias processing is off,
+// with the array already found.
+void appendItem(Data& data, const std::string& ns, Node& array, const std::string& value, uint32_t form)
+{
+    CheckValueForm(form);
+    RequireNamespace(ns);
+    data.insertItemAt(ns, array.getLastChild(), value, false, form);
+}
+
+// The leaves a pass visits, listed before it copies anything: each namespace once, each path
+// with the number of its namespace.
+class Leaves : public PathSink {
+public:
+    void add(const std::string& ns, const std::string& path) override
+    {
+        if (namespaces.empty() || namespaces.back() != ns)
+            namespaces.push_back(ns);
+        paths.emplace_back(namespaces.size() - 1, path);
+    }
+
+    std::vector<std::string> namespaces;
+    std::vector<std::pair<size_t, std::string>> paths;
+};
+
+// The member whose value the others take, as read; read again after every write, which may
+// have changed it.
+struct Source {
+    const std::pair<std::string, std::string>* member = nullptr;
+    bool read = false;
+    bool readable = false;
+    std::string value;
+    uint32_t form = 0;
+};
+
+// Copies the source member's value onto the target member; wrote tells whether a write was
+// begun (it may have failed half-way).
+void copyValue(XmpMetadata& metadata, Source& source, const std::pair<std::string, std::string>& target,
+    uint8_t aliasForm, bool& wroteHere)
+{
+    Data& data = MetadataAccess::data(metadata);
+    const auto& [sourceNS, sourcePath] = *source.member;
+    const auto& [targetNS, targetPath] = target;
+    if (!source.read) {
+        // A simple value is never an array, so reading it answers the form's question too.
+        source.readable = readValue(data, sourceNS, sourcePath, source.value, source.form);
+        source.read = true;
+    }
+    if (!source.readable)
+        return;
+    std::string targetProperty, targetItem;
+    SplitPropertyPath(targetPath, targetProperty, targetItem);
+    Node* const property = data.lookup(targetNS, targetItem.empty() ? targetPath : targetProperty);
+    const bool targetPresent = property != nullptr;
+    // The target itself: the property, or its item read from the property found just now.
+    const Node* targetNode = nullptr;
+    const size_t n = itemIndex(targetItem);
+    if (targetItem.empty())
+        targetNode = property;
+    else if (n != 0 && targetPath.size() == targetProperty.size() + 1 + targetItem.size()
+        && targetPath.compare(0, targetProperty.size(), targetProperty) == 0)
+        targetNode = property ? data.tree(targetNS)->itemAt(*property, n) : nullptr;
+    else
+        targetNode = data.lookup(targetNS, targetPath);
+    const std::string& value = source.value;
+    const uint32_t form = source.form;
+    std::string existing;
+    uint32_t existingForm = 0;
+    const bool same
+        = readNode(targetNode, existing, existingForm) && existing == value && existingForm == form;
+    if (aliasForm == AliasForm::Simple || targetItem.empty()) {
+        if (!same) {
+            wroteHere = true;
+            SetProperty(metadata, targetNS, targetPath, value, form);
+        }
+        return;
+    }
+    if (targetPresent) {
+        if (same)
+            return;
+        std::string language = LanguageOf(sourcePath);
+        // A source without a language (a simple alias) lands on the target's language item.
+        if (language.empty())
+            language = LanguageOf(targetPath);
+        wroteHere = true;
+        if (!language.empty())
+            setLangAltItem(metadata, targetNS, targetProperty, language, value, form);
+        else
+            appendItem(data, targetNS, *property, value, form);
+        return;
+    }
+    wroteHere = true;
+    if (aliasForm == AliasForm::Alternative) {
+        std::string language = LanguageOf(sourcePath);
+        if (language.empty())
+            language = LanguageOf(targetPath);
+        if (!language.empty()) {
+            const std::string qualifier = kLangAttribute;
+            CreateArray(metadata, targetNS, targetProperty, value, XmpContainerKind::Alternative, &qualifier,
+                &language, true, form);
+        } else {
+            CreateArray(metadata, targetNS, targetProperty, value, XmpContainerKind::Alternative, nullptr,
+                nullptr, false, form);
+        }
+        return;
+    }
+    CreateArray(metadata, targetNS, targetProperty, value, static_cast<XmpContainerKind>(aliasForm), nullptr,
+        nullptr, false, form);
+}
+
 // Copies the source member's value onto the target member; any failure ends the copy.
-void propagate(XmpMetadata& metadata, const std::pair<std::string, std::string>& source,
-    const std::pair<std::string, std::string>& target, uint8_t aliasForm)
+void propagate(XmpMetadata& metadata, Source& source, const std::pair<std::string, std::string>& target,
+    uint8_t aliasForm, bool& changed)
 {
     XMP_ASSERT(!metadata.isFeature(XmpFeature::AliasProcessing));
+    bool wroteHere = false;
     try {
-        Data& data = MetadataAccess::data(metadata);
-        const auto& [sourceNS, sourcePath] = source;
-        const auto& [targetNS, targetPath] = target;
-        if (data.getForm(sourceNS, sourcePath) == XmpPropertyForm::Array)
-            return;
-        std::string targetProperty, targetItem;
-        SplitPropertyPath(targetPath, targetProperty, targetItem);
-        bool targetPresent = true;
-        try {
-            data.getForm(targetNS, targetItem.empty() ? targetPath : targetProperty);
-        } catch (const std::exception&) {
-            targetPresent = false;
-        }
-        std::string value;
-        uint32_t form = 0;
-        if (!readValue(data, sourceNS, sourcePath, value, form))
-            return;
-        std::string existing;
-        uint32_t existingForm = 0;
-        const bool same = readValue(data, targetNS, targetPath, existing, existingForm) && existing == value
-            && existingForm == form;
-        if (aliasForm == AliasForm::Simple || targetItem.empty()) {
-            if (!same)
-                SetProperty(metadata, targetNS, targetPath, value, form);
-            return;
-        }
-        if (targetPresent) {
-            if (same)
-                return;
-            std::string language = LanguageOf(sourcePath);
-            // A source without a language (a simple alias) lands on the target's language item.
-            if (language.empty())
-                language = LanguageOf(targetPath);
-            if (!language.empty())
-                setLangAltItem(metadata, targetNS, targetProperty, language, value, form);
-            else
-                InsertArrayItem(metadata, targetNS, targetProperty + "/*[last()]", value, false, form);
-            return;
-        }
-        if (aliasForm == AliasForm::Alternative) {
-            std::string language = LanguageOf(sourcePath);
-            if (language.empty())
-                language = LanguageOf(targetPath);
-            if (!language.empty()) {
-                const std::string qualifier = kLangAttribute;
-                CreateArray(metadata, targetNS, targetProperty, value, XmpContainerKind::Alternative,
-                    &qualifier, &language, true, form);
-            } else {
-                CreateArray(metadata, targetNS, targetProperty, value, XmpContainerKind::Alternative, nullptr,
-                    nullptr, false, form);
-            }
-            return;
-        }
-        CreateArray(metadata, targetNS, targetProperty, value, static_cast<XmpContainerKind>(aliasForm),
-            nullptr, nullptr, false, form);
+        copyValue(metadata, source, target, aliasForm, wroteHere);
     } catch (...) {
         // A member that cannot take the value keeps its own.
+    }
+    if (wroteHere) {
+        changed = true;
+        source.read = false;
     }
 }
 
@@ -145,55 +289,74 @@ bool sameContent(const Element& a, const Element& b)
 
 } // namespace
 
-bool SyncAliases(XmpMetadata& metadata)
+bool SyncAliases(XmpMetadata& metadata, bool* changed)
 {
     XMP_ASSERT(!metadata.isFeature(XmpFeature::AliasProcessing));
     Data& data = MetadataAccess::data(metadata);
+    bool unreported = false;
+    bool& wrote = changed ? *changed : unreported;
+    wrote = false;
     try {
         bool copying = false;
         for (const auto& [alias, row] : Aliases().rows) {
             const bool hasAlias = present(data, alias.first, alias.second);
             const bool hasActual = present(data, row.actualNS, row.actualPath);
-            if (hasAlias && hasActual)
+            if (hasAlias && hasActual) {
+                wrote = true;
                 data.remove(alias.first, alias.second); // the actual's value wins
+            }
             copying = copying || hasAlias || hasActual;
         }
         if (!copying)
             return true;
-        const std::unique_ptr<XmpPaths> paths = data.enumerate(nullptr, nullptr, 0);
-        std::string ns, path;
-        while (paths && paths->hasMorePaths()) {
-            paths->nextPath(ns, path);
+        // The leaves of the aliased properties, listed before anything is copied.
+        const auto& aliased = Aliases().steps;
+        Leaves leaves;
+        for (const auto& [schemaNS, tree] : data.schemaTrees) {
+            const auto steps = aliased.find(schemaNS);
+            if (steps == aliased.end())
+                continue;
+            EnumerateProperties(
+                *tree, leaves, [&](const std::string& step) { return steps->second.count(step) != 0; });
+        }
+        ItemResolution lastItem;
+        TargetList targets;
+        for (const auto& [nsNumber, path] : leaves.paths) {
+            const std::string& ns = leaves.namespaces[nsNumber];
             // A qualifier travels with its property; copied on its own it would land as a
             // value of the alias.
             if (path.find("/@") != std::string::npos)
                 continue;
-            TargetList targets;
             uint8_t aliasForm = 0;
-            bool resolved = false;
-            data.features |= XmpFeature::AliasProcessing;
-            try {
-                resolved = ResolveAliases(metadata, ns, path, targets, aliasForm);
-            } catch (const std::exception&) {
-                resolved = false;
+            std::string_view property, index;
+            const bool isItem = splitItemPath(path, property, index);
+            if (!isItem || !lastItem.reuse(ns, property, index, targets, aliasForm)) {
+                bool resolved = false;
+                data.features |= XmpFeature::AliasProcessing;
+                try {
+                    resolved = ResolveAliases(metadata, ns, path, targets, aliasForm);
+                } catch (const std::exception&) {
+                    resolved = false;
+                }
+                data.features &= ~XmpFeature::AliasProcessing;
+                if (!resolved)
+                    continue;
+                if (isItem)
+                    lastItem = {ns, std::string(property), std::string(index), targets, aliasForm};
             }
-            data.features &= ~XmpFeature::AliasProcessing;
-            if (!resolved)
-                continue;
-            const std::pair<std::string, std::string>* source = nullptr;
+            Source source;
             for (const auto& target : targets) {
-                std::string value;
-                uint32_t form = 0;
-                if (readValue(data, target.first, target.second, value, form)) {
-                    source = &target;
+                if (readValue(data, target.first, target.second, source.value, source.form)) {
+                    source.member = &target;
+                    source.read = source.readable = true;
                     break;
                 }
             }
-            if (!source)
+            if (!source.member)
                 continue;
             for (const auto& target : targets) {
-                if (&target != source)
-                    propagate(metadata, *source, target, aliasForm);
+                if (&target != source.member)
+                    propagate(metadata, source, target, aliasForm, wrote);
             }
         }
         return true;

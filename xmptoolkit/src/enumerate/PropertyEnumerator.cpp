@@ -12,11 +12,13 @@ namespace {
 
 class PropertyEnumerator : public DOMWalker {
 public:
-    PropertyEnumerator(NormTree& tree, Element& start, Paths& list, int32_t levels)
+    PropertyEnumerator(NormTree& tree, Element& start, PathSink& list, int32_t levels,
+        const std::function<bool(const std::string&)>* keep = nullptr)
         : m_tree(tree)
         , m_start(start)
         , m_list(list)
         , m_levels(levels)
+        , m_keep(keep)
     { }
 
     bool startElement(Element& element) override
@@ -26,6 +28,8 @@ public:
         const std::string step = stepOf(element);
         if (step.empty())
             return true;
+        if (m_keep && m_stack.empty() && !(*m_keep)(step))
+            return false;
         const std::string path = m_stack.empty() ? step : m_stack.back() + "/" + step;
         if (m_levels != 0 && m_stack.size() == static_cast<size_t>(m_levels) - 1) {
             m_list.add(m_tree.schemaNS(), path);
@@ -83,8 +87,9 @@ private:
 
     NormTree& m_tree;
     Element& m_start;
-    Paths& m_list;
+    PathSink& m_list;
     int32_t m_levels;
+    const std::function<bool(const std::string&)>* m_keep;
     std::vector<std::string> m_stack;
     std::unordered_map<const Node*, std::pair<const Node*, size_t>> m_positions;
 };
@@ -96,6 +101,12 @@ void EnumerateTree(NormTree& tree, Element* start, Paths& list, int32_t levels)
     Element& from = start ? *start : tree.root();
     PropertyEnumerator walker(tree, from, list, levels);
     DOMWalker::walk(walker, &from);
+}
+
+void EnumerateProperties(NormTree& tree, PathSink& list, const std::function<bool(const std::string&)>& keep)
+{
+    PropertyEnumerator walker(tree, tree.root(), list, 0, &keep);
+    DOMWalker::walk(walker, &tree.root());
 }
 
 } // namespace XmpKit

@@ -44,6 +44,8 @@ public:
     int32_t count(const std::string& ns, const std::string& path) const;
     std::unique_ptr<XmpPaths> enumerate(const std::string* ns, const std::string* path, int32_t levels) const;
     Node* findNode(bool strict, const std::string& ns, const std::string& path, bool createSchema);
+    // The node a path selects, or null for anything absent or unreadable; never throws.
+    Node* lookup(const std::string& ns, const std::string& path) const noexcept;
     bool stampPath(const std::string& ns, const std::string& path, std::string& stampPath) const;
     NormTree* tree(const std::string& ns) const;
 
@@ -52,6 +54,9 @@ public:
         uint32_t form);
     void insertItem(const std::string& ns, const std::string& itemPath, const std::string& value, bool before,
         uint32_t form);
+    // insertItem for the node the item path selects (null when it selects nothing).
+    void insertItemAt(
+        const std::string& ns, Node* item, const std::string& value, bool before, uint32_t form);
     void createFirstItem(const std::string& ns, const std::string& arrayPath, const std::string& value,
         XmpContainerKind kind, const std::string* qualifierName, const std::string* qualifierValue,
         bool qualifierIsAttribute, uint32_t form);

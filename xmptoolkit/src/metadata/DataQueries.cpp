@@ -136,6 +136,12 @@ Node* Data::findNode(bool strict, const std::string& ns, const std::string& path
     return nullptr;
 }
 
+Node* Data::lookup(const std::string& ns, const std::string& path) const noexcept
+{
+    NormTree* schema = tree(ns);
+    return schema ? schema->lookup(path) : nullptr;
+}
+
 NormTree& Data::ensureTree(const std::string& ns)
 {
     auto& slot = schemaTrees[ns];

@@ -26,7 +26,9 @@ void CreateArray(XmpMetadata& metadata, const std::string& ns, const std::string
 void RemoveProperty(XmpMetadata& metadata, const std::string& ns, const std::string& path);
 
 // Alias passes (AliasPasses.cpp).
-bool SyncAliases(XmpMetadata& metadata);
+// Makes aliases and actuals equal; false when that failed. changed, when given, tells whether
+// the pass wrote anything (a pass that wrote nothing would write nothing when run again).
+bool SyncAliases(XmpMetadata& metadata, bool* changed = nullptr);
 void FlagAliases(XmpMetadata& metadata);
 
 } // namespace XmpKit

@@ -164,9 +164,12 @@ void XmpMetadata::setFeature(uint32_t mask, bool on)
         return;
     }
     if ((mask & XmpFeature::AliasProcessing) && !(m_data->features & XmpFeature::AliasProcessing)) {
-        // Alias processing goes on only when aliases and actuals could be made equal.
-        XmpKit::SyncAliases(*this);
-        if (!XmpKit::SyncAliases(*this))
+        // Alias processing goes on only when aliases and actuals could be made equal. A second
+        // pass reaches what the first one created; after a pass that wrote nothing it would
+        // find the same and answer the same.
+        bool changed = false;
+        const bool synced = XmpKit::SyncAliases(*this, &changed);
+        if (changed ? !XmpKit::SyncAliases(*this) : !synced)
             mask &= ~XmpFeature::AliasProcessing;
     }
     m_data->features |= mask;

@@ -7,6 +7,8 @@
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpNamespaces.h"
 
+#include <string_view>
+
 namespace XmpKit {
 namespace {
 
@@ -81,38 +83,50 @@ std::unique_ptr<NormTree> NormTree::clone() const
 
 bool NormTree::resolvePrefix(const std::string& prefix, std::string& uri) const
 {
-    if (prefix.empty() || prefix == "*") {
-        uri = m_schemaNS;
-        return true;
-    }
-    if (const auto local = m_localPrefixes.find(prefix); local != m_localPrefixes.end()) {
-        uri = local->second;
-        return true;
-    }
+    const std::string* found = prefixNamespace(prefix);
+    if (!found)
+        return false;
+    uri = *found;
+    return true;
+}
+
+const std::string* NormTree::prefixNamespace(std::string_view prefix) const
+{
+    if (prefix.empty() || prefix == "*")
+        return &m_schemaNS;
+    if (const auto local = m_localPrefixes.find(std::string(prefix)); local != m_localPrefixes.end())
+        return &local->second;
     const NamespaceTable& table = GetNamespaces();
-    if (const auto row = table.find(prefix); row != table.end()) {
-        uri = row->second;
-        return true;
-    }
-    return false;
+    if (const auto row = table.find(std::string(prefix)); row != table.end())
+        return &row->second;
+    return nullptr;
 }
 
 Element* NormTree::findChild(const Element& parent, const std::string& qualifiedName) const
 {
     if (!FirstElementChild(parent))
         return nullptr;
-    std::string local, prefix, wantedNS;
-    SplitQName(qualifiedName, &local, &prefix);
-    if (!resolvePrefix(prefix, wantedNS))
+    const std::string_view wanted(qualifiedName);
+    const size_t colon = wanted.find(':');
+    const std::string_view local = colon == std::string_view::npos ? wanted : wanted.substr(colon + 1);
+    const std::string* wantedNS
+        = prefixNamespace(colon == std::string_view::npos ? std::string_view() : wanted.substr(0, colon));
+    if (!wantedNS)
         throw xmp_bad_path();
+    // The local names are compared in place; a prefix is resolved only for a child whose local
+    // name matches.
     for (Element* child = FirstElementChild(parent); child; child = NextElementSibling(*child)) {
-        std::string childLocal, childPrefix, childNS;
-        SplitQName(child->getNodeName(), &childLocal, &childPrefix);
+        const std::string_view name(child->getNodeName());
+        const size_t childColon = name.find(':');
+        const std::string_view childLocal
+            = childColon == std::string_view::npos ? name : name.substr(childColon + 1);
         if (childLocal != local)
             continue;
-        if (!resolvePrefix(childPrefix, childNS))
+        const std::string* childNS = prefixNamespace(
+            childColon == std::string_view::npos ? std::string_view() : name.substr(0, childColon));
+        if (!childNS)
             throw xmp_bad_path();
-        if (childNS == wantedNS)
+        if (*childNS == *wantedNS)
             return child;
     }
     return nullptr;

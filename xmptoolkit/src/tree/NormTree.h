@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace XmpKit {
 
@@ -45,6 +46,8 @@ public:
     void ensurePrefix(const std::string& qualifiedName);
     // The namespace a prefix stands for, or false when neither map holds it.
     bool resolvePrefix(const std::string& prefix, std::string& uri) const;
+    // The same without a copy: the stored namespace, or null.
+    const std::string* prefixNamespace(std::string_view prefix) const;
 
     // The n-th child (from 1; text children count) when it is an element, null otherwise;
     // n outside 1 to the number of children: xmp_bad_number.
@@ -66,6 +69,12 @@ public:
     // nodes are made where the path language allows it.
     Node* find(const std::string& path, bool create) { return evaluate(true, path, create); }
     Node* evaluate(bool strict, const std::string& path, bool create);
+    // What a non-strict evaluation selects, or null when it selects nothing or would fail: a
+    // missing item, a missing property or a path that cannot be read are all "absent" here.
+    // For the toolkit's own passes, which ask about paths that are often absent.
+    Node* lookup(const std::string& path) noexcept;
+    // What lookup gives for "<path of node>/*[n]": the n-th child when it is an element.
+    Element* itemAt(Node& node, size_t n) noexcept;
     // The number of items when the path ends in "*" and selects an array.
     bool countItems(const std::string& path, size_t& count);
     // The canonical path of a node (when null, of what the path selects: xmp_no_match when
@@ -80,6 +89,8 @@ public:
 private:
     explicit NormTree(std::string schemaNS);
     static Node* nthChild(const Element& element, size_t n);
+    // quiet: an index outside the children selects nothing instead of failing.
+    Node* walkPath(bool strict, const std::string& path, bool create, bool quiet);
     // xmp_bad_path for a name of the RDF syntax, which no property may carry.
     void requireNoSyntaxName(const std::string& name) const;
     // xmp_bad_path for a top-level property name of another namespace than the schema's.

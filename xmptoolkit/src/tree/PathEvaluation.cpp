@@ -48,7 +48,7 @@ bool hasAttribute(const Element& element, const std::string& name, const std::st
         const Attr* attribute = attributes->item(i);
         if (attribute->getName() != name)
             continue;
-        const std::string actual = attribute->getValue();
+        const std::string& actual = attribute->value();
         if (actual == value || (isLanguage && sameLanguage(actual, value)))
             return true;
     }
@@ -136,8 +136,41 @@ void NormTree::requireOwnNamespace(const std::string& name) const
 
 Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
 {
-    std::vector<std::string> steps;
-    SplitSteps(path, steps);
+    return walkPath(strict, path, create, false);
+}
+
+Node* NormTree::lookup(const std::string& path) noexcept
+{
+    try {
+        return walkPath(false, path, false, true);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+Element* NormTree::itemAt(Node& node, size_t n) noexcept
+{
+    if (node.getNodeType() != ELEMENT_NODE || n == 0 || n > node.childCount())
+        return nullptr;
+    return indexedChild(static_cast<Element&>(node), n);
+}
+
+Node* NormTree::walkPath(bool strict, const std::string& path, bool create, bool quiet)
+{
+    // The steps as views into the path (as SplitSteps cuts them): nothing is copied.
+    std::vector<std::string_view> steps;
+    const std::string_view whole(path);
+    if (whole == "/" || whole.find('/') == std::string_view::npos) {
+        steps.push_back(whole);
+    } else {
+        for (size_t start = 0;;) {
+            const size_t slash = whole.find('/', start);
+            steps.push_back(whole.substr(start, slash == std::string_view::npos ? slash : slash - start));
+            if (slash == std::string_view::npos)
+                break;
+            start = slash + 1;
+        }
+    }
     Node* current = m_root;
     bool pathEnded = false;
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -177,7 +210,8 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
             }
             break;
         case PathStep::Form::Index:
-            next = indexedChild(element, step.index);
+            if (!quiet || (step.index != 0 && step.index <= element.childCount()))
+                next = indexedChild(element, step.index);
             break;
         case PathStep::Form::Last:
             next = element.getLastChild();

@@ -104,12 +104,49 @@ size_t readIndex(const std::string& digits)
     return value;
 }
 
+bool hasDelimiterOrParen(std::string_view text)
+{
+    return text.find_first_of("@*[]()=") != std::string_view::npos;
+}
+
+bool allDigits(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (const char byte : text) {
+        if (byte < '0' || byte > '9')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-PathStep ParseStep(const std::string& text)
+PathStep ParseStep(std::string_view text)
 {
-    const std::vector<Token> tokens = tokenize(text);
     PathStep step;
+    // The forms of nearly every step, read without cutting the step into tokens; each gives
+    // what the tokens would give.
+    if (!text.empty() && !hasDelimiterOrParen(text)) {
+        step.form = PathStep::Form::Name;
+        step.name = text;
+        return step;
+    }
+    if (text.size() > 3 && text.substr(0, 2) == "*[" && text.back() == ']') {
+        const std::string_view inner = text.substr(2, text.size() - 3);
+        if (allDigits(inner)) {
+            step.name = "*";
+            step.form = PathStep::Form::Index;
+            step.index = readIndex(std::string(inner));
+            return step;
+        }
+        if (inner == "last()") {
+            step.name = "*";
+            step.form = PathStep::Form::Last;
+            return step;
+        }
+    }
+    const std::vector<Token> tokens = tokenize(std::string(text));
     if (tokens.empty() || matches(tokens, {TokenKind::Star}))
         return step;
     if (matches(tokens, {TokenKind::Text})) {

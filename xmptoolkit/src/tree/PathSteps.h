@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace XmpKit {
 
@@ -28,6 +29,6 @@ struct PathStep {
 
 // Parses one step; xmp_bad_path for a sequence of tokens that is no step form, xmp_bad_number
 // for an index that does not fit.
-PathStep ParseStep(const std::string& step);
+PathStep ParseStep(std::string_view step);
 
 } // namespace XmpKit
