@@ -453,3 +453,22 @@ TEST(DrawEffects, PalettePatternsFollowTheirFormulas)
         EXPECT_EQ(canvas.at(c.x, c.y), RGB(v, v, v)) << "code " << c.code << " at " << c.x << "," << c.y;
     }
 }
+
+TEST(DrawEffects, ExtremeCoordinatesAndWidthsDoNotOverflow)
+{
+    CDrawEffects effects;
+    PixelCanvas canvas(8, 8);
+    BitmapGuard picture{makeBitmap(2, 2, [](int, int) { return RGB(255, 0, 0); })};
+    for (int style : {1, 2, 6}) {
+        effects.DrawRectangle(
+            canvas.dc(), INT_MIN, INT_MIN, INT_MAX, INT_MAX, kBlack, kWhite, style, INT_MAX);
+        effects.DrawRectangle(canvas.dc(), INT_MAX, INT_MAX, INT_MIN, INT_MIN, kBlack, kBlack, style, 3);
+        effects.DrawLine(canvas.dc(), INT_MIN, INT_MAX, INT_MAX, INT_MIN, kBlack, style, INT_MAX);
+        effects.DrawLine(canvas.dc(), INT_MAX, 0, INT_MAX, 5, kBlack, style, 7);
+    }
+    effects.DrawBitmap(canvas.dc(), INT_MAX, INT_MAX, 2, 2, picture.bitmap, false, 0, 512, true, INT_MAX,
+        INT_MAX, 7, 7, RGB(128, 128, 128));
+    effects.DrawBitmap(canvas.dc(), INT_MIN, 0, 2, 2, picture.bitmap, false, 0, 0, true, INT_MIN, 4, 7, 7, 0);
+    effects.DrawShadow(canvas.dc(), 0, 0, 8, 8, picture.bitmap, true, INT_MAX, INT_MIN);
+    SUCCEED();
+}
