@@ -377,4 +377,51 @@ TEST_F(ToolBarCustomise, TheContextMenuListsTheToolbarsAndOffersTheDialog)
     hidden.DestroyWindow();
 }
 
+TEST_F(ToolBarCustomise, AButtonAddedInTheDialogTakesTheBarsTextOption)
+{
+    makeCustomiseFrame();
+    fillCatalogue();
+    bar().SetTextOptions(CCustomToolBar::toTextLabels, TRUE);
+    driver.display().answerModal(kCustomiseDialogId, "", [&](HWND dialog) {
+        // The offered list: the separator first, then the catalogue's buttons not on the bar.
+        ::SendDlgItemMessageA(dialog, 201, LB_SETCURSEL, 3, 0); // "Find"
+        press(dialog, 203); // Add
+        press(dialog, IDCANCEL);
+    });
+    bar().SendMessage(TB_CUSTOMIZE);
+    const int index = bar().CommandToIndex(ID_FIND);
+    ASSERT_GE(index, 0);
+    TBBUTTON added;
+    bar().GetToolBarCtrl().GetButton(index, &added);
+    EXPECT_TRUE(added.fsStyle & TBSTYLE_AUTOSIZE);
+    char text[16] = {};
+    bar().SendMessage(TB_GETBUTTONTEXT, ID_FIND, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "Find");
+}
+
+TEST_F(ToolBarCustomise, ARestoreReadsTheOptionsBackAndThenTheButtons)
+{
+    makeCustomiseFrame();
+    driver.display().answerModal(kCustomiseDialogId, "", [&](HWND dialog) {
+        pick(dialog, CCustomizeDialog::IDC_TEXTOPTIONS, CCustomToolBar::toNoTextLabels);
+        pick(dialog, CCustomizeDialog::IDC_ICONOPTIONS, CCustomToolBar::ioSmallIcons);
+        press(dialog, IDCANCEL);
+    });
+    bar().SendMessage(TB_CUSTOMIZE);
+    // Changed after the save, then read back.
+    bar().GetToolBarCtrl().DeleteButton(1);
+    bar().SetTextOptions(CCustomToolBar::toTextLabels, FALSE);
+    TBSAVEPARAMSA where;
+    where.hkr = HKEY_CURRENT_USER;
+    where.pszSubKey = bar().m_strStateKey;
+    where.pszValueName = bar().m_strValueName;
+    ASSERT_TRUE(bar().SendMessage(TB_SAVERESTORE, FALSE, reinterpret_cast<LPARAM>(&where)));
+    EXPECT_EQ(bar().GetTextOptions(), CCustomToolBar::toNoTextLabels);
+    EXPECT_EQ(bar().GetIconOptions(), CCustomToolBar::ioSmallIcons);
+    ASSERT_EQ(bar().GetToolBarCtrl().GetButtonCount(), 6);
+    EXPECT_EQ(bar().GetItemID(0), kViewCombo);
+    EXPECT_EQ(bar().GetItemID(1), 0u) << "the separator is back";
+    EXPECT_EQ(bar().GetItemID(5), kFoldersBox);
+}
+
 } // namespace

@@ -17,11 +17,11 @@ protected:
     }
     ~ToolBarPaint() override { ::SetSysColors(3, elements, saved); }
 
-    void newColours(CCustomToolBar& bar)
+    // Every window hears of the change.
+    void newColours()
     {
         const COLORREF colours[] = {kLight, kDark, kFace};
         ::SetSysColors(3, elements, colours);
-        bar.SendMessage(WM_SYSCOLORCHANGE);
     }
     void repaint(CCustomToolBar& bar, DWORD style)
     {
@@ -57,7 +57,7 @@ TEST_F(ToolBarPaint, AFlatBarDrawsItsBordersByItsStyleInTheColoursOfTheLastChang
     driver.pump();
     const COLORREF oldShadow = ::GetSysColor(COLOR_BTNSHADOW);
     EXPECT_EQ(edges(bar).bottom, oldShadow);
-    newColours(bar);
+    newColours();
     driver.pump();
     EXPECT_EQ(edges(bar).bottom, kDark) << "the colour change repaints";
 
@@ -89,8 +89,7 @@ TEST_F(ToolBarPaint, ABarThatNeverDocksHasAnEtchedLineAtTheTop)
     ASSERT_TRUE(loose.CreateEx(frame, TBSTYLE_FLAT,
         WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM, CRect(0, 0, 0, 0), 59402));
     loose.AddButton(0, nullptr, 101);
-    newColours(loose);
-    newColours(frame->bar);
+    newColours();
     frame->RecalcLayout();
     driver.pump();
     CRect area;
