@@ -424,4 +424,22 @@ TEST_F(ToolBarCustomise, ARestoreReadsTheOptionsBackAndThenTheButtons)
     EXPECT_EQ(bar().GetItemID(5), kFoldersBox);
 }
 
+TEST_F(ToolBarCustomise, OneCustomiseDialogAtATime)
+{
+    makeCustomiseFrame();
+    CCustomToolBar second;
+    ASSERT_TRUE(second.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0), 59403));
+    LRESULT nested = -1;
+    driver.display().answerModal(kCustomiseDialogId, "", [&](HWND dialog) {
+        nested = second.SendMessage(TB_CUSTOMIZE);
+        EXPECT_NE(::GetDlgItem(dialog, CCustomizeDialog::IDC_TEXTOPTIONS), nullptr)
+            << "the first keeps its options";
+        press(dialog, IDCANCEL);
+    });
+    bar().SendMessage(TB_CUSTOMIZE);
+    EXPECT_EQ(nested, FALSE);
+    EXPECT_EQ(driver.display().modalLog().size(), 1u);
+    second.DestroyWindow();
+}
+
 } // namespace
