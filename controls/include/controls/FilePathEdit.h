@@ -132,6 +132,7 @@ private:
     BOOL m_bAutoDelete = FALSE;
     int m_nButtonSide = -1;
     BOOL m_bCaptured = FALSE;
+    BOOL m_bRecalculating = FALSE;
     UINT m_nFlags = 0;
     CStringList m_fileList{10};
     UINT m_nButtonState = 1;

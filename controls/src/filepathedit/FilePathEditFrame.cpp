@@ -95,7 +95,12 @@ LRESULT CFilePathEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SIZE: {
         const LRESULT result = Default();
-        recalcFrame();
+        // The recalculation may itself report a size; once is enough.
+        if (!m_bRecalculating) {
+            m_bRecalculating = TRUE;
+            recalcFrame();
+            m_bRecalculating = FALSE;
+        }
         return result;
     }
     case WM_NCHITTEST: {
