@@ -232,7 +232,7 @@ TEST_F(HtmlLayoutTest, PictureSourcesDrawOnlyWhatTheProgramOwnsOrRegistered)
 {
     static const std::vector<unsigned char> resource = bitmapBytes(8, 6, false);
     static const platform::gdi::EmbeddedResource entries[]
-        = {{"BITMAP", "#901", resource.data(), resource.size()}};
+        = {{"#2", "#901", resource.data(), resource.size()}};
     static const bool registered = [] {
         platform::gdi::registerResources({entries, 1});
         return true;

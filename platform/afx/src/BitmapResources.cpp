@@ -3,13 +3,12 @@
 
 #include "platform/afx/AppGlobals.h"
 #include "platform/afx/GdiObjects.h"
+#include "platform/afx/ToolBar.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
-
-constexpr LONG kMaxSide = 16384;
 
 // Replaces exact matches of the map's colours.
 COLORREF mapped(COLORREF color, const std::vector<COLORMAP>& map)
@@ -20,56 +19,35 @@ COLORREF mapped(COLORREF color, const std::vector<COLORMAP>& map)
     return color;
 }
 
-// The resource checked whole before use: header, colour table and every pixel row must lie
-// inside it; anything else gives no bitmap.
+// The resource checked whole before use (a missing or damaged one gives no bitmap), made a
+// bitmap of the screen with the map's colours replaced.
 HBITMAP bitmapFromResource(LPCSTR name, const std::vector<COLORMAP>* map)
 {
-    HINSTANCE module = AfxGetResourceHandle();
-    HRSRC found = ::FindResourceA(module, name, "BITMAP");
-    HGLOBAL data = found ? ::LoadResource(module, found) : nullptr;
-    const auto* bytes = data ? static_cast<const unsigned char*>(::LockResource(data)) : nullptr;
-    const size_t size = found ? ::SizeofResource(module, found) : 0;
-    if (!bytes || size < sizeof(BITMAPINFOHEADER))
+    HMODULE module = AfxGetResourceHandle();
+    HRSRC found = ::FindResourceA(module, name, platform::afx::bitmapResourceType());
+    std::vector<BYTE> dib = platform::afx::bitmapResourceBits(module, found);
+    if (dib.empty())
         return nullptr;
     BITMAPINFOHEADER header;
-    std::memcpy(&header, bytes, sizeof header);
-    const LONG height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    std::memcpy(&header, dib.data(), sizeof header);
     const WORD bits = header.biBitCount;
-    if (header.biSize < sizeof header || header.biSize > size || header.biWidth <= 0
-        || header.biWidth > kMaxSide || height <= 0 || height > kMaxSide || header.biPlanes != 1
-        || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
-        return nullptr;
-    const bool masks = header.biCompression == BI_BITFIELDS && (bits == 16 || bits == 32);
-    if (header.biCompression != BI_RGB && !masks)
-        return nullptr;
-    size_t colours = bits <= 8 ? (header.biClrUsed ? header.biClrUsed : size_t{1} << bits) : header.biClrUsed;
-    if (bits <= 8 && colours > (size_t{1} << bits))
-        return nullptr;
-    const size_t table = (masks ? 3 : colours) * sizeof(RGBQUAD);
-    const size_t stride = ((static_cast<size_t>(header.biWidth) * bits + 31) / 32) * 4;
-    const size_t pixels = header.biSize + table;
-    if (table > size || pixels > size || stride * static_cast<size_t>(height) > size - pixels)
-        return nullptr;
-
-    std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + table);
-    BITMAPINFOHEADER copy = header;
-    copy.biSize = sizeof copy;
-    std::memcpy(info.data(), &copy, sizeof copy);
-    std::memcpy(info.data() + sizeof copy, bytes + header.biSize, table);
-    if (map && bits <= 8 && !masks)
+    const size_t colours = bits <= 8 ? (header.biClrUsed ? header.biClrUsed : size_t{1} << bits) : 0;
+    if (map)
         for (size_t i = 0; i < colours; ++i) {
-            auto* quad = reinterpret_cast<RGBQUAD*>(info.data() + sizeof copy + i * sizeof(RGBQUAD));
+            auto* quad = reinterpret_cast<RGBQUAD*>(dib.data() + header.biSize + i * sizeof(RGBQUAD));
             const COLORREF to = mapped(RGB(quad->rgbRed, quad->rgbGreen, quad->rgbBlue), *map);
             quad->rgbRed = GetRValue(to);
             quad->rgbGreen = GetGValue(to);
             quad->rgbBlue = GetBValue(to);
         }
     HDC screen = ::GetDC(nullptr);
-    HBITMAP bitmap = ::CreateDIBitmap(screen, &copy, CBM_INIT, bytes + pixels,
-        reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
+    HBITMAP bitmap
+        = ::CreateDIBitmap(screen, &header, CBM_INIT, dib.data() + header.biSize + colours * sizeof(RGBQUAD),
+            reinterpret_cast<const BITMAPINFO*>(dib.data()), DIB_RGB_COLORS);
     if (bitmap && map && bits > 8) {
         HDC dc = ::CreateCompatibleDC(screen);
         HGDIOBJ old = ::SelectObject(dc, bitmap);
+        const LONG height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
         for (LONG y = 0; y < height; ++y)
             for (LONG x = 0; x < header.biWidth; ++x) {
                 const COLORREF pixel = ::GetPixel(dc, x, y);

@@ -60,10 +60,10 @@ const std::vector<unsigned char>& hugeHeader()
 void registerOnce()
 {
     static const platform::gdi::EmbeddedResource entries[] = {
-        {"BITMAP", "#3101", good().data(), good().size()},
-        {"BITMAP", "#3102", truncated().data(), truncated().size()},
-        {"BITMAP", "#3103", hugeHeader().data(), hugeHeader().size()},
-        {"BITMAP", "#3104", good().data(), 12},
+        {"#2", "#3101", good().data(), good().size()},
+        {"#2", "#3102", truncated().data(), truncated().size()},
+        {"#2", "#3103", hugeHeader().data(), hugeHeader().size()},
+        {"#2", "#3104", good().data(), 12},
     };
     static const bool done = (platform::gdi::registerResources({entries, 4}), true);
     (void)done;

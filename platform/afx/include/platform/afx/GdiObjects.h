@@ -74,8 +74,8 @@ public:
         return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
     }
     BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
-    // A bitmap resource ("BITMAP": a device-independent bitmap led by its header) of the
-    // resource module, as a bitmap of the screen; false when missing or damaged.
+    // A bitmap resource (a device-independent bitmap led by its header, as the toolbar's image
+    // wells are) of the resource module, as a bitmap of the screen; false when missing or damaged.
     BOOL LoadBitmap(UINT id);
     BOOL LoadBitmap(LPCSTR name);
     // The same with the classic greys, black and white taken as system colours: black the
