@@ -359,6 +359,15 @@ TEST_F(FilePathEditTest, TheButtonIsPressedByTheMouseAndBrowsesOnlyWhenReleasedO
         {FILEPATH_NOTIFY_BROWSING, std::nullopt}, {FILEPATH_NOTIFY_BROWSED, std::nullopt}};
     EXPECT_EQ(parent.notes, expected);
     EXPECT_EQ(textOf(edit), a + "/x.txt");
+
+    // A quick click whose release was routed before the press took the capture arrives as a
+    // frame message, and counts the same.
+    parent.notes.clear();
+    edit.SendMessage(WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(button.x, button.y));
+    answerFileDialog(nullptr);
+    edit.SendMessage(WM_NCLBUTTONUP, HTBORDER, MAKELPARAM(button.x, button.y));
+    EXPECT_EQ(parent.notes, expected);
+    EXPECT_EQ(::GetCapture(), nullptr);
 }
 
 TEST_F(FilePathEditTest, CtrlAndFullStopBrowseWhileFullStopAloneTypesIt)
