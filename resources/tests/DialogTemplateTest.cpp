@@ -25,7 +25,14 @@ struct Control {
     const char* label = nullptr;
     DWORD absent = 0; // style bits it must not have
     RECT place{}; // x, y, width and height in dialog units where the program fixes them
+    DWORD exStyle = 0;
 };
+
+Control withEx(Control c, DWORD exStyle)
+{
+    c.exStyle = exStyle;
+    return c;
+}
 
 Control at(Control c, LONG x, LONG y, LONG width, LONG height)
 {
@@ -80,7 +87,7 @@ std::vector<Control> bioItem(bool event)
 {
     std::vector<Control> controls = {
         {IDC_BIO_ITEM_CODE, "ComboBox", kList | WS_VSCROLL, "", event ? "Event" : "Relation", CBS_SORT},
-        {IDC_BIO_ITEM_LINK, "Edit", WS_BORDER | ES_AUTOHSCROLL, "", "Link"},
+        withEx({IDC_BIO_ITEM_LINK, "Edit", WS_BORDER | ES_AUTOHSCROLL, "", "Link"}, WS_EX_ACCEPTFILES),
         {IDC_BIO_ITEM_DATE, "Edit", 0, "", event ? "Event Date (YYYY-MM-DD)" : "Birth Date (YYYY-MM-DD)"},
         {IDC_BIO_ITEM_PARISH, "Edit", 0, "", "Parish"},
         {IDC_BIO_ITEM_PLACE, "Edit", 0, "", "Place"},
@@ -146,7 +153,7 @@ const std::vector<Template>& templates()
                 {IDC_BASIC_FILE_TYPE, "Static", 0, "", "File Type:"},
                 {IDC_BASIC_CREATED, "Static", 0, "", "Created:"},
                 {IDC_BASIC_MODIFIED, "Static", 0, "", "Modified:"},
-                {IDC_BASIC_THUMBNAIL, "Static", kPicture, ""},
+                withEx({IDC_BASIC_THUMBNAIL, "Static", kPicture, ""}, WS_EX_CLIENTEDGE),
                 {IDC_BASIC_COORDINATE_KIND, "ComboBox", kList | CBS_SORT, ""},
                 {IDC_BASIC_KEYWORDS, "ListBox", LBS_SORT | LBS_NOTIFY | WS_VSCROLL, ""},
                 {IDC_BASIC_KEYWORD_ADD, "Button", BS_PUSHBUTTON, "+"},
@@ -158,7 +165,7 @@ const std::vector<Template>& templates()
         {IDD_RECORD_BIO, "Bio", kPage, {507, 282},
             {{IDC_BIO_OBJECT_INFORMATION, "Edit", ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, "",
                  "Object Information"},
-                {IDC_BIO_PICTURE, "Static", kPicture, ""},
+                withEx({IDC_BIO_PICTURE, "Static", kPicture, ""}, WS_EX_CLIENTEDGE),
                 {IDC_BIO_FIRST_NAME, "Edit", ES_AUTOHSCROLL, "", "First Name:"},
                 {IDC_BIO_FAMILY_NAME, "Edit", ES_AUTOHSCROLL, "", "Family Name:"}, group("Events"),
                 {IDC_BIO_EVENT_ADD, "Button", BS_PUSHBUTTON, "+"},
@@ -207,8 +214,8 @@ const std::vector<Template>& templates()
         {IDD_NEW_EVENT, "Ny Händelse", kModal, {212, 263}, bioItem(true)},
         {IDD_NEW_RELATION, "Ny Relation", kModal, {212, 263}, bioItem(false)},
         {IDD_PREVIEW_BAR, "", WS_CHILD, {548, 0},
-            {{IDC_PREVIEW_PICTURE, "Static", kPicture, ""}, group("File information"),
-                {IDC_PREVIEW_KIND_ICON, "Static", SS_ICON | SS_NOTIFY, ""},
+            {withEx({IDC_PREVIEW_PICTURE, "Static", kPicture, ""}, WS_EX_CLIENTEDGE),
+                group("File information"), {IDC_PREVIEW_KIND_ICON, "Static", SS_ICON | SS_NOTIFY, ""},
                 {IDC_PREVIEW_FILENAME, "Static", 0, "", "Filename:"},
                 {IDC_PREVIEW_PATH, "Static", 0, "", "Path:"}, {IDC_PREVIEW_TYPE, "Static", 0, "", "Type:"},
                 {IDC_PREVIEW_DIMENSIONS, "Static", 0, "", "Dimensions:"},
@@ -235,10 +242,10 @@ LRESULT hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// The style each window was created with, before a control keeps some bits to itself.
-std::map<HWND, DWORD>& createdStyles()
+// The styles each window was created with, before a control keeps some bits to itself.
+std::map<HWND, std::pair<DWORD, DWORD>>& createdStyles()
 {
-    static std::map<HWND, DWORD> styles;
+    static std::map<HWND, std::pair<DWORD, DWORD>> styles;
     return styles;
 }
 
@@ -246,7 +253,8 @@ LRESULT noteCreation(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_CREATEWND)
         createdStyles()[reinterpret_cast<HWND>(wParam)]
-            = static_cast<DWORD>(reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style);
+            = {static_cast<DWORD>(reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style),
+                reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->dwExStyle};
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -278,6 +286,7 @@ struct Placed {
     std::string text;
     RECT rect;
     bool visible;
+    DWORD exStyle = 0;
 };
 
 bool isGroup(const Placed& c)
@@ -313,9 +322,11 @@ std::vector<Placed> controlsOf(HWND dialog)
         GetWindowRect(child, &r);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
         auto created = createdStyles().find(child);
-        const DWORD style = created != createdStyles().end() ? created->second : styleOf(child);
-        controls.push_back(
-            {child, GetDlgCtrlID(child), classOf(child), style, textOf(child), r, (style & WS_VISIBLE) != 0});
+        const bool known = created != createdStyles().end();
+        const DWORD style = known ? created->second.first : styleOf(child);
+        const DWORD exStyle = known ? created->second.second : 0;
+        controls.push_back({child, GetDlgCtrlID(child), classOf(child), style, textOf(child), r,
+            (style & WS_VISIBLE) != 0, exStyle});
     }
     return controls;
 }
@@ -440,6 +451,7 @@ TEST_P(DialogTemplates, HoldTheirControls)
         EXPECT_EQ(found->style & kind, want.style & kind) << what;
         EXPECT_EQ(found->style & want.style & ~kind, want.style & ~kind) << what;
         EXPECT_EQ(found->style & want.absent, 0u) << what;
+        EXPECT_EQ(found->exStyle & want.exStyle, want.exStyle) << what;
         if (want.place.right) {
             RECT expected{want.place.left, want.place.top, want.place.left + want.place.right,
                 want.place.top + want.place.bottom};

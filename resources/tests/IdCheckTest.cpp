@@ -87,8 +87,10 @@ TEST_F(ScratchTree, AnIdTheCodeNamesWithoutAResourceFails)
     std::ofstream(tree / "editor" / "Page.cpp")
         << "// IDS_IN_A_COMMENT is no use\nconst char* t = \"IDS_IN_A_TEXT\";\n"
            "enum { ID_OWN_TIMER = 7 };\n"
+           "void g() { SetTimer(ID_SHELL_TIMER); }\n"
            "void f() { DoModal(IDD_NEVER_WRITTEN); LoadString(IDS_NEVER_WRITTEN); LoadString(IDS_MISSPELT); "
            "SetTimer(ID_OWN_TIMER); }\n";
+    std::ofstream(tree / "shell" / "src" / "Timers.h") << "constexpr UINT ID_SHELL_TIMER = 3;\n";
     const auto result = check();
     EXPECT_EQ(result.exitCode, 1);
     for (const char* fault : {"IDD_NEVER_WRITTEN = 199 (in editor/Page.cpp) has no resource",
@@ -96,7 +98,7 @@ TEST_F(ScratchTree, AnIdTheCodeNamesWithoutAResourceFails)
              "IDS_MISSPELT (in editor/Page.cpp) is no known id"})
         EXPECT_NE(result.output.find(fault), std::string::npos) << fault << "\n" << result.output;
     for (const char* fine :
-        {"IDS_IN_A_COMMENT", "IDS_IN_A_TEXT", "ID_OWN_TIMER", "IDR_MAINFRAME", "IDC_HAND"})
+        {"IDS_IN_A_COMMENT", "IDS_IN_A_TEXT", "ID_OWN_TIMER", "ID_SHELL_TIMER", "IDR_MAINFRAME", "IDC_HAND"})
         EXPECT_EQ(result.output.find(fine), std::string::npos) << fine << "\n" << result.output;
 }
 
