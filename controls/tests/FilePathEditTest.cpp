@@ -280,6 +280,20 @@ TEST_F(FilePathEditTest, TheTextIsParsedIntoFullPaths)
     EXPECT_TRUE(threw);
 }
 
+TEST_F(FilePathEditTest, TypingMarksTheTextForParsingAndTheParentStillHearsOfIt)
+{
+    CFilePathEdit edit;
+    ASSERT_TRUE(make(edit, FILEPATH_OPEN | FILEPATH_MULTISELECT, a + "/x.txt"));
+    EXPECT_EQ(paths(edit), (std::vector<std::string>{a + "/x.txt"}));
+    const int changesBefore = parent.changes;
+    const int end = edit.GetWindowTextLength();
+    edit.SetSel(end, end);
+    for (char c : std::string("; y.txt"))
+        edit.SendMessage(WM_CHAR, static_cast<unsigned char>(c));
+    EXPECT_EQ(paths(edit), (std::vector<std::string>{a + "/x.txt", a + "/y.txt"}));
+    EXPECT_GT(parent.changes, changesBefore);
+}
+
 TEST_F(FilePathEditTest, TheButtonTakesItsWidthFromTheClientArea)
 {
     CFilePathEdit edit;
