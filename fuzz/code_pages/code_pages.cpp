@@ -30,8 +30,10 @@ void toWide(UINT codePage, DWORD flags, const std::string& bytes, int length)
         return;
     std::vector<WCHAR> wide(static_cast<size_t>(needed));
     require(MultiByteToWideChar(codePage, flags, bytes.c_str(), length, wide.data(), needed) == needed);
-    std::vector<WCHAR> small(static_cast<size_t>(needed - 1) + 1);
-    require(MultiByteToWideChar(codePage, flags, bytes.c_str(), length, small.data(), needed - 1) == 0);
+    if (needed > 1) { // a size of 0 would ask for the size again
+        std::vector<WCHAR> small(static_cast<size_t>(needed - 1));
+        require(MultiByteToWideChar(codePage, flags, bytes.c_str(), length, small.data(), needed - 1) == 0);
+    }
 }
 
 void toBytes(UINT codePage, DWORD flags, const std::u16string& wide, int length)
@@ -45,10 +47,12 @@ void toBytes(UINT codePage, DWORD flags, const std::u16string& wide, int length)
     std::string bytes(static_cast<size_t>(needed), '\0');
     require(WideCharToMultiByte(codePage, flags, wide.c_str(), length, bytes.data(), needed, nullptr, used)
         == needed);
-    std::string small(static_cast<size_t>(needed - 1) + 1, '\0');
-    require(
-        WideCharToMultiByte(codePage, flags, wide.c_str(), length, small.data(), needed - 1, nullptr, used)
-        == 0);
+    if (needed > 1) {
+        std::string small(static_cast<size_t>(needed - 1), '\0');
+        require(WideCharToMultiByte(
+                    codePage, flags, wide.c_str(), length, small.data(), needed - 1, nullptr, used)
+            == 0);
+    }
 }
 
 } // namespace

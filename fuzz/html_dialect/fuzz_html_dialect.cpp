@@ -29,6 +29,9 @@ void checkStyle(const HtmlStyle& style)
     check(style.borderWidth >= kMinLength && style.borderWidth <= kMaxLength);
     check(style.width >= kMinLength && style.width <= kMaxLength);
     check(style.height >= kMinLength && style.height <= kMaxLength);
+    check(style.fontFamily.size() <= kMaxFaceName);
+    check(style.linkTarget.size() <= kMaxTextValue);
+    check(style.backgroundImage.size() <= kMaxTextValue);
 }
 
 } // namespace

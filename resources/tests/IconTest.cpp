@@ -119,6 +119,16 @@ TEST_F(ProgramResourceTest, LinkSymbolsLieInsideTheirClickZones)
         {IDI_LINK_TARGET, {false, true, false}},
     };
     for (const Case& c : cases) {
+        // One image of 54 x 16 in 8-bit colour, as the pages' image lists take it.
+        HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(c.id), "ICON");
+        ASSERT_NE(found, nullptr) << c.id;
+        ASSERT_GE(SizeofResource(nullptr, found), 22u);
+        const auto* file = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
+        EXPECT_EQ(file[4] | (file[5] << 8), 1) << "images in " << c.id;
+        EXPECT_EQ(file[6], 54);
+        EXPECT_EQ(file[7], 16);
+        EXPECT_EQ(file[12] | (file[13] << 8), 8) << "bits per pixel of " << c.id;
+
         HICON icon = loadIcon(c.id, 54, 16);
         ASSERT_NE(icon, nullptr) << c.id;
         const SIZE got = sizeOf(icon);

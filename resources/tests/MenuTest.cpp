@@ -1,5 +1,6 @@
 #include "ResourceTest.h"
 
+#include "platform/commoncontrols.h"
 #include "platform/userdisplay.h"
 
 #include <vector>
@@ -125,4 +126,38 @@ TEST_F(ProgramResourceTest, EachAcceleratorGivesItsCommand)
         EXPECT_EQ(commands[0], MAKEWPARAM(c.command, 1)) << "command " << c.command;
     }
     DestroyAcceleratorTable(table);
+}
+
+// Menus and dialogs have one version, which both interface languages use.
+TEST_F(ProgramResourceTest, TheSwedishInterfaceUsesTheOneVersionOfMenusAndDialogs)
+{
+    InitCommonControls();
+    platform::user::setInterfaceLanguage(platform::user::Language::Swedish);
+    HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(IDR_MAINFRAME));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(menuText(bar, 0), "&File");
+    DestroyMenu(bar);
+    EXPECT_NE(LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(IDR_MAINFRAME)), nullptr);
+    const std::pair<UINT, const char*> captions[] = {
+        {IDD_ABOUTBOX, "About Kavel"},
+        {IDD_FIND_RECORDS, "Find Records"},
+        {IDD_NEW_EVENT, "Ny Händelse"},
+        {IDD_NEW_RELATION, "Ny Relation"},
+    };
+    for (const auto& [id, caption] : captions) {
+        HWND dialog = CreateDialogParamA(
+            nullptr, MAKEINTRESOURCEA(id), nullptr,
+            [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+        ASSERT_NE(dialog, nullptr) << id;
+        char text[64] = {};
+        GetWindowTextA(dialog, text, sizeof text);
+        EXPECT_STREQ(text, caption);
+        if (id == IDD_FIND_RECORDS) {
+            GetDlgItemTextA(dialog, IDOK, text, sizeof text);
+            EXPECT_STREQ(text, "Sök");
+            GetDlgItemTextA(dialog, IDCANCEL, text, sizeof text);
+            EXPECT_STREQ(text, "Avbryt");
+        }
+        DestroyWindow(dialog);
+    }
 }

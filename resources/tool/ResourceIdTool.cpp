@@ -287,21 +287,26 @@ std::vector<std::string> checkIds(const CheckInput& input)
                 + std::to_string(it->second) + " and " + std::to_string(r.line) + ")");
     }
 
+    // Each resource by the first word of its kind ("string", "menu" ...) and id.
+    std::set<std::pair<std::string, unsigned long>> present;
+    for (const ResourceEntry& r : input.resources)
+        present.emplace(r.kind.substr(0, r.kind.find(' ')), r.id);
     auto has = [&](std::initializer_list<const char*> kinds, unsigned long id) {
-        for (const ResourceEntry& r : input.resources)
-            for (const char* kind : kinds)
-                if (r.id == id && r.kind.rfind(kind, 0) == 0)
-                    return true;
+        for (const char* kind : kinds)
+            if (present.contains({kind, id}))
+                return true;
         return false;
     };
 
     // Names the code uses: each must be known, and each of the program's own must have a
     // resource of its kind behind it.
+    // An id the code defines itself, in any of its files, is its own business.
+    std::set<std::string> local;
+    for (const auto& [file, text] : input.code)
+        local.merge(localDefinitions(text));
     std::set<std::string> reported;
     for (const auto& [file, text] : input.code) {
         const auto names = codeIdentifiers(text);
-        const std::set<std::string> local = localDefinitions(text);
-
         for (const std::string& name : names) {
             if (!looksLikeId(name) || local.contains(name) || reported.contains(name))
                 continue;

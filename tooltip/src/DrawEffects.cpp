@@ -5,6 +5,7 @@
 #include "platform/random.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 using tooltip::PixelSection;
@@ -57,17 +58,23 @@ int penStyle(int style)
     }
 }
 
-void line(HDC dc, int x1, int y1, int x2, int y2)
+// End points are worked out in 64 bits and brought back within int, so no position overflows.
+int toInt(int64_t value)
 {
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
+    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
 }
 
-void polyline3(HDC dc, int x1, int y1, int x2, int y2, int x3, int y3)
+void line(HDC dc, int64_t x1, int64_t y1, int64_t x2, int64_t y2)
 {
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-    LineTo(dc, x3, y3);
+    MoveToEx(dc, toInt(x1), toInt(y1), nullptr);
+    LineTo(dc, toInt(x2), toInt(y2));
+}
+
+void polyline3(HDC dc, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3)
+{
+    MoveToEx(dc, toInt(x1), toInt(y1), nullptr);
+    LineTo(dc, toInt(x2), toInt(y2));
+    LineTo(dc, toInt(x3), toInt(y3));
 }
 
 // The noise term of the palette patterns: about -w to +w, drawn afresh for each pixel.
@@ -368,26 +375,29 @@ void CDrawEffects::DrawRectangle(
 {
     if (style == DrawPen::None || width <= 0)
         return;
-    const int half = width / 2;
-    const int inner = 2 * width;
+    width = std::min(width, tooltip::kMaxLength);
+    const int64_t half = width / 2;
+    const int64_t inner = 2 * int64_t{width};
+    const int64_t l = int64_t{left} + half;
+    const int64_t t = int64_t{top} + half;
+    const int64_t r = int64_t{right} - half;
+    const int64_t b = int64_t{bottom} - half;
     HPEN lightPen = CreatePen(penStyle(style), width, light);
     if (!lightPen)
         return;
     HGDIOBJ oldPen = SelectObject(dc, lightPen);
-    polyline3(dc, left + half, bottom - half, left + half, top + half, right - half, top + half);
+    polyline3(dc, l, b, l, t, r, t);
     if (style == DrawPen::Double)
-        polyline3(dc, left + half + inner, bottom - half - inner, left + half + inner, top + half + inner,
-            right - half - inner, top + half + inner);
+        polyline3(dc, l + inner, b - inner, l + inner, t + inner, r - inner, t + inner);
     HPEN darkPen = nullptr;
     if (dark != light) {
         darkPen = CreatePen(penStyle(style), width, dark);
         if (darkPen)
             SelectObject(dc, darkPen);
     }
-    polyline3(dc, right - half, top + half, right - half, bottom - half, left + half, bottom - half);
+    polyline3(dc, r, t, r, b, l, b);
     if (style == DrawPen::Double)
-        polyline3(dc, right - half - inner, top + half + inner, right - half - inner, bottom - half - inner,
-            left + half + inner, bottom - half - inner);
+        polyline3(dc, r - inner, t + inner, r - inner, b - inner, l + inner, b - inner);
     SelectObject(dc, oldPen);
     DeleteObject(lightPen);
     if (darkPen)
@@ -404,14 +414,15 @@ void CDrawEffects::DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF col
 {
     if (style == DrawPen::None || width <= 0)
         return;
+    width = std::min(width, tooltip::kMaxLength);
     HPEN pen = CreatePen(penStyle(style), width, color);
     if (!pen)
         return;
     HGDIOBJ oldPen = SelectObject(dc, pen);
     line(dc, x1, y1, x2, y2);
     if (style == DrawPen::Double) {
-        const int dy = x1 != x2 ? 2 * width : 0; // not vertical: moved down
-        const int dx = y1 != y2 ? 2 * width : 0; // not horizontal: moved right
+        const int64_t dy = x1 != x2 ? 2 * width : 0; // not vertical: moved down
+        const int64_t dx = y1 != y2 ? 2 * width : 0; // not horizontal: moved right
         line(dc, x1 + dx, y1 + dy, x2 + dx, y2 + dy);
     }
     SelectObject(dc, oldPen);

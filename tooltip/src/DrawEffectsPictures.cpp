@@ -4,6 +4,7 @@
 #include "EffectSurfaces.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,12 @@ HBITMAP copyBitmap(HDC reference, HBITMAP bitmap, int width, int height)
     else
         StretchBlt(to.dc(), 0, 0, width, height, from.dc(), 0, 0, size.cx, size.cy, SRCCOPY);
     return copy;
+}
+
+// A position moved by an offset, held within int.
+int shifted(int position, int offset)
+{
+    return static_cast<int>(std::clamp<int64_t>(int64_t{position} + offset, INT_MIN, INT_MAX));
 }
 
 } // namespace
@@ -262,10 +269,10 @@ void CDrawEffects::DrawBitmap(HDC dst, int x, int y, int width, int height, HBIT
             ScopedObject shadowMask{
                 CreateImageEffect(copied, width, height, 8 + 32768, useMask, maskColor, InvertColor(color))};
             if (shadowMask.object)
-                DrawShadow(dst, x + dx, y + dy, width, height, static_cast<HBITMAP>(shadowMask.object),
-                    (flags & 512) != 0, depthX, depthY);
+                DrawShadow(dst, shifted(x, dx), shifted(y, dy), width, height,
+                    static_cast<HBITMAP>(shadowMask.object), (flags & 512) != 0, depthX, depthY);
         } else {
-            DrawImage(dst, x + dx, y + dy, width, height, static_cast<HBITMAP>(image.object),
+            DrawImage(dst, shifted(x, dx), shifted(y, dy), width, height, static_cast<HBITMAP>(image.object),
                 static_cast<HBITMAP>(transparency.object));
         }
     }
@@ -301,8 +308,8 @@ void CDrawEffects::DrawIcon(HDC dst, int x, int y, int width, int height, HICON 
             ScopedObject shadowMask{
                 CreateImageEffect(info.hbmMask, width, height, 8 + 32768, false, 0, InvertColor(color))};
             if (shadowMask.object)
-                DrawShadow(dst, x + dx, y + dy, width, height, static_cast<HBITMAP>(shadowMask.object),
-                    (flags & 512) != 0, depthX, depthY);
+                DrawShadow(dst, shifted(x, dx), shifted(y, dy), width, height,
+                    static_cast<HBITMAP>(shadowMask.object), (flags & 512) != 0, depthX, depthY);
         }
         SelectedBitmap picture(nullptr, static_cast<HBITMAP>(image.object));
         if (picture.ok()) {

@@ -25,7 +25,7 @@ void CHtmlDrawer::applyFontAttributes(std::string_view attributes)
     while (GetNextAttribute(attributes, pos, name, value)) {
         if (name == "face") {
             if (!value.empty())
-                style.fontFamily = value;
+                style.fontFamily = tooltip::cutUtf8(value, tooltip::kMaxFaceName);
         } else if (name == "size") {
             style.fontSize = GetLengthUnit(value, style.fontSize, true);
         } else if (name == "color") {
@@ -104,10 +104,10 @@ void CHtmlDrawer::AnalyseImageParam(std::string_view attributes, HtmlImageParams
         } else if (name == "handle") {
             params.handle = GetLengthUnit(value, params.handle);
         } else if (name == "file") {
-            if (!value.empty())
+            if (!value.empty() && value.size() <= tooltip::kMaxTextValue)
                 params.file = value;
         } else if (name == "srcdll") {
-            if (!value.empty())
+            if (!value.empty() && value.size() <= tooltip::kMaxTextValue)
                 params.library = value;
         } else if (name == "mask") {
             params.maskColor = GetStyleColor(value, params.maskColor);
@@ -196,7 +196,8 @@ void CHtmlDrawer::AnalyseCellParam(
         } else if (table && name == "cellspacing") {
             style.padding = clampLength(GetLengthUnit(value, style.padding));
         } else if (table && name == "background") {
-            style.backgroundImage = value;
+            if (value.size() <= tooltip::kMaxTextValue)
+                style.backgroundImage = value;
         } else if (name == "rowspan") {
             rowSpan = span(value, rowSpan);
         } else if (name == "colspan") {

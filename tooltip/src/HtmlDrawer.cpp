@@ -271,7 +271,7 @@ void CHtmlDrawer::applyTagEffect(int code, std::string_view attributes)
         size_t pos = 0;
         std::string name, value;
         while (GetNextAttribute(attributes, pos, name, value))
-            if (name == "class")
+            if (name == "class" && value.size() <= tooltip::kMaxTextValue)
                 ApplyNamedStyle("." + value, style);
         break;
     }
@@ -281,7 +281,7 @@ void CHtmlDrawer::applyTagEffect(int code, std::string_view attributes)
         size_t pos = 0;
         std::string name, value;
         while (GetNextAttribute(attributes, pos, name, value)) {
-            if (value.empty())
+            if (value.empty() || value.size() > tooltip::kMaxTextValue)
                 continue;
             if (name == "href") {
                 style.linkKind = static_cast<int>(HtmlLinkKind::Href);

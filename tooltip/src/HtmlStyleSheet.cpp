@@ -77,10 +77,8 @@ const std::string* CHtmlDrawer::GetStyleRule(std::string_view selector) const
 
 void CHtmlDrawer::ApplyNamedStyle(std::string_view selector, HtmlStyle& style)
 {
-    if (const std::string* rule = GetStyleRule(selector)) {
-        const std::string declarations = *rule; // the rule may not change while it applies
-        ApplyCssProperty(declarations, style);
-    }
+    if (const std::string* rule = GetStyleRule(selector))
+        ApplyCssProperty(*rule, style);
 }
 
 void CHtmlDrawer::ApplyCssProperty(std::string_view declarations, HtmlStyle& style)
@@ -122,7 +120,7 @@ void CHtmlDrawer::ApplyCssProperty(std::string_view declarations, HtmlStyle& sty
             style.fontSize = GetLengthUnit(value, style.fontSize, true);
         } else if (name == "font-family") {
             if (!value.empty())
-                style.fontFamily = value;
+                style.fontFamily = tooltip::cutUtf8(value, tooltip::kMaxFaceName);
         } else if (name == "font-style") {
             style.italic = GetStyleFontStyle(value, style.italic);
         } else if (name == "font-weight") {

@@ -49,6 +49,16 @@ std::string toLowerAscii(std::string_view text)
     return lower;
 }
 
+std::string cutUtf8(std::string_view text, size_t max)
+{
+    if (text.size() <= max)
+        return std::string(text);
+    size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
+
 int saturateInt(int64_t value)
 {
     return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);

@@ -30,6 +30,8 @@ int64_t parseLeadingDecimal(std::string_view text);
 // The number at the start read with the C base rules ("0x" hexadecimal, a leading "0" octal,
 // else decimal), after blanks and an optional sign; 0 when none; saturated to 32 bits.
 int64_t parseCNumber(std::string_view text);
+// At most max bytes of the text, cut before a character of several bytes rather than inside it.
+std::string cutUtf8(std::string_view text, size_t max);
 // Within the range of int.
 int saturateInt(int64_t value);
 

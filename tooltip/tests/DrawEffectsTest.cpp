@@ -417,3 +417,58 @@ TEST(DrawEffects, OnePixelSourcesAreStretched)
         EXPECT_EQ(target.at(x, 3), RGB(0, 0, 255));
     }
 }
+
+TEST(DrawEffects, PalettePatternsFollowTheirFormulas)
+{
+    // White, grey 128 and black make the palette the identity, so each pixel shows its index.
+    CDrawEffects effects;
+    struct Case {
+        int code, width, height, x, y, index;
+    };
+    const Case cases[] = {
+        {9, 1, 100, 0, 0, 252}, // horizontal shade: (r × 255) / H, r counted from the bottom
+        {9, 1, 100, 0, 49, 127},
+        {10, 255, 1, 0, 0, 255}, // vertical shade: 255 × (W - j) / W
+        {10, 255, 1, 100, 0, 155},
+        {10, 255, 1, 254, 0, 1},
+        {8, 100, 100, 0, 0, 252}, // diagonal: 127 r / H + 127 (W - j) / W
+        {8, 100, 100, 99, 99, 1},
+        {11, 1, 256, 0, 0, 253}, // bump: 128 + t³ / 16384
+        {11, 1, 256, 0, 127, 128},
+        {11, 1, 256, 0, 255, 3},
+        {12, 256, 1, 0, 0, 0}, // 128 + 128 wraps to 0: indices are bytes
+        {12, 256, 1, 255, 0, 3},
+        {13, 256, 256, 0, 0, 255}, // soft bump held at 255 - w
+        {14, 96, 64, 95, 31, 8}, // hard bump: the lit right edge
+        {14, 96, 64, 0, 31, 255}, // the shaded left edge
+        {14, 96, 64, 48, 31, 128},
+        {14, 96, 64, 0, 63, 3},
+    };
+    for (const auto& c : cases) {
+        platform::srand(3);
+        PixelCanvas canvas(c.width, c.height, RGB(1, 2, 3));
+        effects.FillEffect(canvas.dc(), c.code, RECT{0, 0, c.width, c.height}, RGB(255, 255, 255),
+            RGB(128, 128, 128), RGB(0, 0, 0), 0, 0);
+        const BYTE v = static_cast<BYTE>(c.index);
+        EXPECT_EQ(canvas.at(c.x, c.y), RGB(v, v, v)) << "code " << c.code << " at " << c.x << "," << c.y;
+    }
+}
+
+TEST(DrawEffects, ExtremeCoordinatesAndWidthsDoNotOverflow)
+{
+    CDrawEffects effects;
+    PixelCanvas canvas(8, 8);
+    BitmapGuard picture{makeBitmap(2, 2, [](int, int) { return RGB(255, 0, 0); })};
+    for (int style : {1, 2, 6}) {
+        effects.DrawRectangle(
+            canvas.dc(), INT_MIN, INT_MIN, INT_MAX, INT_MAX, kBlack, kWhite, style, INT_MAX);
+        effects.DrawRectangle(canvas.dc(), INT_MAX, INT_MAX, INT_MIN, INT_MIN, kBlack, kBlack, style, 3);
+        effects.DrawLine(canvas.dc(), INT_MIN, INT_MAX, INT_MAX, INT_MIN, kBlack, style, INT_MAX);
+        effects.DrawLine(canvas.dc(), INT_MAX, 0, INT_MAX, 5, kBlack, style, 7);
+    }
+    effects.DrawBitmap(canvas.dc(), INT_MAX, INT_MAX, 2, 2, picture.bitmap, false, 0, 512, true, INT_MAX,
+        INT_MAX, 7, 7, RGB(128, 128, 128));
+    effects.DrawBitmap(canvas.dc(), INT_MIN, 0, 2, 2, picture.bitmap, false, 0, 0, true, INT_MIN, 4, 7, 7, 0);
+    effects.DrawShadow(canvas.dc(), 0, 0, 8, 8, picture.bitmap, true, INT_MAX, INT_MIN);
+    SUCCEED();
+}

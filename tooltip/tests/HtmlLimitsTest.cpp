@@ -87,3 +87,34 @@ TEST(HtmlLimits, DeepNestingStopsAtTheStackLimit)
     EXPECT_EQ(runStyles(drawer, html)[0].style.fontWeight, 900);
     EXPECT_EQ(drawer.GetStyleStack().size(), static_cast<size_t>(kMaxNesting));
 }
+
+TEST(HtmlLimits, LongTextValuesAreCutOrIgnored)
+{
+    CHtmlDrawer drawer;
+    const std::string longValue(kMaxTextValue + 1, 'x');
+    // A face name of 40 bytes whose 31st byte is inside a two-byte character.
+    const std::string face = std::string(30, 'f') + "\xC3\xA9" + std::string(8, 'g');
+    const auto pieces = runStyles(drawer, "<a href=" + longValue + "><font face=" + face + ">x");
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].style.linkTarget, "");
+    EXPECT_EQ(pieces[0].style.fontFamily, std::string(30, 'f'));
+
+    HtmlImageParams image;
+    drawer.AnalyseImageParam("file=" + longValue + " srcdll=" + longValue, image);
+    EXPECT_EQ(image.file, "");
+    EXPECT_EQ(image.library, "");
+    HtmlStyle table;
+    int columns = 0, rows = 0;
+    drawer.AnalyseCellParam("background=" + longValue, table, true, columns, rows);
+    EXPECT_EQ(table.backgroundImage, "");
+
+    // A link target at the limit is kept, and the stack's copies of it stay within the levels.
+    const std::string target(kMaxTextValue, 'y');
+    std::string html = "<a href=" + target + ">";
+    for (int i = 0; i < 1000; ++i)
+        html += "<u>";
+    const auto deep = runStyles(drawer, html + "z");
+    ASSERT_EQ(deep.size(), 1u);
+    EXPECT_EQ(deep[0].style.linkTarget, target);
+    EXPECT_EQ(drawer.GetStyleStack().size(), static_cast<size_t>(kMaxNesting));
+}

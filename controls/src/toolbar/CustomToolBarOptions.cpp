@@ -141,8 +141,8 @@ bool mapColour(COLORREF& colour)
 
 bool CCustomToolBar::reloadBitmap(CSize image)
 {
-    if (!m_hInstImageWell || !m_hRsrcImageWell)
-        return false;
+    if (!m_hRsrcImageWell)
+        return false; // not loaded from a resource: nothing to load again
     int count = 0;
     for (size_t i = 0; i < m_buttonCatalogue.size() && static_cast<int>(i) < m_nImageButtons; ++i)
         if (m_buttonCatalogue[i].tbButton.idCommand != 0)

@@ -108,7 +108,8 @@ public:
     // The tag's code (0 when unknown), its style name, and whether it is a closing tag.
     int GetTagCode(std::string_view name, std::string& styleName, bool& closing) const;
 
-    // The style levels: starts a pass with a reset style, an empty stack and no link seen.
+    // The style levels: starts a pass with a reset style, an empty stack and no link seen (the
+    // pass then applies the "body" rule with ApplyNamedStyle).
     void BeginStyles();
     // Opens a level (saving the current style, then applying the tag's effect with its attributes)
     // or closes the innermost one when it carries the same name. Returns whether the current style

@@ -5,6 +5,8 @@
 // no size, count or depth read from text can overflow arithmetic or make an allocation grow
 // without bound.
 
+#include <cstddef>
+
 namespace tooltip {
 
 // Lengths in pixels (margins, paddings, border widths, rule widths and thickness), picture,
@@ -26,6 +28,12 @@ constexpr int kMaxSpan = 64;
 
 // Levels of the style stack and of nested tags; an opening tag beyond them is ignored.
 constexpr int kMaxNesting = 256;
+
+// Bytes of a font family name (what a font description holds); a longer one is cut.
+constexpr size_t kMaxFaceName = 31;
+// Bytes of a link target, picture or library file name, or background picture; a longer value
+// is ignored. Each level of the style stack holds a copy, so these bound its memory.
+constexpr size_t kMaxTextValue = 4096;
 
 // Pixels of one effect picture: the largest width times the largest height.
 constexpr long long kMaxPictureArea = static_cast<long long>(kMaxLength) * kMaxLength;

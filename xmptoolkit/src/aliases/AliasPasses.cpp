@@ -5,13 +5,13 @@
 #include "aliases/AliasTables.h"
 #include "enumerate/Paths.h"
 #include "metadata/MetadataAccess.h"
+#include "registry/NamespaceRegistry.h"
 #include "text/PathText.h"
 #include "tree/PropertyForms.h"
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpUtility.h"
 
-#include <map>
-#include <set>
+#include <string_view>
 
 namespace XmpKit {
 namespace {
@@ -21,12 +21,10 @@ bool present(const Data& data, const std::string& ns, const std::string& path)
     return data.lookup(ns, path) != nullptr;
 }
 
-// The simple value a path selects, as a query reads it; false for anything else.
-bool readValue(
-    const Data& data, const std::string& ns, const std::string& path, std::string& value, uint32_t& form)
+// The simple value of a node, as a query reads it; false for anything else.
+bool readNode(const Node* node, std::string& value, uint32_t& form)
 {
     form = 0;
-    const Node* node = data.lookup(ns, path);
     if (!node)
         return false;
     if (node->getNodeType() == ATTRIBUTE_NODE) {
@@ -39,6 +37,27 @@ bool readValue(
     if (PropertyForm(&element) != XmpPropertyForm::Simple)
         return false;
     return NormTree::getValue(element, value, form);
+}
+
+// The simple value a path selects, as a query reads it; false for anything else.
+bool readValue(
+    const Data& data, const std::string& ns, const std::string& path, std::string& value, uint32_t& form)
+{
+    return readNode(data.lookup(ns, path), value, form);
+}
+
+// The n of an item step "*[n]" (n of at most nine digits); 0 for any other step.
+size_t itemIndex(const std::string& step)
+{
+    if (step.size() < 4 || step.size() > 12 || step.compare(0, 2, "*[") != 0 || step.back() != ']')
+        return 0;
+    size_t n = 0;
+    for (size_t i = 2; i + 1 < step.size(); ++i) {
+        if (step[i] < '0' || step[i] > '9')
+            return 0;
+        n = n * 10 + static_cast<size_t>(step[i] - '0');
+    }
+    return n;
 }
 
 void setLangAltItem(XmpMetadata& metadata, const std::string& ns, const std::string& arrayPath,
@@ -58,6 +77,86 @@ void setLangAltItem(XmpMetadata& metadata, const std::string& ns, const std::str
         throw xmp_bad_type();
     SetProperty(metadata, ns, LangAltItemPath(arrayPath, language), value, form);
 }
+
+// "<property>/*[<n>]" with a one-step property name and n of two or more: the property and the
+// index text. Such paths resolve alike for every n (only the first item is special), so the
+// items of one array share one resolution.
+bool splitItemPath(std::string_view path, std::string_view& property, std::string_view& index)
+{
+    const size_t open = path.find("/*[");
+    if (open == std::string_view::npos || open == 0 || path.back() != ']')
+        return false;
+    property = path.substr(0, open);
+    index = path.substr(open + 3, path.size() - open - 4);
+    if (property.find_first_of("/[]@*=") != std::string_view::npos || index.empty() || index == "1"
+        || index.front() == '0')
+        return false;
+    for (const char digit : index) {
+        if (digit < '0' || digit > '9')
+            return false;
+    }
+    return true;
+}
+
+// The last item path resolved and its targets, to be given to the next item of the same array.
+struct ItemResolution {
+    std::string ns;
+    std::string property;
+    std::string index;
+    TargetList targets;
+    uint8_t form = 0;
+
+    // The targets of another item of the same array: every target that addressed the item
+    // addresses the other one.
+    bool reuse(const std::string& itemNS, std::string_view itemProperty, std::string_view itemIndex,
+        TargetList& result, uint8_t& resultForm) const
+    {
+        if (targets.empty() || itemNS != ns || itemProperty != property)
+            return false;
+        // Assigned into the strings already there, which keep their room from item to item.
+        result.resize(targets.size());
+        const size_t suffix = index.size() + 4; // "/*[" index "]"
+        for (size_t i = 0; i < targets.size(); ++i) {
+            const auto& [targetNS, targetPath] = targets[i];
+            result[i].first.assign(targetNS);
+            if (targetPath.size() > suffix && targetPath.compare(targetPath.size() - suffix, 3, "/*[") == 0
+                && targetPath.compare(targetPath.size() - suffix + 3, index.size(), index) == 0
+                && targetPath.back() == ']') {
+                result[i].second.assign(targetPath, 0, targetPath.size() - suffix + 3);
+                result[i].second.append(itemIndex);
+                result[i].second += ']';
+            } else {
+                result[i].second.assign(targetPath);
+            }
+        }
+        resultForm = form;
+        return true;
+    }
+};
+
+// What InsertArrayItem does after the last item of an array while alias processing is off,
+// with the array already found.
+void appendItem(Data& data, const std::string& ns, Node& array, const std::string& value, uint32_t form)
+{
+    CheckValueForm(form);
+    RequireNamespace(ns);
+    data.insertItemAt(ns, array.getLastChild(), value, false, form);
+}
+
+// The leaves a pass visits, listed before it copies anything: each namespace once, each path
+// with the number of its namespace.
+class Leaves : public PathSink {
+public:
+    void add(const std::string& ns, const std::string& path) override
+    {
+        if (namespaces.empty() || namespaces.back() != ns)
+            namespaces.push_back(ns);
+        paths.emplace_back(namespaces.size() - 1, path);
+    }
+
+    std::vector<std::string> namespaces;
+    std::vector<std::pair<size_t, std::string>> paths;
+};
 
 // The member whose value the others take, as read; read again after every write, which may
 // have changed it.
@@ -86,13 +185,24 @@ void copyValue(XmpMetadata& metadata, Source& source, const std::pair<std::strin
         return;
     std::string targetProperty, targetItem;
     SplitPropertyPath(targetPath, targetProperty, targetItem);
-    const bool targetPresent = present(data, targetNS, targetItem.empty() ? targetPath : targetProperty);
+    Node* const property = data.lookup(targetNS, targetItem.empty() ? targetPath : targetProperty);
+    const bool targetPresent = property != nullptr;
+    // The target itself: the property, or its item read from the property found just now.
+    const Node* targetNode = nullptr;
+    const size_t n = itemIndex(targetItem);
+    if (targetItem.empty())
+        targetNode = property;
+    else if (n != 0 && targetPath.size() == targetProperty.size() + 1 + targetItem.size()
+        && targetPath.compare(0, targetProperty.size(), targetProperty) == 0)
+        targetNode = property ? data.tree(targetNS)->itemAt(*property, n) : nullptr;
+    else
+        targetNode = data.lookup(targetNS, targetPath);
     const std::string& value = source.value;
     const uint32_t form = source.form;
     std::string existing;
     uint32_t existingForm = 0;
-    const bool same = readValue(data, targetNS, targetPath, existing, existingForm) && existing == value
-        && existingForm == form;
+    const bool same
+        = readNode(targetNode, existing, existingForm) && existing == value && existingForm == form;
     if (aliasForm == AliasForm::Simple || targetItem.empty()) {
         if (!same) {
             wroteHere = true;
@@ -111,7 +221,7 @@ void copyValue(XmpMetadata& metadata, Source& source, const std::pair<std::strin
         if (!language.empty())
             setLangAltItem(metadata, targetNS, targetProperty, language, value, form);
         else
-            InsertArrayItem(metadata, targetNS, targetProperty + "/*[last()]", value, false, form);
+            appendItem(data, targetNS, *property, value, form);
         return;
     }
     wroteHere = true;
@@ -179,31 +289,6 @@ bool sameContent(const Element& a, const Element& b)
 
 } // namespace
 
-namespace {
-
-// The first step of each property that takes part in an alias, by namespace: the passes leave
-// every other property alone, as no alias resolves for it.
-std::map<std::string, std::set<std::string>> AliasedProperties()
-{
-    std::map<std::string, std::set<std::string>> steps;
-    auto add = [&steps](const std::string& ns, const std::string& path) {
-        steps[ns].insert(path.substr(0, path.find('/')));
-    };
-    const AliasTables& tables = Aliases();
-    for (const auto& [alias, row] : tables.rows) {
-        add(alias.first, alias.second);
-        add(row.actualNS, row.actualPath);
-    }
-    for (const auto& [key, members] : tables.classes) {
-        add(key.first, key.second);
-        for (const auto& member : members)
-            add(member.first.first, member.first.second);
-    }
-    return steps;
-}
-
-} // namespace
-
 bool SyncAliases(XmpMetadata& metadata, bool* changed)
 {
     XMP_ASSERT(!metadata.isFeature(XmpFeature::AliasProcessing));
@@ -225,34 +310,40 @@ bool SyncAliases(XmpMetadata& metadata, bool* changed)
         if (!copying)
             return true;
         // The leaves of the aliased properties, listed before anything is copied.
-        const auto aliased = AliasedProperties();
-        Paths paths;
+        const auto& aliased = Aliases().steps;
+        Leaves leaves;
         for (const auto& [schemaNS, tree] : data.schemaTrees) {
             const auto steps = aliased.find(schemaNS);
             if (steps == aliased.end())
                 continue;
             EnumerateProperties(
-                *tree, paths, [&](const std::string& step) { return steps->second.count(step) != 0; });
+                *tree, leaves, [&](const std::string& step) { return steps->second.count(step) != 0; });
         }
-        std::string ns, path;
-        while (paths.hasMorePaths()) {
-            paths.nextPath(ns, path);
+        ItemResolution lastItem;
+        TargetList targets;
+        for (const auto& [nsNumber, path] : leaves.paths) {
+            const std::string& ns = leaves.namespaces[nsNumber];
             // A qualifier travels with its property; copied on its own it would land as a
             // value of the alias.
             if (path.find("/@") != std::string::npos)
                 continue;
-            TargetList targets;
             uint8_t aliasForm = 0;
-            bool resolved = false;
-            data.features |= XmpFeature::AliasProcessing;
-            try {
-                resolved = ResolveAliases(metadata, ns, path, targets, aliasForm);
-            } catch (const std::exception&) {
-                resolved = false;
+            std::string_view property, index;
+            const bool isItem = splitItemPath(path, property, index);
+            if (!isItem || !lastItem.reuse(ns, property, index, targets, aliasForm)) {
+                bool resolved = false;
+                data.features |= XmpFeature::AliasProcessing;
+                try {
+                    resolved = ResolveAliases(metadata, ns, path, targets, aliasForm);
+                } catch (const std::exception&) {
+                    resolved = false;
+                }
+                data.features &= ~XmpFeature::AliasProcessing;
+                if (!resolved)
+                    continue;
+                if (isItem)
+                    lastItem = {ns, std::string(property), std::string(index), targets, aliasForm};
             }
-            data.features &= ~XmpFeature::AliasProcessing;
-            if (!resolved)
-                continue;
             Source source;
             for (const auto& target : targets) {
                 if (readValue(data, target.first, target.second, source.value, source.form)) {

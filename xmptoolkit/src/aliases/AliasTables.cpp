@@ -108,6 +108,24 @@ void linkAlias(AliasTables& tables, const AliasKey& alias, const std::string& ac
     tables.classes[alias] = std::move(aliasClass);
 }
 
+// Fills the tables' steps from their rows and classes.
+void indexSteps(AliasTables& tables)
+{
+    tables.steps.clear();
+    auto add = [&tables](const std::string& ns, const std::string& path) {
+        tables.steps[ns].insert(path.substr(0, path.find('/')));
+    };
+    for (const auto& [alias, row] : tables.rows) {
+        add(alias.first, alias.second);
+        add(row.actualNS, row.actualPath);
+    }
+    for (const auto& [key, members] : tables.classes) {
+        add(key.first, key.second);
+        for (const auto& member : members)
+            add(member.first.first, member.first.second);
+    }
+}
+
 } // namespace
 
 std::string LanguageOf(const std::string& path)
@@ -137,6 +155,7 @@ void InitAliases()
         tables->rows[alias] = {row.actualNS, row.actualPath, row.form};
         linkAlias(*tables, alias, row.actualNS, row.actualPath, row.form);
     }
+    indexSteps(*tables);
     g_aliases = std::move(tables);
 }
 
@@ -199,6 +218,7 @@ void RegisterAlias(const std::string& aliasNS, const std::string& aliasName, con
     AliasTables updated = tables;
     linkAlias(updated, alias, actualNS, actualPath, form);
     updated.rows[alias] = {actualNS, actualPath, form};
+    indexSteps(updated);
     tables = std::move(updated);
 }
 

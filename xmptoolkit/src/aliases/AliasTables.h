@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -43,6 +44,9 @@ using AliasClass = std::map<AliasKey, AliasMember>;
 struct AliasTables {
     std::map<AliasKey, AliasRow> rows;
     std::map<AliasKey, AliasClass> classes;
+    // By namespace, the first step of every alias, actual and class member: a property whose
+    // first step is not here takes part in no alias.
+    std::map<std::string, std::set<std::string, std::less<>>, std::less<>> steps;
 };
 
 // The tables, built with the standard rows on first use.

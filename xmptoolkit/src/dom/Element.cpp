@@ -18,6 +18,14 @@ XPString Attr::getValue() const
     return text ? text->getNodeValue() : XPString();
 }
 
+const XPString& Attr::value() const
+{
+    // setValue gives every attribute exactly one text child.
+    static const XPString empty;
+    const Node* text = getFirstChild();
+    return text && text->getNodeType() == TEXT_NODE ? static_cast<const Text*>(text)->getData() : empty;
+}
+
 void Attr::setValue(const XPString& value)
 {
     deleteChildren();
@@ -83,7 +91,7 @@ NamedNodeMap& Element::attributeMap()
 XPString Element::getAttribute(const XPString& name) const
 {
     const Attr* attribute = getAttributeNode(name);
-    return attribute ? attribute->getValue() : XPString();
+    return attribute ? attribute->value() : XPString();
 }
 
 void Element::setAttribute(const XPString& name, const XPString& value)

@@ -14,6 +14,8 @@ public:
     const XPString& getName() const { return getNodeName(); }
     bool getSpecified() const { return m_specified; }
     XPString getValue() const;
+    // The value without a copy (the text child's data).
+    const XPString& value() const;
     void setValue(const XPString& value);
     XPString getNodeValue() const override { return getValue(); }
 

@@ -129,7 +129,9 @@ private:
     void insertNode(Node* newChild, Node* refChild, bool fresh);
     void unlink(Node* child);
 
+    // The two small members side by side, so that an element takes one size class less.
     uint16_t m_type;
+    uint32_t m_flags = 0;
     XPString m_name;
     Document* m_ownerDocument;
     Node* m_parent = nullptr;
@@ -138,7 +140,6 @@ private:
     Node* m_lastChild = nullptr;
     Node* m_previous = nullptr;
     Node* m_next = nullptr;
-    uint32_t m_flags = 0;
     size_t m_childCount = 0;
     uint64_t m_childVersion = 0;
 };

@@ -10,11 +10,18 @@
 
 namespace XmpKit {
 
+// What an enumeration hands its (namespace, path) pairs to.
+class PathSink {
+public:
+    virtual ~PathSink() = default;
+    virtual void add(const std::string& ns, const std::string& path) = 0;
+};
+
 // A list of (namespace, path) pairs handed out in the order they were added.
-class Paths : public XmpPaths {
+class Paths : public XmpPaths, public PathSink {
 public:
     // Appends a pair and sets the cursor back to the first pair.
-    void add(const std::string& ns, const std::string& path)
+    void add(const std::string& ns, const std::string& path) override
     {
         m_pairs.emplace_back(ns, path);
         m_cursor = 0;
@@ -38,6 +45,6 @@ private:
 void EnumerateTree(NormTree& tree, Element* start, Paths& list, int32_t levels);
 // The leaves of the top-level properties whose step keep answers true for, with the paths a
 // whole enumeration gives them, in the same order.
-void EnumerateProperties(NormTree& tree, Paths& list, const std::function<bool(const std::string&)>& keep);
+void EnumerateProperties(NormTree& tree, PathSink& list, const std::function<bool(const std::string&)>& keep);
 
 } // namespace XmpKit

@@ -12,7 +12,7 @@ namespace {
 
 class PropertyEnumerator : public DOMWalker {
 public:
-    PropertyEnumerator(NormTree& tree, Element& start, Paths& list, int32_t levels,
+    PropertyEnumerator(NormTree& tree, Element& start, PathSink& list, int32_t levels,
         const std::function<bool(const std::string&)>* keep = nullptr)
         : m_tree(tree)
         , m_start(start)
@@ -87,7 +87,7 @@ private:
 
     NormTree& m_tree;
     Element& m_start;
-    Paths& m_list;
+    PathSink& m_list;
     int32_t m_levels;
     const std::function<bool(const std::string&)>* m_keep;
     std::vector<std::string> m_stack;
@@ -103,7 +103,7 @@ void EnumerateTree(NormTree& tree, Element* start, Paths& list, int32_t levels)
     DOMWalker::walk(walker, &from);
 }
 
-void EnumerateProperties(NormTree& tree, Paths& list, const std::function<bool(const std::string&)>& keep)
+void EnumerateProperties(NormTree& tree, PathSink& list, const std::function<bool(const std::string&)>& keep)
 {
     PropertyEnumerator walker(tree, tree.root(), list, 0, &keep);
     DOMWalker::walk(walker, &tree.root());

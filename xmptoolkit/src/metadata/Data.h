@@ -54,6 +54,9 @@ public:
         uint32_t form);
     void insertItem(const std::string& ns, const std::string& itemPath, const std::string& value, bool before,
         uint32_t form);
+    // insertItem for the node the item path selects (null when it selects nothing).
+    void insertItemAt(
+        const std::string& ns, Node* item, const std::string& value, bool before, uint32_t form);
     void createFirstItem(const std::string& ns, const std::string& arrayPath, const std::string& value,
         XmpContainerKind kind, const std::string* qualifierName, const std::string* qualifierValue,
         bool qualifierIsAttribute, uint32_t form);

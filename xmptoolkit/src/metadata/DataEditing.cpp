@@ -111,7 +111,15 @@ void Data::insertItem(
     NormTree* schema = tree(ns);
     if (!schema)
         throw xmp_bad_schema();
-    Node* node = schema->find(itemPath, false);
+    insertItemAt(ns, schema->find(itemPath, false), value, before, form);
+}
+
+void Data::insertItemAt(
+    const std::string& ns, Node* node, const std::string& value, bool before, uint32_t form)
+{
+    NormTree* schema = tree(ns);
+    if (!schema)
+        throw xmp_bad_schema();
     if (!node || node->getNodeType() != ELEMENT_NODE)
         throw xmp_bad_path();
     auto& item = static_cast<Element&>(*node);

@@ -73,6 +73,8 @@ public:
     // missing item, a missing property or a path that cannot be read are all "absent" here.
     // For the toolkit's own passes, which ask about paths that are often absent.
     Node* lookup(const std::string& path) noexcept;
+    // What lookup gives for "<path of node>/*[n]": the n-th child when it is an element.
+    Element* itemAt(Node& node, size_t n) noexcept;
     // The number of items when the path ends in "*" and selects an array.
     bool countItems(const std::string& path, size_t& count);
     // The canonical path of a node (when null, of what the path selects: xmp_no_match when

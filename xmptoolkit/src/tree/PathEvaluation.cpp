@@ -48,7 +48,7 @@ bool hasAttribute(const Element& element, const std::string& name, const std::st
         const Attr* attribute = attributes->item(i);
         if (attribute->getName() != name)
             continue;
-        const std::string actual = attribute->getValue();
+        const std::string& actual = attribute->value();
         if (actual == value || (isLanguage && sameLanguage(actual, value)))
             return true;
     }
@@ -146,6 +146,13 @@ Node* NormTree::lookup(const std::string& path) noexcept
     } catch (...) {
         return nullptr;
     }
+}
+
+Element* NormTree::itemAt(Node& node, size_t n) noexcept
+{
+    if (node.getNodeType() != ELEMENT_NODE || n == 0 || n > node.childCount())
+        return nullptr;
+    return indexedChild(static_cast<Element&>(node), n);
 }
 
 Node* NormTree::walkPath(bool strict, const std::string& path, bool create, bool quiet)

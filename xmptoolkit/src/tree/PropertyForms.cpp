@@ -52,7 +52,7 @@ bool GetValueFlags(const Element& element, uint32_t& flags)
     const Attr* attribute = element.getAttributeNode(kFlagsAttribute);
     if (!attribute)
         return false;
-    const XPString letters = attribute->getValue();
+    const XPString& letters = attribute->value();
     if (letters.find('X') != XPString::npos)
         flags |= XmpValueForm::Xml;
     if (letters.find('R') != XPString::npos)

@@ -39,6 +39,28 @@ ShellLauncher xdgOpenLauncher();
 // The argument lists ShellExecute passed on, oldest first; cleared by clearShellLog.
 const std::vector<std::vector<std::string>>& shellLog();
 void clearShellLog();
+// The launcher installed now, or none.
+ShellLauncher currentShellLauncher();
+} // namespace platform::controls
+
+// ---- Running a program from a command line ---------------------------------------------
+
+// Splits the line as the desktop does (the program up to a blank or between quotes, then
+// arguments with quotes and backslashes by the runtime's rules) and hands the list to the
+// shell launcher, without a shell. Answers a value above 31 on success, else
+// ERROR_FILE_NOT_FOUND (an empty line, or the launcher could not start the program).
+UINT WinExec(LPCSTR commandLine, UINT show);
+
+namespace platform::controls {
+struct WinExecRecord {
+    std::string commandLine;
+    std::vector<std::string> arguments;
+    UINT show = 0;
+};
+std::vector<std::string> SplitCommandLine(const std::string& line);
+// The calls WinExec passed on, oldest first; cleared by clearWinExecLog.
+const std::vector<WinExecRecord>& winExecLog();
+void clearWinExecLog();
 } // namespace platform::controls
 
 // ---- Component objects: only the shell link --------------------------------------------
