@@ -160,6 +160,8 @@ TEST_P(SaveFault, EveryFailedCallLeavesTheOldFileOrTheNew)
     }
     EXPECT_GT(loadFaults, 3);
     EXPECT_GT(saveFaults, 1);
+    RecordProperty("read_faults", loadFaults);
+    RecordProperty("write_faults", saveFaults);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveFault,
