@@ -175,9 +175,14 @@ void RDFToNormTrees::pushLanguageScope(const Element& element)
 
 NormTree* RDFToNormTrees::currentTree() const
 {
-    const TreeMap& trees = m_byID ? m_idTrees : m_schemaTrees;
-    const auto found = trees.find(m_byID ? m_currentID : m_currentNS);
-    return found == trees.end() ? nullptr : found->second.get();
+    // Asked several times per element: the answer is kept until the key or the trees change.
+    if (!m_treeKnown) {
+        const TreeMap& trees = m_byID ? m_idTrees : m_schemaTrees;
+        const auto found = trees.find(m_byID ? m_currentID : m_currentNS);
+        m_tree = found == trees.end() ? nullptr : found->second.get();
+        m_treeKnown = true;
+    }
+    return m_tree;
 }
 
 NormTree& RDFToNormTrees::ensureTree()
@@ -187,6 +192,8 @@ NormTree& RDFToNormTrees::ensureTree()
     TreeMap& trees = m_byID ? m_idTrees : m_schemaTrees;
     auto& slot = trees[m_byID ? m_currentID : m_currentNS];
     slot = NormTree::create(m_currentNS);
+    m_tree = slot.get();
+    m_treeKnown = true;
     return *slot;
 }
 
@@ -270,6 +277,7 @@ void RDFToNormTrees::chooseNamespace(const std::string& ns, bool emptyMaySwitch)
 {
     if (m_namespacePending || (cursorAtTop() && ns != m_currentNS && (emptyMaySwitch || !ns.empty()))) {
         m_currentNS = ns;
+        m_treeKnown = false;
         m_namespacePending = false;
     }
 }
@@ -427,6 +435,7 @@ bool RDFToNormTrees::startDescription(Element& element)
         std::string id;
         m_byID = findAttribute(element, Ns::Rdf, "ID", id);
         m_currentID = id;
+        m_treeKnown = false;
     }
     processAttributes(element, true);
     return true;
@@ -446,6 +455,7 @@ bool RDFToNormTrees::startTypedNode(Element& element, const ExpandedName& name, 
         std::string id;
         m_byID = findAttribute(element, Ns::Rdf, "ID", id);
         m_currentID = id;
+        m_treeKnown = false;
     }
     chooseNamespace(name.ns, false);
     openProperty(Ns::Rdf, "type");
@@ -554,6 +564,7 @@ void RDFToNormTrees::endElement(Element& element)
     case State::InDescription:
         if (m_open.empty()) {
             m_byID = false;
+            m_treeKnown = false;
             m_state = State::InRDF;
             break;
         }

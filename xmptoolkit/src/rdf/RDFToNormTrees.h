@@ -97,6 +97,9 @@ private:
     std::vector<Open> m_open;
     std::vector<std::string> m_languages;
     std::string m_about;
+    // The tree currentTree() found last; unknown after the namespace or the ID changed.
+    mutable NormTree* m_tree = nullptr;
+    mutable bool m_treeKnown = false;
 };
 
 } // namespace XmpKit
