@@ -70,9 +70,10 @@ public:
     Node* find(const std::string& path, bool create) { return evaluate(true, path, create); }
     Node* evaluate(bool strict, const std::string& path, bool create);
     // What a non-strict evaluation selects, or null when it selects nothing or would fail: a
-    // missing item, a missing property or a path that cannot be read are all "absent" here.
+    // missing item, a missing property or a path that cannot be read are all "absent" here
+    // (only running out of memory is thrown).
     // For the toolkit's own passes, which ask about paths that are often absent.
-    Node* lookup(const std::string& path) noexcept;
+    Node* lookup(const std::string& path);
     // What lookup gives for "<path of node>/*[n]": the n-th child when it is an element.
     Element* itemAt(Node& node, size_t n) noexcept;
     // The number of items when the path ends in "*" and selects an array.

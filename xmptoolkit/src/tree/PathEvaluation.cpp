@@ -9,6 +9,7 @@
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpNamespaces.h"
 
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -139,10 +140,12 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
     return walkPath(strict, path, create, false);
 }
 
-Node* NormTree::lookup(const std::string& path) noexcept
+Node* NormTree::lookup(const std::string& path)
 {
     try {
         return walkPath(false, path, false, true);
+    } catch (const std::bad_alloc&) {
+        throw; // no answer about the path
     } catch (...) {
         return nullptr;
     }
