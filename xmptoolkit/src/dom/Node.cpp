@@ -4,7 +4,6 @@
 #include "xmptoolkit/XmpErrors.h"
 
 #include <atomic>
-#include <vector>
 
 namespace XmpKit {
 namespace {
@@ -94,19 +93,23 @@ void Node::setNodeValue(const XPString&)
 
 void Node::deleteChildren()
 {
-    // Iterative, so that neither long sibling chains nor deep trees grow the stack.
-    std::vector<Node*> pending;
-    for (Node* child = m_firstChild; child; child = child->m_next)
-        pending.push_back(child);
+    if (!m_firstChild)
+        return;
+    // Iterative, so that neither long sibling chains nor deep trees grow the stack: the nodes
+    // still to delete are one list linked through their next pointers, and each node's children
+    // are put at its front before the node goes.
+    Node* pending = m_firstChild;
     m_firstChild = m_lastChild = nullptr;
     m_childCount = 0;
     m_childVersion = nextChildVersion();
-    while (!pending.empty()) {
-        Node* node = pending.back();
-        pending.pop_back();
-        for (Node* child = node->m_firstChild; child; child = child->m_next)
-            pending.push_back(child);
-        node->m_firstChild = node->m_lastChild = nullptr;
+    while (pending) {
+        Node* node = pending;
+        pending = node->m_next;
+        if (node->m_firstChild) {
+            node->m_lastChild->m_next = pending;
+            pending = node->m_firstChild;
+            node->m_firstChild = node->m_lastChild = nullptr;
+        }
         delete node;
     }
 }
