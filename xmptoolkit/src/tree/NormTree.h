@@ -39,9 +39,14 @@ public:
     std::unique_ptr<Element> createElement(const std::string& name) const;
     // "<prefix>:<local>" with the registered (or else local) prefix of the URI, or the bare name.
     std::string qualify(const std::string& uri, const std::string& local) const;
+    // The same with the registered prefix of the URI (PrefixOf) already known.
+    std::string qualifyWith(
+        const std::string& registered, const std::string& uri, const std::string& local) const;
     // Records the URI under its registered prefix. Empty prefix: xmp_assert_failure; empty
     // URI: xmp_bad_xmp.
     void addPrefix(const std::string& prefix, const std::string& uri);
+    // addPrefix with prefix the URI's registered one.
+    void addRegisteredPrefix(const std::string& prefix, const std::string& uri);
     // Copies the name's prefix from the namespace table (xmp_bad_schema when absent).
     void ensurePrefix(const std::string& qualifiedName);
     // The namespace a prefix stands for, or false when neither map holds it.
