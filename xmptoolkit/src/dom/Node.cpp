@@ -74,12 +74,17 @@ size_t NodeList::getLength() const
     return count;
 }
 
-Node::Node(uint16_t type, Document* ownerDocument, XPString name, XPString value)
-    : m_value(std::move(value))
+Node::Node(uint16_t type, Document* ownerDocument, XPString text)
+    : m_text(std::move(text))
     , m_type(type)
-    , m_name(std::move(name))
     , m_ownerDocument(ownerDocument)
 { }
+
+const XPString& Node::textNodeName()
+{
+    static const XPString name = "#text";
+    return name;
+}
 
 Node::~Node()
 {
