@@ -12,7 +12,9 @@
 
 namespace picturefuzzing {
 
-constexpr uint64_t kMaxDecodedPixels = 1u << 20;
+// Pictures whose pixels would take more than this are left at their header: big enough for
+// the fuzzer to reach the large-size paths, small enough for quick runs.
+constexpr uint64_t kMaxDecodedBytes = 16u << 20;
 constexpr uint64_t kMaxEncodedPixels = 1u << 16;
 
 template <class Picture> uint64_t PixelCount(const Picture& picture)
@@ -20,15 +22,24 @@ template <class Picture> uint64_t PixelCount(const Picture& picture)
     return uint64_t(picture.GetWidth()) * picture.GetHeight();
 }
 
-// Whether the header of the page `frame` decodes and names at most `maxPixels` pixels.
+// The bytes a picture of the header's size takes: its rows at the header's depth, or at 24
+// bits with an alpha byte when the header names none.
+template <class Picture> uint64_t PictureBytes(const Picture& header)
+{
+    const uint64_t bits = header.GetBpp() != 0 ? header.GetBpp() : 32;
+    return (uint64_t(header.GetWidth()) * bits + 31) / 32 * 4 * header.GetHeight();
+}
+
+// Whether the header of the page `frame` decodes and names a picture of at most `maxBytes`.
+// The header-only pass takes no memory for the pixels, whatever size it reports.
 template <class Picture>
-bool HeaderFits(std::vector<uint8_t>& bytes, uint64_t maxPixels = kMaxDecodedPixels, LONG frame = 0)
+bool HeaderFits(std::vector<uint8_t>& bytes, uint64_t maxBytes = kMaxDecodedBytes, LONG frame = 0)
 {
     CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
     Picture header;
     header.SetFrame(frame);
     header.SetEscape(-1);
-    return header.Decode(&stream) && PixelCount(header) <= maxPixels;
+    return header.Decode(&stream) && PictureBytes(header) <= maxBytes;
 }
 
 // Encodes a decoded picture into memory unless it is above `maxPixels`.

@@ -14,6 +14,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   # tools that make and check test fixtures
   libjpeg-turbo-progs libtiff-tools libimage-exiftool-perl netpbm
+  strace # injects failing system calls into the save tests
   locales # localedef and the locale sources: number texts are checked under a decimal comma
   xvfb xdotool imagemagick
 )

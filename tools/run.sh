@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds Kavel and starts it.
+# Installs what the build needs, builds Kavel and starts it on the desktop. Arguments go to the
+# program: a folder or file to open.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 cmake --preset release
-cmake --build --preset release
-program=build/release/shell/kavel
-if [ -x "$program" ]; then
-  exec "$program" "$@"
-fi
-echo "Everything that exists is built; the desktop program itself is not built yet."
+cmake --build --preset release --target kavel
+exec build/release/shell/kavel "$@"

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the bitmap decoder and encodes the small pictures it accepts.
-// Pictures above a million pixels are left out to keep runs short.
+// Pictures whose pixels would take more than the harnesses' cap are left at their header.
 #include "../PictureFuzzing.h"
 
 #include "imaging/MemoryStream.h"

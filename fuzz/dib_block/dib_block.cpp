@@ -1,11 +1,26 @@
 // Feeds arbitrary bytes, as a global memory block, to the reader of packed device-independent
 // bitmaps (the clipboard's form of a picture), and copies what it accepts back into a block.
+// The header-only pass comes first, so that a block declaring gigabytes is not decoded.
+#include "../PictureFuzzing.h"
+
 #include "imaging/Picture.h"
 #include "platform/gdi.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+namespace {
+
+bool headerFits(HGLOBAL block)
+{
+    CPicture header;
+    header.SetEscape(-1);
+    return header.CreateFromHANDLE(block)
+        && picturefuzzing::PictureBytes(header) <= picturefuzzing::kMaxDecodedBytes;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -16,12 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(GlobalLock(block), data, size);
         GlobalUnlock(block);
     }
-    CPicture picture;
-    if (picture.CreateFromHANDLE(block) && uint64_t(picture.GetWidth()) * picture.GetHeight() <= (1u << 20)) {
-        HANDLE copy = picture.CopyToHandle();
-        CPicture again;
-        again.CreateFromHANDLE(copy);
-        GlobalFree(copy);
+    if (headerFits(block)) {
+        CPicture picture;
+        if (picture.CreateFromHANDLE(block) && picturefuzzing::PixelCount(picture) <= (1u << 20)) {
+            HANDLE copy = picture.CopyToHandle();
+            CPicture again;
+            again.CreateFromHANDLE(copy);
+            GlobalFree(copy);
+        }
     }
     GlobalFree(block);
     return 0;

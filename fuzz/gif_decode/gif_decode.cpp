@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the GIF decoder: every frame it finds, and the encoder on small
-// results. Screens above a million pixels are left out to keep runs short.
+// results. Screens whose pixels would take more than the harnesses' cap are left out.
 #include "../PictureFuzzing.h"
 
 #include "imaging/MemoryStream.h"

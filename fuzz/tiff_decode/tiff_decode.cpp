@@ -10,11 +10,9 @@
 
 namespace {
 
-constexpr uint64_t kMaxPixels = 4'000'000;
-
 void decodePage(std::vector<uint8_t>& bytes, LONG frame)
 {
-    if (!picturefuzzing::HeaderFits<CPictureTIF>(bytes, kMaxPixels, frame))
+    if (!picturefuzzing::HeaderFits<CPictureTIF>(bytes, picturefuzzing::kMaxDecodedBytes, frame))
         return;
     CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
     CPictureTIF picture;

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the wireless bitmap decoder and encodes the small pictures it
-// accepts.
+// Feeds arbitrary bytes to the wireless bitmap decoder (header first, then the pixels when
+// they fit the harnesses' cap) and encodes the small pictures it accepts.
 #include "../PictureFuzzing.h"
 
 #include "imaging/MemoryStream.h"
@@ -12,6 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> bytes(data, data + size);
+    if (!picturefuzzing::HeaderFits<CPictureWBMP>(bytes))
+        return 0;
     CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
     CPictureWBMP picture;
     if (picture.Decode(&stream))

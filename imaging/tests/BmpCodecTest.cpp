@@ -337,3 +337,47 @@ TEST(BmpCodec, ImageSizeLargerThanThePictureReadsOnlyThePictureRows)
     ASSERT_TRUE(decode(bmp.bytes(), decoded)) << decoded.GetLastError();
     EXPECT_TRUE(fixtures::SameColour(colorAt(decoded, 0, 0), fixtures::Quad(3, 2, 1)));
 }
+
+TEST(BmpCodec, ThirtyTwoBitFilesWithMasksInTheLongerHeadersDecodeLikeImageMagick)
+{
+    REQUIRE_TOOL("convert");
+    testsupport::TempDir dir;
+    const auto made = dir / "alpha.bmp";
+    // A picture with alpha: ImageMagick writes it with a 124-byte header and bit fields.
+    testsupport::runTool(
+        {"convert", "-size", "37x21", "gradient:red-blue", "(", "-size", "37x21", "gradient:white-gray30",
+            ")", "-alpha", "off", "-compose", "CopyOpacity", "-composite", made.string()});
+    const Bytes v5 = testsupport::readBytes(made);
+    ASSERT_GT(v5.size(), 14u + 124);
+    ASSERT_EQ(v5[14], 124);
+    ASSERT_EQ(v5[30], 3); // bit fields
+
+    // The same file with the 108-byte header: the last 16 bytes of the header dropped, the
+    // file size and pixel offset moved back by as much.
+    Bytes v4(v5.begin(), v5.begin() + 14 + 108);
+    v4.insert(v4.end(), v5.begin() + 14 + 124, v5.end());
+    v4[14] = 108;
+    auto put32At = [&v4](size_t at, uint32_t value) {
+        Bytes field;
+        Put32(field, value);
+        std::copy(field.begin(), field.end(), v4.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    put32At(2, static_cast<uint32_t>(v4.size()));
+    put32At(10, 14 + 108);
+    ASSERT_EQ(v5[10], 14 + 124);
+
+    // ImageMagick's own decode of the colours, which netpbm's agrees with.
+    CPicture reference;
+    const std::string magick = testsupport::runTool({"convert", made.string(), "-alpha", "off", "ppm:-"});
+    fromPpm(Bytes(magick.begin(), magick.end()), reference);
+    CPicture netpbm;
+    decodeWithTool("bmptopnm", v5, netpbm);
+    ASSERT_TRUE(samePixels(reference, netpbm));
+
+    for (const Bytes* file : {&v5, static_cast<const Bytes*>(&v4)}) {
+        SCOPED_TRACE(file == &v5 ? "124-byte header" : "108-byte header");
+        CPictureBMP decoded;
+        ASSERT_TRUE(decode(*file, decoded)) << decoded.GetLastError();
+        EXPECT_TRUE(samePixels(reference, decoded));
+    }
+}

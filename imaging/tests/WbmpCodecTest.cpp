@@ -44,6 +44,9 @@ TEST(WbmpCodec, RefusalsCarryTheirMessage)
         {"short", Bytes{0, 0}, "Not a WBMP"},
         {"type 1", Bytes{1, 0, 2, 2, 0, 0}, "Unsupported WBMP type"},
         {"no width", Bytes{0, 0, 0, 2, 0, 0}, "Corrupted WBMP"},
+        {"height cut short", Bytes{0, 0, 0x85, 0x00, 0x83}, "Not a WBMP"},
+        {"width above 65535", Bytes{0, 0, 0x84, 0x80, 0x00, 0x01, 0xFF}, "Corrupted WBMP"},
+        {"width of four bytes", Bytes{0, 0, 0x80, 0x80, 0x80, 0x01, 0x01, 0xFF}, "Corrupted WBMP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,4 +61,30 @@ TEST(WbmpCodec, RefusalsCarryTheirMessage)
         EXPECT_TRUE(encode<CPictureWBMP>(picture, &message).empty());
         EXPECT_EQ(message, "Can't save this image as WBMP");
     }
+}
+
+TEST(WbmpCodec, SidesAboveOneByteAreReadAsMultiByteIntegers)
+{
+    REQUIRE_TOOL("convert");
+    testsupport::TempDir dir;
+    const auto made = dir / "large.wbmp";
+    testsupport::runTool({"convert", "-size", "640x480", "gradient:", "-monochrome", made.string()});
+    const Bytes file = testsupport::readBytes(made);
+    ASSERT_EQ((Bytes{file.begin(), file.begin() + 6}), (Bytes{0, 0, 0x85, 0x00, 0x83, 0x60})); // 640, 480
+
+    CPicture reference;
+    const std::string magick = testsupport::runTool({"convert", made.string(), "ppm:-"});
+    fromPpm(Bytes(magick.begin(), magick.end()), reference);
+    CPictureWBMP decoded;
+    ASSERT_TRUE(decode(file, decoded)) << decoded.GetLastError();
+    EXPECT_TRUE(samePixels(reference, decoded));
+
+    // Sides of 128 to 255 take two bytes when written, and come back the same.
+    CPicture source;
+    fixtures::FillRandom(source, 200, 131, 1, false, 3);
+    const Bytes written = encode<CPictureWBMP>(source);
+    ASSERT_EQ((Bytes{written.begin(), written.begin() + 6}), (Bytes{0, 0, 0x81, 0x48, 0x81, 0x03}));
+    CPictureWBMP again;
+    ASSERT_TRUE(decode(written, again)) << again.GetLastError();
+    EXPECT_TRUE(sameIndices(source, again));
 }

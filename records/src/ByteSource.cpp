@@ -6,22 +6,42 @@ int64_t StreamByteSource::size()
 {
     m_stream.clear();
     const auto here = m_stream.tellg();
-    if (here < 0 || !m_stream.seekg(0, std::ios::end))
+    if (here < 0 || !m_stream.seekg(0, std::ios::end)) {
+        m_stream.clear();
+        m_faulted = true;
         return -1;
+    }
     const auto end = m_stream.tellg();
     m_stream.clear();
     m_stream.seekg(here);
-    return end < 0 ? -1 : static_cast<int64_t>(end);
+    if (end < 0 || !m_stream) {
+        m_stream.clear();
+        m_faulted = true;
+        return -1;
+    }
+    m_size = static_cast<int64_t>(end);
+    return m_size;
 }
 
 bool StreamByteSource::readAt(int64_t offset, uint8_t* buffer, size_t count)
 {
     m_stream.clear();
-    if (offset < 0 || !m_stream.seekg(offset))
+    if (offset < 0)
         return false;
+    if (!m_stream.seekg(offset)) {
+        m_stream.clear();
+        m_faulted = true;
+        return false;
+    }
     m_stream.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(count));
     const bool whole = m_stream.gcount() == static_cast<std::streamsize>(count);
     m_stream.clear();
+    if (!whole) {
+        // Past the end a short read is expected; inside the file it is a failure.
+        const int64_t known = m_size >= 0 ? m_size : size();
+        if (known < 0 || offset + static_cast<int64_t>(count) <= known)
+            m_faulted = true;
+    }
     return whole;
 }
 

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -13,6 +18,9 @@
 namespace {
 
 constexpr size_t kCopyBlock = 1 << 20;
+
+constexpr std::string_view kTemporaryPrefix = ".kavel-save-";
+constexpr size_t kTemporaryNameLength = kTemporaryPrefix.size() + 6; // mkostemp's XXXXXX
 
 class FileDescriptor {
 public:
@@ -26,32 +34,56 @@ public:
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
     int release() { return std::exchange(m_fd, -1); }
-    void reset()
+    void reset(int fd = -1)
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        m_fd = -1;
+        m_fd = fd;
     }
 
 private:
     int m_fd;
 };
 
-// Removes the temporary file unless it has been renamed into place.
+// A lock on a folder, held while temporary files are made in it (shared) or while leftovers
+// are looked for (exclusive), so that a leftover is never taken for one that a process has
+// just made and not yet locked. Without a readable folder there is no lock, and no cleaning.
+class FolderLock {
+public:
+    FolderLock(const std::filesystem::path& folder, int operation)
+        : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd.valid()) {
+            while (::flock(m_fd.get(), operation) != 0 && errno == EINTR) { }
+        }
+    }
+    bool held() const { return m_fd.valid(); }
+    int fd() const { return m_fd.get(); }
+
+private:
+    FileDescriptor m_fd; // closing it releases the lock
+};
+
+// The new file, locked for as long as this process may still write it; removed unless it has
+// been renamed into place.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::filesystem::path& folder)
-        : m_path((folder / ".kavel-save-XXXXXX").string())
-        , m_fd(::mkostemp(m_path.data(), O_CLOEXEC))
+        : m_path((folder / (std::string(kTemporaryPrefix) + "XXXXXX")).string())
     {
-        if (!m_fd.valid())
+        const FolderLock making(folder, LOCK_SH);
+        m_fd.reset(::mkostemp(m_path.data(), O_CLOEXEC));
+        if (!m_fd.valid()) {
             m_path.clear();
+            return;
+        }
+        ::flock(m_fd.get(), LOCK_EX | LOCK_NB);
     }
     ~TemporaryFile()
     {
-        m_fd.reset();
         if (!m_path.empty() && !m_kept)
             ::unlink(m_path.c_str());
+        m_fd.reset();
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -59,11 +91,6 @@ public:
     bool valid() const { return m_fd.valid(); }
     int fd() const { return m_fd.get(); }
     const std::string& path() const { return m_path; }
-    bool closeFile()
-    {
-        const int fd = m_fd.release();
-        return fd < 0 || ::close(fd) == 0;
-    }
     void keep() { m_kept = true; }
 
 private:
@@ -71,6 +98,37 @@ private:
     FileDescriptor m_fd;
     bool m_kept = false;
 };
+
+// Gives the temporary file the original's extended attributes (user attributes, access
+// control lists, ...). False when a user attribute or an access control list cannot be
+// kept; attributes only the system may set are left to it.
+bool copyAttributes(int source, int destination)
+{
+    ssize_t length = ::flistxattr(source, nullptr, 0);
+    if (length < 0)
+        return errno == ENOTSUP;
+    std::vector<char> names(static_cast<size_t>(length));
+    length = ::flistxattr(source, names.data(), names.size());
+    if (length < 0)
+        return false;
+    for (size_t at = 0; at < static_cast<size_t>(length);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const bool mustKeep
+            = std::strncmp(name, "user.", 5) == 0 || std::strncmp(name, "system.posix_acl", 16) == 0;
+        std::vector<char> value;
+        ssize_t size = ::fgetxattr(source, name, nullptr, 0);
+        if (size >= 0) {
+            value.resize(static_cast<size_t>(size));
+            size = ::fgetxattr(source, name, value.data(), value.size());
+        }
+        if (size < 0 || ::fsetxattr(destination, name, value.data(), static_cast<size_t>(size), 0) != 0) {
+            if (mustKeep)
+                return false;
+        }
+    }
+    return true;
+}
 
 // Copies bytes [from, to) of the source to the end of the destination.
 bool copyRange(int source, int destination, int64_t from, int64_t to, std::vector<char>& buffer)
@@ -157,10 +215,14 @@ ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t ex
         return ReplaceResult::WriteFailed;
     notify(observer, ReplaceStep::TemporaryWritten);
 
-    // The owner can be kept only by a privileged process; a failure there is not an error.
+    // The owner can be kept only by a privileged process, the group only by a member of it;
+    // failing that is not an error.
     [[maybe_unused]] const int ownerKept = ::fchown(temporary.fd(), facts.st_uid, facts.st_gid);
-    if (::fchmod(temporary.fd(), facts.st_mode & 07777) != 0 || ::fsync(temporary.fd()) != 0
-        || !temporary.closeFile())
+    if (ownerKept != 0) {
+        [[maybe_unused]] const int groupKept = ::fchown(temporary.fd(), static_cast<uid_t>(-1), facts.st_gid);
+    }
+    if (!copyAttributes(original.get(), temporary.fd())
+        || ::fchmod(temporary.fd(), facts.st_mode & 07777) != 0 || ::fsync(temporary.fd()) != 0)
         return ReplaceResult::WriteFailed;
     notify(observer, ReplaceStep::TemporarySynced);
 
@@ -176,18 +238,30 @@ ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t ex
     return ReplaceResult::Replaced;
 }
 
-ReplaceResult OverwriteInPlace(
-    const std::filesystem::path& path, int64_t expectedSize, int64_t position, const std::string& bytes)
+int RemoveLeftoverTemporaries(const std::filesystem::path& folder)
 {
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-    if (!fd.valid())
-        return isPermissionError(errno) ? ReplaceResult::ReadOnly : ReplaceResult::CannotOpen;
-    struct stat facts { };
-    if (::fstat(fd.get(), &facts) != 0 || facts.st_size != expectedSize)
-        return ReplaceResult::FileChanged;
-    if (position < 0 || position + static_cast<int64_t>(bytes.size()) > expectedSize)
-        return ReplaceResult::BadEdits;
-    if (!WriteWholeAt(fd.get(), static_cast<uint64_t>(position), bytes.data(), bytes.size()))
-        return ReplaceResult::WriteFailed;
-    return ::fdatasync(fd.get()) == 0 ? ReplaceResult::Replaced : ReplaceResult::WriteFailed;
+    const FolderLock cleaning(folder, LOCK_EX);
+    if (!cleaning.held())
+        return 0;
+    DIR* listing = ::fdopendir(::dup(cleaning.fd()));
+    if (!listing)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != kTemporaryNameLength
+            || name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix)
+            continue;
+        // Only a plain file that no process holds locked is a leftover.
+        FileDescriptor fd(
+            ::openat(cleaning.fd(), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat facts { };
+        if (!fd.valid() || ::fstat(fd.get(), &facts) != 0 || !S_ISREG(facts.st_mode)
+            || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::unlinkat(cleaning.fd(), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(listing);
+    return removed;
 }

@@ -41,6 +41,7 @@ int FolderFile::ReadXmpData()
     const int64_t length = GetFileSize();
     if (length < 0 || length > kMaxFolderFileLength) {
         m_xmpUnreadable = true;
+        NoteReadFault();
         return HandlerResult::BadFile;
     }
     Stream().clear();
@@ -51,6 +52,7 @@ int FolderFile::ReadXmpData()
     Stream().clear();
     if (!complete) {
         m_xmpUnreadable = true;
+        NoteReadFault();
         return HandlerResult::BadFile;
     }
     ParseXmp(packet);
@@ -80,23 +82,18 @@ int FolderFile::WriteXmpData()
     if (const int result = SerializeXmp(packet, size); result != HandlerResult::Success)
         return result;
 
-    // The whole old file gives way to the packet.
-    if (ReplaceFileWithEdits(m_path, length, {FileEdit{0, length, packet}}) == ReplaceResult::Replaced) {
+    // The whole old file gives way to the packet, through a new file renamed over it: the
+    // live packet is never written over, so a failure at any moment leaves it whole.
+    switch (ReplaceFileWithEdits(m_path, length, {FileEdit{0, length, packet}})) {
+    case ReplaceResult::Replaced:
         // Go on with the new file, not the old one the rename left behind.
         Stream().close();
         Stream().clear();
         Stream().open(m_path, std::ios::in | std::ios::out | std::ios::binary);
         return HandlerResult::Success;
-    }
-    // No new file can be made beside it (a folder without write permission): the packet goes
-    // over the old one, which it covers whole, as it is never shorter.
-    Stream().clear();
-    Stream().seekp(0);
-    Stream().write(packet.data(), static_cast<std::streamsize>(packet.size()));
-    Stream().flush();
-    if (!Stream()) {
-        Stream().clear();
+    case ReplaceResult::ReadOnly:
+        return HandlerResult::ReadOnly;
+    default:
         return HandlerResult::BadFile;
     }
-    return HandlerResult::Success;
 }

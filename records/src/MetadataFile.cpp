@@ -54,6 +54,7 @@ int MetadataFile::OpenFile(const std::string& path, bool writable)
     if (m_file.is_open())
         return HandlerResult::AlreadyOpen;
     m_readOnly = false;
+    m_readFault = false;
     // Only plain files: opening a FIFO or a device would block or read without end.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
@@ -79,6 +80,7 @@ int MetadataFile::OpenFile(const std::string& path, bool writable)
         return HandlerResult::CannotOpen;
     }
     if (GetFileSize() < 0) {
+        NoteReadFault();
         std::cerr << "Bad file descriptor " << path << '\n';
         return HandlerResult::BadFile;
     }
@@ -351,7 +353,7 @@ XmpMetadata* MetadataFile::GetXmpMetadata(bool create)
 
 int MetadataFile::WriteIfLoaded()
 {
-    if (m_xmpUnreadable)
+    if (m_xmpUnreadable || m_readFault)
         return HandlerResult::BadFile;
     if (!m_pXmp)
         return HandlerResult::NotFound;

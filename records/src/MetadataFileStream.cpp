@@ -38,20 +38,30 @@ int64_t MetadataFile::GetFileSize()
         return -1;
     m_file.clear();
     const std::streampos position = m_file.tellg();
-    if (position == std::streampos(-1))
+    if (position == std::streampos(-1)) {
+        m_file.clear();
+        NoteReadFault();
         return -1;
+    }
     m_file.seekg(0, std::ios::end);
     const std::streampos end = m_file.tellg();
     m_file.clear();
     m_file.seekg(position);
-    return end == std::streampos(-1) ? -1 : static_cast<int64_t>(end);
+    if (!m_file || end == std::streampos(-1)) {
+        m_file.clear();
+        NoteReadFault();
+        return -1;
+    }
+    return static_cast<int64_t>(end);
 }
 
 void MetadataFile::readExactly(char* buffer, size_t count, const char* failure)
 {
     m_file.read(buffer, static_cast<std::streamsize>(count));
-    if (static_cast<size_t>(m_file.gcount()) != count || !m_file)
+    if (static_cast<size_t>(m_file.gcount()) != count || !m_file) {
+        NoteReadFault();
         throw MetadataStreamError(failure);
+    }
 }
 
 void MetadataFile::writeExactly(const void* buffer, size_t count, const char* failure)

@@ -2,6 +2,7 @@
 
 #include "records/ImageData.h"
 
+#include "records/FileEditing.h"
 #include "records/FileTypes.h"
 #include "records/IptcBlocks.h"
 #include "records/MetadataFileFactory.h"
@@ -43,18 +44,29 @@ void CImageData::Load()
             handler->GetImageSize(m_width, m_height);
         }
         ReadMetadata(*handler);
-        // A packet that cannot be read is never written over, so its record takes no edits.
-        if (handler->IsXmpUnreadable())
+        // A record read only in part takes no edits and is never saved over the file: what it
+        // lacks would be lost there.
+        m_saveRefusal = HandlerResult::Success;
+        if (!handler->IsReadWhole()) {
             m_readOnly = true;
+            // A file of another kind (a BigTIFF) keeps its answer 4; a damaged one answers 10.
+            if (!handler->IsOpen())
+                m_saveRefusal = HandlerResult::ReadOnly;
+            else if (m_openResult == HandlerResult::NotSupported)
+                m_saveRefusal = HandlerResult::NotSupported;
+            else
+                m_saveRefusal = HandlerResult::BadFile;
+        }
         handler->Close();
     } catch (const std::exception& error) {
-        // A record read only in part must not be saved over the file.
         std::cerr << "Can't read " << m_path << ": " << error.what() << '\n';
         m_openResult = HandlerResult::BadFile;
         m_readOnly = true;
+        m_saveRefusal = HandlerResult::BadFile;
     } catch (...) {
         m_openResult = HandlerResult::BadFile;
         m_readOnly = true;
+        m_saveRefusal = HandlerResult::BadFile;
     }
 }
 
@@ -103,22 +115,27 @@ int CImageData::ReadMetadata(MetadataFile& handler)
 int CImageData::Save()
 {
     const auto lock = LockMetadataFiles();
-    if (m_openResult == -1)
-        return HandlerResult::NotOpen;
     const std::unique_ptr<MetadataFile> handler = CreateMetadataFile(m_type);
     if (!handler)
-        return HandlerResult::NotSupported;
+        return m_openResult == -1 ? HandlerResult::NotOpen : HandlerResult::NotSupported;
+    if (m_saveRefusal != HandlerResult::Success)
+        return m_saveRefusal;
+    if (m_readOnly)
+        return HandlerResult::ReadOnly;
     try {
         const int opened = handler->Open(m_path, 0);
-        m_readOnly = handler->IsReadOnly();
-        if (m_readOnly)
+        if (handler->IsReadOnly()) {
+            m_readOnly = true;
             return HandlerResult::ReadOnly;
+        }
         if (opened != HandlerResult::Success)
             return opened;
-        // Properties other programs wrote are kept only when the packet can be read.
+        // Properties other programs wrote are kept only when the packet can be read whole.
         handler->GetXmpMetadata(false);
-        if (handler->IsXmpUnreadable())
+        if (!handler->IsReadWhole())
             return HandlerResult::BadFile;
+        // A copy a killed save left beside the file goes now, unless a save still holds it.
+        RemoveLeftoverTemporaries(IsFolderType(m_type) ? m_path : GetParentPath(m_path));
         int result = WriteMetadata(*handler);
         if (result == HandlerResult::Success)
             result = handler->WriteIfLoaded();

@@ -25,7 +25,7 @@ std::unique_ptr<XmpMetadata> MakeNewXmpMetadata(const std::string& name, ChangeC
     try {
         metadata = clock ? std::make_unique<XmpMetadata>(*clock) : std::make_unique<XmpMetadata>();
     } catch (...) {
-        std::cout << "\n*** MakeNewXmpMetadata failed to allocate for \"" << name << "\"\n";
+        std::cerr << "\n*** MakeNewXmpMetadata failed to allocate for \"" << name << "\"\n";
         return nullptr;
     }
     try {
@@ -34,7 +34,7 @@ std::unique_ptr<XmpMetadata> MakeNewXmpMetadata(const std::string& name, ChangeC
         metadata->setAbout(name);
         metadata->setFeature(XmpFeature::Reserved20, true);
     } catch (...) {
-        std::cout << "\n*** MakeNewXmpMetadata failed to initialize for \"" << name << "\"\n";
+        std::cerr << "\n*** MakeNewXmpMetadata failed to initialize for \"" << name << "\"\n";
         return nullptr;
     }
     return metadata;
@@ -44,7 +44,7 @@ std::unique_ptr<XmpMetadata> ParseSubstring(
     const std::string& text, size_t offset, size_t length, const std::string& name)
 {
     if (offset > text.size() || length > text.size() - offset) {
-        std::cout << "*** ParseSubstring failed for '" << name << "'\n";
+        std::cerr << "*** ParseSubstring failed for '" << name << "'\n";
         return nullptr;
     }
     std::unique_ptr<XmpMetadata> metadata = MakeNewXmpMetadata(name);
@@ -54,13 +54,13 @@ std::unique_ptr<XmpMetadata> ParseSubstring(
         metadata->parse(text.data() + offset, length, true);
         return metadata;
     } catch (const std::logic_error& error) {
-        std::cout << "Caught logic error " << error.what() << '\n';
+        std::cerr << "Caught logic error " << error.what() << '\n';
     } catch (const std::runtime_error& error) {
-        std::cout << "Caught runtime error " << error.what() << '\n';
+        std::cerr << "Caught runtime error " << error.what() << '\n';
     } catch (...) {
-        std::cout << "Caught unexpected exception\n";
+        std::cerr << "Caught unexpected exception\n";
     }
-    std::cout << "*** ParseSubstring failed for '" << name << "'\n";
+    std::cerr << "*** ParseSubstring failed for '" << name << "'\n";
     return nullptr;
 }
 
@@ -78,7 +78,7 @@ void SerializeToString(XmpMetadata& metadata, std::string& text, int format, int
     } catch (...) {
         text.clear();
     }
-    std::cout << "*** SerializeToString failed\n";
+    std::cerr << "*** SerializeToString failed\n";
 }
 
 std::string PropertyValue(const std::string& text)

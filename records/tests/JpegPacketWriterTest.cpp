@@ -64,7 +64,7 @@ TEST(JpegPacketSize, FirstPacketsGetHalfAsMuchAgainAndNeverMoreThanOneSegment)
     } cases[] = {
         {1074, 1502, 1502}, // a 1,001-byte body fits its first step
         {1503, 1502, 3004}, // the smallest multiple that holds it
-        {4000, 4000, 4000}, // exactly the present space: rewritten in place
+        {4000, 4000, 4000}, // exactly the present space: the file keeps its length
         {4001, 4000, 8000}, // grown by the present space
         {50000, 40000, 65504}, // padding is cut to what one segment holds
         {65504, 65504, 65504}, // a full segment
@@ -109,7 +109,7 @@ TEST(JpegPacketWriter, FirstPacketGoesAfterTheLeadingSegmentsAndLeavesThePicture
         EXPECT_TRUE(warningsBefore.count(warning)) << "new warning: " << warning;
 }
 
-TEST(JpegPacketWriter, APacketThatFitsIsRewrittenInPlaceAndAGrownOneStaysOneSegment)
+TEST(JpegPacketWriter, APacketThatFitsGoesIntoANewFileAndAGrownOneStaysOneSegment)
 {
     testsupport::TempDir dir;
     const auto path = dir / "camera.jpg";
@@ -123,7 +123,8 @@ TEST(JpegPacketWriter, APacketThatFitsIsRewrittenInPlaceAndAGrownOneStaysOneSegm
     ASSERT_EQ(::stat(path.c_str(), &facts), 0);
     const ino_t inode = facts.st_ino;
 
-    // In place: the same length, the same file, changes only inside the packet.
+    // The same length: a new file takes the old one's name (the live packet is never written
+    // over), and it differs only inside the packet.
     ASSERT_EQ(writePacket(path, makePacket("Hamnen i Lund en vinterdag", 1502)), PacketWriteResult::Written);
     const Bytes second = testsupport::readBytes(path);
     ASSERT_EQ(second.size(), first.size());
@@ -132,7 +133,7 @@ TEST(JpegPacketWriter, APacketThatFitsIsRewrittenInPlaceAndAGrownOneStaysOneSegm
     EXPECT_GE(static_cast<int64_t>(changed.front()), packetSegment.dataPosition);
     EXPECT_LT(static_cast<int64_t>(changed.back()), packetSegment.dataPosition + packetSegment.dataLength);
     ASSERT_EQ(::stat(path.c_str(), &facts), 0);
-    EXPECT_EQ(facts.st_ino, inode);
+    EXPECT_NE(facts.st_ino, inode);
     EXPECT_EQ(toolValue(path, "XMP-photoshop:Headline"), "Hamnen i Lund en vinterdag");
 
     // Growth: still one segment, where the old one was, the rest of the file unchanged.

@@ -96,13 +96,14 @@ TEST_P(PacketWriter, FirstPacketGoesAtTheEndWithACopyOfTheFirstDirectory)
     EXPECT_EQ(xmpPacketOf(file), packet);
 }
 
-TEST_P(PacketWriter, LongerPacketIsAppendedAndTheEntrySwitchedAfterASync)
+TEST_P(PacketWriter, LongerPacketIsAppendedTheEntrySwitchedAfterASyncAndTheOldOneBlanked)
 {
     MemoryFile file(twoPageFile(GetParam()));
     TiffLayout layout = layoutOf(file);
     ASSERT_EQ(WriteTiffXmpPacket(file, layout, packetOf(100, 'a')), TiffPacketWrite::Written);
     const Bytes before = file.bytes;
     const uint32_t firstDirectory = layout.firstDirectory;
+    const TiffEntry oldEntry = layout.directories[0].entries[static_cast<size_t>(layout.xmpEntryIndex())];
     file.operations.clear();
 
     const Bytes longer = packetOf(301, 'b');
@@ -111,21 +112,39 @@ TEST_P(PacketWriter, LongerPacketIsAppendedAndTheEntrySwitchedAfterASync)
     EXPECT_EQ(layoutOf(file).firstDirectory, firstDirectory);
     const uint64_t entryField
         = layout.directories[0].entryOffset(static_cast<size_t>(layout.xmpEntryIndex())) + 4;
-    ASSERT_GE(file.operations.size(), 3u);
-    EXPECT_EQ(file.operations[file.operations.size() - 3], "sync");
-    EXPECT_EQ(file.operations[file.operations.size() - 2], "write " + std::to_string(entryField) + " 8");
+    const std::vector<std::string> tail = {"sync", "write " + std::to_string(entryField) + " 8", "sync",
+        "write " + std::to_string(oldEntry.value) + " 100", "sync"};
+    ASSERT_GE(file.operations.size(), tail.size());
+    EXPECT_TRUE(
+        std::equal(tail.begin(), tail.end(), file.operations.end() - static_cast<ptrdiff_t>(tail.size())))
+        << "the packet is synced before the switch, the switch before the old packet is blanked";
     for (size_t i = 0; i < before.size(); ++i) {
-        if (i < entryField || i >= entryField + 8) {
+        if (i >= oldEntry.value && i < oldEntry.value + 100) {
+            ASSERT_EQ(file.bytes[i], ' ') << "byte " << i << " of the old packet";
+        } else if (i < entryField || i >= entryField + 8) {
             ASSERT_EQ(file.bytes[i], before[i]) << "byte " << i;
         }
     }
 
-    // A packet exactly as long as the present one is written over it.
-    const Bytes same = packetOf(301, 'c');
-    const size_t length = file.bytes.size();
-    ASSERT_EQ(WriteTiffXmpPacket(file, layout, same), TiffPacketWrite::Written);
-    EXPECT_EQ(file.bytes.size(), length);
-    EXPECT_EQ(xmpPacketOf(file), same);
+    // A packet exactly as long as the present one goes into the blank slot left beside it, never
+    // over the live one; the file keeps its length.
+    const uint32_t live = layout.directories[0].entries[static_cast<size_t>(layout.xmpEntryIndex())].value;
+    for (const char fill : {'c', 'd', 'e'}) {
+        const Bytes same = packetOf(301, fill);
+        const size_t length = file.bytes.size();
+        file.operations.clear();
+        const uint32_t present
+            = layout.directories[0].entries[static_cast<size_t>(layout.xmpEntryIndex())].value;
+        ASSERT_EQ(WriteTiffXmpPacket(file, layout, same), TiffPacketWrite::Written);
+        EXPECT_EQ(file.bytes.size(), length);
+        EXPECT_EQ(xmpPacketOf(file), same);
+        const uint32_t now = layout.directories[0].entries[static_cast<size_t>(layout.xmpEntryIndex())].value;
+        EXPECT_NE(now, present);
+        EXPECT_TRUE(now == live || now == live + 301) << now;
+        EXPECT_EQ(file.operations.front(), "write " + std::to_string(now) + " 301");
+        EXPECT_TRUE(std::all_of(file.bytes.begin() + present, file.bytes.begin() + present + 301,
+            [](uint8_t byte) { return byte == ' '; }));
+    }
 }
 
 TEST_P(PacketWriter, PacketOfAnotherWriterIsUpdatedNeverDuplicated)

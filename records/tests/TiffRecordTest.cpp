@@ -62,8 +62,8 @@ TEST(TiffRecord, FilesThatMustNotBeWrittenStayByteIdentical)
         int saveResult;
     } cases[] = {
         {"locked.tif", good, true, HandlerResult::ReadOnly},
-        {"circular.tif", circular, false, HandlerResult::BadFile},
-        {"bigtiff.tif", {'I', 'I', 43, 0, 8, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0}, false,
+        {"circular.tif", circular, true, HandlerResult::BadFile},
+        {"bigtiff.tif", {'I', 'I', 43, 0, 8, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0}, true,
             HandlerResult::NotSupported},
     };
     for (const auto& c : cases) {

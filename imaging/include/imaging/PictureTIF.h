@@ -3,7 +3,8 @@
 // The TIFF codec of the image library: decodes one page of a TIFF stream into a picture
 // (bilevel, grey, palette, grey with alpha and CIELab pages straight from their strips or
 // tiles; RGB, CMYK, YCbCr and LogLuv pages through libtiff's RGBA reader) and writes
-// pictures as pages, one per call or several into one file.
+// pictures as pages, one per call or several into one file. Pages of more than 16 samples per
+// pixel, and strips or tiles larger than the file's size could fill, are refused.
 
 #include "imaging/Picture.h"
 

@@ -80,6 +80,20 @@ bool CPicture::CreateFromHANDLE(HANDLE handle)
             }
         }
 
+        if (GetEscape() == -1) {
+            // Header-only mode: the declared size, with no memory taken for it, so that a caller
+            // can refuse a huge picture (run-length rows may declare gigabytes in a few bytes).
+            if (layout->width <= 0 || layout->height <= 0) {
+                SetLastError(kMessageBadBlock);
+                return false;
+            }
+            m_header.biWidth = layout->width;
+            m_header.biHeight = layout->height;
+            m_header.biBitCount = widened ? 24 : bitCount;
+            SetLastError("output dimensions returned");
+            return true;
+        }
+
         // Create refuses sizes of 0 and, as huge unsigned values, negative ones (top-down rows).
         if (Create(static_cast<DWORD>(layout->width), static_cast<DWORD>(layout->height), bitCount)
             == nullptr)

@@ -43,6 +43,10 @@ void CControlBar::SetBarStyle(DWORD style)
 void CControlBar::EnableDocking(DWORD dockStyle)
 {
     m_dwDockStyle = dockStyle & CBRS_ALIGN_ANY;
+    // Once docking was enabled the bar has a docking context for good; the drag state itself
+    // lives in the bar.
+    if (m_dwDockStyle && !m_pDockContext)
+        m_pDockContext = this;
 }
 
 BOOL CControlBar::IsVisible() const

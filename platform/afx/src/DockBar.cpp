@@ -92,6 +92,11 @@ LRESULT CDockBar::OnSizeParent(WPARAM, LPARAM lParam)
             m_requested.begin(), m_requested.end(), [bar](const auto& entry) { return entry.first == bar; });
         const CSize wanted = bar->CalcFixedLayout(TRUE, horizontal);
         const int extent = asked != m_requested.end() ? asked->second : (horizontal ? wanted.cy : wanted.cx);
+        // The bar settles its buttons (and what they carry) for this edge before it moves.
+        const DWORD edge = GetDlgCtrlID() == static_cast<int>(AFX_IDW_DOCKBAR_FLOAT)
+            ? (horizontal ? LM_HORZ : 0) | LM_MRUWIDTH
+            : (horizontal ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK);
+        bar->CalcDynamicLayout(-1, edge | LM_COMMIT);
         if (horizontal)
             bar->MoveWindow(0, at, place.Width(), extent);
         else

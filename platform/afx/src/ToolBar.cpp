@@ -1,6 +1,9 @@
 #include "platform/afx/ToolBar.h"
 
+#include "platform/afx/AppGlobals.h"
+
 #include <algorithm>
+#include <cstring>
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
@@ -41,6 +44,14 @@ UINT styleOf(const TBBUTTON& button)
 
 } // namespace
 
+CToolBar::~CToolBar()
+{
+    m_toolBarCtrl.m_hWnd = nullptr;
+    delete m_pStringMap;
+    if (m_hbmImageWell)
+        ::DeleteObject(m_hbmImageWell);
+}
+
 BOOL CToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, CRect borders, UINT id)
 {
     m_dwStyle = style & CBRS_ALL;
@@ -54,6 +65,7 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, CRect bor
         return FALSE;
     m_toolBarCtrl.m_hWnd = m_hWnd;
     SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
+    SetSizes(m_sizeButton, m_sizeImage);
     addToFrame(parent);
     return TRUE;
 }
@@ -198,3 +210,105 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
     }
     UpdateDialogControls(target, disableIfNoHandler);
 }
+
+void CToolBar::SetSizes(SIZE button, SIZE image)
+{
+    m_sizeImage = image;
+    m_sizeButton = CSize(std::max(button.cx, image.cx + 7), std::max(button.cy, image.cy + 6));
+    if (!m_hWnd)
+        return;
+    SendMessage(TB_SETBITMAPSIZE, 0, MAKELONG(m_sizeImage.cx, m_sizeImage.cy));
+    SendMessage(TB_SETBUTTONSIZE, 0, MAKELONG(m_sizeButton.cx, m_sizeButton.cy));
+    Invalidate();
+}
+
+BOOL CToolBar::AddReplaceBitmap(HBITMAP bitmap)
+{
+    if (!bitmap || !m_hWnd)
+        return FALSE;
+    BITMAP facts{};
+    ::GetObjectA(bitmap, sizeof facts, &facts);
+    const int images = m_sizeImage.cx > 0 ? facts.bmWidth / m_sizeImage.cx : 0;
+    BOOL done = FALSE;
+    if (m_hbmImageWell) {
+        TBREPLACEBITMAP replace;
+        replace.nIDOld = reinterpret_cast<UINT_PTR>(m_hbmImageWell);
+        replace.nIDNew = reinterpret_cast<UINT_PTR>(bitmap);
+        replace.nButtons = images;
+        done = SendMessage(TB_REPLACEBITMAP, 0, reinterpret_cast<LPARAM>(&replace)) != 0;
+    } else {
+        TBADDBITMAP add;
+        add.nID = reinterpret_cast<UINT_PTR>(bitmap);
+        done = SendMessage(TB_ADDBITMAP, static_cast<WPARAM>(images), reinterpret_cast<LPARAM>(&add)) >= 0;
+    }
+    if (!done)
+        return FALSE;
+    if (m_hbmImageWell && m_hbmImageWell != bitmap)
+        ::DeleteObject(m_hbmImageWell);
+    m_hbmImageWell = bitmap;
+    return TRUE;
+}
+
+BOOL CToolBar::LoadBitmap(LPCSTR resourceName)
+{
+    HMODULE module = AfxGetResourceHandle();
+    HRSRC found = ::FindResourceA(module, resourceName, platform::afx::bitmapResourceType());
+    const std::vector<BYTE> dib = platform::afx::bitmapResourceBits(module, found);
+    if (dib.empty())
+        return FALSE;
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
+    const size_t colours = info->bmiHeader.biBitCount <= 8
+        ? (info->bmiHeader.biClrUsed ? info->bmiHeader.biClrUsed : (1u << info->bmiHeader.biBitCount))
+        : 0;
+    const BYTE* bits = dib.data() + info->bmiHeader.biSize + colours * sizeof(RGBQUAD);
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    if (!bitmap)
+        return FALSE;
+    if (!AddReplaceBitmap(bitmap)) {
+        ::DeleteObject(bitmap);
+        return FALSE;
+    }
+    m_hInstImageWell = module;
+    m_hRsrcImageWell = found;
+    return TRUE;
+}
+
+namespace platform::afx {
+
+std::vector<BYTE> bitmapResourceBits(HMODULE module, HRSRC resource)
+{
+    HGLOBAL loaded = resource ? ::LoadResource(module, resource) : nullptr;
+    const auto* data = loaded ? static_cast<const BYTE*>(::LockResource(loaded)) : nullptr;
+    size_t size = data ? ::SizeofResource(module, resource) : 0;
+    constexpr size_t kFileHeader = 14;
+    if (size >= kFileHeader && data[0] == 'B' && data[1] == 'M') {
+        data += kFileHeader;
+        size -= kFileHeader;
+    }
+    BITMAPINFOHEADER header{};
+    if (size < sizeof header)
+        return {};
+    std::memcpy(&header, data, sizeof header);
+    const int bitCount = header.biBitCount;
+    if (header.biSize != sizeof header || header.biWidth <= 0 || header.biHeight == 0
+        || header.biWidth > 32767 || header.biHeight > 32767 || header.biHeight < -32767
+        || header.biPlanes != 1
+        || (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
+        || header.biCompression != BI_RGB)
+        return {};
+    const size_t colours
+        = bitCount <= 8 ? (header.biClrUsed ? header.biClrUsed : (size_t{1} << bitCount)) : 0;
+    if (bitCount <= 8 && colours > (size_t{1} << bitCount))
+        return {};
+    const size_t stride
+        = ((static_cast<size_t>(header.biWidth) * static_cast<size_t>(bitCount) + 31) / 32) * 4;
+    const size_t rows = static_cast<size_t>(header.biHeight < 0 ? -header.biHeight : header.biHeight);
+    const size_t needed = header.biSize + colours * sizeof(RGBQUAD) + stride * rows;
+    if (needed > size)
+        return {};
+    return std::vector<BYTE>(data, data + needed);
+}
+
+} // namespace platform::afx

@@ -113,6 +113,9 @@ void ComboBox::create(const CREATESTRUCTA& create)
     m_list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_LISTBOXA, "", listStyle, 0, 0, create.cx,
         m_droppedHeight, m_window, nullptr, nullptr, m_window);
     SendMessageA(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont(m_window)), FALSE);
+    // Scroll bars asked of the combo box belong to its list; the field itself has none.
+    if (style & (WS_VSCROLL | WS_HSCROLL))
+        ShowScrollBar(m_window, SB_BOTH, FALSE);
     // The combo box itself is only as high as its field; the rest is for the list.
     SetWindowPos(
         m_window, nullptr, 0, 0, create.cx, fieldHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

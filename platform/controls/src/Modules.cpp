@@ -1,11 +1,10 @@
-// The modules a program may ask for by name. Only the common controls are here; every other
-// name, the visual-styles library among them, is not found, so callers take their classic
-// path. Names compare without regard to case, path or a ".dll" ending.
+// The modules a program may ask for by name. Only the common controls are built in; tests may
+// register more. Every other name, the visual-styles library among them, is not found, so
+// callers take their classic path. Names compare without regard to case, path or a ".dll"
+// ending.
 
 #include "platform/shell.h"
 
-#include <algorithm>
-#include <array>
 #include <mutex>
 #include <string>
 #include <strings.h>
@@ -15,15 +14,38 @@ namespace {
 constexpr DWORD kModuleNotFound = 126;
 constexpr DWORD kProcedureNotFound = 127;
 
+using platform::controls::CommonControlsVersion;
+using platform::controls::ModuleExport;
+
+// Function-local statics throughout: start-up code asks for modules before main.
+std::mutex& modulesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+CommonControlsVersion& versionAnswer()
+{
+    static CommonControlsVersion answer;
+    return answer;
+}
+
 HRESULT commonControlsVersion(DLLVERSIONINFO* info)
 {
     if (!info || info->cbSize < sizeof(DLLVERSIONINFO))
         return E_INVALIDARG;
-    info->dwMajorVersion = 6;
-    info->dwMinorVersion = 0;
-    info->dwBuildNumber = 0;
-    info->dwPlatformID = DLLVER_PLATFORM_NT;
-    return S_OK;
+    CommonControlsVersion answer;
+    {
+        std::lock_guard lock(modulesLock());
+        answer = versionAnswer();
+    }
+    if (FAILED(answer.result))
+        return answer.result;
+    info->dwMajorVersion = answer.major;
+    info->dwMinorVersion = answer.minor;
+    info->dwBuildNumber = answer.build;
+    info->dwPlatformID = answer.platformId;
+    return answer.result;
 }
 
 BOOL initCommonControlsEx(const INITCOMMONCONTROLSEX* classes)
@@ -31,38 +53,29 @@ BOOL initCommonControlsEx(const INITCOMMONCONTROLSEX* classes)
     return InitCommonControlsEx(classes);
 }
 
-struct Export {
-    const char* name;
-    FARPROC procedure;
-};
-
 struct KnownModule {
-    const char* name;
-    std::array<Export, 2> exports;
+    std::string name;
+    std::vector<ModuleExport> exports;
     int loads = 0;
+    bool removed = false;
 };
 
-// Handles of known modules are small tagged numbers, never addresses.
+// Handles of known modules are small tagged numbers, never addresses. Entries are never
+// reused, so the handle of a removed module stays refused.
 constexpr uintptr_t kModuleHandleBase = 0x6D000000;
 // The program's own module, as the desktop's classic image base.
 HMODULE const kProgramModule = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x00400000));
 
-std::mutex& modulesLock()
+std::vector<KnownModule>& modules()
 {
-    static std::mutex lock;
-    return lock;
-}
-
-std::array<KnownModule, 1>& modules()
-{
-    static std::array<KnownModule, 1> table{{{"comctl32",
-        {{{"DllGetVersion", reinterpret_cast<FARPROC>(&commonControlsVersion)},
-            {"InitCommonControlsEx", reinterpret_cast<FARPROC>(&initCommonControlsEx)}}}}}};
+    static std::vector<KnownModule> table{{"comctl32",
+        {{"DllGetVersion", reinterpret_cast<FARPROC>(&commonControlsVersion)},
+            {"InitCommonControlsEx", reinterpret_cast<FARPROC>(&initCommonControlsEx)}}}};
     return table;
 }
 
 // The bare name: no folders, no ".dll".
-std::string bareName(LPCSTR name)
+std::string bareName(const std::string& name)
 {
     std::string s = name;
     const size_t slash = s.find_last_of("/\\");
@@ -73,15 +86,17 @@ std::string bareName(LPCSTR name)
     return s;
 }
 
-KnownModule* findByName(LPCSTR name)
+// The newest module of that name wins, so a registered one hides a built-in one.
+size_t findByName(LPCSTR name)
 {
+    const std::vector<KnownModule>& table = modules();
     if (!name)
-        return nullptr;
+        return table.size();
     const std::string bare = bareName(name);
-    for (KnownModule& m : modules())
-        if (strcasecmp(m.name, bare.c_str()) == 0)
-            return &m;
-    return nullptr;
+    for (size_t i = table.size(); i-- > 0;)
+        if (!table[i].removed && strcasecmp(table[i].name.c_str(), bare.c_str()) == 0)
+            return i;
+    return table.size();
 }
 
 KnownModule* findByHandle(HMODULE module)
@@ -89,12 +104,13 @@ KnownModule* findByHandle(HMODULE module)
     const auto value = reinterpret_cast<uintptr_t>(module);
     if (value <= kModuleHandleBase || value > kModuleHandleBase + modules().size())
         return nullptr;
-    return &modules()[value - kModuleHandleBase - 1];
+    KnownModule& m = modules()[value - kModuleHandleBase - 1];
+    return m.removed ? nullptr : &m;
 }
 
-HMODULE handleOf(const KnownModule& m)
+HMODULE handleOf(size_t index)
 {
-    return reinterpret_cast<HMODULE>(kModuleHandleBase + 1 + static_cast<uintptr_t>(&m - modules().data()));
+    return reinterpret_cast<HMODULE>(kModuleHandleBase + 1 + index);
 }
 
 } // namespace
@@ -102,13 +118,13 @@ HMODULE handleOf(const KnownModule& m)
 HMODULE LoadLibraryA(LPCSTR name)
 {
     std::lock_guard lock(modulesLock());
-    KnownModule* m = findByName(name);
-    if (!m) {
+    const size_t i = findByName(name);
+    if (i == modules().size()) {
         SetLastError(kModuleNotFound);
         return nullptr;
     }
-    ++m->loads;
-    return handleOf(*m);
+    ++modules()[i].loads;
+    return handleOf(i);
 }
 
 BOOL FreeLibrary(HMODULE module)
@@ -126,13 +142,13 @@ HMODULE GetModuleHandleA(LPCSTR name)
     if (!name)
         return kProgramModule;
     std::lock_guard lock(modulesLock());
-    KnownModule* m = findByName(name);
     // The common controls are part of every program that draws a control.
-    if (!m) {
+    const size_t i = findByName(name);
+    if (i == modules().size()) {
         SetLastError(kModuleNotFound);
         return nullptr;
     }
-    return handleOf(*m);
+    return handleOf(i);
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name)
@@ -140,9 +156,40 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
     std::lock_guard lock(modulesLock());
     KnownModule* m = findByHandle(module);
     if (m && name && !IS_INTRESOURCE(name))
-        for (const Export& e : m->exports)
-            if (std::string_view(e.name) == name)
+        for (const ModuleExport& e : m->exports)
+            if (e.name == name)
                 return e.procedure;
     SetLastError(kProcedureNotFound);
     return nullptr;
 }
+
+namespace platform::controls {
+
+void setCommonControlsVersion(const CommonControlsVersion& answer)
+{
+    std::lock_guard lock(modulesLock());
+    versionAnswer() = answer;
+}
+
+void resetCommonControlsVersion()
+{
+    setCommonControlsVersion(CommonControlsVersion{});
+}
+
+void registerModule(const std::string& name, std::vector<ModuleExport> exports)
+{
+    std::lock_guard lock(modulesLock());
+    modules().push_back({bareName(name), std::move(exports)});
+}
+
+void removeRegisteredModules()
+{
+    std::lock_guard lock(modulesLock());
+    std::vector<KnownModule>& table = modules();
+    for (size_t i = 1; i < table.size(); ++i) {
+        table[i].removed = true;
+        table[i].exports.clear();
+    }
+}
+
+} // namespace platform::controls

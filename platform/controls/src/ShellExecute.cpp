@@ -98,6 +98,12 @@ ShellLauncher xdgOpenLauncher()
     };
 }
 
+ShellLauncher currentShellLauncher()
+{
+    std::lock_guard lock(state().lock);
+    return state().launcher;
+}
+
 const std::vector<std::vector<std::string>>& shellLog()
 {
     return state().log;

@@ -529,6 +529,17 @@ LRESULT Toolbar::handle(UINT message, WPARAM wParam, LPARAM lParam)
                 return FALSE;
             bitmap = reinterpret_cast<HBITMAP>(replace->nIDNew);
         }
+        if (m_images && m_ownsImages) {
+            // Images replaced after the bitmap size changed are cut to the new size.
+            int w = 0;
+            int h = 0;
+            ImageList_GetIconSize(m_images, &w, &h);
+            if ((w != m_bitmapSize.cx || h != m_bitmapSize.cy)
+                && (message == TB_REPLACEBITMAP || ImageList_GetImageCount(m_images) == 0)) {
+                ImageList_Destroy(m_images);
+                m_images = nullptr;
+            }
+        }
         if (!m_images || !m_ownsImages) {
             m_images = ImageList_Create(m_bitmapSize.cx, m_bitmapSize.cy, ILC_COLOR24 | ILC_MASK, 4, 4);
             m_ownsImages = true;

@@ -63,6 +63,16 @@ TEST_F(Lists, FindingAndSelectingStartAfterTheGivenIndexWrapAndIgnoreCase)
     EXPECT_TRUE(take().empty()) << "selecting by message notifies nothing";
 }
 
+TEST_F(Lists, AComboBoxGivesItsScrollBarsToItsListAndDrawsNoneBesideItsField)
+{
+    HWND combo = create("ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL, RECT{10, 10, 200, 200}, kId);
+    EXPECT_EQ(GetWindowLongPtrA(combo, GWL_STYLE) & WS_VSCROLL, 0);
+    RECT window{}, client{};
+    GetWindowRect(combo, &window);
+    GetClientRect(combo, &client);
+    EXPECT_EQ(client.right - client.left, window.right - window.left) << "no scroll bar beside the field";
+}
+
 TEST_F(Lists, SortedListsInsertInOrderIgnoringCase)
 {
     HWND list = create("ListBox", "", LBS_SORT | LBS_NOTIFY | WS_VSCROLL, RECT{10, 10, 200, 200}, kId);

@@ -14,9 +14,9 @@ fail() {
     exit 1
 }
 
-# Waits up to 5 seconds for a line of the program's output.
+# Waits up to $desktop_wait seconds for a line of the program's output.
 wait_for() {
-    for _ in $(seq 100); do
+    for _ in $(seq "$desktop_steps"); do
         grep -qxF -- "$1" "$work/out.txt" 2>/dev/null && return 0
         sleep 0.05
     done
@@ -26,15 +26,15 @@ wait_for() {
 # Field N (from 2) of the first line of a file that starts with a word.
 field() { grep "^$1 " "$2" | head -n1 | cut -d' ' -f"$3"; }
 
-# Waits up to 5 seconds for a desktop window of that title to be on the screen.
+# Waits up to $desktop_wait seconds for a desktop window of that title to be on the screen.
 wait_window() {
-    timeout 5 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1 || fail "no window \"$1\" appeared"
+    timeout "$desktop_wait" xdotool search --sync --onlyvisible --name "^$1\$" | head -n1 || fail "no window \"$1\" appeared"
 }
 
-# Waits up to 5 seconds for the screen at a point to show something other than the black of
+# Waits up to $desktop_wait seconds for the screen at a point to show something other than the black of
 # an empty X screen: the program's pixels reached the desktop.
 wait_drawn() {
-    for _ in $(seq 50); do
+    for _ in $(seq "$((desktop_wait * 10))"); do
         [ "$(import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}')" != "#000000" ] \
             && return 0
         sleep 0.1
@@ -44,11 +44,11 @@ wait_drawn() {
 
 visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
 
-# Waits up to 5 seconds for a window that was not visible before, given as a list of window
+# Waits up to $desktop_wait seconds for a window that was not visible before, given as a list of window
 # ids (visible_windows); answers its id.
 wait_new_window() {
     local now
-    for _ in $(seq 100); do
+    for _ in $(seq "$desktop_steps"); do
         now=$(comm -13 <(echo "$1") <(visible_windows) | head -n1)
         [ -n "$now" ] && echo "$now" && return 0
         sleep 0.05
@@ -56,11 +56,11 @@ wait_new_window() {
     fail "no new window appeared"
 }
 
-# Waits up to 5 seconds for the desktop's keyboard focus to be on a window, or to follow the
+# Waits up to $desktop_wait seconds for the desktop's keyboard focus to be on a window, or to follow the
 # pointer (1, what X falls back to when no window manager gives the focus to anyone).
 wait_focus() {
     local focus
-    for _ in $(seq 100); do
+    for _ in $(seq "$desktop_steps"); do
         focus=$(xdotool getwindowfocus 2>/dev/null)
         [ "$focus" = "$1" ] || [ "$focus" = 1 ] && return 0
         sleep 0.05
@@ -78,7 +78,7 @@ start_program() {
         >"$work/out.txt" 2>"$work/err.txt" &
     pid=$!
     xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
-    for _ in $(seq 100); do
+    for _ in $(seq "$desktop_steps"); do
         grep -q '^menu ' "$work/out.txt" 2>/dev/null && break
         sleep 0.05
     done
@@ -87,9 +87,9 @@ start_program() {
     wait_drawn "$(field frame "$work/out.txt" 2)" "$(field frame "$work/out.txt" 3)"
 }
 
-# Waits up to 5 seconds for the program to end; answers its exit code.
+# Waits up to $desktop_wait seconds for the program to end; answers its exit code.
 wait_end() {
-    for _ in $(seq 100); do
+    for _ in $(seq "$desktop_steps"); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done

@@ -24,7 +24,7 @@ for try in 1 2 3; do
     [[ "$menu_id" =~ ^[0-9]+$ ]] || fail "the menu did not open: $menu_id"
     sleep 0.5
     xdotool mousemove $((mx + 20)) $((my + mh + 10)) click 1
-    for _ in $(seq 60); do
+    for _ in $(seq "$desktop_steps"); do
         grep -qx "dialog shown" "$work/out.txt" && break 2
         sleep 0.05
     done
@@ -52,7 +52,7 @@ menu_id=$(wait_new_window "$before")
 xdotool key Escape
 sleep 0.2
 xdotool key Escape
-for _ in $(seq 100); do
+for _ in $(seq "$desktop_steps"); do
     visible_windows | grep -qx "$menu_id" || break
     sleep 0.05
 done

@@ -5,6 +5,12 @@ for tool in Xvfb xdotool import compare; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh installs it)"; exit 1; }
 done
 
+# How long, in seconds, each wait of a desktop test allows for what it waits for: generous, since
+# a loaded machine can take seconds to start a program or draw a window. A wait ends as soon as
+# its event comes, so the bound costs nothing when all is well.
+desktop_wait=${KAVEL_DESKTOP_WAIT:-60}
+desktop_steps=$((desktop_wait * 20)) # looks every 0.05 s
+
 xvfb_started_pids=()
 # Stops what was started, the program before its server; whatever does not stop within two
 # seconds is killed.
@@ -27,7 +33,7 @@ xvfb_number_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xvfb_number_file" 2>/dev/null &
 XVFB_PID=$!
 xvfb_started_pids+=("$XVFB_PID")
-for _ in $(seq 100); do
+for _ in $(seq "$desktop_steps"); do
     [ -s "$xvfb_number_file" ] && break
     sleep 0.05
 done

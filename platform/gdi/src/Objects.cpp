@@ -202,6 +202,17 @@ DCState defaultState()
     return s;
 }
 
+size_t liveGdiObjectCount()
+{
+    return dcTable().size() + bitmapTable().size() + penTable().size() + brushTable().size()
+        + fontTable().size() + regionTable().size() + paletteTable().size();
+}
+
+size_t liveIconCount()
+{
+    return iconTable().size();
+}
+
 } // namespace platform::gdi
 
 using namespace platform::gdi;

@@ -15,6 +15,10 @@ namespace {
 
 struct ResourceEntry {
     const EmbeddedResource* resource = nullptr;
+    std::vector<unsigned char> made; // the bytes of a provider's resource
+
+    const unsigned char* data() const { return resource ? resource->data : made.data(); }
+    size_t size() const { return resource ? resource->size : made.size(); }
 };
 
 HandleTable<ResourceEntry>& found()
@@ -32,6 +36,7 @@ HandleTable<ResourceEntry>& loaded()
 struct Registry {
     std::mutex mutex;
     std::vector<ResourceSet> sets{kavelBuiltinResources()};
+    std::vector<ResourceProvider> providers;
 };
 
 Registry& registry()
@@ -61,6 +66,12 @@ void registerResources(ResourceSet set)
     registry().sets.push_back(set);
 }
 
+void registerResourceProvider(ResourceProvider provider)
+{
+    std::lock_guard lock(registry().mutex);
+    registry().providers.push_back(std::move(provider));
+}
+
 } // namespace platform::gdi
 
 using namespace platform::gdi;
@@ -71,16 +82,27 @@ HRSRC FindResourceA(HMODULE, LPCSTR name, LPCSTR type)
         return nullptr;
     const std::string nameKey = keyOf(name);
     const std::string typeKey = keyOf(type);
-    std::lock_guard lock(registry().mutex);
-    for (const ResourceSet& set : registry().sets)
-        for (size_t i = 0; i < set.count; ++i) {
-            const EmbeddedResource& r = set.entries[i];
-            if (sameKey(nameKey, r.name) && sameKey(typeKey, r.type)) {
-                auto entry = std::make_shared<ResourceEntry>();
-                entry->resource = &r;
-                // Resource handles stay valid for the program's life, as the program's own do.
-                return handleOf<HRSRC>(found().add(entry));
+    std::vector<ResourceProvider> providers;
+    {
+        std::lock_guard lock(registry().mutex);
+        for (const ResourceSet& set : registry().sets)
+            for (size_t i = 0; i < set.count; ++i) {
+                const EmbeddedResource& r = set.entries[i];
+                if (sameKey(nameKey, r.name) && sameKey(typeKey, r.type)) {
+                    auto entry = std::make_shared<ResourceEntry>();
+                    entry->resource = &r;
+                    // Resource handles stay valid for the program's life, as the program's own do.
+                    return handleOf<HRSRC>(found().add(entry));
+                }
             }
+        providers = registry().providers;
+    }
+    // Asked without the lock: a provider may look up resources of its own.
+    for (const ResourceProvider& provide : providers)
+        if (auto bytes = provide(type, name)) {
+            auto entry = std::make_shared<ResourceEntry>();
+            entry->made = std::move(*bytes);
+            return handleOf<HRSRC>(found().add(entry));
         }
     return nullptr;
 }
@@ -96,13 +118,13 @@ HGLOBAL LoadResource(HMODULE, HRSRC resource)
 LPVOID LockResource(HGLOBAL data)
 {
     auto entry = loaded().get(valueOf(data));
-    return entry ? const_cast<unsigned char*>(entry->resource->data) : nullptr;
+    return entry ? const_cast<unsigned char*>(entry->data()) : nullptr;
 }
 
 DWORD SizeofResource(HMODULE, HRSRC resource)
 {
     auto entry = found().get(valueOf(resource));
-    return entry ? static_cast<DWORD>(entry->resource->size) : 0;
+    return entry ? static_cast<DWORD>(entry->size()) : 0;
 }
 
 BOOL FreeResource(HGLOBAL)

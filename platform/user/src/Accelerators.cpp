@@ -41,6 +41,11 @@ bool matches(const ACCEL& a, const MSG& m)
 
 } // namespace
 
+size_t liveAcceleratorTableCount()
+{
+    return acceleratorTable().size();
+}
+
 } // namespace platform::user
 
 using namespace platform::user;

@@ -62,6 +62,11 @@ void resetHooks()
     chain().clear();
 }
 
+size_t liveHookCount()
+{
+    return hookTable().size();
+}
+
 } // namespace platform::user
 
 using namespace platform::user;

@@ -120,6 +120,11 @@ HFONT menuFont()
     return font;
 }
 
+size_t liveMenuCount()
+{
+    return menuTable().size();
+}
+
 } // namespace platform::user
 
 using namespace platform::user;

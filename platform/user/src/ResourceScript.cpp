@@ -405,7 +405,7 @@ private:
         return entries;
     }
 
-    // Reads "style X", "exstyle X" and "font N "Face"" options from a position on.
+    // Reads "style X", "exstyle X", "hidden" and "font N "Face"" options from a position on.
     void readOptions(
         const std::vector<Token>& tokens, size_t i, DWORD& style, DWORD& exStyle, DialogTemplate* font)
     {
@@ -417,6 +417,9 @@ private:
             } else if (o == "exstyle" && i + 1 < tokens.size()) {
                 exStyle |= flags(tokens[i + 1]);
                 i += 2;
+            } else if (o == "hidden") {
+                style &= ~WS_VISIBLE; // a control starts visible unless it says otherwise
+                ++i;
             } else if (o == "font" && font && i + 2 < tokens.size()) {
                 font->pointSize = static_cast<WORD>(number(tokens[i + 1]));
                 font->face = text(tokens, i + 2).text;

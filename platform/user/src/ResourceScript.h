@@ -20,6 +20,7 @@
 //   end
 //   dialog 200 "Sök" 0 0 200 100 style WS_POPUP|WS_CAPTION font 8 "MS Shell Dlg"
 //     control Button "OK" 1 140 80 50 14 style BS_DEFPUSHBUTTON|WS_TABSTOP
+//     control Static "" 1037 5 5 100 40 style SS_BLACKFRAME hidden   (not WS_VISIBLE)
 //   end
 //   version
 //     translation 0x0409 0x04E4

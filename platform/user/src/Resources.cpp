@@ -1,5 +1,7 @@
+#include "platform/resources.h"
 #include "Dialog.h"
 #include "ResourceScript.h"
+#include "platform/codepage.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +64,55 @@ UINT idOf(LPCSTR name)
     // "#128" names a number, as resource names do.
     return name[0] == '#' ? static_cast<UINT>(std::strtoul(name + 1, nullptr, 10)) : 0;
 }
+
+void putWord(std::vector<unsigned char>& out, WORD value)
+{
+    out.push_back(static_cast<unsigned char>(value & 0xFF));
+    out.push_back(static_cast<unsigned char>(value >> 8));
+}
+
+// One level of a menu template: each item a flags word (MF_END on the last), a command id
+// unless it opens a sub-menu, and its text in UTF-16 with a zero; a sub-menu's items follow it.
+void putMenuLevel(std::vector<unsigned char>& out, const std::vector<ScriptMenuItem>& items)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        const ScriptMenuItem& item = items[i];
+        const bool last = i + 1 == items.size();
+        // A separator is written as an item without id or text.
+        const bool separator = (item.flags & MF_SEPARATOR) != 0;
+        WORD flags = static_cast<WORD>(item.flags & ~(MF_SEPARATOR | MF_END));
+        if (separator)
+            flags = 0;
+        if (last)
+            flags |= MF_END;
+        putWord(out, flags);
+        if (!(item.flags & MF_POPUP))
+            putWord(out, separator ? 0 : static_cast<WORD>(item.id));
+        if (!separator)
+            for (char16_t unit : Utf8ToUtf16(item.text, false).value_or(std::u16string()))
+                putWord(out, unit);
+        putWord(out, 0);
+        if (item.flags & MF_POPUP)
+            putMenuLevel(out, item.children);
+    }
+}
+
+// Menus of the scripts as the classic binary template (a header of two zero words first).
+std::optional<std::vector<unsigned char>> menuTemplate(const char* type, const char* name)
+{
+    if (!IS_INTRESOURCE(type) || type != RT_MENU)
+        return std::nullopt;
+    const auto* items = lookUp(&ResourceScript::menus, idOf(name));
+    if (!items)
+        return std::nullopt;
+    std::vector<unsigned char> out;
+    putWord(out, 0);
+    putWord(out, 0);
+    putMenuLevel(out, *items);
+    return out;
+}
+
+const bool menuTemplatesProvided = (platform::gdi::registerResourceProvider(&menuTemplate), true);
 
 HMENU buildMenu(const std::vector<ScriptMenuItem>& items, bool popup)
 {

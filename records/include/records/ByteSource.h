@@ -26,9 +26,15 @@ public:
 
     int64_t size() override;
     bool readAt(int64_t offset, uint8_t* buffer, size_t count) override;
+    // True once the stream failed: its size could not be learnt, a seek failed, or a read
+    // came short of bytes that lie inside the file. A walk may still find its way past such a
+    // failure, but what it read is then not to be trusted whole.
+    bool Faulted() const { return m_faulted; }
 
 private:
     std::istream& m_stream;
+    int64_t m_size = -1;
+    bool m_faulted = false;
 };
 
 // Over bytes held in memory, which must outlive the source.

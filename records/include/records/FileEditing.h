@@ -1,10 +1,14 @@
 #pragma once
 
 // Changing a user's file without ever leaving it half written: the changed file is written
-// beside the original (in the same folder, under a hidden temporary name), flushed and synced
-// to the disk, and renamed over the original, keeping its permission bits and, where allowed,
-// its owner. A crash at any moment leaves the old file or the new one. A path that is a
-// symbolic link has its target replaced, and the link stays.
+// beside the original (in the same folder, under a hidden temporary name ".kavel-save-XXXXXX"
+// that the writing process holds locked), flushed and synced to the disk, and renamed over the
+// original, keeping its permission bits, its extended attributes (and with them its access
+// control lists) and, where allowed, its owner and group. A crash at any moment leaves the old
+// file or the new one; a temporary file a crash left behind is removed by the next
+// replacement in that folder, once no process holds it. A path that is a symbolic link has its
+// target replaced, and the link stays. A file with several hard links gets a new content under
+// this name only: the other names keep the old one.
 
 #include <cstdint>
 #include <filesystem>
@@ -42,8 +46,6 @@ enum class ReplaceResult {
 ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t expectedSize,
     std::vector<FileEdit> edits, const ReplaceObserver& observer = {});
 
-// Writes `bytes` over the file's bytes from `position` and syncs them, for a change that keeps
-// the file's length and touches nothing else. Unless the result is Replaced, nothing was
-// written.
-ReplaceResult OverwriteInPlace(
-    const std::filesystem::path& path, int64_t expectedSize, int64_t position, const std::string& bytes);
+// Removes the temporary files that earlier replacements in the folder left behind (a process
+// killed while writing one) and that no process holds now. Answers how many it removed.
+int RemoveLeftoverTemporaries(const std::filesystem::path& folder);

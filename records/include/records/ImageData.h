@@ -39,14 +39,16 @@ public:
     // Reads the record from its file through a handler made for this one load: the open result,
     // the read-only flag, the picture size and every field the file provides (with the IPTC
     // fallback when "MergeIPTCData" is on); fields the file does not provide keep their values.
-    // An empty UID receives a new one. A file whose packet cannot be read makes the record
-    // read-only. Never throws; a record of a type without a handler gets the open result 4 and
-    // is otherwise left alone.
+    // An empty UID receives a new one. A load that could not read the file whole (it could not
+    // be opened, a read or seek failed, the file or its packet is damaged) makes the record
+    // read-only, so that the part it lacks is never saved over the file. Never throws; a
+    // record of a type without a handler gets the open result 4 and is otherwise left alone.
     void Load();
     // Writes every field of the record into its file and answers the result of the first step
-    // that failed (nothing is written after it), or 0. 6 for a record never loaded (it would
-    // write empty fields over the file's), 3 for a read-only file (a PDF, a folder without its
-    // folder file), 10 when the file's packet cannot be read (it is never written over).
+    // that failed (nothing is written after it), or 0. Nothing is written and the answer is 6
+    // for a record never loaded (it would write empty fields over the file's), 10 when its
+    // last load could not read the open file whole, 3 when the record is read-only (a PDF, a
+    // folder without its folder file, a file that could not be opened for writing).
     int Save();
     // Reads the fields through an open handler; the result of the last step.
     int ReadMetadata(MetadataFile& handler);
@@ -104,5 +106,8 @@ public:
 
 private:
     std::string* archiveText(uint32_t code);
+    // What Save answers without writing: 6 before the first load, 3 or 10 after a load that
+    // did not read the file whole, 0 after one that did.
+    int m_saveRefusal = 6;
     const std::string* archiveText(uint32_t code) const;
 };

@@ -5,9 +5,8 @@
 // resources lie and how large the picture is. The packet is read from its APP1 segments (also
 // one that earlier writers split over several), the Photoshop block from the APP13
 // "Photoshop 3.0" segments and the IPTC block from resource 1028 inside it. A changed packet
-// is written back into one standard APP1 segment (JpegPacketWriter.h): in place when it fits
-// the old packet's space, else through a new file renamed over the old one. The compressed
-// picture is never touched.
+// is written back into one standard APP1 segment (JpegPacketWriter.h) of a new file renamed
+// over the old one. The compressed picture is never touched.
 //
 // A file is written only when its walk reached a whole picture, whatever "ValidateImageData"
 // says; that setting decides only whether Open reports a damaged structure (10).

@@ -1,13 +1,12 @@
 #pragma once
 
 // Storing an XMP packet in a JPEG file. A packet always goes into one standard APP1 segment,
-// which is all that other readers understand, so it holds at most 65,504 bytes. A packet that
-// exactly fills the space of the file's single present packet is written over it in place;
-// any other change writes a new file beside the original and renames it over the original
-// (FileEditing.h). There the packet takes the place of the present packet (joining a packet
-// that earlier versions split over several segments into one), or, for a first packet, goes
-// after the start of image and the leading APP0 and Exif APP1 segments. The compressed picture
-// and every other segment stay byte for byte as they were.
+// which is all that other readers understand, so it holds at most 65,504 bytes. Every change
+// writes a new file beside the original and renames it over the original (FileEditing.h), so
+// the live packet is never written over. There the packet takes the place of the present packet (joining a
+// packet that earlier versions split over several segments into one), or, for a first packet, goes after the
+// start of image and the leading APP0 and Exif APP1 segments. The compressed picture and every other segment
+// stay byte for byte as they were.
 
 #include "records/FileEditing.h"
 #include "records/JpegStructure.h"
@@ -38,7 +37,7 @@ int64_t ChoosePacketLength(int64_t unpadded, int64_t step);
 // The whole APP1 segment for a packet: marker, length, identifier and packet.
 std::string MakeXmpSegment(std::string_view packet);
 
-// Writes the packet into the file the layout describes; the observer sees the steps of a
-// replacement (not of an in-place write).
+// Writes the packet into the file the layout describes; the observer sees the steps of the
+// replacement.
 PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegLayout& layout,
     const std::string& packet, const ReplaceObserver& observer = {});

@@ -63,6 +63,10 @@ public:
     // True when the file holds a packet that does not parse. Such a packet is never written
     // over: WriteIfLoaded answers 10.
     bool IsXmpUnreadable() const { return m_xmpUnreadable; }
+    // True while the file is open and every read of it so far succeeded and found it sound.
+    // Only then does a record read through the handler hold all that the file holds, and only
+    // then is the file written: after a failed read, seek or walk WriteIfLoaded answers 10.
+    bool IsReadWhole() const { return IsOpen() && !m_readFault && !m_xmpUnreadable; }
 
     // The property's value; the items of an rdf:Bag joined with a tab. 0 or 7.
     int GetText(const std::string& name, std::string& text);
@@ -115,6 +119,8 @@ protected:
     int OpenFile(const std::string& path, bool writable);
     // Writes the packet in the pretty form to the standard output, when there is one.
     void PrintXmpPacket();
+    // A read of the file failed or found it damaged (see IsReadWhole).
+    void NoteReadFault() { m_readFault = true; }
 
     // The open file, read and written through one position.
     std::fstream& Stream() { return m_file; }
@@ -164,6 +170,7 @@ protected:
     bool m_photoshopRead = false;
     bool m_readOnly = false;
     bool m_xmpUnreadable = false;
+    bool m_readFault = false;
     std::string m_path;
 
 private:

@@ -26,6 +26,10 @@ enum class TiffType : uint16_t {
 namespace TiffTag {
 constexpr uint16_t ImageWidth = 256;
 constexpr uint16_t ImageLength = 257;
+constexpr uint16_t StripOffsets = 273;
+constexpr uint16_t StripByteCounts = 279;
+constexpr uint16_t TileOffsets = 324;
+constexpr uint16_t TileByteCounts = 325;
 constexpr uint16_t XmlPacket = 700;
 constexpr uint16_t Iptc = 33723;
 constexpr uint16_t Photoshop = 34377;

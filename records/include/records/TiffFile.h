@@ -7,11 +7,12 @@
 // Photoshop resources of tag 34377.
 //
 // Writing never moves a byte that is already in the file, so image data, tiles, further
-// pages and EXIF and GPS directories keep their places: a packet that fits the old one's
-// space is written over it, a longer one is appended and its entry switched to it once it is
-// on the disk, and a first packet comes with an appended copy of the first directory to which
-// the header is pointed last. A file that did not open as a complete classic TIFF (BigTIFF,
-// a damaged chain) is never written.
+// pages and EXIF and GPS directories keep their places, and never writes over the live
+// packet: the new one goes to a blank slot an earlier save left beside it, or is appended,
+// and its entry is switched to it once it is on the disk; the old packet is then blanked. A
+// first packet comes with an appended copy of the first directory to which the header is
+// pointed last. A file that did not open as a complete classic TIFF (BigTIFF, a damaged
+// chain, strips or tiles cut off by a truncation) is never written.
 
 #include "records/MetadataFile.h"
 #include "records/TiffEntry.h"

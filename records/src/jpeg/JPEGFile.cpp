@@ -62,6 +62,10 @@ int JPEGFile::Open(const std::string& path, int mode)
     if (opened != HandlerResult::Success)
         return opened;
     walk();
+    // A walk that did not reach a whole picture (a damaged file, or a read that failed) leaves
+    // the file unwritten and its record incomplete.
+    if (!m_layout.complete())
+        NoteReadFault();
     if (m_layout.end == JpegWalkEnd::NotJpeg)
         return HandlerResult::NotSupported;
     if (!m_layout.complete() && GetRegistryBool(RecordText::ValidateImageData))
@@ -73,6 +77,8 @@ void JPEGFile::walk()
 {
     StreamByteSource source(Stream());
     m_layout = WalkJpeg(source);
+    if (source.Faulted())
+        NoteReadFault();
 }
 
 void JPEGFile::Print()
@@ -104,10 +110,11 @@ int JPEGFile::ReadXmpData()
         return HandlerResult::Success;
     StreamByteSource source(Stream());
     std::string packet;
-    if (!ReadSegmentData(source, m_layout.xmpSegments, packet)) {
+    if (!ReadSegmentData(source, m_layout.xmpSegments, packet) || source.Faulted()) {
         // A packet that cannot be read whole is never written over.
         m_pXmp.reset();
         m_xmpUnreadable = true;
+        NoteReadFault();
         return HandlerResult::Success;
     }
     ParseXmp(packet);
@@ -120,7 +127,8 @@ int JPEGFile::ReadPhotoshopData()
         return HandlerResult::NotOpen;
     if (!m_layout.photoshopSegments.empty() && m_photoshopBlock.empty()) {
         StreamByteSource source(Stream());
-        ReadSegmentData(source, m_layout.photoshopSegments, m_photoshopBlock);
+        if (!ReadSegmentData(source, m_layout.photoshopSegments, m_photoshopBlock) || source.Faulted())
+            NoteReadFault();
     }
     if (m_iptcRead && !m_photoshopBlock.empty()) {
         uint64_t length = m_photoshopBlock.size();
@@ -167,8 +175,9 @@ int JPEGFile::WriteXmpData()
     SerializeToString(*xmp, packet, kCompactForm, 0);
     if (packet.empty())
         return HandlerResult::NotFound;
-    // The present packet's space is the step, so that a packet that still fits is rewritten in
-    // place; a first packet (or one without any space) gets half as much again as it needs.
+    // The present packet's space is the step, so that the file keeps its length while the
+    // packet still fits; a first packet (or one without any space) gets half as much again as
+    // it needs.
     const int64_t present = presentPacketSpace();
     const int64_t step = present > 0 ? present : FirstPacketStep(static_cast<int64_t>(packet.size()));
     int64_t length = ChoosePacketLength(unpaddedPacketLength(packet), step);

@@ -103,11 +103,8 @@ PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegL
     if (packet.empty() || static_cast<int64_t>(packet.size()) > JpegLimits::MaxXmpPacket)
         return PacketWriteResult::TooLarge;
 
-    if (layout.xmpSegments.size() == 1
-        && layout.xmpSegments.front().dataLength == static_cast<int64_t>(packet.size())) {
-        const JpegSegment& present = layout.xmpSegments.front();
-        return fromReplace(OverwriteInPlace(path, layout.fileSize, present.dataPosition, packet));
-    }
+    // Even a packet of the present one's length goes into a new file: written over the live
+    // packet, a crash could leave it torn.
     std::vector<FileEdit> edits = editsFor(layout, packet);
     keepMultiPictureIndex(path, layout, edits);
     return fromReplace(ReplaceFileWithEdits(path, layout.fileSize, std::move(edits), observer));

@@ -37,13 +37,18 @@ int TIFFFile::Open(const std::string& path, int headerOffset)
         return opened;
     m_io = std::make_unique<PosixFile>();
     if (!m_io->open(path, m_readOnly ? PosixFile::Mode::ReadOnly : PosixFile::Mode::ReadWrite)) {
+        NoteReadFault();
         m_io.reset();
         Stream().close();
         return HandlerResult::CannotOpen;
     }
-    if (headerOffset < 0)
+    if (headerOffset < 0) {
+        NoteReadFault();
         return HandlerResult::NotSupported;
+    }
     m_status = ReadTiffLayout(*m_io, static_cast<uint64_t>(headerOffset), *m_layout);
+    if (m_status != TiffLayoutStatus::Complete)
+        NoteReadFault();
     switch (m_status) {
     case TiffLayoutStatus::Complete:
         return HandlerResult::Success;
@@ -100,6 +105,7 @@ int TIFFFile::ReadXmpData()
     if (!ReadTiffTagData(
             *m_io, *m_layout, m_layout->directories[0].entries[static_cast<size_t>(index)], data)) {
         m_xmpUnreadable = true;
+        NoteReadFault();
         return HandlerResult::BadFile;
     }
     ParseXmp(std::string(data.begin(), data.end()));
@@ -110,8 +116,12 @@ bool TIFFFile::readTagData(uint16_t tag, std::string& data)
 {
     const TiffEntry* entry = m_layout->find(tag);
     std::vector<uint8_t> bytes;
-    if (!entry || !ReadTiffTagData(*m_io, *m_layout, *entry, bytes))
+    if (!entry)
         return false;
+    if (!ReadTiffTagData(*m_io, *m_layout, *entry, bytes)) {
+        NoteReadFault();
+        return false;
+    }
     data.assign(bytes.begin(), bytes.end());
     return true;
 }

@@ -20,3 +20,20 @@ int TiffLayout::xmpEntryIndex() const
     }
     return -1;
 }
+
+bool TiffLayout::inUse(uint64_t at, uint64_t size) const
+{
+    if (TiffRange{0, TiffHeader::Size}.overlaps(at, size))
+        return true;
+    for (const TiffDirectory& directory : directories) {
+        if (TiffRange{directory.offset, directory.byteSize()}.overlaps(at, size))
+            return true;
+        for (const TiffEntry& entry : directory.entries)
+            if (!entry.holdsValue() && TiffRange{entry.value, entry.length()}.overlaps(at, size))
+                return true;
+    }
+    for (const TiffRange& range : imageData)
+        if (range.overlaps(at, size))
+            return true;
+    return false;
+}

@@ -17,11 +17,20 @@ constexpr uint64_t Size = 8;
 constexpr uint64_t FirstDirectoryField = 4; // where the header keeps the first directory's offset
 } // namespace TiffHeader
 
+// A stretch of the file, counted from the start of the TIFF data.
+struct TiffRange {
+    uint64_t offset = 0;
+    uint64_t length = 0;
+
+    bool overlaps(uint64_t at, uint64_t size) const { return at < offset + length && offset < at + size; }
+};
+
 struct TiffLayout {
     TiffByteOrder order = TiffByteOrder::Little;
     uint64_t base = 0; // file position of the header; every offset in the file counts from it
     uint32_t firstDirectory = 0;
     std::vector<TiffDirectory> directories; // in chain order, the header's own first
+    std::vector<TiffRange> imageData; // every strip and tile of every directory
 
     // First match in chain order (type 0: any type); null when none.
     const TiffEntry* find(uint16_t tag, uint16_t type = 0) const;
@@ -29,4 +38,8 @@ struct TiffLayout {
     // The entry of the first directory that holds the XMP packet (tag 700 of type BYTE or
     // UNDEFINED), its index there, or -1.
     int xmpEntryIndex() const;
+
+    // Whether anything the file's structure points to (header, directories, entry data,
+    // strips and tiles) lies in the stretch.
+    bool inUse(uint64_t at, uint64_t size) const;
 };

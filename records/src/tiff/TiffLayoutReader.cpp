@@ -32,6 +32,48 @@ TiffLayoutStatus readHeader(RandomAccessFile& file, uint64_t base, uint64_t size
     return TiffLayoutStatus::Complete;
 }
 
+// The numbers of a SHORT or LONG entry; false for another type or unreadable data.
+bool readNumbers(
+    RandomAccessFile& file, const TiffLayout& layout, const TiffEntry& entry, std::vector<uint64_t>& numbers)
+{
+    const auto type = static_cast<TiffType>(entry.type);
+    if (type != TiffType::Short && type != TiffType::Long)
+        return false;
+    std::vector<uint8_t> data;
+    if (!ReadTiffTagData(file, layout, entry, data))
+        return false;
+    const size_t width = type == TiffType::Short ? 2 : 4;
+    numbers.clear();
+    for (size_t at = 0; at + width <= data.size(); at += width)
+        numbers.push_back(width == 2 ? ByteOrder::Read16(data.data() + at, layout.order)
+                                     : ByteOrder::Read32(data.data() + at, layout.order));
+    return true;
+}
+
+// Notes where the directory's strips or tiles lie; false when one reaches past the end of the
+// file (a file cut short) or their tables cannot be read.
+bool readImageData(RandomAccessFile& file, uint64_t size, const TiffDirectory& directory, TiffLayout& layout)
+{
+    const uint16_t pairs[][2] = {
+        {TiffTag::StripOffsets, TiffTag::StripByteCounts}, {TiffTag::TileOffsets, TiffTag::TileByteCounts}};
+    for (const auto& pair : pairs) {
+        const TiffEntry* offsets = directory.find(pair[0]);
+        const TiffEntry* counts = directory.find(pair[1]);
+        if (!offsets || !counts)
+            continue;
+        std::vector<uint64_t> starts;
+        std::vector<uint64_t> lengths;
+        if (!readNumbers(file, layout, *offsets, starts) || !readNumbers(file, layout, *counts, lengths))
+            return false;
+        for (size_t i = 0; i < starts.size() && i < lengths.size(); ++i) {
+            if (!fitsIn(starts[i], lengths[i], size))
+                return false;
+            layout.imageData.push_back({starts[i], lengths[i]});
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 TiffLayoutStatus ReadTiffLayout(RandomAccessFile& file, uint64_t base, TiffLayout& layout)
@@ -77,6 +119,9 @@ TiffLayoutStatus ReadTiffLayout(RandomAccessFile& file, uint64_t base, TiffLayou
             if (!entry.holdsValue() && !fitsIn(entry.value, entry.length(), size))
                 return TiffLayoutStatus::Damaged;
     } while (offset != 0);
+    for (const TiffDirectory& directory : layout.directories)
+        if (!readImageData(file, size, directory, layout))
+            return TiffLayoutStatus::Damaged;
     return TiffLayoutStatus::Complete;
 }
 

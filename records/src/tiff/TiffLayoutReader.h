@@ -14,7 +14,7 @@ enum class TiffLayoutStatus {
     Complete, // header and every directory read, every entry's data inside the file
     NotTiff, // no classic TIFF header (also a file too short to hold one)
     BigTiff, // the 64-bit variant, which this program does not handle
-    Damaged, // a directory or an entry's data lies outside the file, or the chain loops
+    Damaged, // a directory, an entry's data, a strip or a tile lies outside the file, or the chain loops
 };
 
 // More pages than any scan has; the bound ends a hostile chain of small directories.

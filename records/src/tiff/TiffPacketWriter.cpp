@@ -9,6 +9,7 @@
 namespace {
 
 constexpr uint64_t kMaxOffset = std::numeric_limits<uint32_t>::max();
+constexpr uint8_t kBlank = ' ';
 
 // TIFF wants every offset on a word (even) boundary.
 uint64_t evenUp(uint64_t offset)
@@ -75,6 +76,71 @@ private:
     bool m_committed = false;
 };
 
+enum class Switch {
+    NotMade, // the bytes there are still the old ones
+    Made, // the new bytes are in place (see `synced` for whether they are on the disk)
+    Unknown, // the write failed and the bytes there cannot be told
+};
+
+// Writes the few bytes that put the new ones in use. Once the appended bytes may be in use
+// they are no longer cut off again.
+Switch switchTo(RandomAccessFile& file, uint64_t at, const uint8_t* bytes, size_t length, Appender& appender,
+    bool& synced)
+{
+    synced = false;
+    std::vector<uint8_t> old(length);
+    if (!file.readAt(at, old.data(), length))
+        return Switch::NotMade;
+    if (file.writeAt(at, bytes, length)) {
+        appender.commit();
+        synced = file.sync();
+        return Switch::Made;
+    }
+    std::vector<uint8_t> present(length);
+    if (file.readAt(at, present.data(), length) && present == old)
+        return Switch::NotMade;
+    appender.commit();
+    return Switch::Unknown;
+}
+
+void writeBlanks(RandomAccessFile& file, uint64_t at, uint64_t length)
+{
+    const std::vector<uint8_t> blanks(static_cast<size_t>(length), kBlank);
+    if (file.writeAt(at, blanks.data(), blanks.size()))
+        file.sync();
+}
+
+// The blank stretch beside the live packet that a former save left, when it can take the
+// new packet: nothing of the structure points into it. From the start of the TIFF data; 0
+// for none. False when the file cannot be read.
+bool findDeadSlot(RandomAccessFile& file, const TiffLayout& layout, const TiffEntry& entry, uint64_t fileSize,
+    uint64_t& found)
+{
+    found = 0;
+    const uint64_t live = entry.value;
+    const uint64_t length = entry.length();
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    for (const uint64_t slot : {live + length, live >= length ? live - length : 0}) {
+        if (slot < TiffHeader::Size || slot + length > fileSize - layout.base || layout.inUse(slot, length))
+            continue;
+        if (!file.readAt(layout.base + slot, bytes.data(), bytes.size()))
+            return false;
+        if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == kBlank; })) {
+            found = slot;
+            return true;
+        }
+    }
+    return true;
+}
+
+// Overwrites a packet no entry points to any more with blanks, so that the values it held
+// leave the file. Its failure leaves the new packet in use all the same.
+void blankOut(RandomAccessFile& file, const TiffLayout& layout, const TiffRange& former)
+{
+    if (former.length > 0 && !layout.inUse(former.offset, former.length))
+        writeBlanks(file, layout.base + former.offset, former.length);
+}
+
 } // namespace
 
 TiffPacketWrite WriteTiffXmpPacket(
@@ -85,20 +151,50 @@ TiffPacketWrite WriteTiffXmpPacket(
     TiffDirectory& first = layout.directories.front();
     const int index = layout.xmpEntryIndex();
 
-    if (index >= 0) {
-        TiffEntry& entry = first.entries[static_cast<size_t>(index)];
-        if (!entry.holdsValue() && entry.length() == packet.size()) {
-            if (!file.writeAt(layout.base + entry.value, packet.data(), packet.size()) || !file.sync())
-                return TiffPacketWrite::Failed;
-            return TiffPacketWrite::Written;
-        }
-    }
-
     const auto end = file.size();
     if (!end)
         return TiffPacketWrite::Failed;
-    // Room for the packet, and for a new first directory one entry longer than the old.
-    const uint64_t needed = evenUp(evenUp(*end) + packet.size()) + first.byteSize() + kTiffEntrySize;
+    // The packet that is live now, blanked once the new one is in use.
+    TiffRange former;
+    if (index >= 0 && !first.entries[static_cast<size_t>(index)].holdsValue())
+        former = {first.entries[static_cast<size_t>(index)].value,
+            first.entries[static_cast<size_t>(index)].length()};
+
+    if (index >= 0 && former.length == packet.size()) {
+        // The blank slot a former save left beside the live packet takes the new one.
+        TiffEntry entry = first.entries[static_cast<size_t>(index)];
+        uint64_t slot = 0;
+        if (!findDeadSlot(file, layout, entry, *end, slot))
+            return TiffPacketWrite::Failed;
+        if (slot != 0) {
+            if (!file.writeAt(layout.base + slot, packet.data(), packet.size()) || !file.sync()) {
+                writeBlanks(file, layout.base + slot, packet.size());
+                return TiffPacketWrite::Failed;
+            }
+            entry.value = static_cast<uint32_t>(slot);
+            uint8_t bytes[kTiffEntrySize];
+            EncodeTiffEntry(entry, bytes, layout.order);
+            Appender nothing(file, *end);
+            bool synced = false;
+            const uint64_t at = layout.base + first.entryOffset(static_cast<size_t>(index)) + 4;
+            switch (switchTo(file, at, bytes + 4, 8, nothing, synced)) {
+            case Switch::NotMade:
+                writeBlanks(file, layout.base + slot, packet.size());
+                return TiffPacketWrite::Failed;
+            case Switch::Unknown:
+                return TiffPacketWrite::Failed;
+            case Switch::Made:
+                break;
+            }
+            first.entries[static_cast<size_t>(index)] = entry;
+            blankOut(file, layout, former);
+            return synced ? TiffPacketWrite::Written : TiffPacketWrite::Failed;
+        }
+    }
+
+    // Room for the packet and a blank slot as long for the next save, and for a new first
+    // directory one entry longer than the old.
+    const uint64_t needed = evenUp(evenUp(*end) + 2 * packet.size()) + first.byteSize() + kTiffEntrySize;
     if (packet.size() > kMaxOffset || needed - layout.base > kMaxOffset)
         return TiffPacketWrite::NoRoom;
     if (index < 0 && first.entries.size() >= std::numeric_limits<uint16_t>::max())
@@ -112,8 +208,10 @@ TiffPacketWrite WriteTiffXmpPacket(
         std::copy(packet.begin(), packet.end(), bytes);
         value = ByteOrder::Read32(bytes, layout.order);
     } else {
+        std::vector<uint8_t> region(packet.begin(), packet.end());
+        region.resize(2 * packet.size(), kBlank);
         uint64_t packetPosition = 0;
-        if (!appender.add(packet, packetPosition) || !file.sync())
+        if (!appender.add(region, packetPosition) || !file.sync())
             return TiffPacketWrite::Failed;
         value = static_cast<uint32_t>(packetPosition - layout.base);
     }
@@ -127,11 +225,12 @@ TiffPacketWrite WriteTiffXmpPacket(
         uint8_t bytes[kTiffEntrySize];
         EncodeTiffEntry(entry, bytes, layout.order);
         const uint64_t at = layout.base + first.entryOffset(static_cast<size_t>(index)) + 4;
-        appender.commit(); // from here on the appended bytes may be in use
-        if (!file.writeAt(at, bytes + 4, 8) || !file.sync())
+        bool synced = false;
+        if (switchTo(file, at, bytes + 4, 8, appender, synced) != Switch::Made)
             return TiffPacketWrite::Failed;
         first.entries[static_cast<size_t>(index)] = entry;
-        return TiffPacketWrite::Written;
+        blankOut(file, layout, former);
+        return synced ? TiffPacketWrite::Written : TiffPacketWrite::Failed;
     }
 
     TiffDirectory copy = withPacketEntry(first, count, value);
@@ -142,10 +241,11 @@ TiffPacketWrite WriteTiffXmpPacket(
     copy.offset = static_cast<uint32_t>(directoryPosition - layout.base);
     uint8_t pointer[4];
     ByteOrder::Write32(pointer, copy.offset, layout.order);
-    appender.commit();
-    if (!file.writeAt(layout.base + TiffHeader::FirstDirectoryField, pointer, 4) || !file.sync())
+    bool synced = false;
+    if (switchTo(file, layout.base + TiffHeader::FirstDirectoryField, pointer, 4, appender, synced)
+        != Switch::Made)
         return TiffPacketWrite::Failed;
     layout.firstDirectory = copy.offset;
     first = std::move(copy);
-    return TiffPacketWrite::Written;
+    return synced ? TiffPacketWrite::Written : TiffPacketWrite::Failed;
 }

@@ -2,16 +2,19 @@
 
 // Stores an XMP packet in tag 700 of a TIFF file's first directory without moving a single
 // existing byte, so that image data, strips, tiles and every sub-directory keep their
-// offsets, and so that a crash at any moment leaves a readable file holding either the old
-// or the new packet:
-// - a packet exactly as long as the old one is written over it;
-// - otherwise the packet is appended at the end of the file (at an even offset), synced,
-//   and only then does the tag 700 entry get its new count and offset;
+// offsets, and without ever writing over the live packet, so that a crash at any moment
+// leaves a readable file holding either the old or the new packet:
+// - a packet as long as the old one goes into the blank slot beside it that an earlier save
+//   left, when nothing points into that slot;
+// - otherwise the packet is appended at the end of the file (at an even offset), followed by
+//   a blank slot as long for the next save;
+// - once the new packet is synced, the tag 700 entry gets its new count and offset, and once
+//   that is synced, the old packet is overwritten with blanks, so that removed values leave
+//   the file (and the blanks become the next save's slot when they lie beside it);
 // - when the first directory has no tag 700 yet, a copy of it with the new entry (in tag
 //   order) is appended after the packet, synced, and the header's pointer to the first
 //   directory is changed last.
-// A packet of at most four bytes lives inside its entry. The space of an old packet or
-// directory stays in the file, unused.
+// A packet of at most four bytes lives inside its entry.
 
 #include "tiff/RandomAccessFile.h"
 #include "tiff/TiffLayout.h"

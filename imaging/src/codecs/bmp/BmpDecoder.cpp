@@ -6,9 +6,11 @@
 #include "imaging/ByteStream.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -17,12 +19,47 @@ constexpr DWORD kBmpType = 1;
 constexpr uint16_t kSignature = 0x4D42; // "BM"
 constexpr DWORD kCoreHeaderSize = 12;
 constexpr DWORD kLongHeaderSize = 64;
+// Headers that carry the red, green and blue masks themselves, right after the first 40
+// bytes (with an alpha mask from 56 bytes on): the 52- and 56-byte forms and the 108- and
+// 124-byte ones that most programs now write for pictures with alpha.
+constexpr DWORD kMaskHeaderSizes[] = {52, 56, 108, 124};
 
 enum class Compression : DWORD { None = 0, Rle8 = 1, Rle4 = 2, BitFields = 3 };
 
 // The failing step's message; the decoder's single exit turns it into the result.
 struct Failure {
     const char* message;
+};
+
+bool carriesMasks(DWORD headerSize)
+{
+    return std::find(std::begin(kMaskHeaderSizes), std::end(kMaskHeaderSizes), headerSize)
+        != std::end(kMaskHeaderSizes);
+}
+
+// One colour field of a 32-bit pixel, widened or narrowed to 8 bits.
+class Field32 {
+public:
+    // False for an empty mask, which names no colour.
+    bool set(uint32_t mask)
+    {
+        if (mask == 0)
+            return false;
+        m_mask = mask;
+        m_shift = std::countr_zero(mask);
+        m_width = std::popcount(mask);
+        return true;
+    }
+    BYTE expand(uint32_t pixel) const
+    {
+        const uint32_t value = (pixel & m_mask) >> m_shift;
+        return static_cast<BYTE>(m_width >= 8 ? value >> (m_width - 8) : value << (8 - m_width));
+    }
+
+private:
+    uint32_t m_mask = 0;
+    int m_shift = 0;
+    int m_width = 0;
 };
 
 LONG dotsPerInch(LONG pixelsPerMetre)
@@ -80,8 +117,10 @@ bool CPictureBMP::ReadBitmapInfo(CByteStream* stream, BITMAPINFOHEADER* header)
         if (size < bitmapinfo::kSize || !codecio::readExact(*stream, b + 4, bitmapinfo::kSize - 4))
             return false;
         *header = bitmapinfo::parse(b);
-        if (size > bitmapinfo::kSize && size != kLongHeaderSize) {
-            // Longer headers are accepted only when they describe a plain bitmap.
+        const bool bitFields = header->biCompression == static_cast<DWORD>(Compression::BitFields)
+            && (header->biBitCount == 16 || header->biBitCount == 32);
+        if (size > bitmapinfo::kSize && size != kLongHeaderSize && !(carriesMasks(size) && bitFields)) {
+            // Other longer headers are accepted only when they describe a plain bitmap.
             const uint64_t expected
                 = ((static_cast<uint64_t>(header->biBitCount) * static_cast<uint32_t>(header->biWidth) + 31)
                       / 32)
@@ -121,6 +160,7 @@ bool CPictureBMP::Decode(CByteStream* stream)
             stream->Seek(start, SEEK_SET);
         }
 
+        const LONG infoStart = stream->Tell();
         BITMAPINFOHEADER info;
         if (!ReadBitmapInfo(stream, &info))
             throw Failure{"Error reading BMP info"};
@@ -148,6 +188,7 @@ bool CPictureBMP::Decode(CByteStream* stream)
             // Header-only mode: the size is all the caller wants.
             m_header.biWidth = info.biWidth;
             m_header.biHeight = info.biHeight;
+            m_header.biBitCount = info.biBitCount > 8 ? 24 : info.biBitCount; // the picture's depth
             SetLastError("output dimensions returned");
             return true;
         }
@@ -193,19 +234,47 @@ bool CPictureBMP::Decode(CByteStream* stream)
         };
         const uint64_t width = static_cast<uint32_t>(info.biWidth);
         const uint64_t height = static_cast<uint32_t>(info.biHeight);
+        // The red, green and blue masks of a bit-field picture: inside the longer headers,
+        // right after a 40-byte one.
+        auto readMasks = [&](uint32_t(&masks)[3]) {
+            const LONG after = stream->Tell();
+            const bool inHeader = carriesMasks(info.biSize);
+            if (inHeader)
+                stream->Seek(infoStart + static_cast<LONG>(bitmapinfo::kSize), SEEK_SET);
+            uint8_t b[12];
+            if (!codecio::readExact(*stream, b, sizeof b))
+                throw Failure{"Error reading BMP info"};
+            for (int i = 0; i < 3; ++i)
+                masks[i] = codecio::get32(b + 4 * i);
+            if (inHeader)
+                stream->Seek(after, SEEK_SET);
+        };
         switch (info.biBitCount) {
         case 32: {
             if (compression != Compression::None && compression != Compression::BitFields)
                 throw Failure{"unknown compression"};
+            // Blue, green, red and an unused byte per pixel, unless the longer headers name
+            // other masks; masks after a 40-byte header are passed over like the older
+            // readers do.
+            uint32_t masks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
+            if (compression == Compression::BitFields && carriesMasks(info.biSize))
+                readMasks(masks);
+            Field32 red, green, blue;
+            if (!red.set(masks[0]) || !green.set(masks[1]) || !blue.set(masks[2]))
+                throw Failure{"unknown compression"};
             moveToData();
-            // Blue, green, red and an unused byte per pixel; rows need no padding.
+            // Rows need no padding.
             std::vector<uint8_t> row(static_cast<size_t>(width * 4));
             for (uint64_t y = 0; y < height; ++y) {
                 const size_t got = stream->Read(row.data(), 1, row.size());
                 std::memset(row.data() + got, 0, row.size() - got);
                 BYTE* dest = GetBits(static_cast<DWORD>(y));
-                for (uint64_t x = 0; x < width; ++x)
-                    std::memcpy(dest + x * 3, row.data() + x * 4, 3);
+                for (uint64_t x = 0; x < width; ++x) {
+                    const uint32_t pixel = codecio::get32(row.data() + x * 4);
+                    dest[x * 3] = blue.expand(pixel);
+                    dest[x * 3 + 1] = green.expand(pixel);
+                    dest[x * 3 + 2] = red.expand(pixel);
+                }
             }
             break;
         }
@@ -217,13 +286,8 @@ bool CPictureBMP::Decode(CByteStream* stream)
             break;
         case 16: {
             uint32_t masks[3] = {0x7C00, 0x3E0, 0x1F};
-            if (compression == Compression::BitFields) {
-                uint8_t b[12];
-                if (!codecio::readExact(*stream, b, sizeof b))
-                    throw Failure{"Error reading BMP info"};
-                for (int i = 0; i < 3; ++i)
-                    masks[i] = codecio::get32(b + 4 * i);
-            }
+            if (compression == Compression::BitFields)
+                readMasks(masks);
             if (masks[0] > 0xFFFF || masks[1] > 0xFFFF || masks[2] > 0xFFFF)
                 throw Failure{"unknown compression"};
             moveToData();

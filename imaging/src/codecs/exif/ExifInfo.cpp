@@ -29,6 +29,14 @@ int32_t toInt32(double value)
     return static_cast<int32_t>(value);
 }
 
+// A thumbnail offset or length; one that is not a finite number counts as absent (zero).
+uint32_t toThumbnailField(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<uint32_t>(std::clamp(value, 0.0, 4294967295.0));
+}
+
 float toFloat(double value)
 {
     constexpr double kMax = std::numeric_limits<float>::max();
@@ -419,10 +427,10 @@ void CExifInfo::interpretTag(
             r.resolutionUnit = inches;
         break;
     case ExifTag::ThumbnailOffset:
-        thumbnail.offset = static_cast<uint32_t>(std::clamp(v, 0.0, 4294967295.0));
+        thumbnail.offset = toThumbnailField(v);
         break;
     case ExifTag::ThumbnailLength:
-        thumbnail.length = static_cast<uint32_t>(std::clamp(v, 0.0, 4294967295.0));
+        thumbnail.length = toThumbnailField(v);
         break;
     case ExifTag::ExposureTime:
         r.exposureTime = toFloat(v);

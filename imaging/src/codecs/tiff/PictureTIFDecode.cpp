@@ -37,6 +37,52 @@ bool isRgbaPage(uint16_t photometric, uint16_t bitsPerSample)
     }
 }
 
+// The most samples a pixel may carry: colour, alpha and a few extra channels, which the
+// decoder drops. More only make a tiny file ask for a huge strip buffer.
+constexpr uint16_t kMaxSamplesPerPixel = 16;
+
+// A strip or tile buffer of compressed data is never made larger than this, whatever the
+// codec's expansion could reach.
+constexpr uint64_t kMaxCompressedStripBytes = 256ull << 20;
+
+// How many decoded bytes one stored byte can become at most under a compression, or zero
+// where no useful bound is known (fax, JPEG and the like: only the fixed cap holds).
+uint64_t worstExpansion(uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return 64; // two bytes repeat one byte 128 times
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return 1032; // the most a deflate stream can expand
+    case COMPRESSION_LZW:
+        return 4096; // one code of at most 12 bits stands for at most 4096 bytes
+    default:
+        return 0;
+    }
+}
+
+// The largest strip or tile buffer that a file of this size could fill: uncompressed data
+// must lie in the file; compressed data expands at most by the codec's ratio and never past
+// the fixed cap.
+uint64_t plausibleStripBytes(uint64_t fileSize, uint16_t compression)
+{
+    const uint64_t ratio = worstExpansion(compression);
+    if (ratio == 1)
+        return fileSize;
+    if (ratio == 0)
+        return kMaxCompressedStripBytes;
+    return std::min(kMaxCompressedStripBytes, fileSize * ratio);
+}
+
+uint64_t fileSizeOf(TIFF* tif)
+{
+    const TIFFSizeProc size = TIFFGetSizeProc(tif);
+    return size ? static_cast<uint64_t>(size(TIFFClientdata(tif))) : 0;
+}
+
 bool isGreyOrPalette(uint16_t photometric)
 {
     return photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK
@@ -75,6 +121,9 @@ bool CPictureTIF::DecodePage(TIFF* tif)
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+
+    if (samples > kMaxSamplesPerPixel)
+        return Fail("Too many samples per pixel in TIFF file");
 
     if (GetEscape() == -1) {
         m_header.biWidth = static_cast<LONG>(width);
@@ -272,6 +321,13 @@ bool CPictureTIF::DecodeDirect(TIFF* tif, uint32_t width, uint32_t height, uint3
     if (lineSize > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
         return Fail("CPictureTIF can't allocate memory");
     const uint64_t stripBytes = lineSize * rowsPerStrip;
+    // Neither buffer may outgrow libtiff's own strip or tile size, nor what the file's size
+    // makes plausible, so a tiny file cannot take gigabytes.
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const uint64_t plausible = plausibleStripBytes(fileSizeOf(tif), compression);
+    if (tiled ? tileSize > plausible : stripBytes > std::min(TIFFStripSize64(tif), plausible))
+        return Fail("Corrupted TIFF file!");
     std::vector<uint8_t> strip;
     std::vector<uint8_t> tile;
     std::vector<uint8_t> values;

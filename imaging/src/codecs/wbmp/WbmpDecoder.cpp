@@ -6,6 +6,27 @@
 namespace {
 
 constexpr DWORD kWbmpType = 8;
+// Sides beyond this are not wireless bitmaps but damage: 65535 x 65535 is already 512 MB.
+constexpr uint32_t kMaxSide = 0xFFFF;
+constexpr int kMaxIntegerBytes = 3; // enough for kMaxSide in 7 bits a byte
+
+enum class IntegerRead { Ok, Short, TooLarge };
+
+// Reads one of the format's multi-byte integers: 7 bits a byte, most significant first, the
+// high bit set on every byte but the last.
+IntegerRead readInteger(CByteStream& stream, uint32_t& value)
+{
+    value = 0;
+    for (int i = 0; i < kMaxIntegerBytes; ++i) {
+        uint8_t b = 0;
+        if (!codecio::readExact(stream, &b, 1))
+            return IntegerRead::Short;
+        value = (value << 7) | (b & 0x7F);
+        if ((b & 0x80) == 0)
+            return value <= kMaxSide ? IntegerRead::Ok : IntegerRead::TooLarge;
+    }
+    return IntegerRead::TooLarge;
+}
 
 } // namespace
 
@@ -17,8 +38,8 @@ bool CPictureWBMP::Decode(CByteStream* stream)
 {
     if (stream == nullptr)
         return false;
-    // Type, fixed header byte, width, height.
-    uint8_t header[4];
+    // Type and fixed header byte, then the width and height as multi-byte integers.
+    uint8_t header[2];
     if (!codecio::readExact(*stream, header, sizeof header)) {
         SetLastError("Not a WBMP");
         return false;
@@ -27,11 +48,26 @@ bool CPictureWBMP::Decode(CByteStream* stream)
         SetLastError("Unsupported WBMP type");
         return false;
     }
-    const DWORD width = header[2];
-    const DWORD height = header[3];
-    if (width == 0 || height == 0) {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    IntegerRead read = readInteger(*stream, width);
+    if (read == IntegerRead::Ok)
+        read = readInteger(*stream, height);
+    if (read == IntegerRead::Short) {
+        SetLastError("Not a WBMP");
+        return false;
+    }
+    if (read == IntegerRead::TooLarge || width == 0 || height == 0) {
         SetLastError("Corrupted WBMP");
         return false;
+    }
+    if (GetEscape() == -1) {
+        // Header-only mode: the size is all the caller wants.
+        m_header.biWidth = static_cast<LONG>(width);
+        m_header.biHeight = static_cast<LONG>(height);
+        m_header.biBitCount = 1;
+        SetLastError("output dimensions returned");
+        return true;
     }
     if (!Create(width, height, 1, kWbmpType)) {
         SetLastError("WBMP Create failed");

@@ -7,6 +7,15 @@ namespace {
 
 constexpr DWORD kMaxSide = 255;
 
+// Writes one of the format's multi-byte integers: 7 bits a byte, most significant first, the
+// high bit set on every byte but the last.
+void writeInteger(codecio::Writer& out, DWORD value)
+{
+    if (value >= 0x80)
+        out.u8(0x80 | (value >> 7));
+    out.u8(value & 0x7F);
+}
+
 } // namespace
 
 bool CPictureWBMP::Encode(CByteStream* stream)
@@ -20,8 +29,8 @@ bool CPictureWBMP::Encode(CByteStream* stream)
     codecio::Writer out(*stream);
     out.u8(0);
     out.u8(0);
-    out.u8(GetWidth());
-    out.u8(GetHeight());
+    writeInteger(out, GetWidth());
+    writeInteger(out, GetHeight());
     // The indices as they stand; the palette is not consulted.
     const size_t rowBytes = (GetWidth() + 7) / 8;
     for (DWORD m = 0; m < GetHeight(); ++m)

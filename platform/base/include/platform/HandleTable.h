@@ -70,6 +70,16 @@ public:
         return object;
     }
 
+    // How many handles are live.
+    size_t size() const
+    {
+        std::lock_guard lock(m_mutex);
+        size_t n = 0;
+        for (const Slot& slot : m_slots)
+            n += slot.object != nullptr;
+        return n;
+    }
+
     // Every live handle, in index order.
     std::vector<uintptr_t> handles() const
     {

@@ -32,6 +32,17 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int cchWideC
     int cbMultiByte, LPCSTR defaultChar, LPBOOL usedDefaultChar);
 UINT GetACP();
 
+constexpr int MAX_LEADBYTES = 12;
+constexpr int MAX_DEFAULTCHAR = 2;
+struct CPINFO {
+    UINT MaxCharSize = 0; // the longest character in bytes
+    BYTE DefaultChar[MAX_DEFAULTCHAR] = {};
+    BYTE LeadByte[MAX_LEADBYTES] = {}; // ranges of lead bytes of a double-byte page, none here
+};
+using LPCPINFO = CPINFO*;
+// The ANSI page (UTF-8), UTF-8 and Windows-1252; any other page fails.
+BOOL GetCPInfo(UINT codePage, LPCPINFO info);
+
 namespace platform {
 
 // Decodes UTF-8. Without `strict`, each invalid sequence becomes U+FFFD; with it, any invalid

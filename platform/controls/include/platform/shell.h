@@ -39,6 +39,28 @@ ShellLauncher xdgOpenLauncher();
 // The argument lists ShellExecute passed on, oldest first; cleared by clearShellLog.
 const std::vector<std::vector<std::string>>& shellLog();
 void clearShellLog();
+// The launcher installed now, or none.
+ShellLauncher currentShellLauncher();
+} // namespace platform::controls
+
+// ---- Running a program from a command line ---------------------------------------------
+
+// Splits the line as the desktop does (the program up to a blank or between quotes, then
+// arguments with quotes and backslashes by the runtime's rules) and hands the list to the
+// shell launcher, without a shell. Answers a value above 31 on success, else
+// ERROR_FILE_NOT_FOUND (an empty line, or the launcher could not start the program).
+UINT WinExec(LPCSTR commandLine, UINT show);
+
+namespace platform::controls {
+struct WinExecRecord {
+    std::string commandLine;
+    std::vector<std::string> arguments;
+    UINT show = 0;
+};
+std::vector<std::string> SplitCommandLine(const std::string& line);
+// The calls WinExec passed on, oldest first; cleared by clearWinExecLog.
+const std::vector<WinExecRecord>& winExecLog();
+void clearWinExecLog();
 } // namespace platform::controls
 
 // ---- Component objects: only the shell link --------------------------------------------
@@ -126,7 +148,8 @@ HRESULT CoCreateInstance(REFCLSID classId, LPUNKNOWN outer, DWORD context, REFII
 // ---- Modules ---------------------------------------------------------------------------
 
 // A table of the modules the program knows: the common controls (DllGetVersion answers
-// 6.0) and nothing else; the visual-styles library is absent, as on a classic desktop.
+// 6.0 unless a test says otherwise) and what tests register; the visual-styles library is
+// absent, as on a classic desktop.
 // A procedure of any type: casting it to the real type draws no warning.
 using FARPROC = void (*)();
 HMODULE LoadLibraryA(LPCSTR name);
@@ -141,6 +164,30 @@ inline HMODULE GetModuleHandle(LPCSTR name)
     return GetModuleHandleA(name);
 }
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+
+namespace platform::controls {
+// For tests: what the common controls' DllGetVersion answers from now on. A failing result
+// leaves the record untouched and is returned as it is.
+struct CommonControlsVersion {
+    DWORD major = 6;
+    DWORD minor = 0;
+    DWORD build = 0;
+    DWORD platformId = 2; // the NT platform
+    HRESULT result = S_OK;
+};
+void setCommonControlsVersion(const CommonControlsVersion& answer);
+void resetCommonControlsVersion();
+
+// For tests: adds a module with the named exports to the table. A name already known (the
+// common controls among them) is hidden by the newest module registered under it until the
+// registered modules are removed; their handles then stop working.
+struct ModuleExport {
+    std::string name;
+    FARPROC procedure = nullptr;
+};
+void registerModule(const std::string& name, std::vector<ModuleExport> exports);
+void removeRegisteredModules();
+} // namespace platform::controls
 
 // ---- Files and paths -------------------------------------------------------------------
 

@@ -239,6 +239,8 @@ HGLOBAL GlobalFree(HGLOBAL block);
 UINT GlobalFlags(HGLOBAL block);
 
 // Resources compiled into the program.
+// The numbered type of menu templates: the classic binary form of a menu of the resource script.
+#define RT_MENU MAKEINTRESOURCEA(4)
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
 inline HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type)
 {

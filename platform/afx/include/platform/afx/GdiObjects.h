@@ -7,6 +7,13 @@
 #include "platform/afx/RuntimeClass.h"
 #include "platform/gdi.h"
 
+// A colour a mapped bitmap replaces, and the colour it becomes.
+struct COLORMAP {
+    COLORREF from = 0;
+    COLORREF to = 0;
+};
+using LPCOLORMAP = COLORMAP*;
+
 class CGdiObject : public CObject {
     DECLARE_DYNAMIC(CGdiObject)
 public:
@@ -67,6 +74,14 @@ public:
         return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
     }
     BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
+    // A bitmap resource (a device-independent bitmap led by its header, as the toolbar's image
+    // wells are) of the resource module, as a bitmap of the screen; false when missing or damaged.
+    BOOL LoadBitmap(UINT id);
+    BOOL LoadBitmap(LPCSTR name);
+    // The same with the classic greys, black and white taken as system colours: black the
+    // button text, dark grey the button shadow, silver the button face and white the button
+    // highlight; `map` (pairs from, to) replaces that table when given.
+    BOOL LoadMappedBitmap(UINT id, UINT flags = 0, const COLORMAP* map = nullptr, int mapSize = 0);
     int GetBitmap(BITMAP* info) const { return GetObject(sizeof(BITMAP), info); }
     static CBitmap* FromHandle(HBITMAP bitmap);
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }

@@ -6,6 +6,9 @@
 
 #include "platform/afx/CommonControls.h"
 #include "platform/afx/ControlBar.h"
+#include "platform/afx/Maps.h"
+
+#include <vector>
 
 // Button styles in one word: the control's style in the low word, its state in the high
 // word with "enabled" turned round into "disabled".
@@ -22,7 +25,7 @@ class CToolBar : public CControlBar {
     DECLARE_DYNAMIC(CToolBar)
 public:
     CToolBar() = default;
-    ~CToolBar() override { m_toolBarCtrl.m_hWnd = nullptr; }
+    ~CToolBar() override;
 
     BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR)
     {
@@ -43,13 +46,48 @@ public:
     void SetButtonInfo(int index, UINT id, UINT style, int image);
     CToolBarCtrl& GetToolBarCtrl() const { return m_toolBarCtrl; }
 
+    // The image well from a bitmap resource of the resource module. The module and the resource
+    // are remembered, so that the images can be made again at another size.
+    BOOL LoadBitmap(LPCSTR resourceName);
+    BOOL LoadBitmap(UINT resourceId) { return LoadBitmap(MAKEINTRESOURCEA(static_cast<WORD>(resourceId))); }
+    // The bitmap's images become the bar's: added to an empty well, else in place of the old
+    // ones. The bar owns the bitmap from then on.
+    BOOL AddReplaceBitmap(HBITMAP bitmap);
+    // Button and image sizes; a button is at least 7 pixels wider and 6 higher than its image.
+    void SetSizes(SIZE button, SIZE image);
+
     CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 
-private:
+    HMODULE m_hInstImageWell = nullptr;
+    HRSRC m_hRsrcImageWell = nullptr;
+    HBITMAP m_hbmImageWell = nullptr;
+    CSize m_sizeImage{16, 15};
+    CSize m_sizeButton{23, 22};
+    // Button texts and their indexes in the control's string pool, made on first use.
+    CMapStringToPtr* m_pStringMap = nullptr;
+    // The buttons' layout is to be worked out again before the bar is next measured.
+    BOOL m_bDelayedButtonLayout = TRUE;
+
+protected:
+    // A button's record, and setting one: a record that differs in more than its state
+    // replaces the button.
     bool getButton(int index, TBBUTTON& button) const;
     void setButton(int index, const TBBUTTON& button);
 
+private:
     // Stands for this bar's window as the control; not in the permanent map.
     mutable CToolBarCtrl m_toolBarCtrl;
 };
+
+namespace platform::afx {
+// The packed device-independent bitmap (header, colour table, rows) of a bitmap resource,
+// checked to be whole; empty when the resource is missing or damaged. A resource compiled from
+// a bitmap file may keep the file's header, which is left out.
+std::vector<BYTE> bitmapResourceBits(HMODULE module, HRSRC resource);
+// The resource type of bitmaps.
+inline LPCSTR bitmapResourceType()
+{
+    return MAKEINTRESOURCEA(2);
+}
+} // namespace platform::afx

@@ -1,0 +1,166 @@
+// Small damaged files that once made the decoders take gigabytes or compute undefined values:
+// each now gives a clear refusal, or its size alone from a header-only pass, and takes little
+// memory.
+#include "AllocationWatch.h"
+#include "CodecTestSupport.h"
+
+#include "imaging/ExifInfo.h"
+#include "imaging/MemoryStream.h"
+#include "imaging/Picture.h"
+#include "imaging/PictureJPG.h"
+#include "imaging/PictureTIF.h"
+#include "imaging/PictureType.h"
+#include "platform/gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+using codectest::Bytes;
+
+namespace {
+
+const std::filesystem::path kHostile = std::filesystem::path(KAVEL_TEST_DATA_DIR) / "hostile";
+
+constexpr uint64_t kMegabyte = 1u << 20;
+constexpr uint64_t kDecodeBudget = 256 * kMegabyte;
+constexpr uint64_t kHeaderBudget = 1 * kMegabyte;
+
+Bytes fixture(const std::string& name)
+{
+    return testsupport::readBytes(kHostile / name);
+}
+
+// Fails the test when the action held more than `budget` bytes at once.
+void expectPeakUnder(uint64_t budget, const std::function<void()>& action)
+{
+    const auto peak = allocationwatch::peakBytes(action);
+    if (peak) {
+        EXPECT_LT(*peak, budget);
+    }
+}
+
+} // namespace
+
+TEST(HostileFile, ThumbnailOffsetOrLengthThatIsNotANumberCountsAsAbsent)
+{
+    // Blocks as they follow an APP1 marker, walked both as a marker stream and as a bare block.
+    for (const char* name : {"exif/thumbnail_nan_1.exif", "exif/thumbnail_nan_2.exif",
+             "exif/thumbnail_nan_3.exif", "exif/thumbnail_nan_4.exif"}) {
+        SCOPED_TRACE(name);
+        Bytes bytes = fixture(name);
+        {
+            CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            tag_ExifInfo record;
+            CExifInfo reader(&record);
+            reader.DecodeExif(&stream, CExifInfo::kReadInfo | CExifInfo::kReadImageData);
+            EXPECT_EQ(record.thumbnail, nullptr);
+            EXPECT_EQ(record.thumbnailSize, 0u);
+        }
+        if (bytes.size() + 2 <= 0xFFFF) {
+            tag_ExifInfo record;
+            CExifInfo reader(&record);
+            reader.process_EXIF(bytes.data(), static_cast<uint32_t>(bytes.size() + 2));
+            EXPECT_EQ(record.thumbnail, nullptr);
+            EXPECT_EQ(record.thumbnailSize, 0u);
+        }
+    }
+
+    // The same tag in a whole JPEG file, through the loader's format detection.
+    const std::string path = (kHostile / "exif/thumbnail_nan.jpg").string();
+    Bytes bytes = fixture("exif/thumbnail_nan.jpg");
+    CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    CPictureJPG jpeg;
+    ASSERT_TRUE(jpeg.Decode(&stream)) << jpeg.GetLastError();
+    EXPECT_EQ(jpeg.GetExifInfo().thumbnailSize, 0u);
+    CPicture detected;
+    EXPECT_TRUE(detected.Load(path.c_str(), FormatCode(CPictureType::Any))) << detected.GetLastError();
+}
+
+TEST(HostileFile, TiffAskingForHugeStripOrTileBuffersIsRefusedBeforeMakingThem)
+{
+    struct Case {
+        const char* name;
+        const char* message; // of a whole decode; the header-only pass checks the samples only
+        bool headerRefused;
+    };
+    const Case cases[] = {
+        {"tiff/strips_64769_samples.tif", "Too many samples per pixel in TIFF file", true},
+        {"tiff/strips_12801_samples.tif", "Too many samples per pixel in TIFF file", true},
+        {"tiff/tiles_12289_samples.tif", "Too many samples per pixel in TIFF file", true},
+        // One sample, but a 16 x 63248 tile: a megabyte from 28 bytes of deflated data.
+        {"tiff/tile_larger_than_file.tif", "Corrupted TIFF file!", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = fixture(c.name);
+        for (const LONG escape : {0, -1}) {
+            SCOPED_TRACE(escape);
+            CPictureTIF picture;
+            picture.SetEscape(escape);
+            bool decoded = true;
+            expectPeakUnder(kDecodeBudget, [&] { decoded = codectest::decode(bytes, picture); });
+            if (escape == -1 && !c.headerRefused) {
+                EXPECT_TRUE(decoded) << picture.GetLastError();
+                continue;
+            }
+            EXPECT_FALSE(decoded);
+            EXPECT_STREQ(picture.GetLastError(), c.message);
+        }
+    }
+}
+
+TEST(HostileFile, RunLengthBitmapsDeclaringGigabytesReportTheirSizeWithoutMemory)
+{
+    struct Case {
+        const char* name;
+        DWORD width;
+        DWORD height;
+        WORD bpp;
+    };
+    const Case files[] = {
+        {"bmp/rle4_huge.bmp", 6, 788'529'153, 4},
+        {"bmp/rle8_huge.bmp", 14, 134'217'730, 8},
+    };
+    for (const Case& c : files) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (kHostile / c.name).string();
+        CPicture picture;
+        picture.SetEscape(-1);
+        bool loaded = false;
+        expectPeakUnder(
+            kHeaderBudget, [&] { loaded = picture.Load(path.c_str(), FormatCode(CPictureType::Any)); });
+        ASSERT_TRUE(loaded) << picture.GetLastError();
+        EXPECT_EQ(picture.GetWidth(), c.width);
+        EXPECT_EQ(picture.GetHeight(), c.height);
+        EXPECT_EQ(picture.GetBpp(), c.bpp);
+        EXPECT_FALSE(picture.IsValid());
+    }
+
+    const Case blocks[] = {
+        {"dib/rle8_14x134217730.dib", 14, 134'217'730, 8},
+        {"dib/rle4_6x788529153.dib", 6, 788'529'153, 4},
+        {"dib/rle4_6x687865857.dib", 6, 687'865'857, 4},
+        {"dib/rle4_134x50331681.dib", 134, 50'331'681, 4},
+    };
+    for (const Case& c : blocks) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = fixture(c.name);
+        HGLOBAL block = GlobalAlloc(GHND, bytes.size());
+        ASSERT_NE(block, nullptr);
+        std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+        GlobalUnlock(block);
+        CPicture picture;
+        picture.SetEscape(-1);
+        bool read = false;
+        expectPeakUnder(kHeaderBudget, [&] { read = picture.CreateFromHANDLE(block); });
+        GlobalFree(block);
+        ASSERT_TRUE(read) << picture.GetLastError();
+        EXPECT_EQ(picture.GetWidth(), c.width);
+        EXPECT_EQ(picture.GetHeight(), c.height);
+        EXPECT_EQ(picture.GetBpp(), c.bpp);
+        EXPECT_FALSE(picture.IsValid());
+    }
+}

@@ -1,0 +1,158 @@
+#include "SaveDriverRuns.h"
+
+#include "testsupport/Files.h"
+#include "testsupport/Tools.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+namespace savedriver {
+
+const char* const kTracedCalls
+    = "read,pread64,lseek,openat,write,pwrite64,fsync,fdatasync,ftruncate,rename,renameat,renameat2,close";
+
+std::filesystem::path DriverPath()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "save_driver";
+}
+
+std::vector<std::string> DriverArguments(
+    int type, const std::filesystem::path& path, const std::string& headline)
+{
+    return {DriverPath().string(), std::to_string(type), path.string(), headline};
+}
+
+Outcome Parse(int exitCode, const std::string& output, const std::string& errors)
+{
+    Outcome outcome;
+    outcome.exitCode = exitCode;
+    outcome.errors = errors;
+    std::istringstream words(output);
+    std::string word;
+    int readOnly = 0;
+    while (words >> word) {
+        if (word == "open")
+            words >> outcome.openResult;
+        else if (word == "readonly")
+            words >> readOnly;
+        else if (word == "headline")
+            std::getline(words >> std::ws, outcome.loadedHeadline);
+        else if (word == "save")
+            words >> outcome.saveResult;
+    }
+    outcome.readOnly = readOnly != 0;
+    return outcome;
+}
+
+namespace {
+
+// The driver reads no settings of the user's, and its leak check cannot run under a tracer.
+class DriverEnvironment {
+public:
+    DriverEnvironment()
+    {
+        setenv("KAVEL_REGISTRY_FILE", "/nonexistent/kavel-registry", 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    }
+    ~DriverEnvironment()
+    {
+        unsetenv("KAVEL_REGISTRY_FILE");
+        unsetenv("ASAN_OPTIONS");
+    }
+};
+
+} // namespace
+
+Outcome Run(int type, const std::filesystem::path& path, const std::string& headline)
+{
+    DriverEnvironment environment;
+    const auto result = testsupport::run(DriverArguments(type, path, headline));
+    return Parse(result.exitCode, result.output, result.errors);
+}
+
+Outcome RunTraced(int type, const std::filesystem::path& path, const std::string& headline,
+    const std::filesystem::path& file, const std::string& inject, std::vector<TracedCall>& calls)
+{
+    const std::filesystem::path folder = file.parent_path();
+    DriverEnvironment environment;
+    const std::filesystem::path log = folder.parent_path() / ("trace-" + std::to_string(::getpid()) + ".txt");
+    std::vector<std::string> argv
+        = {"strace", "-o", log.string(), "-s", "512", "-e", std::string("trace=") + kTracedCalls};
+    if (!inject.empty())
+        argv.insert(argv.end(), {"-e", "inject=" + inject});
+    const auto driver = DriverArguments(type, path, headline);
+    argv.insert(argv.end(), driver.begin(), driver.end());
+    const auto result = testsupport::run(argv);
+
+    calls.clear();
+    std::ifstream lines(log);
+    std::map<std::string, int> counts;
+    std::map<int, bool> inFolder; // open descriptors and whether they name something in the folder
+    std::map<int, bool> onFile; // the same for the file itself
+    std::string phase;
+    const std::string prefix = folder.string();
+    for (std::string line; std::getline(lines, line);) {
+        // name(arguments) = result [note]
+        const size_t open = line.find('(');
+        const size_t equals = line.rfind(" = ");
+        if (open == std::string::npos || equals == std::string::npos || equals < open)
+            continue;
+        const size_t close = line.find_last_not_of(' ', equals);
+        if (line[close] != ')' || close <= open)
+            continue;
+        TracedCall traced;
+        traced.name = line.substr(0, open);
+        traced.index = ++counts[traced.name];
+        const std::string arguments = line.substr(open + 1, close - open - 1);
+        const std::string returned = line.substr(equals + 3);
+        traced.injected = returned.find("(INJECTED)") != std::string::npos;
+        int fd = -1;
+        if (!arguments.empty() && std::isdigit(static_cast<unsigned char>(arguments[0])))
+            fd = std::atoi(arguments.c_str());
+        if (traced.name == "write" && fd == 2) {
+            for (const char* step : {"load", "loaded", "save", "saved"})
+                if (arguments.find(std::string("\"@@") + step + "\\n\"") != std::string::npos)
+                    phase = (std::string(step) == "load" || std::string(step) == "save") ? step : "";
+        }
+        bool namesFolder = false;
+        bool namesFile = false;
+        for (size_t at = 0; at < arguments.size(); ++at) {
+            if (arguments[at] != '"')
+                continue;
+            const size_t start = ++at;
+            while (at < arguments.size() && arguments[at] != '"')
+                at += arguments[at] == '\\' ? 2 : 1;
+            if (arguments.compare(start, prefix.size(), prefix) == 0)
+                namesFolder = true;
+            if (arguments.compare(start, at - start, file.string()) == 0)
+                namesFile = true;
+        }
+        if (traced.name == "openat") {
+            traced.touchesFolder = namesFolder;
+            traced.touchesFile = namesFile;
+            if (!returned.empty() && returned[0] != '?' && std::atoi(returned.c_str()) >= 0) {
+                inFolder[std::atoi(returned.c_str())] = namesFolder;
+                onFile[std::atoi(returned.c_str())] = namesFile;
+            }
+        } else if (traced.name.rfind("rename", 0) == 0) {
+            traced.touchesFolder = namesFolder;
+        } else if (fd >= 0) {
+            traced.touchesFolder = inFolder.count(fd) && inFolder[fd];
+            traced.touchesFile = onFile.count(fd) && onFile[fd];
+            if (traced.name == "close") {
+                inFolder.erase(fd);
+                onFile.erase(fd);
+            }
+        }
+        traced.phase = phase;
+        calls.push_back(traced);
+    }
+    std::filesystem::remove(log);
+    return Parse(result.exitCode, result.output, result.errors);
+}
+
+} // namespace savedriver

@@ -1,0 +1,49 @@
+#pragma once
+
+// Runs the save driver (records/testdriver), which loads a record, sets its headline and saves
+// it, as a program of its own: plainly, under the system-call tracer with one failure
+// injected, or to be killed at a random moment.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace savedriver {
+
+std::filesystem::path DriverPath();
+
+struct Outcome {
+    int exitCode = -1;
+    int openResult = -99;
+    bool readOnly = false;
+    std::string loadedHeadline;
+    int saveResult = -99;
+    std::string errors;
+};
+
+// The driver's arguments for a record of the type at the path.
+std::vector<std::string> DriverArguments(
+    int type, const std::filesystem::path& path, const std::string& headline);
+Outcome Parse(int exitCode, const std::string& output, const std::string& errors);
+Outcome Run(int type, const std::filesystem::path& path, const std::string& headline);
+
+// One system call as the tracer logged it.
+struct TracedCall {
+    std::string name;
+    int index = 0; // 1 for the first call of this name in the process, 2 for the next ...
+    std::string phase; // "load", "save" or "" (between or outside the steps)
+    bool touchesFolder = false; // it names a path in the folder, or uses a descriptor opened there
+    bool touchesFile = false; // the same for the record's own file
+    bool injected = false;
+};
+
+// The system calls the tracer follows.
+extern const char* const kTracedCalls;
+
+// Runs the driver under the tracer, with `inject` ("" for none) as the tracer's injection,
+// and reads the log back. `file` is the file that holds the record (the folder file for a
+// folder).
+Outcome RunTraced(int type, const std::filesystem::path& path, const std::string& headline,
+    const std::filesystem::path& file, const std::string& inject, std::vector<TracedCall>& calls);
+
+} // namespace savedriver

@@ -1,0 +1,107 @@
+#pragma once
+
+// The browser list: the client window of every main window. An owner-data list that keeps no
+// rows of its own, only a pointer to its window's vector of records, and draws every cell from
+// the record when the list asks for it. It switches between the view modes, sorts its vector
+// by a clicked column, opens a folder dropped on it and tells the record window which record
+// comes before or after another.
+
+#include "platform/afx.h"
+
+#include <map>
+#include <vector>
+
+class CImageData;
+class CMainFrame;
+class CPreviewBar;
+
+// The view modes; the same codes are the item data of the view-mode combo box.
+enum class ViewMode : int {
+    List = 1,
+    Thumbnails256 = 2,
+    Thumbnails128 = 3,
+    Thumbnails96 = 4,
+    Thumbnails48 = 5,
+    Thumbnails32 = 6,
+    Preview = 7,
+    SearchResults = 8,
+};
+
+// Orders two records by one column's key. Neither direction puts a record before another with
+// an equal key, so a stable sort keeps their order both ways; a null record never comes first.
+class CListSortCompare {
+public:
+    CListSortCompare(int column, bool ascending)
+        : m_nColumn(column)
+        , m_bAscending(ascending)
+    { }
+    bool operator()(const CImageData* a, const CImageData* b) const;
+
+private:
+    // Whether a's key is below b's.
+    bool keyLess(const CImageData& a, const CImageData& b) const;
+
+    int m_nColumn = 0;
+    bool m_bAscending = true;
+};
+
+class CKavelListCtrl : public CListCtrl {
+    DECLARE_DYNAMIC(CKavelListCtrl)
+public:
+    // The timer that fills the preview bar a moment after the focus settles.
+    static constexpr UINT_PTR kPreviewTimer = 10;
+    static constexpr UINT kPreviewDelayMs = 700;
+
+    CKavelListCtrl() = default;
+    ~CKavelListCtrl() override;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    // The rows: a vector the main window owns (its shown records or its search results).
+    void SetRecords(std::vector<CImageData*>* records) { m_pRecords = records; }
+    std::vector<CImageData*>* GetRecords() const { return m_pRecords; }
+
+    void SetViewMode(int mode);
+    int GetViewMode() const { return m_nViewMode; }
+    // Sorts the rows by a column's key, stably.
+    void SortRecords(int column, bool ascending);
+
+    // Record navigation for the record window; positions count from 1.
+    void GetRecordPosition(const CImageData* record, int& position, int& count) const;
+    CImageData* GetPreviousRecord(const CImageData* record, int& position, int& count) const;
+    CImageData* GetNextRecord(const CImageData* record, int& position, int& count) const;
+    CImageData* GetRecordAt(int row) const;
+    int GetImageIndex(const CImageData* record) const;
+    int GetFocusedItem() const { return GetNextItem(-1, LVNI_FOCUSED); }
+    // Stops the preview timer and forgets its record, before the records go.
+    void ForgetPreviewRecord();
+    void ClearThumbnailCache() { m_thumbnailCache.clear(); }
+
+    std::vector<CImageData*>* m_pRecords = nullptr;
+    std::map<const CImageData*, int> m_thumbnailCache;
+    bool m_bAscending = true;
+    int m_nSortColumn = 0;
+    CMainFrame* m_pFrame = nullptr;
+    CPreviewBar* m_pPreviewBar = nullptr;
+    bool m_bImageListCreated = false;
+    int m_nThumbHeight = 256;
+    int m_nThumbWidth = 256;
+    int m_nFileImage = -1;
+    int m_nFolderImage = -1;
+    int m_nViewMode = static_cast<int>(ViewMode::List);
+    CImageData* m_pPreviewRecord = nullptr;
+
+protected:
+    afx_msg void OnGetDispInfo(NMHDR* header, LRESULT* result);
+    afx_msg void OnItemChanged(NMHDR* header, LRESULT* result);
+    afx_msg void OnColumnClick(NMHDR* header, LRESULT* result);
+    afx_msg void OnDropFiles(HDROP drop);
+    afx_msg void OnTimer(UINT_PTR id);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Index of the record in the rows, or -1.
+    int indexOf(const CImageData* record) const;
+    void startPreviewTimer(int row);
+};

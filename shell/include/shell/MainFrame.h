@@ -1,0 +1,91 @@
+#pragma once
+
+// The browser's main window. Several may be open; each owns the records of the folder or file
+// opened in it, shows them in its browser list, and carries the toolbar with the view-mode
+// combo box and the four type boxes that filter and count the records, and a status bar.
+
+#include "controls/CustomToolBar.h"
+#include "platform/afx.h"
+#include "shell/KavelListCtrl.h"
+#include "shell/LoaderBlock.h"
+#include "shell/PreviewBar.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CImageData;
+
+class CMainFrame : public CFrameWnd {
+    DECLARE_DYNAMIC(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL LoadFrame(UINT id, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+        CCreateContext* context = nullptr) override;
+    BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
+
+    // Opens a folder in this window.
+    void OpenFolder(const char* path);
+    // Opens one file in this window; a path of no listed type leaves the window empty.
+    void OpenFile(const char* path);
+    // A record for a file or folder; null when the path cannot be read or is of no listed type.
+    static std::unique_ptr<CImageData> MakeImageData(const char* path);
+    // Adds records to the window as a listing does: the window owns them, shows those the type
+    // boxes let through and counts them.
+    void TakeRecords(std::vector<std::unique_ptr<CImageData>> records);
+    // Deletes the records; no pointer to one stays in the window or its list.
+    void ClearRecords();
+    // Rebuilds the shown records from the type boxes.
+    void OnTypeFilter();
+    void UpdateCountLabels();
+    void SelectViewModeItem(int mode);
+    void OpenImageProperty(CImageData& record);
+    bool IsLoaderRunning() const { return m_loader.running; }
+
+    int m_nFrameNumber = 0;
+    LoaderBlock m_loader;
+    // The list's HTML tooltip joins here with the menu look.
+    CStatusBar m_wndStatusBar;
+    CPreviewBar m_wndPreviewBar;
+    CCustomToolBar m_wndToolBar;
+    CKavelListCtrl m_wndList;
+    std::vector<std::unique_ptr<CImageData>> m_allRecords;
+    std::vector<std::unique_ptr<CImageData>> m_extraRecords;
+    std::vector<CImageData*> m_searchResults;
+    std::vector<CImageData*> m_shownRecords;
+    CComboBox* m_pViewCombo = nullptr;
+    CButton* m_pTiffButton = nullptr;
+    CButton* m_pJpegButton = nullptr;
+    CButton* m_pFoldersButton = nullptr;
+    CButton* m_pPdfButton = nullptr;
+    int m_nSearchResultsItem = -1;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnClose();
+    afx_msg void OnSetFocus(CWnd* old);
+    afx_msg LRESULT OnSetMessageString(WPARAM id, LPARAM text);
+    afx_msg void OnFileClose();
+    afx_msg void OnFind();
+    afx_msg void OnViewMode();
+    afx_msg void OnTypeFilterTiff();
+    afx_msg void OnTypeFilterJpeg();
+    afx_msg void OnTypeFilterPdf();
+    afx_msg void OnTypeFilterFolders();
+    afx_msg void OnListDblClk(NMHDR* header, LRESULT* result);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool SetupToolbarControls();
+    void SetupListColumns();
+    void toggleTypeBox(CButton* box);
+    // Asks the metadata worker to stop and waits for it, looking every `pollMs`.
+    void stopLoader(DWORD pollMs);
+    // "N: " for a further window, then the product word and " - ".
+    std::string titlePrefix() const;
+};

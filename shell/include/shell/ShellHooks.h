@@ -1,0 +1,21 @@
+#pragma once
+
+// Where the shell hands work to parts that lie beyond its windows: the toolkit's shut-down,
+// the opening of a folder and the record window. Tests watch or replace them here; an empty
+// function leaves the shell's own behaviour.
+
+#include <functional>
+
+class CImageData;
+class CMainFrame;
+
+struct ShellHooks {
+    // Runs in place of the toolkit's shut-down when the first window goes.
+    std::function<void()> terminateToolkit;
+    // Sees every folder a window is asked to open, before it opens.
+    std::function<void(CMainFrame& frame, const char* path)> openFolder;
+    // Sees every record whose window a main window opens.
+    std::function<void(CMainFrame& frame, CImageData& record)> openImageProperty;
+};
+
+ShellHooks& GetShellHooks();

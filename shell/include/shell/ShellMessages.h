@@ -1,0 +1,9 @@
+#pragma once
+
+// Messages between the shell's windows and its workers.
+
+#include "platform/user.h"
+
+// From the metadata worker to the list: a record has been read (wParam its row, lParam the
+// record).
+constexpr UINT WM_IMAGEDATA_READ = WM_APP + 1000;

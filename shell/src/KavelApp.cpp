@@ -1,0 +1,123 @@
+#include "shell/KavelApp.h"
+
+#include "resources/ResourceIds.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellIds.h"
+
+#include "platform/commoncontrols.h"
+#include "platform/filefacts.h"
+
+namespace {
+
+// WS_OVERLAPPEDWINDOW with the title taken from the frame's resource.
+constexpr DWORD kFrameStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE;
+constexpr UINT kRecentFileCount = 4;
+
+// The big icon of every main window.
+void setFrameIcon(CMainFrame& frame)
+{
+    if (HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_FRAME)))
+        frame.SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+}
+
+} // namespace
+
+ShellHooks& GetShellHooks()
+{
+    static ShellHooks hooks;
+    return hooks;
+}
+
+CKavelApp* GetKavelApp()
+{
+    return dynamic_cast<CKavelApp*>(AfxGetApp());
+}
+
+BEGIN_MESSAGE_MAP(CKavelApp, CWinApp)
+ON_COMMAND(ID_FILE_NEW_FRAME, OnFileNew)
+// The about box joins the map with its issue.
+END_MESSAGE_MAP()
+
+CKavelApp::CKavelApp() = default;
+
+CKavelApp::~CKavelApp() = default;
+
+BOOL CKavelApp::InitInstance()
+{
+    ::InitCommonControls();
+    // The menu look's hook is installed here once it exists.
+    CWinApp::InitInstance();
+    if (!AfxOleInit()) {
+        AfxMessageBox(IDS_COMPONENTS_FAILED, MB_OK);
+        return FALSE;
+    }
+    AfxEnableControlContainer();
+    SetRegistryKey("Kavel");
+    LoadStdProfileSettings(kRecentFileCount);
+
+    auto* frame = new CMainFrame;
+    m_pFirstFrame = frame;
+    // The main window before its window exists, so that the frame keeps its "Exit" entry.
+    m_pMainWnd = frame;
+    if (!frame->LoadFrame(IDR_MAINFRAME, kFrameStyle)) {
+        // A frame whose window was never made does not delete itself.
+        if (!frame->m_hWnd)
+            delete frame;
+        m_pFirstFrame = nullptr;
+        m_pMainWnd = nullptr;
+        return FALSE;
+    }
+    setFrameIcon(*frame);
+
+    CCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+    if (commandLine.m_nShellCommand == CCommandLineInfo::FileOpen
+        && ::GetFileAttributes(commandLine.m_strFileName) != INVALID_FILE_ATTRIBUTES)
+        frame->OpenFile(commandLine.m_strFileName);
+
+    frame->ShowWindow(SW_SHOW);
+    frame->UpdateWindow();
+    return TRUE;
+}
+
+int CKavelApp::ExitInstance()
+{
+    // The menu look's hook is removed here once it exists.
+    return CWinApp::ExitInstance();
+}
+
+CDocument* CKavelApp::OpenDocumentFile(LPCSTR path)
+{
+    CMainFrame* frame = m_pCurrentFrame ? m_pCurrentFrame : m_pFirstFrame;
+    if (frame)
+        frame->OpenFolder(path);
+    return &m_openedFolder;
+}
+
+void CKavelApp::AddToRecentFileList(LPCSTR path)
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->Add(path);
+}
+
+CMainFrame* CKavelApp::CreateFurtherFrame()
+{
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame(IDR_MAINFRAME, kFrameStyle)) {
+        if (!frame->m_hWnd)
+            delete frame;
+        return nullptr;
+    }
+    setFrameIcon(*frame);
+    frame->ShowWindow(SW_SHOW);
+    frame->UpdateWindow();
+    frame->m_nFrameNumber = static_cast<int>(m_frameWindows.GetSize()) + 1;
+    m_frameWindows.Add(frame->m_hWnd);
+    return frame;
+}
+
+void CKavelApp::OnFileNew()
+{
+    CreateFurtherFrame();
+}

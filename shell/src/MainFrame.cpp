@@ -1,0 +1,522 @@
+#include "shell/MainFrame.h"
+
+#include "records/FileTypes.h"
+#include "records/ImageData.h"
+#include "resources/ResourceIds.h"
+#include "shell/KavelApp.h"
+#include "shell/ListCells.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellIds.h"
+#include "shell/StringResources.h"
+#include "xmptoolkit/XmpToolkit.h"
+
+#include "platform/codepage.h"
+#include "platform/filefacts.h"
+
+#include <array>
+#include <thread>
+
+namespace {
+
+// The list's window: a single-selection, owner-data report list (0x50021005 with WS_CHILD).
+constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_GROUP | LVS_OWNERDATA | LVS_SINGLESEL | LVS_REPORT;
+constexpr DWORD kToolBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS
+    | CBRS_FLYBY | CBRS_SIZE_DYNAMIC | CBRS_BORDER_BOTTOM | CBRS_BORDER_3D;
+constexpr DWORD kStatusBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP;
+constexpr DWORD kViewComboStyle = WS_VSCROLL | CBS_AUTOHSCROLL | CBS_DROPDOWNLIST;
+
+constexpr UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+struct ColumnSpec {
+    int format;
+    int width;
+};
+constexpr std::array<ColumnSpec, kListColumnCount> kColumns = {{
+    {LVCFMT_LEFT, 200},
+    {LVCFMT_LEFT, 50},
+    {LVCFMT_LEFT, 150},
+    {LVCFMT_LEFT, 150},
+    {LVCFMT_RIGHT, 100},
+    {LVCFMT_LEFT, 100},
+    {LVCFMT_LEFT, 100},
+    {LVCFMT_LEFT, 300},
+}};
+
+constexpr int kViewModeCount = 8;
+
+// How long the window waits between looks at a stopping metadata worker.
+constexpr DWORD kClosePollMs = 250;
+constexpr DWORD kOpenPollMs = 150;
+
+// The text after the last separator of a path; "" when the path ends with one.
+std::string lastComponent(const std::string& path)
+{
+    const auto separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+} // namespace
+
+IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+ON_WM_CREATE()
+ON_WM_CLOSE()
+ON_WM_SETFOCUS()
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+ON_COMMAND(ID_EDIT_FIND, OnFind)
+ON_CBN_SELCHANGE(ShellId::ViewCombo, OnViewMode)
+ON_COMMAND(ShellId::TiffBox, OnTypeFilterTiff)
+ON_COMMAND(ShellId::JpegBox, OnTypeFilterJpeg)
+ON_COMMAND(ShellId::PdfBox, OnTypeFilterPdf)
+ON_COMMAND(ShellId::FoldersBox, OnTypeFilterFolders)
+ON_NOTIFY(NM_DBLCLK, AFX_IDW_PANE_FIRST, OnListDblClk)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame()
+{
+    m_loader.pFrame = this;
+    m_wndList.m_pFrame = this;
+}
+
+CMainFrame::~CMainFrame()
+{
+    ClearRecords();
+    if (CKavelApp* app = GetKavelApp()) {
+        // No pointer of the application's outlives the window.
+        if (app->m_pCurrentFrame == this)
+            app->m_pCurrentFrame = nullptr;
+        if (app->m_pFirstFrame == this)
+            app->m_pFirstFrame = nullptr;
+    }
+    if (m_nFrameNumber == 0) {
+        // The first window goes last, after the further windows and every worker.
+        if (auto& terminate = GetShellHooks().terminateToolkit)
+            terminate();
+        else
+            XmpKit::Terminate();
+    }
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    cs.lpszClass = AfxRegisterWndClass(0);
+    return TRUE;
+}
+
+BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context)
+{
+    if (!m_wndList.Create(kListStyle, CRect(0, 0, 0, 0), this, AFX_IDW_PANE_FIRST))
+        AfxMessageBox("Failed to create view");
+    return CFrameWnd::OnCreateClient(cs, context);
+}
+
+BOOL CMainFrame::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* context)
+{
+    if (!CFrameWnd::LoadFrame(id, style, parent, context))
+        return FALSE;
+    // The menu look of the window's menu bar joins here with its issue.
+    CWinApp* app = AfxGetApp();
+    if (app && !app->m_pMainWnd)
+        app->m_pMainWnd = this;
+    if (app && app->m_pMainWnd == this)
+        return TRUE;
+    // A further window closes itself where the first one ends the program; the entry is found
+    // by its command wherever the menu has it.
+    if (HMENU menu = ::GetMenu(m_hWnd))
+        ::ModifyMenuA(menu, ID_APP_EXIT, MF_BYCOMMAND | MF_STRING, ID_FILE_CLOSE,
+            LoadStringResourceStd(IDS_CLOSE).c_str());
+    return TRUE;
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* msg)
+{
+    // The list's tooltip takes its relay here when it comes.
+    return CFrameWnd::PreTranslateMessage(msg);
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info)
+{
+    // Commands go to the list first; notifications are not offered to it again, since the list
+    // has seen those of its own children before they reach this window.
+    const bool command = code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI;
+    if (command && m_wndList.m_hWnd && m_wndList.OnCmdMsg(id, code, extra, info))
+        return TRUE;
+    if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE16)
+        if (CKavelApp* app = GetKavelApp())
+            app->m_pCurrentFrame = this;
+    return CFrameWnd::OnCmdMsg(id, code, extra, info);
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    // The menu look's part of the creation joins here with its issue.
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
+        return -1;
+    SetupToolbarControls();
+    if (!m_wndStatusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR)
+        || !m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
+        return -1;
+    // The idle text once the window's creation is through.
+    PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndToolBar);
+    SetupListColumns();
+    // The tooltip, the floating frame class and the preview bar join here with their issues.
+    return 0;
+}
+
+bool CMainFrame::SetupToolbarControls()
+{
+    CRect comboRect(0, 0, 170, 200);
+    m_pViewCombo = static_cast<CComboBox*>(m_wndToolBar.InsertControl(
+        RUNTIME_CLASS(CComboBox), "", comboRect, ShellId::ViewCombo, kViewComboStyle, TRUE));
+    m_wndToolBar.AddButton(-1, nullptr, 0, 0, TBSTYLE_SEP);
+    struct Box {
+        CButton** member;
+        UINT id;
+        UINT label;
+        int width;
+    };
+    const Box boxes[] = {
+        {&m_pTiffButton, ShellId::TiffBox, IDS_FILTER_TIFF, 80},
+        {&m_pJpegButton, ShellId::JpegBox, IDS_FILTER_JPEG, 80},
+        {&m_pPdfButton, ShellId::PdfBox, IDS_FILTER_PDF, 80},
+        {&m_pFoldersButton, ShellId::FoldersBox, IDS_FILTER_FOLDERS, 100},
+    };
+    for (const Box& box : boxes) {
+        CRect rect(0, 0, box.width, 16);
+        *box.member = static_cast<CButton*>(m_wndToolBar.InsertControl(
+            RUNTIME_CLASS(CButton), LoadStringResource(box.label), rect, box.id, BS_CHECKBOX, TRUE));
+    }
+    for (const Box& box : boxes)
+        if (*box.member)
+            (*box.member)->SetCheck(BST_CHECKED);
+    if (!m_pViewCombo)
+        return false;
+    for (int i = 0; i < kViewModeCount; ++i) {
+        const int index = m_pViewCombo->AddString(LoadStringResource(IDS_VIEW_LIST + i));
+        m_pViewCombo->SetItemData(index, static_cast<DWORD_PTR>(i + 1));
+        if (i + 1 == static_cast<int>(ViewMode::SearchResults))
+            m_nSearchResultsItem = index;
+    }
+    m_pViewCombo->SetCurSel(0);
+    return true;
+}
+
+void CMainFrame::SetupListColumns()
+{
+    if (!m_wndList.m_hWnd)
+        return;
+    m_wndList.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    for (int i = 0; i < kListColumnCount; ++i)
+        m_wndList.InsertColumn(i, LoadStringResource(IDS_COLUMN_FILENAME + static_cast<UINT>(i)),
+            kColumns[static_cast<size_t>(i)].format, kColumns[static_cast<size_t>(i)].width);
+    m_wndList.UpdateWindow();
+    ::DragAcceptFiles(m_wndList.m_hWnd, TRUE);
+    m_wndList.m_pPreviewBar = &m_wndPreviewBar;
+}
+
+void CMainFrame::OnSetFocus(CWnd*)
+{
+    if (m_wndList.m_hWnd)
+        m_wndList.SetFocus();
+}
+
+LRESULT CMainFrame::OnSetMessageString(WPARAM id, LPARAM text)
+{
+    if (id == AFX_IDS_IDLEMESSAGE && m_loader.running) {
+        SetMessageText(LoadStringResource(IDS_EXTRACTING));
+        return 0;
+    }
+    return CFrameWnd::OnSetMessageString(id, text);
+}
+
+void CMainFrame::stopLoader(DWORD pollMs)
+{
+    if (!m_loader.running)
+        return;
+    m_loader.stop = true;
+    while (m_loader.running)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+}
+
+void CMainFrame::OnClose()
+{
+    stopLoader(kClosePollMs);
+    CKavelApp* app = GetKavelApp();
+    if (app && app->m_pMainWnd == this) {
+        // Handles are checked before use: a closed window's handle names no other window.
+        for (INT_PTR i = 0; i < app->m_frameWindows.GetSize(); ++i)
+            if (::IsWindow(app->m_frameWindows[i]))
+                ::SendMessageA(app->m_frameWindows[i], WM_CLOSE, 0, 0);
+    }
+    CFrameWnd::OnClose();
+}
+
+void CMainFrame::OnFileClose()
+{
+    OnClose();
+}
+
+void CMainFrame::OnFind()
+{
+    // The search dialog comes with the search issue.
+}
+
+void CMainFrame::ClearRecords()
+{
+    // The thumbnail worker is stopped here too once thumbnails exist.
+    m_wndList.ForgetPreviewRecord();
+    m_searchResults.clear();
+    m_shownRecords.clear();
+    if (m_wndList.m_hWnd)
+        m_wndList.SetItemCount(0);
+    m_wndList.ClearThumbnailCache();
+    m_allRecords.clear();
+    m_extraRecords.clear();
+}
+
+std::string CMainFrame::titlePrefix() const
+{
+    std::string prefix = m_nFrameNumber != 0 ? std::to_string(m_nFrameNumber) + ": " : std::string();
+    return prefix + LoadStringResourceStd(IDS_PRODUCT) + " - ";
+}
+
+void CMainFrame::OpenFolder(const char* path)
+{
+    if (!path)
+        return;
+    if (auto& watch = GetShellHooks().openFolder)
+        watch(*this, path);
+    stopLoader(kOpenPollMs);
+    m_loader.stop = false;
+    ClearRecords();
+    const std::string folder = path;
+    const std::string title = titlePrefix() + lastComponent(folder) + " (" + folder + ")";
+    SetTitle(title.c_str());
+    SetWindowText(title.c_str());
+    // The folder's listing and its metadata worker come with the opening issue.
+    OnTypeFilter();
+    UpdateCountLabels();
+    if (CWinApp* app = AfxGetApp())
+        app->AddToRecentFileList(path);
+}
+
+void CMainFrame::OpenFile(const char* path)
+{
+    if (!path)
+        return;
+    stopLoader(kOpenPollMs);
+    m_loader.stop = false;
+    ClearRecords();
+    const std::string title = titlePrefix() + path;
+    SetTitle(title.c_str());
+    SetWindowText(title.c_str());
+    if (GetFileTypeFromExtension(path) == FileType::Unknown)
+        return;
+    std::unique_ptr<CImageData> record = MakeImageData(path);
+    if (!record)
+        return;
+    CImageData& opened = *record;
+    m_allRecords.push_back(std::move(record));
+    if (m_wndList.m_hWnd)
+        ::DragAcceptFiles(m_wndList.m_hWnd, FALSE);
+    OnTypeFilter();
+    UpdateCountLabels();
+    // Read here, before its window opens; the metadata worker that reads the others comes
+    // with the opening issue and is not given this record while it is read here.
+    opened.Load();
+    OpenImageProperty(opened);
+}
+
+std::unique_ptr<CImageData> CMainFrame::MakeImageData(const char* path)
+{
+    if (!path || ::GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES)
+        return nullptr;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByPath(path, &info))
+        info = BY_HANDLE_FILE_INFORMATION();
+    const std::string full = path;
+    // File names are UTF-8 like the record's texts; a name that is not gets none.
+    std::string name = lastComponent(full);
+    if (!platform::IsValidUtf8(name))
+        name.clear();
+    const int32_t type = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::Folder
+                                                                            : GetFileTypeFromExtension(full);
+    if (type == FileType::Unknown)
+        return nullptr;
+    return std::make_unique<CImageData>(full, name, type, nullptr, &info);
+}
+
+void CMainFrame::TakeRecords(std::vector<std::unique_ptr<CImageData>> records)
+{
+    for (auto& record : records)
+        if (record)
+            m_allRecords.push_back(std::move(record));
+    OnTypeFilter();
+    UpdateCountLabels();
+}
+
+void CMainFrame::OnTypeFilter()
+{
+    if (!m_pTiffButton || !m_pJpegButton || !m_pPdfButton || !m_pFoldersButton)
+        return;
+    const bool folders = m_pFoldersButton->GetCheck() == BST_CHECKED;
+    const bool tiff = m_pTiffButton->GetCheck() == BST_CHECKED;
+    const bool jpeg = m_pJpegButton->GetCheck() == BST_CHECKED;
+    const bool pdf = m_pPdfButton->GetCheck() == BST_CHECKED;
+    auto passes = [&](const CImageData* record) {
+        switch (record->m_type) {
+        case FileType::Folder:
+            return folders;
+        case FileType::Tiff:
+            return tiff;
+        case FileType::Jpeg:
+            return jpeg;
+        case FileType::Pdf:
+            return pdf;
+        default:
+            return false;
+        }
+    };
+    m_shownRecords.clear();
+    if (m_wndList.GetViewMode() == static_cast<int>(ViewMode::SearchResults)) {
+        for (CImageData* record : m_searchResults)
+            if (passes(record))
+                m_shownRecords.push_back(record);
+    } else {
+        for (const auto& record : m_allRecords)
+            if (passes(record.get()))
+                m_shownRecords.push_back(record.get());
+    }
+    if (m_wndList.m_hWnd)
+        m_wndList.SetItemCount(static_cast<int>(m_shownRecords.size()));
+    m_wndList.SetRecords(&m_shownRecords);
+}
+
+void CMainFrame::UpdateCountLabels()
+{
+    int folders = 0, tiff = 0, jpeg = 0, pdf = 0;
+    auto count = [&](const CImageData* record) {
+        switch (record->m_type) {
+        case FileType::Folder:
+            ++folders;
+            break;
+        case FileType::Tiff:
+            ++tiff;
+            break;
+        case FileType::Jpeg:
+            ++jpeg;
+            break;
+        case FileType::Pdf:
+            ++pdf;
+            break;
+        default:
+            break;
+        }
+    };
+    if (m_wndList.GetViewMode() == static_cast<int>(ViewMode::SearchResults)) {
+        for (const CImageData* record : m_searchResults)
+            count(record);
+    } else {
+        for (const auto& record : m_allRecords)
+            count(record.get());
+    }
+    auto label = [](CButton* box, UINT id, int n) {
+        if (box)
+            box->SetWindowText((LoadStringResourceStd(id) + " " + std::to_string(n)).c_str());
+    };
+    label(m_pFoldersButton, IDS_FILTER_FOLDERS, folders);
+    label(m_pTiffButton, IDS_FILTER_TIFF, tiff);
+    label(m_pJpegButton, IDS_FILTER_JPEG, jpeg);
+    label(m_pPdfButton, IDS_FILTER_PDF, pdf);
+}
+
+void CMainFrame::toggleTypeBox(CButton* box)
+{
+    if (!box)
+        return;
+    box->SetCheck(box->GetCheck() == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+    OnTypeFilter();
+    if (m_wndList.m_hWnd)
+        m_wndList.UpdateWindow();
+}
+
+void CMainFrame::OnTypeFilterTiff()
+{
+    toggleTypeBox(m_pTiffButton);
+}
+
+void CMainFrame::OnTypeFilterJpeg()
+{
+    toggleTypeBox(m_pJpegButton);
+}
+
+void CMainFrame::OnTypeFilterPdf()
+{
+    toggleTypeBox(m_pPdfButton);
+}
+
+void CMainFrame::OnTypeFilterFolders()
+{
+    toggleTypeBox(m_pFoldersButton);
+}
+
+void CMainFrame::OnViewMode()
+{
+    if (!m_pViewCombo)
+        return;
+    const int selected = m_pViewCombo->GetCurSel();
+    if (selected < 0)
+        return;
+    const int mode = static_cast<int>(m_pViewCombo->GetItemData(selected));
+    if (mode == static_cast<int>(ViewMode::SearchResults)) {
+        m_wndList.SetItemCount(static_cast<int>(m_searchResults.size()));
+        m_wndList.SetRecords(&m_searchResults);
+    } else {
+        m_wndList.SetItemCount(static_cast<int>(m_shownRecords.size()));
+        m_wndList.SetRecords(&m_shownRecords);
+        // The preview bar shows in preview mode once it exists.
+    }
+    m_wndList.SetViewMode(mode);
+    UpdateCountLabels();
+}
+
+void CMainFrame::SelectViewModeItem(int mode)
+{
+    if (!m_pViewCombo)
+        return;
+    for (int i = 0; i < m_pViewCombo->GetCount(); ++i)
+        if (static_cast<int>(m_pViewCombo->GetItemData(i)) == mode) {
+            m_pViewCombo->SetCurSel(i);
+            return;
+        }
+}
+
+void CMainFrame::OnListDblClk(NMHDR* header, LRESULT* result)
+{
+    if (m_loader.running)
+        return;
+    // The row is one of the list's own rows, whichever vector it shows: in search results
+    // filtered by the type boxes it is not an index into the unfiltered results.
+    const auto* activate = reinterpret_cast<NMITEMACTIVATE*>(header);
+    if (CImageData* record = m_wndList.GetRecordAt(activate->iItem)) {
+        OpenImageProperty(*record);
+        *result = 1;
+    }
+}
+
+void CMainFrame::OpenImageProperty(CImageData& record)
+{
+    // The record window comes with its issue; until then only a watcher sees the request.
+    if (auto& watch = GetShellHooks().openImageProperty)
+        watch(*this, record);
+}

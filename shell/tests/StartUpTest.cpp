@@ -1,0 +1,219 @@
+#include "ShellTestSupport.h"
+
+#include "resources/ResourceIds.h"
+#include "shell/ShellIds.h"
+#include "shell/StringResources.h"
+
+#include "platform/filefacts.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace shelltest;
+
+std::string menuText(HMENU menu, UINT id)
+{
+    char text[256] = {};
+    if (::GetMenuStringA(menu, id, text, sizeof text, MF_BYCOMMAND) <= 0)
+        return "(none)";
+    return text;
+}
+
+bool grey(HMENU menu, UINT id)
+{
+    return (::GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
+struct ColumnFacts {
+    std::string text;
+    int width;
+    int format;
+    bool operator==(const ColumnFacts&) const = default;
+};
+
+std::vector<ColumnFacts> columns(CMainFrame& frame)
+{
+    std::vector<ColumnFacts> facts;
+    for (int i = 0;; ++i) {
+        char text[64] = {};
+        LVCOLUMNA column;
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.pszText = text;
+        column.cchTextMax = sizeof text;
+        if (!frame.m_wndList.SendMessage(
+                LVM_GETCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column)))
+            break;
+        facts.push_back({text, column.cx, column.fmt & LVCFMT_JUSTIFYMASK});
+    }
+    return facts;
+}
+
+std::vector<std::pair<std::string, DWORD_PTR>> comboEntries(CComboBox& combo)
+{
+    std::vector<std::pair<std::string, DWORD_PTR>> entries;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        CString text;
+        combo.GetLBText(i, text);
+        entries.emplace_back(text.str(), combo.GetItemData(i));
+    }
+    return entries;
+}
+
+using StartUpTest = ShellTest;
+
+TEST_F(StartUpTest, TheFirstWindowHasItsTitleIconMenuToolbarStatusBarAndColumns)
+{
+    CMainFrame& frame = start();
+    EXPECT_EQ(windowText(frame), "Kavel");
+    EXPECT_EQ(app->m_pMainWnd, &frame);
+    EXPECT_NE(frame.SendMessage(WM_GETICON, ICON_BIG), 0) << "icon 138";
+
+    HMENU menu = ::GetMenu(frame);
+    EXPECT_EQ(menuText(menu, ID_APP_EXIT), "E&xit");
+    EXPECT_EQ(menuText(menu, ID_FILE_CLOSE), "(none)");
+    HMENU edit = ::GetSubMenu(menu, 1);
+    frame.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 1);
+    for (UINT id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE})
+        EXPECT_TRUE(grey(edit, id)) << id;
+    EXPECT_FALSE(grey(edit, ID_EDIT_FIND));
+
+    ASSERT_NE(frame.m_pViewCombo, nullptr);
+    const std::vector<std::pair<std::string, DWORD_PTR>> views
+        = {{"List", 1}, {"Thumbnails 256x256", 2}, {"Thumbnails 128x128", 3}, {"Thumbnails 96x96", 4},
+            {"Thumbnails 48x48", 5}, {"Thumbnails 32x32", 6}, {"Preview", 7}, {"Search Results", 8}};
+    EXPECT_EQ(comboEntries(*frame.m_pViewCombo), views);
+    EXPECT_EQ(frame.m_pViewCombo->GetCurSel(), 0);
+    EXPECT_EQ(frame.m_nSearchResultsItem, 7);
+    const std::vector<std::pair<CButton*, std::string>> boxes = {{frame.m_pTiffButton, "TIFF:"},
+        {frame.m_pJpegButton, "JPEG:"}, {frame.m_pPdfButton, "PDF:"}, {frame.m_pFoldersButton, "Folders:"}};
+    for (const auto& [box, label] : boxes) {
+        ASSERT_NE(box, nullptr) << label;
+        EXPECT_EQ(windowText(*box), label);
+        EXPECT_EQ(box->GetCheck(), BST_CHECKED) << label;
+        EXPECT_EQ(::GetParent(*box), frame.m_wndToolBar.m_hWnd) << label;
+    }
+
+    EXPECT_EQ(frame.m_wndStatusBar.GetCount(), 4);
+    EXPECT_EQ(frame.m_wndStatusBar.GetPaneText(0), "Ready");
+
+    const std::vector<ColumnFacts> expected = {{"Filename", 200, LVCFMT_LEFT}, {"File Type", 50, LVCFMT_LEFT},
+        {"Date", 150, LVCFMT_LEFT}, {"Dimensions", 150, LVCFMT_LEFT}, {"Size", 100, LVCFMT_RIGHT},
+        {"Origin", 100, LVCFMT_LEFT}, {"Parish", 100, LVCFMT_LEFT}, {"Information", 300, LVCFMT_LEFT}};
+    EXPECT_EQ(columns(frame), expected);
+    EXPECT_EQ(frame.m_wndList.GetStyle() & LVS_TYPEMASK, LVS_REPORT);
+    EXPECT_EQ(frame.m_wndList.GetExStyle() & WS_EX_ACCEPTFILES, WS_EX_ACCEPTFILES);
+}
+
+TEST_F(StartUpTest, InSwedishTheViewsAndColumnsHaveTheirSwedishNames)
+{
+    platform::user::setInterfaceLanguage(platform::user::Language::Swedish);
+    CMainFrame& frame = start();
+    CString first, last;
+    frame.m_pViewCombo->GetLBText(0, first);
+    frame.m_pViewCombo->GetLBText(7, last);
+    EXPECT_EQ(first, "Lista");
+    EXPECT_EQ(last, "Sök resultat");
+    const std::vector<ColumnFacts> shown = columns(frame);
+    ASSERT_EQ(shown.size(), 8u);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        platform::user::setInterfaceLanguage(platform::user::Language::Swedish);
+        const std::string swedish = LoadStringResourceStd(IDS_COLUMN_FILENAME + static_cast<UINT>(i));
+        EXPECT_EQ(shown[i].text, swedish);
+    }
+    platform::user::setInterfaceLanguage(platform::user::Language::English);
+    EXPECT_NE(shown[0].text, LoadStringResourceStd(IDS_COLUMN_FILENAME)) << "not the English name";
+}
+
+TEST_F(StartUpTest, StringsComeInTheInterfaceLanguage)
+{
+    EXPECT_EQ(LoadStringResourceStd(12002), "Do you want save changes ?");
+    EXPECT_EQ(LoadStringResource(12002), "Do you want save changes ?");
+    EXPECT_EQ(LoadStringResourceStd(999), "") << "an id without a text";
+    platform::user::setInterfaceLanguage(platform::user::Language::Swedish);
+    const std::string swedish = LoadStringResourceStd(12002);
+    EXPECT_FALSE(swedish.empty());
+    EXPECT_NE(swedish, "Do you want save changes ?");
+}
+
+TEST_F(StartUpTest, FurtherWindowsAreNumberedCloseThemselvesAndGoWithTheFirst)
+{
+    CMainFrame& first = start();
+    first.SendMessage(WM_COMMAND, ID_FILE_NEW_FRAME);
+    first.SendMessage(WM_COMMAND, ID_FILE_NEW_FRAME);
+    ASSERT_EQ(app->m_frameWindows.GetSize(), 2);
+    auto frameOf = [](HWND window) { return static_cast<CMainFrame*>(CWnd::FromHandlePermanent(window)); };
+    CMainFrame* one = frameOf(app->m_frameWindows[0]);
+    CMainFrame* two = frameOf(app->m_frameWindows[1]);
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->m_nFrameNumber, 1);
+    EXPECT_EQ(two->m_nFrameNumber, 2);
+    EXPECT_EQ(windowText(*two), "Kavel") << "a new window opens nothing";
+    for (CMainFrame* further : {one, two}) {
+        HMENU menu = ::GetMenu(*further);
+        EXPECT_EQ(menuText(menu, ID_FILE_CLOSE), "&Close");
+        EXPECT_EQ(menuText(menu, ID_APP_EXIT), "(none)");
+    }
+    EXPECT_EQ(menuText(::GetMenu(first), ID_APP_EXIT), "E&xit");
+
+    const HWND oneWindow = *one;
+    one->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    EXPECT_FALSE(::IsWindow(oneWindow));
+    EXPECT_EQ(toolkitTerminations, 0) << "only the first window shuts the toolkit down";
+    first.SendMessage(WM_COMMAND, ID_FILE_NEW_FRAME);
+    ASSERT_EQ(app->m_frameWindows.GetSize(), 3);
+    EXPECT_EQ(frameOf(app->m_frameWindows[2])->m_nFrameNumber, 3) << "numbers are never reused";
+
+    // Closing the first window closes the others and ends the loop.
+    const HWND firstWindow = first;
+    first.SendMessage(WM_CLOSE);
+    for (HWND window : {firstWindow, app->m_frameWindows[1], app->m_frameWindows[2]})
+        EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(toolkitTerminations, 1);
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+    EXPECT_EQ(app->Run(), 0) << "the loop ends with the first window";
+    EXPECT_EQ(toolkitTerminations, 1);
+}
+
+TEST_F(StartUpTest, TheStatusBarSaysRecordsAreReadWhileTheWorkerRuns)
+{
+    CMainFrame& frame = start();
+    frame.m_loader.running = true;
+    frame.SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    EXPECT_EQ(frame.m_wndStatusBar.GetPaneText(0), "Extracting image information...");
+    frame.SendMessage(WM_SETMESSAGESTRING, ID_EDIT_FIND);
+    EXPECT_EQ(frame.m_wndStatusBar.GetPaneText(0), "Find the specified text") << "prompts still show";
+    frame.m_loader.running = false;
+    frame.SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    EXPECT_EQ(frame.m_wndStatusBar.GetPaneText(0), "Ready");
+}
+
+TEST_F(StartUpTest, AMissingPathOnTheCommandLineStartsAnEmptyWindow)
+{
+    CMainFrame& frame = start({"/no/such/folder"});
+    EXPECT_EQ(windowText(frame), "Kavel");
+    EXPECT_TRUE(frame.m_allRecords.empty());
+    EXPECT_TRUE(openedRecords.empty());
+}
+
+TEST_F(StartUpTest, AFolderOnTheCommandLineGivesAnEmptyWindowTitledWithItAndChangesNothing)
+{
+    testsupport::TempDir folder;
+    std::ofstream(folder / "a.jpg") << "not really a picture";
+    auto listing = [&] {
+        std::vector<std::pair<std::string, uintmax_t>> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            entries.emplace_back(entry.path().filename().string(), entry.file_size());
+        return entries;
+    };
+    const auto before = listing();
+    CMainFrame& frame = start({folder.path().string()});
+    EXPECT_EQ(windowText(frame), "Kavel - " + folder.path().string());
+    EXPECT_TRUE(frame.m_allRecords.empty());
+    EXPECT_EQ(frame.m_wndList.GetItemCount(), 0);
+    EXPECT_TRUE(openedRecords.empty());
+    EXPECT_EQ(listing(), before);
+}
+
+} // namespace
