@@ -93,6 +93,36 @@ TEST_F(DataEditingTest, CreateFirstItemRefusesAnExistingPropertyAndChangesNothin
     EXPECT_EQ(properties(), before + "<dc:rights>\n  <rdf:Alt xml:lang=\"x-default\">\n    \"(c) Ann\"\n");
 }
 
+TEST_F(DataEditingTest, NoArrayIsMadeAtTheTopOfASchema)
+{
+    // Neither in a schema that has no tree yet nor in one that has: the paths name no property.
+    const std::string lang = "xml:lang", language = "x-default";
+    for (const char* ns : {Ns::Photoshop, Ns::DC}) {
+        data.set(Ns::DC, "format", "f", 0, 0);
+        for (const char* path : {"", "*"}) {
+            EXPECT_THROW(
+                data.createFirstItem(ns, path, "v", XmpContainerKind::Unordered, nullptr, nullptr, false, 0),
+                xmp_bad_path)
+                << ns << " " << path;
+            EXPECT_THROW(
+                data.createFirstItem(ns, path, "v", XmpContainerKind::Alternative, &lang, &language, true, 0),
+                xmp_bad_path)
+                << ns << " " << path;
+        }
+    }
+    EXPECT_EQ(properties(Ns::Photoshop), "");
+    EXPECT_EQ(properties(), "<dc:format>\n  \"f\"\n");
+
+    // What the object then writes reads back.
+    data.serialize(XmpSerialize::Compact, 0);
+    std::string packet;
+    char buffer[4095];
+    while (const size_t count = data.readSerialization(buffer, sizeof buffer))
+        packet.append(buffer, count);
+    XmpMetadata back;
+    EXPECT_NO_THROW(back.parse(packet.data(), packet.size(), true)) << packet;
+}
+
 TEST_F(DataEditingTest, RemovingTheLastItemRemovesTheArrayButKeepsTheTree)
 {
     data.createFirstItem(Ns::DC, "subject", "only", XmpContainerKind::Unordered, nullptr, nullptr, false, 0);
