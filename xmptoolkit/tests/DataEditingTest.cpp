@@ -123,6 +123,20 @@ TEST_F(DataEditingTest, NoArrayIsMadeAtTheTopOfASchema)
     EXPECT_NO_THROW(back.parse(packet.data(), packet.size(), true)) << packet;
 }
 
+TEST_F(DataEditingTest, NoSecondPropertyOrFieldOfANameIsMade)
+{
+    data.set(Ns::DC, "format", "f", 0, 0);
+    data.set(Ns::DC, "coverage/dc:spatial", "S", 0, 0);
+    const std::string before = properties();
+    for (const char* path :
+        {"format[@xml:lang='en']", "*/format[@xml:lang='en']", "coverage/spatial[@xml:lang='en']"})
+        EXPECT_THROW(data.set(Ns::DC, path, "x", 0, 0), xmp_bad_path) << path;
+    EXPECT_EQ(properties(), before);
+    // A name not there yet is made with its qualifier.
+    data.set(Ns::DC, "source[@xml:lang='en']", "s", 0, 0);
+    EXPECT_EQ(properties(), before + "<dc:source xml:lang=\"en\">\n  \"s\"\n");
+}
+
 TEST_F(DataEditingTest, RemovingTheLastItemRemovesTheArrayButKeepsTheTree)
 {
     data.createFirstItem(Ns::DC, "subject", "only", XmpContainerKind::Unordered, nullptr, nullptr, false, 0);

@@ -236,6 +236,10 @@ Node* NormTree::walkPath(bool strict, const std::string& path, bool create, bool
                     requireNoSyntaxName(step.name);
                     if (&element == m_root)
                         requireOwnNamespace(step.name);
+                    // A second property or field of a name already there is no more readable
+                    // than a second item beside a field.
+                    if (findChild(element, step.name))
+                        throw xmp_bad_path();
                     made = createElement(step.name);
                 }
                 requireWritableName(step.key);
