@@ -143,7 +143,8 @@ std::string cameraPacket(int index)
               "kajen i "
             + year
             + "; se husförhörslängden och flyttningslängden för samma år, där familjen står "
-              "skriven med hustru och tre barn.</kv:Info><kv:Source>Husförhörslängd AI:"
+              "skriven med hustru och tre barn; uppgiften bekräftas av "
+              "församlingsboken.</kv:Info><kv:Source>Husförhörslängd AI:"
             + std::to_string(40 + e) + " s. " + std::to_string(100 + e * 7) + "</kv:Source></rdf:li>";
     }
     return body + "</rdf:Seq></kv:EventList></kv:Bio>" + kPacketEnd;
