@@ -192,6 +192,9 @@ protected:
     // Double-clicks a row of the window's list, as a person does.
     void doubleClickRow(CMainFrame& frame, int row)
     {
+        // Record windows open over the main window's top-left corner: the main window comes first.
+        ::SetWindowPos(frame.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        driver.pump();
         RECT item{LVIR_BOUNDS, 0, 0, 0};
         ASSERT_TRUE(::SendMessageA(frame.m_wndList.m_hWnd, LVM_GETITEMRECT, static_cast<WPARAM>(row),
             reinterpret_cast<LPARAM>(&item)));
