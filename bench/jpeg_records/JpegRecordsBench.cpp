@@ -8,7 +8,8 @@
 // the heap's peak while one record is loaded beside the limit of 8 times its packet plus
 // 256 KB, and for the camera set the time of 10,000 loads over that of 1,000 (the 10,000 are
 // each file of the set under ten names). Then the handler's own share (the walk and the reads,
-// without parsing the packet), and the time of one save, in place and first.
+// without parsing the packet), and the time of one save into a 3 MB and a 30 MB file, with a
+// packet there and without.
 #include "records/ByteSource.h"
 #include "records/Coordinate.h"
 #include "records/FileTypes.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -397,15 +399,60 @@ void WalkJpegFiles(benchmark::State& state)
 }
 BENCHMARK(WalkJpegFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Saving a changed headline into one file. A packet that fits its old space is written in
-// place; a first packet makes the file be written anew beside the old one, synced and renamed
-// over it, which costs a copy of the whole file.
+// A camera-like picture of about `megabytes` (a noisy scan at quality 95), made once per size.
+std::filesystem::path pictureOf(int megabytes)
+{
+    static testsupport::TempDir folder;
+    const auto jpeg = folder / ("picture" + std::to_string(megabytes) + ".jpg");
+    if (std::filesystem::exists(jpeg))
+        return jpeg;
+    // A 2,400 × 1,800 picture takes about 3 MB; the area grows with the size.
+    const double scale = std::sqrt(megabytes / 3.0);
+    const int width = static_cast<int>(2400 * scale);
+    const int height = static_cast<int>(1800 * scale);
+    const auto ppm = folder / "picture.ppm";
+    {
+        std::ofstream out(ppm, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        uint32_t state = 7;
+        std::string row(static_cast<size_t>(width) * 3, '\0');
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width * 3; ++x) {
+                state = state * 1664525u + 1013904223u;
+                row[static_cast<size_t>(x)] = static_cast<char>((x / 3 + y) / 16 + (state >> 26));
+            }
+            out << row;
+        }
+    }
+    mustRun({"cjpeg", "-quality", "95", "-outfile", jpeg.string(), ppm.string()});
+    std::filesystem::remove(ppm);
+    return jpeg;
+}
+
+// Saving a changed headline into one file of 3 or 30 MB (state.range(0)), which has a packet
+// with room to spare (state.range(1) = 1) or none yet (0). Every save writes the file anew
+// beside the old one, syncs it and renames it over the old one: the cost of a copy of the
+// whole file.
 void SaveJpegRecord(benchmark::State& state)
 {
-    const bool inPlace = state.range(0) != 0;
-    Corpus& files = corpus(Set::Camera);
-    const auto source = inPlace ? std::filesystem::path(files.files.front()) : picture().folder / "base.jpg";
-    const auto path = files.folder / "save.jpg";
+    const int megabytes = static_cast<int>(state.range(0));
+    const bool packetPresent = state.range(1) != 0;
+    const auto picture = pictureOf(megabytes);
+    const auto folder = picture.parent_path();
+    const auto source
+        = folder / ("source" + std::to_string(megabytes) + "_" + std::to_string(packetPresent) + ".jpg");
+    if (!std::filesystem::exists(source)) {
+        std::filesystem::copy_file(picture, source);
+        if (packetPresent) {
+            auto handler = CreateMetadataFile(FileType::Jpeg);
+            if (handler->Open(source.string(), 0) != HandlerResult::Success
+                || handler->SetText(OwnSchema::Headline, "Hamnen") != HandlerResult::Success
+                || handler->SetText(OwnSchema::ObjectInfo, std::string(4000, 'o')) != HandlerResult::Success
+                || handler->WriteIfLoaded() != HandlerResult::Success)
+                std::abort();
+        }
+    }
+    const auto path = folder / "save.jpg";
     int64_t grown = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -419,10 +466,15 @@ void SaveJpegRecord(benchmark::State& state)
         handler.reset();
         grown += static_cast<int64_t>(std::filesystem::file_size(path) - std::filesystem::file_size(source));
     }
+    state.counters["file_megabytes"] = static_cast<double>(std::filesystem::file_size(source)) / (1 << 20);
     state.counters["bytes_added_per_save"]
         = static_cast<double>(grown) / static_cast<double>(state.iterations());
 }
-BENCHMARK(SaveJpegRecord)->ArgName("in_place")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveJpegRecord)
+    ->ArgNames({"megabytes", "packet_present"})
+    ->ArgsProduct({{3, 30}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 BENCHMARK_MAIN();

@@ -102,6 +102,11 @@ ScanBytes LayOutScan(const SyntheticScan& scan)
         const auto offset = static_cast<uint32_t>(pixelStart + uint64_t{i} * kRowsPerStrip * rowBytes);
         std::copy_n(reinterpret_cast<const uint8_t*>(&offset), 4, fields[6].data.begin() + 4 * i);
     }
+    // The last strip holds only the rows that are left, so that no strip reaches past the pixels.
+    if (strips > 0) {
+        const auto last = static_cast<uint32_t>((height - (strips - 1) * kRowsPerStrip) * rowBytes);
+        std::copy_n(reinterpret_cast<const uint8_t*>(&last), 4, fields[9].data.begin() + 4 * (strips - 1));
+    }
     std::vector<uint8_t> header{'I', 'I'};
     put16(header, 42);
     put32(header, static_cast<uint32_t>(directoryAt));

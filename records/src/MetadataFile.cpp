@@ -7,8 +7,10 @@
 #include "records/XmpClient.h"
 
 #include "OwnSchemaRegistration.h"
+#include "XmpDate.h"
 
 #include "xmptoolkit/XmpMetadata.h"
+#include "xmptoolkit/XmpNamespaces.h"
 #include "xmptoolkit/XmpUtility.h"
 
 #include <filesystem>
@@ -335,6 +337,43 @@ int MetadataFile::SetCoordinate(const std::string& name, const Coordinate* coord
             {Y, coordinate->m_y}, {Z, coordinate->m_z}, {R, coordinate->m_r}};
         for (const auto& [field, value] : fields)
             xmp->set(kOwnNamespace, name + "/" + field, std::to_string(value), XmpValueForm::Plain);
+        return HandlerResult::Success;
+    } catch (...) {
+        return HandlerResult::NotFound;
+    }
+}
+
+int MetadataFile::GetDateCreated(std::string& text)
+{
+    XmpMetadata* xmp = loadedXmp();
+    if (!xmp)
+        return HandlerResult::NotFound;
+    try {
+        std::string value;
+        uint32_t form = 0;
+        if (!xmp->get(XmpKit::Ns::Photoshop, "DateCreated", value, form))
+            return HandlerResult::NotFound;
+        text = value;
+        return HandlerResult::Success;
+    } catch (...) {
+        return HandlerResult::NotFound;
+    }
+}
+
+int MetadataFile::SetDateCreated(const std::string& text)
+{
+    if (m_readOnly)
+        return HandlerResult::ReadOnly;
+    XmpMetadata* xmp = loadedXmp();
+    if (!xmp)
+        return HandlerResult::Success;
+    try {
+        if (IsXmpDate(text))
+            xmp->set(XmpKit::Ns::Photoshop, "DateCreated", text, XmpValueForm::Plain);
+        else
+            xmp->remove(XmpKit::Ns::Photoshop, "DateCreated");
+        return HandlerResult::Success;
+    } catch (const xmp_bad_schema&) {
         return HandlerResult::Success;
     } catch (...) {
         return HandlerResult::NotFound;

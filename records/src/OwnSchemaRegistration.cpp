@@ -10,7 +10,9 @@
 
 namespace {
 
-// The own properties that stand for a Photoshop or Dublin Core property.
+// The own properties that stand for a Photoshop or Dublin Core property. The object date is
+// none of them: photoshop:DateCreated takes only dates, the object date any text (the
+// handler copies a date there, see MetadataFile::SetDateCreated).
 struct OwnAlias {
     const char* name;
     const char* actualNamespace;
@@ -24,7 +26,6 @@ constexpr OwnAlias kAliases[] = {
     {OwnSchema::Country, XmpKit::Ns::Photoshop, "Country", 0},
     {OwnSchema::Province, XmpKit::Ns::Photoshop, "State", 0},
     {OwnSchema::City, XmpKit::Ns::Photoshop, "City", 0},
-    {OwnSchema::ObjectDate, XmpKit::Ns::Photoshop, "DateCreated", 0},
     {OwnSchema::Keywords, XmpKit::Ns::DC, "subject", 2},
     {OwnSchema::Source, XmpKit::Ns::Photoshop, "Source", 0},
     {OwnSchema::Origin, XmpKit::Ns::DC, "creator/*[1]", 3},

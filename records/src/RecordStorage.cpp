@@ -2,6 +2,7 @@
 
 #include "records/ImageData.h"
 
+#include "records/FieldCodes.h"
 #include "records/FileEditing.h"
 #include "records/FileTypes.h"
 #include "records/IptcBlocks.h"
@@ -81,7 +82,12 @@ int CImageData::ReadMetadata(MetadataFile& handler)
 
     for (const ArchiveText& field : kArchiveTexts) {
         std::string& text = this->*field.member;
-        if (handler.GetText(field.property, text) != HandlerResult::Success && iptcFallback.Enabled())
+        if (handler.GetText(field.property, text) == HandlerResult::Success)
+            continue;
+        // Files of other programs, and of earlier versions, hold the object date only there.
+        if (field.code == FieldCode::ObjectDate && handler.GetDateCreated(text) == HandlerResult::Success)
+            continue;
+        if (iptcFallback.Enabled())
             handler.GetIPTCFieldText(field.code, text);
     }
 
@@ -158,6 +164,8 @@ int CImageData::WriteMetadata(MetadataFile& handler) const
     for (const ArchiveText& field : kArchiveTexts)
         if (const int r = WriteText(handler, field.property, this->*field.member))
             return r;
+    if (const int r = handler.SetDateCreated(m_objectDate))
+        return r;
     const int keywords = m_pKeywords && !m_pKeywords->empty()
         ? handler.SetStringList(OwnSchema::Keywords, *m_pKeywords)
         : handler.RemoveProperty(OwnSchema::Keywords);

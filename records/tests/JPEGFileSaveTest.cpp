@@ -121,9 +121,13 @@ TEST_F(JPEGFileSave, ASecondSaveThatFitsChangesOnlyThePacketAndAGrownOneStaysOne
     for (const std::string& warning : warnings(path))
         EXPECT_TRUE(warningsBefore.count(warning)) << "new warning: " << warning;
 
-    // A record too large for one segment is refused, and the file stays as it was.
+    // A record too large for one segment takes an extension; one beyond 16 MB is refused, and
+    // the file stays as it was.
+    ASSERT_EQ(save(path, {{OwnSchema::ObjectInfo, std::string(70000, 'y')}}), HandlerResult::Success);
+    EXPECT_EQ(toolValue(path, "XMP-dc:Description"), std::string(70000, 'y'));
+    EXPECT_EQ(toolValue(path, "XMP-photoshop:City"), "Lund");
     const Bytes beforeRefusal = testsupport::readBytes(path);
-    EXPECT_EQ(save(path, {{OwnSchema::ObjectInfo, std::string(70000, 'y')}}), HandlerResult::NotFound);
+    EXPECT_EQ(save(path, {{OwnSchema::ObjectInfo, std::string(17 << 20, 'y')}}), HandlerResult::NotFound);
     EXPECT_EQ(testsupport::readBytes(path), beforeRefusal);
 }
 

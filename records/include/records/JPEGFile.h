@@ -3,10 +3,12 @@
 // The handler of JPEG files. Opening walks the marker structure once, from the start of image
 // to the start of scan (JpegStructure.h), and notes where the XMP packet and the Photoshop
 // resources lie and how large the picture is. The packet is read from its APP1 segments (also
-// one that earlier writers split over several), the Photoshop block from the APP13
+// one that earlier writers split over several, and with the extension it names merged in,
+// see ExtendedXmp.h), the Photoshop block from the APP13
 // "Photoshop 3.0" segments and the IPTC block from resource 1028 inside it. A changed packet
-// is written back into one standard APP1 segment (JpegPacketWriter.h) of a new file renamed
-// over the old one. The compressed picture is never touched.
+// is written back into one standard APP1 segment (JpegPacketWriter.h), followed by the
+// segments of an extension when the record does not fit one, in a new file renamed over the
+// old one. The compressed picture is never touched.
 //
 // A file is written only when its walk reached a whole picture, whatever "ValidateImageData"
 // says; that setting decides only whether Open reports a damaged structure (10).
@@ -30,7 +32,7 @@ public:
     int ReadPhotoshopData() override;
     // 6 not open; 3 read-only (the file, or its folder when the file must be rewritten);
     // 4 without a metadata object; 10 when the file is damaged, its packet unreadable, or it
-    // changed since it was opened; 7 when the packet is empty or does not fit one segment.
+    // changed since it was opened; 7 when the packet is empty or larger than 16 MB.
     // Nothing is written unless the answer is 0.
     int WriteXmpData() override;
 
@@ -41,6 +43,11 @@ public:
 
 private:
     void walk();
+    // Adds the properties of the packet's extension, when the file holds it whole.
+    void mergeExtension(const std::string& packet);
+    // A record too large for one segment: a main packet and its extension.
+    int writeWithExtension(const std::string& body);
+    int writePacket(const std::string& packet, const std::string& extensionSegments);
     int64_t presentPacketSpace() const;
 
     JpegLayout m_layout;

@@ -28,6 +28,8 @@ enum class JpegMarker : uint8_t {
 namespace JpegIdentifier {
 // Identifiers end with a zero byte, which counts as part of them.
 constexpr std::string_view Xmp{"http://ns.adobe.com/xap/1.0/\0", 29};
+// The extension of a packet too large for one segment (ExtendedXmp.h).
+constexpr std::string_view ExtendedXmp{"http://ns.adobe.com/xmp/extension/\0", 35};
 constexpr std::string_view Photoshop{"Photoshop 3.0\0", 14};
 constexpr std::string_view Jfif{"JFIF\0", 5};
 constexpr std::string_view Exif{"Exif\0", 5};

@@ -41,3 +41,7 @@ std::string MakeXmpSegment(std::string_view packet);
 // replacement.
 PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegLayout& layout,
     const std::string& packet, const ReplaceObserver& observer = {});
+// The same with the packet's extension: whole segments (ExtendedXmp.h) that follow the
+// packet's segment. The file's former extension segments go in any case.
+PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegLayout& layout,
+    const std::string& packet, const std::string& extensionSegments, const ReplaceObserver& observer);

@@ -35,6 +35,7 @@ struct JpegLayout {
     int64_t fileSize = -1;
 
     std::vector<JpegSegment> xmpSegments; // in file order
+    std::vector<JpegSegment> extendedXmpSegments; // the packet's extension, in file order
     std::vector<JpegSegment> photoshopSegments; // APP13 "Photoshop 3.0", in file order
     JpegSegment lastApplicationSegment; // only its length position and length are set
     JpegSegment multiPictureSegment; // the first APP2 "MPF"; its data is the index

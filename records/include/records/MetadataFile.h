@@ -95,6 +95,13 @@ public:
     // created here).
     int SetCoordinate(const std::string& name, const Coordinate* coordinate);
 
+    // photoshop:DateCreated, the date other programs show for the picture; 7 when missing. The
+    // record's object date stands in for it when its text is a valid XMP date.
+    int GetDateCreated(std::string& text);
+    // Sets photoshop:DateCreated to the text when it is a valid XMP date, else removes it (an
+    // empty text too). 3 when read-only.
+    int SetDateCreated(const std::string& text);
+
     // The metadata object, reading the packet first when not yet read; with `create`, an empty
     // one is made when the file has none (null when that fails).
     XmpMetadata* GetXmpMetadata(bool create);

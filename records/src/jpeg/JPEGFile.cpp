@@ -1,8 +1,10 @@
 #include "records/JPEGFile.h"
 
 #include "records/ByteSource.h"
+#include "records/ExtendedXmp.h"
 #include "records/IptcBlocks.h"
 #include "records/IptcDump.h"
+#include "records/JpegFormat.h"
 #include "records/JpegPacketWriter.h"
 #include "records/JpegSegmentData.h"
 #include "records/RecordConstants.h"
@@ -118,7 +120,46 @@ int JPEGFile::ReadXmpData()
         return HandlerResult::Success;
     }
     ParseXmp(packet);
+    if (m_pXmp && !m_layout.extendedXmpSegments.empty())
+        mergeExtension(packet);
     return HandlerResult::Success;
+}
+
+void JPEGFile::mergeExtension(const std::string& packet)
+{
+    std::string guid;
+    uint32_t form = 0;
+    try {
+        if (!m_pXmp->get(ExtendedXmp::NoteNamespace, ExtendedXmp::GuidProperty, guid, form))
+            return;
+    } catch (...) {
+        return;
+    }
+    StreamByteSource source(Stream());
+    std::vector<ExtendedXmpPart> parts;
+    size_t total = 0;
+    for (const JpegSegment& segment : m_layout.extendedXmpSegments) {
+        total += static_cast<size_t>(segment.dataLength);
+        if (total > 2 * ExtendedXmp::MaxLength)
+            break;
+        std::string data;
+        if (!ReadSegmentData(source, {segment}, data) || source.Faulted()) {
+            NoteReadFault();
+            return;
+        }
+        if (auto part = ParseExtendedXmpPart(data))
+            parts.push_back(std::move(*part));
+    }
+    // A damaged or foreign extension is ignored; the main packet stands alone then.
+    const auto extension = AssembleExtendedXmp(guid, parts);
+    const auto merged = extension ? MergeExtendedXmp(packet, *extension) : std::nullopt;
+    std::unique_ptr<XmpMetadata> whole
+        = merged ? ParseSubstring(*merged, 0, merged->size(), m_path) : nullptr;
+    if (!whole) {
+        std::cerr << "The extended XMP of " << m_path << " is damaged and left out\n";
+        return;
+    }
+    m_pXmp = std::move(whole);
 }
 
 int JPEGFile::ReadPhotoshopData()
@@ -171,10 +212,16 @@ int JPEGFile::WriteXmpData()
     if (!xmp)
         return HandlerResult::NotSupported;
 
+    // The extension is named anew at every save.
+    try {
+        xmp->remove(ExtendedXmp::NoteNamespace, ExtendedXmp::GuidProperty);
+    } catch (...) { }
     std::string packet;
     SerializeToString(*xmp, packet, kCompactForm, 0);
     if (packet.empty())
         return HandlerResult::NotFound;
+    if (unpaddedPacketLength(packet) > JpegLimits::MaxXmpPacket)
+        return writeWithExtension(packet);
     // The present packet's space is the step, so that the file keeps its length while the
     // packet still fits; a first packet (or one without any space) gets half as much again as
     // it needs.
@@ -187,7 +234,31 @@ int JPEGFile::WriteXmpData()
     if (SerializeXmp(packet, length) != HandlerResult::Success || length != wanted)
         return HandlerResult::NotFound;
 
-    const int result = resultOf(WriteJpegPacket(m_path, m_layout, packet, m_replaceObserver));
+    return writePacket(packet, {});
+}
+
+int JPEGFile::writeWithExtension(const std::string& body)
+{
+    if (body.size() > ExtendedXmp::MaxLength)
+        return HandlerResult::NotFound;
+    const int64_t wrapping = unpaddedPacketLength("");
+    // Some room for padding, so that other programs can change the main packet in place.
+    constexpr int64_t kPadding = 2048;
+    const auto split
+        = SplitExtendedXmp(body, static_cast<size_t>(JpegLimits::MaxXmpPacket - wrapping - kPadding));
+    if (!split)
+        return HandlerResult::NotFound;
+    std::string packet = split->mainBody;
+    int64_t length = unpaddedPacketLength(packet) + kPadding;
+    if (SerializeXmp(packet, length) != HandlerResult::Success || length > JpegLimits::MaxXmpPacket)
+        return HandlerResult::NotFound;
+    return writePacket(packet, MakeExtendedXmpSegments(split->guid, split->extension));
+}
+
+int JPEGFile::writePacket(const std::string& packet, const std::string& extensionSegments)
+{
+    const int result
+        = resultOf(WriteJpegPacket(m_path, m_layout, packet, extensionSegments, m_replaceObserver));
     if (result == HandlerResult::Success) {
         // Go on with the file as written, not the one a rename left behind.
         Stream().close();

@@ -56,17 +56,21 @@ PacketWriteResult fromReplace(ReplaceResult result)
     return PacketWriteResult::WriteFailed;
 }
 
-// The new packet's segment takes the place of the first present one; the others go.
-std::vector<FileEdit> editsFor(const JpegLayout& layout, const std::string& packet)
+// The new packet's segment, and its extension's, take the place of the first present one;
+// the others go, and so do the segments of any former extension.
+std::vector<FileEdit> editsFor(
+    const JpegLayout& layout, const std::string& packet, const std::string& extension)
 {
     std::vector<FileEdit> edits;
+    for (const JpegSegment& segment : layout.extendedXmpSegments)
+        edits.push_back({segment.markerPosition(), segment.end() - segment.markerPosition(), {}});
     if (layout.xmpSegments.empty()) {
-        edits.push_back({layout.firstPacketPosition, 0, MakeXmpSegment(packet)});
+        edits.push_back({layout.firstPacketPosition, 0, MakeXmpSegment(packet) + extension});
         return edits;
     }
     for (const JpegSegment& segment : layout.xmpSegments)
         edits.push_back({segment.markerPosition(), segment.end() - segment.markerPosition(), {}});
-    edits.front().inserted = MakeXmpSegment(packet);
+    edits[layout.extendedXmpSegments.size()].inserted = MakeXmpSegment(packet) + extension;
     return edits;
 }
 
@@ -98,6 +102,12 @@ void keepMultiPictureIndex(
 PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegLayout& layout,
     const std::string& packet, const ReplaceObserver& observer)
 {
+    return WriteJpegPacket(path, layout, packet, {}, observer);
+}
+
+PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegLayout& layout,
+    const std::string& packet, const std::string& extensionSegments, const ReplaceObserver& observer)
+{
     if (!layout.complete() || layout.firstPacketPosition < 2)
         return PacketWriteResult::Unsound;
     if (packet.empty() || static_cast<int64_t>(packet.size()) > JpegLimits::MaxXmpPacket)
@@ -105,7 +115,7 @@ PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegL
 
     // Even a packet of the present one's length goes into a new file: written over the live
     // packet, a crash could leave it torn.
-    std::vector<FileEdit> edits = editsFor(layout, packet);
+    std::vector<FileEdit> edits = editsFor(layout, packet, extensionSegments);
     keepMultiPictureIndex(path, layout, edits);
     return fromReplace(ReplaceFileWithEdits(path, layout.fileSize, std::move(edits), observer));
 }

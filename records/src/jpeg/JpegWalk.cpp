@@ -242,6 +242,8 @@ private:
             = code == static_cast<uint8_t>(JpegMarker::App1) && identifier == JpegIdentifier::Exif;
         if (code == static_cast<uint8_t>(JpegMarker::App1) && identifier == JpegIdentifier::Xmp)
             m_layout.xmpSegments.push_back(segmentAfter(header, identifier.size()));
+        else if (code == static_cast<uint8_t>(JpegMarker::App1) && identifier == JpegIdentifier::ExtendedXmp)
+            m_layout.extendedXmpSegments.push_back(segmentAfter(header, identifier.size()));
         else if (code == static_cast<uint8_t>(JpegMarker::App13) && identifier == JpegIdentifier::Photoshop)
             m_layout.photoshopSegments.push_back(segmentAfter(header, identifier.size()));
         else if (code == static_cast<uint8_t>(JpegMarker::App2) && identifier == JpegIdentifier::MultiPicture

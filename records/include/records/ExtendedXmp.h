@@ -1,0 +1,64 @@
+#pragma once
+
+// A JPEG's XMP packet that does not fit one segment: the main packet (in the standard XMP
+// segment) names its extension by a GUID in xmpNote:HasExtendedXMP, and the extension, a
+// serialized XMP tree of its own, follows in segments "http://ns.adobe.com/xmp/extension/"
+// that each carry the GUID, the extension's full length and the offset of their part. The
+// GUID is the MD5 digest of the extension as 32 upper-case hexadecimal digits.
+//
+// The functions here work on texts and bytes only; the JPEG handler reads and writes the
+// segments. Every input may come from a damaged or hostile file: nothing is trusted.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ExtendedXmp {
+constexpr char NoteNamespace[] = "http://ns.adobe.com/xmp/note/";
+constexpr char GuidProperty[] = "HasExtendedXMP";
+constexpr size_t GuidLength = 32;
+// GUID, full length and offset in front of each part.
+constexpr size_t PartHeaderLength = GuidLength + 8;
+// The most extension bytes one segment carries.
+constexpr size_t MaxPartLength = 65000;
+// A larger record is refused when writing and ignored when reading.
+constexpr size_t MaxLength = 16 * 1024 * 1024;
+} // namespace ExtendedXmp
+
+// One segment's part of an extension.
+struct ExtendedXmpPart {
+    std::string guid;
+    uint32_t fullLength = 0;
+    uint32_t offset = 0;
+    std::string data;
+};
+
+// The part in a segment's data (the bytes after its identifier); nothing when it is too short.
+std::optional<ExtendedXmpPart> ParseExtendedXmpPart(std::string_view segmentData);
+
+// The extension the GUID names, from the parts that carry it: they must agree on the full
+// length, cover it exactly when put in offset order (a repeated part is ignored), and have the
+// GUID as digest. Nothing when any of that fails.
+std::optional<std::string> AssembleExtendedXmp(
+    std::string_view guid, const std::vector<ExtendedXmpPart>& parts);
+
+// The main packet with the extension's properties added: the children of the extension's
+// rdf:RDF go into the main packet's rdf:RDF. Nothing when either has no rdf:RDF element that
+// can be found.
+std::optional<std::string> MergeExtendedXmp(std::string_view mainPacket, std::string_view extension);
+
+// A serialized XMP tree cut in two for a main packet whose body takes at most `mainLimit`
+// bytes: whole rdf:Description elements, the largest first, move into the extension, and the
+// main body gets one more that names the extension. Nothing when even the smallest main body
+// does not fit, or the text has no rdf:RDF element.
+struct ExtendedXmpSplit {
+    std::string mainBody;
+    std::string extension;
+    std::string guid;
+};
+std::optional<ExtendedXmpSplit> SplitExtendedXmp(std::string_view body, size_t mainLimit);
+
+// The whole APP1 segments that carry the extension, in offset order.
+std::string MakeExtendedXmpSegments(std::string_view guid, std::string_view extension);

@@ -1,0 +1,231 @@
+// Records larger than one JPEG segment: the main packet and its extension, read from files
+// another program wrote and written so that other programs read them whole.
+
+#include "JpegFixtures.h"
+#include "RecordTestSupport.h"
+
+#include "records/EventData.h"
+#include "records/ExtendedXmp.h"
+#include "records/HandlerResult.h"
+#include "records/JPEGFile.h"
+
+#include "testsupport/Files.h"
+#include "testsupport/Tools.h"
+
+#include "Md5.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using jpegfixtures::toolValue;
+
+const std::string kExtension = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                               "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+                               "rdf:about='' xmlns:kv='http://ns.kavel.se/kavel/1.0/' kv:Matter='"
+    + std::string(3000, 'm') + "'/></rdf:RDF></x:xmpmeta>";
+
+std::vector<ExtendedXmpPart> PartsOf(const std::string& extension, const std::string& guid, size_t size)
+{
+    std::vector<ExtendedXmpPart> parts;
+    for (size_t at = 0; at < extension.size(); at += size)
+        parts.push_back({guid, static_cast<uint32_t>(extension.size()), static_cast<uint32_t>(at),
+            extension.substr(at, size)});
+    return parts;
+}
+
+TEST(ExtendedXmp, OnlyAWholeExtensionWithItsDigestIsPutTogether)
+{
+    const std::string guid = Md5Hex(kExtension);
+    auto shuffled = PartsOf(kExtension, guid, 1000);
+    std::swap(shuffled[0], shuffled[2]);
+    shuffled.push_back(shuffled[1]); // a repeated part
+    shuffled.push_back({std::string(32, 'F'), 5, 0, "other"}); // another extension's
+    EXPECT_EQ(AssembleExtendedXmp(guid, shuffled), kExtension);
+
+    const struct {
+        const char* fault;
+        std::function<void(std::vector<ExtendedXmpPart>&)> damage;
+    } cases[] = {
+        {"a part missing", [](auto& parts) { parts.erase(parts.begin() + 1); }},
+        {"the last part short", [](auto& parts) { parts.back().data.pop_back(); }},
+        {"one byte changed", [](auto& parts) { parts[1].data[10] ^= 1; }},
+        {"full lengths disagree", [](auto& parts) { parts[2].fullLength += 1; }},
+        {"parts overlap", [](auto& parts) { parts[1].offset -= 1; }},
+        {"a repeated part differs",
+            [](auto& parts) {
+                parts.push_back(parts[0]);
+                parts.back().data[0] = 'X';
+            }},
+        {"a part past the end", [](auto& parts) { parts.back().data += "more"; }},
+        {"no part carries the GUID",
+            [](auto& parts) {
+                for (auto& part : parts)
+                    part.guid[0] = '0';
+            }},
+    };
+    for (const auto& c : cases) {
+        auto parts = PartsOf(kExtension, guid, 1000);
+        c.damage(parts);
+        EXPECT_EQ(AssembleExtendedXmp(guid, parts), std::nullopt) << c.fault;
+    }
+    EXPECT_EQ(AssembleExtendedXmp("short", PartsOf(kExtension, "short", 1000)), std::nullopt);
+}
+
+TEST(ExtendedXmp, ASplitBodyMergesBackToTheSameProperties)
+{
+    const std::string body = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                             "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                             "<rdf:Description rdf:about='K' xmlns:a='a' a:X='1'/>"
+                             "<rdf:Description rdf:about='K' xmlns:b='b'><b:Y><rdf:Description b:Z='"
+        + std::string(5000, 'z')
+        + "'/></b:Y></rdf:Description>"
+          "<rdf:Description rdf:about='K' xmlns:c='c' c:W='2'/></rdf:RDF></x:xmpmeta>";
+    const auto split = SplitExtendedXmp(body, 1000);
+    ASSERT_TRUE(split);
+    EXPECT_LE(split->mainBody.size(), 1000u);
+    EXPECT_NE(split->mainBody.find("a:X='1'"), std::string::npos);
+    EXPECT_NE(split->mainBody.find("c:W='2'"), std::string::npos);
+    EXPECT_NE(split->mainBody.find("xmpNote:HasExtendedXMP='" + split->guid + "'"), std::string::npos);
+    EXPECT_NE(split->extension.find(std::string(5000, 'z')), std::string::npos);
+    EXPECT_EQ(split->extension.find("a:X"), std::string::npos);
+    EXPECT_EQ(split->guid, Md5Hex(split->extension));
+    const auto merged = MergeExtendedXmp(split->mainBody, split->extension);
+    ASSERT_TRUE(merged);
+    EXPECT_NE(merged->find(std::string(5000, 'z')), std::string::npos);
+
+    EXPECT_EQ(SplitExtendedXmp(body, 100), std::nullopt) << "even the smallest main body is too large";
+    EXPECT_EQ(SplitExtendedXmp("<x:xmpmeta/>", 1000), std::nullopt);
+}
+
+class ExtendedXmpFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (testsupport::findTool("exiftool").empty() || testsupport::findTool("cjpeg").empty())
+            FAIL() << "exiftool and cjpeg are needed; run tools/install-deps.sh";
+    }
+    TestSettings settings;
+    testsupport::TempDir dir;
+};
+
+TEST_F(ExtendedXmpFiles, LongDescriptionsOtherProgramsSplitAreReadWholeAndTheEditIsWhatTheyShow)
+{
+    for (const size_t length : {size_t{90'000}, size_t{300'000}}) {
+        SCOPED_TRACE(length);
+        const auto path = dir / ("long" + std::to_string(length) + ".jpg");
+        jpegfixtures::makeJpeg(path);
+        std::string text;
+        for (size_t i = 0; text.size() < length; ++i)
+            text += "Rad " + std::to_string(i) + " ur protokollet. ";
+        const auto textFile = dir / "description.txt";
+        testsupport::writeText(textFile, text);
+        testsupport::runTool({"exiftool", "-q", "-overwrite_original",
+            "-XMP-dc:Description<=" + textFile.string(), "-XMP-photoshop:City=Lund", path.string()});
+        ASSERT_FALSE(jpegfixtures::walkFile(path).extendedXmpSegments.empty()) << "the tool split the packet";
+        const auto warningsBefore = jpegfixtures::warnings(path);
+
+        auto record = MakeRecord(path, FileType::Jpeg);
+        record->Load();
+        EXPECT_FALSE(record->m_readOnly);
+        EXPECT_EQ(record->m_objectInfo, text);
+        EXPECT_EQ(record->m_city, "Lund");
+
+        record->m_objectInfo = "Ändrad: " + text.substr(0, length - 5000);
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
+        EXPECT_EQ(toolValue(path, "XMP-dc:Description"), record->m_objectInfo);
+        EXPECT_EQ(toolValue(path, "XMP-photoshop:City"), "Lund");
+        EXPECT_EQ(testsupport::runTool({"exiftool", "-a", "-XMP-dc:Description", "-s3", path.string()}),
+            record->m_objectInfo + "\n")
+            << "one description, the new one";
+        for (const std::string& warning : jpegfixtures::warnings(path))
+            EXPECT_TRUE(warningsBefore.count(warning)) << "new warning: " << warning;
+
+        auto again = MakeRecord(path, FileType::Jpeg);
+        again->Load();
+        EXPECT_EQ(again->m_objectInfo, record->m_objectInfo);
+
+        // Short again: the extension goes.
+        again->m_objectInfo = "Kort";
+        ASSERT_EQ(again->Save(), HandlerResult::Success);
+        EXPECT_TRUE(jpegfixtures::walkFile(path).extendedXmpSegments.empty());
+        EXPECT_EQ(toolValue(path, "XMP-dc:Description"), "Kort");
+    }
+}
+
+TEST_F(ExtendedXmpFiles, ADamagedExtensionIsLeftOutAndTheMainPacketKept)
+{
+    const auto path = dir / "damaged.jpg";
+    jpegfixtures::makeJpeg(path);
+    const auto textFile = dir / "description.txt";
+    testsupport::writeText(textFile, std::string(90'000, 'd'));
+    testsupport::runTool({"exiftool", "-q", "-overwrite_original",
+        "-XMP-dc:Description<=" + textFile.string(), "-XMP-photoshop:City=Lund", path.string()});
+    const JpegLayout layout = jpegfixtures::walkFile(path);
+    ASSERT_FALSE(layout.extendedXmpSegments.empty());
+    auto bytes = testsupport::readBytes(path);
+    bytes[static_cast<size_t>(layout.extendedXmpSegments.back().dataPosition + 100)] ^= 0x01;
+    testsupport::writeBytes(path, bytes);
+
+    auto record = MakeRecord(path, FileType::Jpeg);
+    record->Load();
+    EXPECT_FALSE(record->m_readOnly);
+    EXPECT_EQ(record->m_city, "Lund");
+    EXPECT_EQ(record->m_objectInfo, "");
+    EXPECT_EQ(testsupport::readBytes(path), bytes);
+}
+
+TEST_F(ExtendedXmpFiles, ARecordOfTwoThousandEventsSavesAndReadsBack)
+{
+    const auto path = dir / "person.jpg";
+    jpegfixtures::makeJpeg(path);
+    const auto warningsBefore = jpegfixtures::warnings(path);
+    auto record = MakeRecord(path, FileType::Jpeg);
+    record->Load();
+    record->m_headline = "Släkten Berg";
+    record->m_pBio->m_pEvents = std::make_unique<ItemList>();
+    for (int i = 0; i < 2000; ++i) {
+        auto event = std::make_unique<CEventData>();
+        event->m_code = 1 + i % 5;
+        event->SetDate(
+            std::to_string(1700 + i / 10) + "-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10));
+        event->SetCountry("Sverige");
+        event->SetCity("Lund");
+        event->SetParish("Domkyrkoförsamlingen");
+        event->SetPlace("Gård " + std::to_string(i));
+        event->SetInfo("Händelse nummer " + std::to_string(i) + " enligt husförhörslängden");
+        event->SetSource("Lunds domkyrkoförsamling AI:" + std::to_string(i));
+        record->m_pBio->m_pEvents->push_back(std::move(event));
+    }
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+    EXPECT_GT(std::filesystem::file_size(path), 300'000u);
+    EXPECT_FALSE(jpegfixtures::walkFile(path).extendedXmpSegments.empty());
+
+    auto again = MakeRecord(path, FileType::Jpeg);
+    again->Load();
+    EXPECT_FALSE(again->m_readOnly);
+    EXPECT_EQ(again->m_headline, "Släkten Berg");
+    ASSERT_TRUE(again->m_pBio->m_pEvents);
+    ASSERT_EQ(again->m_pBio->m_pEvents->size(), 2000u);
+    for (size_t i : {size_t{0}, size_t{999}, size_t{1999}}) {
+        const auto& event = static_cast<const CEventData&>(*(*again->m_pBio->m_pEvents)[i]);
+        EXPECT_EQ(event.GetPlace(), "Gård " + std::to_string(i));
+        EXPECT_EQ(event.GetSource(), "Lunds domkyrkoförsamling AI:" + std::to_string(i));
+    }
+
+    // The other program reads every event too.
+    // The other program reads every event too (told, with -m, to read lists of more than its
+    // default 1,000 items).
+    const std::string places
+        = testsupport::runTool({"exiftool", "-m", "-XMP:all", "-a", "-b", "-X", path.string()});
+    EXPECT_NE(places.find("Gård 0<"), std::string::npos);
+    EXPECT_NE(places.find("Gård 1999<"), std::string::npos);
+    EXPECT_EQ(toolValue(path, "XMP-photoshop:Headline"), "Släkten Berg");
+    // Its validation only mentions that limit of its own.
+    for (const std::string& warning : jpegfixtures::warnings(path))
+        EXPECT_TRUE(warningsBefore.count(warning) || warning.find("Extracted only 1000") != std::string::npos
+            || warning.find("Validate") == 0)
+            << "new warning: " << warning;
+}
+
+} // namespace
