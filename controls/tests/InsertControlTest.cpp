@@ -197,4 +197,32 @@ TEST_F(InsertControl, ControlsHideOnTheLeftOrRightEdgeAndComeBackCentredAtTheTop
     EXPECT_GT(barArea.Width(), 500) << "the slots take their room again";
 }
 
+TEST_F(InsertControl, WithoutASlotOfItsOwnAControlTakesTheButtonOfItsId)
+{
+    ASSERT_TRUE(makeFrame(true));
+    CCustomToolBar& bar = frame->bar;
+    bar.AddButton(0, nullptr, 101);
+    bar.AddButton(0, nullptr, 510);
+    bar.AddButton(0, nullptr, 102);
+    CWnd* edit = bar.InsertControl(RUNTIME_CLASS(CEdit), "", CRect(0, 0, 64, 18), 510, 0, FALSE);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(buttonCount(bar), 3);
+    UINT id = 0, style = 0;
+    int width = 0;
+    bar.GetButtonInfo(1, id, style, width);
+    EXPECT_EQ(id, 510u);
+    EXPECT_EQ(style & 0xFFFF, TBBS_SEPARATOR);
+    EXPECT_EQ(width, 64);
+    CRect slot;
+    bar.GetItemRect(1, &slot);
+    EXPECT_EQ(placeOf(*edit).left, slot.left);
+
+    // Without a button of its id the control is made and shown, but placed nowhere in particular.
+    CWnd* loose = bar.InsertControl(RUNTIME_CLASS(CEdit), "", CRect(300, 2, 340, 20), 511, 0, FALSE);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(buttonCount(bar), 3);
+    EXPECT_TRUE(loose->IsWindowVisible());
+    EXPECT_EQ(placeOf(*loose).TopLeft(), CPoint(300, 2));
+}
+
 } // namespace

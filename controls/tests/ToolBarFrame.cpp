@@ -64,9 +64,9 @@ ToolBarTest::~ToolBarTest()
     std::filesystem::remove_all(registryDir);
 }
 
-ToolBarFrame* ToolBarTest::makeFrame(bool empty)
+ToolBarFrame* ToolBarTest::makeFrame(bool empty, ToolBarFrame* made)
 {
-    frame = new ToolBarFrame;
+    frame = made ? made : new ToolBarFrame;
     frame->empty = empty;
     app->m_pMainWnd = frame;
     if (!frame->Create(nullptr, "Kavel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 500))) {

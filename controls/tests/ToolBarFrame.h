@@ -47,7 +47,7 @@ protected:
     ~ToolBarTest() override;
 
     // A new frame with the bar, shown; it deletes itself with its window.
-    ToolBarFrame* makeFrame(bool empty = false);
+    ToolBarFrame* makeFrame(bool empty = false, ToolBarFrame* made = nullptr);
     // A window's rectangle in its parent's client coordinates.
     static CRect placeOf(CWnd& window);
 

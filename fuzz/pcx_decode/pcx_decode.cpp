@@ -1,6 +1,5 @@
-// Feeds arbitrary bytes to the PCX decoder and encodes the small pictures it accepts.
-// Pictures above a million pixels (the window at bytes 4 to 11) are left out to keep runs
-// short.
+// Feeds arbitrary bytes to the PCX decoder (header first, then the pixels when they fit the
+// harnesses' cap) and encodes the small pictures it accepts.
 #include "../PictureFuzzing.h"
 
 #include "imaging/MemoryStream.h"
@@ -12,13 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size >= 12) {
-        const int64_t width = (data[8] | data[9] << 8) - (data[4] | data[5] << 8) + 1;
-        const int64_t height = (data[10] | data[11] << 8) - (data[6] | data[7] << 8) + 1;
-        if (width * height > (1 << 20))
-            return 0;
-    }
     std::vector<uint8_t> bytes(data, data + size);
+    if (!picturefuzzing::HeaderFits<CPicturePCX>(bytes))
+        return 0;
     CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
     CPicturePCX picture;
     if (picture.Decode(&stream))

@@ -1,6 +1,5 @@
-// Feeds arbitrary bytes to the TGA decoder and encodes the small pictures it accepts.
-// Pictures above a million pixels (width and height at bytes 12 to 15) are left out to keep
-// runs short.
+// Feeds arbitrary bytes to the TGA decoder (header first, then the pixels when they fit the
+// harnesses' cap) and encodes the small pictures it accepts.
 #include "../PictureFuzzing.h"
 
 #include "imaging/MemoryStream.h"
@@ -12,13 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size >= 16) {
-        const uint64_t width = data[12] | data[13] << 8;
-        const uint64_t height = data[14] | data[15] << 8;
-        if (width * height > (1u << 20))
-            return 0;
-    }
     std::vector<uint8_t> bytes(data, data + size);
+    if (!picturefuzzing::HeaderFits<CPictureTGA>(bytes))
+        return 0;
     CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
     CPictureTGA picture;
     if (picture.Decode(&stream))

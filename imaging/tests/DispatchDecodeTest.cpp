@@ -99,6 +99,20 @@ TEST_P(Detection, TypedDecodeOfAnotherFormatFailsWithItsDecodersMessage)
     }
 }
 
+TEST_P(Detection, HeaderOnlyPassGivesTheSizeWithoutPixels)
+{
+    // What a caller asks before it decodes, so that it can refuse a huge picture in time.
+    const Bytes file = formatfixtures::MakeFile(GetParam().type);
+    for (const DWORD type : {FormatCode(GetParam().type), FormatCode(CPictureType::Any)}) {
+        CPicture picture;
+        picture.SetEscape(-1);
+        ASSERT_TRUE(DecodeBytes(picture, file, type)) << picture.GetLastError();
+        EXPECT_EQ(picture.GetWidth(), 12u);
+        EXPECT_EQ(picture.GetHeight(), 8u);
+        EXPECT_FALSE(picture.IsValid());
+    }
+}
+
 const auto kFormatName = [](const auto& info) { return std::string(info.param.name); };
 
 INSTANTIATE_TEST_SUITE_P(

@@ -21,14 +21,17 @@ fail() {
     exit 1
 }
 
-# No display, nothing forced.
-env -u DISPLAY -u WAYLAND_DISPLAY -u KAVEL_DISPLAY "$program" >"$work/out.txt" 2>"$work/err.txt"
-code=$?
-[ "$code" = 2 ] || fail "without a display the program ended with $code, not 2"
-grep -q "needs a display" "$work/err.txt" || fail "without a display the program did not say why"
-
 source "$(dirname "$0")/../../platform/display/smoke/xvfb.sh"
 unset KAVEL_DISPLAY WAYLAND_DISPLAY
+
+# No display it can reach: no display named, a desktop forced without one, a display that
+# does not answer. Each ends at once with exit code 2 and says why.
+for setting in "KAVEL_DISPLAY=" "KAVEL_DISPLAY=desktop" "DISPLAY=:65000"; do
+    env -u DISPLAY -u WAYLAND_DISPLAY "$setting" timeout "$desktop_wait" "$program" >"$work/out.txt" 2>"$work/err.txt"
+    code=$?
+    [ "$code" = 2 ] || fail "with $setting and no display the program ended with $code, not 2"
+    grep -q "needs a display" "$work/err.txt" || fail "with $setting and no display the program did not say why"
+done
 
 "$program" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!

@@ -56,6 +56,8 @@ TEST_F(BrowserListTest, CellsShowTheRecordsFields)
     noted->SetField(FieldCode::ObjectInfo, "a\nb");
     noted->SetField(FieldCode::Origin, "Ö-by");
     noted->SetField(FieldCode::Parish, "Sandberg");
+    // A name that is not UTF-8 shows with U+FFFD, never as it is.
+    add(makeRecord("bad\xff.jpg", FileType::Jpeg));
     CMainFrame& frame = startWith(std::move(records));
 
     struct Case {
@@ -80,11 +82,12 @@ TEST_F(BrowserListTest, CellsShowTheRecordsFields)
         {6, 6, "Sandberg"},
         {6, 7, "a b"},
         {6, 8, ""},
+        {7, 0, "bad\xEF\xBF\xBD.jpg"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cellText(frame, c.row, c.column), c.text) << "row " << c.row << " column " << c.column;
 
-    EXPECT_EQ(cellText(frame, 7, 0), std::nullopt) << "a row past the end gets no answer";
+    EXPECT_EQ(cellText(frame, 8, 0), std::nullopt) << "a row past the end gets no answer";
     EXPECT_EQ(cellText(frame, -1, 0), std::nullopt);
     EXPECT_EQ(cellText(frame, 2, 4, 5), "5242") << "cut to the buffer";
     EXPECT_EQ(cellText(frame, 2, 4, 1), "");

@@ -68,7 +68,9 @@ TEST_F(StartUpTest, TheFirstWindowHasItsTitleIconMenuToolbarStatusBarAndColumns)
     CMainFrame& frame = start();
     EXPECT_EQ(windowText(frame), "Kavel");
     EXPECT_EQ(app->m_pMainWnd, &frame);
-    EXPECT_NE(frame.SendMessage(WM_GETICON, ICON_BIG), 0) << "icon 138";
+    const auto icon = reinterpret_cast<HICON>(frame.SendMessage(WM_GETICON, ICON_BIG));
+    EXPECT_NE(icon, nullptr);
+    EXPECT_EQ(icon, ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_FRAME)));
 
     HMENU menu = ::GetMenu(frame);
     EXPECT_EQ(menuText(menu, ID_APP_EXIT), "E&xit");
@@ -132,9 +134,8 @@ TEST_F(StartUpTest, StringsComeInTheInterfaceLanguage)
     EXPECT_EQ(LoadStringResource(12002), "Do you want save changes ?");
     EXPECT_EQ(LoadStringResourceStd(999), "") << "an id without a text";
     platform::user::setInterfaceLanguage(platform::user::Language::Swedish);
-    const std::string swedish = LoadStringResourceStd(12002);
-    EXPECT_FALSE(swedish.empty());
-    EXPECT_NE(swedish, "Do you want save changes ?");
+    EXPECT_EQ(LoadStringResourceStd(12002), "Vill du spara ändringarna?");
+    EXPECT_EQ(LoadStringResourceStd(AFX_IDS_IDLEMESSAGE), "Ready") << "a text only English has";
 }
 
 TEST_F(StartUpTest, FurtherWindowsAreNumberedCloseThemselvesAndGoWithTheFirst)

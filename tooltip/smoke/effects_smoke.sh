@@ -24,18 +24,19 @@ ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 KAVEL_DISPLAY=desktop
     >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
-for _ in $(seq 100); do
+for _ in $(seq "$desktop_steps"); do
     grep -qx painted "$work/out.txt" 2>/dev/null && break
     sleep 0.05
 done
 grep -qx painted "$work/out.txt" || fail "the window never painted"
-timeout 5 xdotool search --sync --onlyvisible --name '^Effects smoke$' >/dev/null || fail "no window on the desktop"
+timeout "$desktop_wait" xdotool search --sync --onlyvisible --name '^Effects smoke$' >/dev/null || fail "no window on the desktop"
 
 read -r cx cy cw ch < <(grep '^client ' "$work/out.txt" | cut -d' ' -f2-)
 read -r wx wy < <(grep '^window ' "$work/reference.txt" | cut -d' ' -f2-)
 read -r rx ry _ < <(grep '^client ' "$work/reference.txt" | cut -d' ' -f2-)
-# The desktop may take a moment to show the first frame; the comparison is retried briefly.
-for _ in $(seq 20); do
+# The desktop may take a moment to show the first frame; the comparison is retried until it
+# matches or the desktop tests' bound has passed.
+for _ in $(seq "$((desktop_wait * 4))"); do
     import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/screen.png" || fail "no screenshot"
     convert "$work/reference.png" -crop "${cw}x${ch}+$((rx - wx))+$((ry - wy))" +repage "$work/reference_client.png"
     differing=$(compare -metric AE "$work/screen.png" "$work/reference_client.png" "$work/difference.png" 2>&1)

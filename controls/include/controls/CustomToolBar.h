@@ -66,6 +66,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg void OnNcPaint();
     afx_msg void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
+    afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnSysColorChange();
     afx_msg void OnContextMenu(CWnd* window, CPoint point);
     afx_msg LRESULT OnCustomize(WPARAM, LPARAM);

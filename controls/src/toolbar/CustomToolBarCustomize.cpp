@@ -42,6 +42,8 @@ LRESULT customizeHookProc(int code, WPARAM wParam, LPARAM lParam)
 
 LRESULT CCustomToolBar::OnCustomize(WPARAM, LPARAM)
 {
+    if (g_customizeDialog || g_customizeHook)
+        return FALSE; // one customise dialog at a time in the process
     g_customizeDialog = new CCustomizeDialog(this, m_nTextOptions, m_nIconOptions);
     g_customizeHook = ::SetWindowsHookExA(WH_CBT, customizeHookProc, nullptr, ::GetCurrentThreadId());
     const LRESULT result = Default();

@@ -15,6 +15,12 @@ void CCustomToolBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* params)
     client.bottom = std::max(client.top, client.bottom - inside.bottom);
 }
 
+LRESULT CCustomToolBar::OnNcHitTest(CPoint)
+{
+    // The borders and the gripper answer as the bar itself, so that a drag by the gripper moves it.
+    return HTCLIENT;
+}
+
 CRect CCustomToolBar::barInsets(bool horizontal) const
 {
     CRect inside;

@@ -1,5 +1,7 @@
 #include "platform/afx/CString.h"
 
+#include "LibraryStrings.h"
+
 #include "platform/userresources.h"
 
 #include <algorithm>
@@ -301,7 +303,12 @@ BOOL CString::LoadString(UINT id)
     char buffer[4096] = {};
     const int length = ::LoadStringA(nullptr, id, buffer, sizeof buffer);
     m_text.assign(buffer, length > 0 ? static_cast<size_t>(length) : 0);
-    return length > 0;
+    if (length > 0)
+        return TRUE;
+    // The class library's own texts, where the program has none of that id.
+    const char* own = platform::afx::libraryString(id);
+    m_text = own ? own : "";
+    return own != nullptr;
 }
 
 CString operator+(const CString& a, const CString& b)

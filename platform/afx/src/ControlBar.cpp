@@ -276,23 +276,25 @@ void CControlBar::FloatAt(POINT screenPoint)
     CFrameWnd* frame = m_pDockSite;
     if (!frame || IsFloating())
         return;
-    CFrameWnd* mini = nullptr;
-    if (frame->m_pFloatingFrameClass && frame->m_pFloatingFrameClass->IsDerivedFrom(RUNTIME_CLASS(CFrameWnd)))
-        mini = static_cast<CFrameWnd*>(frame->m_pFloatingFrameClass->CreateObject());
+    CMiniDockFrameWnd* mini = nullptr;
+    if (CRuntimeClass* wanted = frame->m_pFloatingFrameClass;
+        wanted && wanted->IsDerivedFrom(RUNTIME_CLASS(CMiniDockFrameWnd)))
+        mini = static_cast<CMiniDockFrameWnd*>(wanted->CreateObject());
     if (!mini)
-        mini = new CMiniFrameWnd;
-    const CSize size = CalcFixedLayout(FALSE, IsHorizontal());
-    CRect outer(0, 0, size.cx, size.cy);
-    ::AdjustWindowRectEx(&outer, WS_POPUP | WS_CAPTION, FALSE, WS_EX_TOOLWINDOW);
-    // The mini-frame deletes itself with its window, as frames do.
-    if (!mini->CWnd::CreateEx(WS_EX_TOOLWINDOW, nullptr, "", WS_POPUP | WS_CAPTION | WS_VISIBLE,
-            screenPoint.x, screenPoint.y, outer.Width(), outer.Height(), frame->m_hWnd, nullptr))
+        mini = new CMiniDockFrameWnd;
+    // The frame deletes itself with its window, as frames do; one that never got a window does not.
+    if (!mini->Create(frame, m_dwStyle)) {
+        if (mini->m_hWnd)
+            mini->DestroyWindow();
+        else
+            delete mini;
         return;
-    if (m_pDockBar)
-        m_pDockBar->RemoveControlBar(this);
-    ::SetParent(m_hWnd, mini->m_hWnd);
-    MoveWindow(0, 0, size.cx, size.cy);
+    }
     m_dwStyle |= CBRS_FLOATING;
     m_pFloatingFrame = mini;
+    mini->m_wndDockBar.DockControlBar(this);
+    mini->RecalcLayout();
+    mini->SetWindowPos(nullptr, screenPoint.x, screenPoint.y, 0, 0,
+        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     frame->RecalcLayout();
 }

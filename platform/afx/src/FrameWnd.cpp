@@ -257,8 +257,11 @@ BOOL CMiniFrameWnd::CreateEx(
     DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, const RECT& rect, CWnd* parent, UINT)
 {
     m_strTitle = title;
+    // The default rectangle leaves place and size to the window system.
+    const bool chosen = rect.left == CW_USEDEFAULT;
     return CWnd::CreateEx(exStyle | WS_EX_TOOLWINDOW, className, title, style, rect.left, rect.top,
-        rect.right - rect.left, rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, nullptr);
+        chosen ? CW_USEDEFAULT : rect.right - rect.left, chosen ? CW_USEDEFAULT : rect.bottom - rect.top,
+        parent ? parent->m_hWnd : nullptr, nullptr);
 }
 
 CWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const

@@ -127,7 +127,11 @@ TEST(ToolBarTest, ABarDraggedByItsGripperFloatsAndDocksAgain)
 
     driver.drag(bar, POINT{2, 5}, relative(POINT{800, 600}));
     ASSERT_TRUE(bar.IsFloating());
-    EXPECT_TRUE(CWnd::FromHandle(::GetParent(bar))->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)));
+    // In the floating frame's own dock bar.
+    EXPECT_EQ(::GetDlgCtrlID(::GetParent(bar)), static_cast<int>(AFX_IDW_DOCKBAR_FLOAT));
+    CWnd* floating = CWnd::FromHandle(::GetParent(::GetParent(bar)));
+    EXPECT_TRUE(floating->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)));
+    EXPECT_EQ(bar.m_pFloatingFrame, floating);
     EXPECT_EQ(clientTop(), 0) << "the client takes the floating bar's place";
 
     driver.drag(bar, POINT{2, 5}, relative(POINT{300, 200}));

@@ -60,6 +60,15 @@ DesktopDisplay::DesktopDisplay()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot reach the desktop: ") + SDL_GetError());
+    // When no desktop answers, SDL falls back to drivers that show nothing; windows there would
+    // be seen by nobody, so they count as no desktop unless SDL_VIDEODRIVER asks for them.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot reach the desktop: no desktop answered (SDL could start only its \""
+            + driver + "\" driver)");
+    }
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
         const std::string why = SDL_GetError();

@@ -88,6 +88,13 @@ TEST(DisplayChoice, WithoutADesktopTheHeadlessDisplayIsUsedUnlessTheDesktopIsFor
         ScopedEnv driver("SDL_VIDEODRIVER", "x11");
         EXPECT_THROW(openDisplay(), std::runtime_error);
     }
+    {
+        // A display named but not answering: SDL's fallbacks that show nothing are no desktop.
+        ScopedEnv forced("KAVEL_DISPLAY", "desktop");
+        ScopedEnv x11Dead("DISPLAY", ":65000");
+        ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
+        EXPECT_THROW(openDisplay(), std::runtime_error);
+    }
     platform::user::resetWindowSystem();
 }
 

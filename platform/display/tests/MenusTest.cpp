@@ -178,10 +178,15 @@ TEST(Menus, AltFOpensThePopupWindowInItsOrderAndArrowsAndEnterChoose)
     popupMessages.clear();
     popupHook = SetWindowsHookExA(WH_CALLWNDPROC, watchPopups, nullptr, GetCurrentThreadId());
     bool sawPopupClass = false;
+    std::string firstItem;
     driver.display().answerModal(0, "", [&](HWND popup) {
         char name[16];
         GetClassNameA(popup, name, sizeof name);
         sawPopupClass = std::string(name) == "#32768";
+        char text[32] = {};
+        GetMenuStringA(reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0)), 0, text, sizeof text,
+            MF_BYPOSITION);
+        firstItem = text;
         driver.key(VK_DOWN); // from "Open" to "Save"
         driver.key(VK_RETURN);
     });
@@ -189,6 +194,7 @@ TEST(Menus, AltFOpensThePopupWindowInItsOrderAndArrowsAndEnterChoose)
     UnhookWindowsHookEx(popupHook);
     driver.pump();
     EXPECT_TRUE(sawPopupClass);
+    EXPECT_EQ(firstItem, "&Open...\tCtrl+O") << "the window tells the menu it shows";
     EXPECT_EQ(frameLog.commands, (std::vector<UINT>{kSave}));
     EXPECT_EQ(frameLog.events, (std::vector<std::string>{"init 4", "uninit 4"}));
     EXPECT_TRUE(inOrder(popupMessages,

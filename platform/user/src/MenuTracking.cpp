@@ -732,6 +732,10 @@ LRESULT menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return 1;
         }
         return 0;
+    case MN_GETHMENU: {
+        const Level* level = levelOf(window);
+        return level ? reinterpret_cast<LRESULT>(level->menu) : 0;
+    }
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);

@@ -214,8 +214,12 @@ LRESULT nonClientHitTest(const Window& window, POINT screen)
         return HTNOWHERE;
     const POINT p{screen.x - wr.left, screen.y - wr.top};
     const FrameLayout f = frameLayout(window, wr.right - wr.left, wr.bottom - wr.top);
-    if (PtInRect(&f.client, p))
+    if (PtInRect(&window.client, p))
         return HTCLIENT;
+    // Client area of the standard layout that the window's own WM_NCCALCSIZE kept for
+    // itself (a button drawn in the frame, say) belongs to no standard frame part.
+    if (PtInRect(&f.client, p))
+        return HTNOWHERE;
     if (!PtInRect(&f.inner, p)) {
         if (!f.thick)
             return HTBORDER;

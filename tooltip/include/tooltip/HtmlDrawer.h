@@ -15,13 +15,18 @@
 // applies its effect to GetCurrentStyle), one without produces content and reads its attributes
 // with AnalyseImageParam, AnalyseLineParam, GetRepeatCount or AnalyseStringParam.
 
+#include "platform/commoncontrols.h"
 #include "platform/gdi.h"
 #include "tooltip/DrawEffects.h"
+#include "tooltip/HtmlLayout.h"
 #include "tooltip/HtmlStyle.h"
+
+#include <cstdint>
 
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Tag codes of the dialect (0 for a name that is not one of its tags).
@@ -149,11 +154,97 @@ public:
     void LoadHandCursor();
     CDrawEffects& GetDrawManager() { return m_drawManager; }
 
+    // ---- Layout and painting ----
+    // The width the layout breaks lines at, 0 for none.
+    void SetMaxWidth(int width);
+    int GetMaxWidth() const { return m_maxWidth; }
+    // Keeps and prepares the text and lays it out: the size the text needs, 1 pixel added to each
+    // side, or 0 x 0 (and the text dropped) when it shows nothing.
+    void MeasureHtml(HDC dc, std::string_view html, SIZE& size);
+    // Paints the measured text into the rectangle, with the records of the last measure.
+    void DrawHtml(HDC dc, const RECT& rect);
+    const std::string& GetHtmlText() const { return m_html; }
+    const std::vector<HtmlLineInfo>& GetMeasuredLines() const { return m_lines; }
+    const std::vector<HtmlTableInfo>& GetMeasuredTables() const { return m_tables; }
+    // The list an "ilst" without a source draws from; the caller keeps it.
+    void SetImageList(HIMAGELIST list);
+    // Handles a "handle" attribute may name; nothing else given by number is used. The caller
+    // keeps them alive while the drawer may draw.
+    void RegisterHandle(int number, HBITMAP bitmap);
+    void RegisterHandle(int number, HICON icon);
+
+    // ---- Links, cursor and animation ----
+    // The window that repaints when the hovered link changes (wParam the link, -2 for none).
+    void SetCallbackRepaint(HWND window, UINT message, LPARAM lParam);
+    // The window "msg" links are sent to (wParam the address of the target text).
+    void SetCallbackLinkMessage(HWND window, UINT message, LPARAM lParam);
+    // Updates the hovered link; true when it set the hand cursor.
+    bool OnSetCursor(POINT point);
+    void OnLButtonDown(POINT point);
+    // The first link area holding the point (edges included), or -1.
+    int FindLinkArea(POINT point) const;
+    void RunLink(int area);
+    // Opens the target with the shell, else with the program registered for web pages.
+    intptr_t OpenLink(const std::string& target, int show);
+    // One timer tick: true when an animated strip changed its frame.
+    bool OnTimer();
+    // Line `index` of the string resource (split at line feeds), empty beyond the last.
+    std::string GetResourceString(UINT id, int index);
+    std::string LoadResourceString(UINT id);
+    const std::vector<HtmlLinkArea>& GetLinkAreas() const { return m_linkAreas; }
+    const std::vector<HtmlAnimation>& GetAnimations() const { return m_animations; }
+    int GetHoveredLink() const { return m_hoveredLink; }
+
     const std::map<std::string, HtmlTagInfo>& GetTagMap() const { return m_tags; }
     const std::map<std::string, std::string>& GetEntityMap() const { return m_entities; }
     const std::map<std::string, COLORREF>& GetColorMap() const { return m_colors; }
 
 private:
+    struct Callback {
+        HWND window = nullptr;
+        UINT message = 0;
+        LPARAM lParam = 0;
+    };
+    struct TableText;
+
+    // Passes (HtmlLayout.cpp).
+    SIZE PrepareOutput(const RECT& rect);
+    SIZE DrawHtmlLine(std::string_view text, const RECT& rect);
+    void UpdateContext();
+    void beginLine();
+    void newLine(int count, bool justify);
+    void processText(std::string plain);
+    void processTag(const std::string& tag);
+    void placeTextPart(std::string_view part, int width);
+    void placeRule(std::string_view attributes);
+    void placeTab(int count);
+    void placeString(std::string_view attributes);
+    void advanceX(long long width);
+    int textWidth(std::string_view text);
+    int charWidth(std::string_view text, size_t pos, size_t& length);
+    // The prefix of the run that fits and where the rest starts (word breaking).
+    void breakRun(std::string_view run, int available, size_t& partLength, size_t& restStart);
+    int textTop() const;
+    int pictureTop(int height);
+    int paintX() const;
+    void addLinkArea(int x, int y, int width, int height);
+    // Pictures (HtmlPictures.cpp).
+    void placePicture(int code, std::string_view attributes);
+    HBITMAP loadBitmap(const HtmlImageParams& params, bool& owned);
+    HICON loadIcon(const HtmlImageParams& params, int width, int height, bool& owned);
+    // Tables (HtmlTables.cpp).
+    SIZE layoutTable(std::string_view text, const RECT& rect);
+    // The table is reached by its number: nested tables add records while a row is laid out.
+    void layoutRow(const TableText& table, int row, size_t number, const std::vector<int>& widths,
+        const std::vector<int>& columnLefts, const std::vector<int>& rowTops, int spacing);
+    void layoutCell(std::string_view content, std::string_view attributes, size_t number, int row, int column,
+        int maxColumnSpan, const RECT& rect);
+    // Text that may hold tables: stretches and tables one below the other.
+    SIZE layoutPieces(std::string_view text, RECT rect);
+    void drawTableBackground(const HtmlStyle& style, const RECT& rect);
+    size_t openLevel(const char* name);
+    void closeLevel(size_t depth);
+
     void InitTags();
     void InitEntities();
     void InitColorNames();
@@ -185,6 +276,53 @@ private:
     bool m_shadowGradient = true;
     int m_shadowOffsetX = 4;
     int m_shadowOffsetY = 4;
+
+    // The pass: what it writes (measure) or reads (draw) and where it stands.
+    std::string m_html;
+    bool m_measuring = true;
+    int m_maxWidth = 0;
+    int m_tabSize = 32;
+    std::vector<HtmlLineInfo> m_lines;
+    std::vector<HtmlTableInfo> m_tables;
+    std::vector<int> m_stretchWidths; // the width each stretch was broken at when measured
+    std::vector<HtmlLinkArea> m_linkAreas;
+    std::vector<HtmlAnimation> m_animations;
+    size_t m_tableCells = 0;
+    bool m_tablesFull = false;
+    int m_lineCounter = 0;
+    int m_tableCounter = -1;
+    int m_animationCounter = -1;
+    int m_stretchCounter = -1;
+    int m_tableDepth = 0;
+    bool m_linesFull = false;
+    // The stretch being laid out: its rectangle, the width lines break at, and the current line.
+    RECT m_rect{};
+    int m_layoutWidth = 0;
+    HtmlLineInfo m_line;
+    bool m_lineRecorded = false; // draw pass: the line has a record
+    int m_x = 0; // from the rectangle's left, as the measure pass counts
+    long long m_y = 0;
+    int m_widest = 0;
+    int m_lineOffset = 0; // draw pass: where the line starts after its alignment
+    int m_paintExtra = 0; // draw pass: justification and percentage widths added so far
+    int m_justifyBreaks = 0; // draw pass: spaces of the justified line still to come
+    bool m_justifyLine = false;
+    // The context's font and the state it had before the pass.
+    HFONT m_font = nullptr;
+    LOGFONTA m_logFont{};
+    TEXTMETRICA m_metrics{};
+    int m_asciiWidths[128] = {};
+    std::unordered_map<uint32_t, int> m_wideWidths; // other characters met in this font
+    HGDIOBJ m_savedFont = nullptr;
+    int m_savedBkMode = 0;
+    COLORREF m_savedTextColor = 0;
+    COLORREF m_savedBkColor = 0;
+
+    HIMAGELIST m_imageList = nullptr;
+    std::map<int, HBITMAP> m_handleBitmaps;
+    std::map<int, HICON> m_handleIcons;
+    Callback m_repaint;
+    Callback m_linkMessage;
 
     HDC m_dc = nullptr;
     HDC m_ownDC = nullptr;

@@ -35,6 +35,21 @@ constexpr size_t kMaxFaceName = 31;
 // is ignored. Each level of the style stack holds a copy, so these bound its memory.
 constexpr size_t kMaxTextValue = 4096;
 
+// Records of one layout: lines, tables with their cells, link areas and animated strips. What
+// lies beyond is not laid out (lines, tables) or not recorded (areas, strips), in both passes alike.
+constexpr size_t kMaxLines = 65536;
+constexpr size_t kMaxTables = 4096;
+constexpr size_t kMaxTableCells = 262144; // all tables of a text together
+constexpr int kMaxTableRows = 1024;
+constexpr int kMaxTableColumns = 256;
+constexpr int kMaxTableDepth = 16; // a table nested deeper is skipped whole
+constexpr size_t kMaxLinkAreas = 65536;
+constexpr size_t kMaxAnimations = 4096;
+// Layout coordinates (pixels from the top left of a pass): positions and sizes saturate here.
+constexpr int kMaxCoordinate = 1 << 26;
+// Bytes of a picture file or table background read from disk.
+constexpr long long kMaxPictureFile = 16LL * 1024 * 1024;
+
 // Pixels of one effect picture: the largest width times the largest height.
 constexpr long long kMaxPictureArea = static_cast<long long>(kMaxLength) * kMaxLength;
 

@@ -55,6 +55,14 @@ bool CPictureICO::Decode(CByteStream* stream)
         return false;
     }
     const BITMAPINFOHEADER header = bitmapinfo::parse(headerBytes);
+    if (GetEscape() == -1) {
+        // Header-only mode: the size, with no memory taken for the pixels.
+        m_header.biWidth = static_cast<LONG>(entry.width);
+        m_header.biHeight = static_cast<LONG>(entry.height);
+        m_header.biBitCount = header.biBitCount;
+        SetLastError("output dimensions returned");
+        return true;
+    }
     if (!Create(entry.width, entry.height, header.biBitCount, kIcoType))
         return false; // Create's message is in the last-error text
 

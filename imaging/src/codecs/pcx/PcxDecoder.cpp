@@ -137,6 +137,14 @@ bool CPicturePCX::Decode(CByteStream* stream)
             depth = 24;
         else if (planes == 4 && bits == 1)
             depth = 4;
+        if (GetEscape() == -1) {
+            // Header-only mode: the size, with no memory taken for the pixels.
+            m_header.biWidth = static_cast<LONG>(width);
+            m_header.biHeight = static_cast<LONG>(height);
+            m_header.biBitCount = static_cast<WORD>(depth);
+            SetLastError("output dimensions returned");
+            return true;
+        }
         if (!Create(width, height, depth, kPcxType))
             return false; // Create's message is in the last-error text
         if (trueColor && planes == 4)

@@ -188,6 +188,14 @@ bool CPictureTGA::Decode(CByteStream* stream)
         if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32)
             throw Failure{"bad TGA header"};
 
+        if (GetEscape() == -1) {
+            // Header-only mode: the size, with no memory taken for the pixels.
+            m_header.biWidth = header.width;
+            m_header.biHeight = header.height;
+            m_header.biBitCount = static_cast<WORD>(depth > 8 ? 24 : depth);
+            SetLastError("output dimensions returned");
+            return true;
+        }
         stream->Seek(header.idLength, SEEK_CUR);
         if (!Create(header.width, header.height, static_cast<DWORD>(depth), kTgaType))
             throw Failure{"TGA Create failed"};

@@ -66,14 +66,14 @@ uint64_t worstExpansion(uint16_t compression)
 
 // The largest strip or tile buffer that a file of this size could fill: uncompressed data
 // must lie in the file; compressed data expands at most by the codec's ratio and never past
-// the fixed cap.
+// the fixed cap. A stream of unknown size (0) is held to the fixed cap alone.
 uint64_t plausibleStripBytes(uint64_t fileSize, uint16_t compression)
 {
     const uint64_t ratio = worstExpansion(compression);
+    if (fileSize == 0 || ratio == 0)
+        return kMaxCompressedStripBytes;
     if (ratio == 1)
         return fileSize;
-    if (ratio == 0)
-        return kMaxCompressedStripBytes;
     return std::min(kMaxCompressedStripBytes, fileSize * ratio);
 }
 

@@ -417,7 +417,12 @@ BOOL runFileDialog(LPOPENFILENAMEA request, bool save)
 
     const INT_PTR result = DialogBoxIndirectParamA(
         nullptr, dialog.get(), request->hwndOwner, fileDialogProc, reinterpret_cast<LPARAM>(&state));
-    if (result != IDOK || state.chosen.empty())
+    if (result == IDOK && state.chosen.empty()) {
+        // The program's hook ended the dialog itself: accepted, with no file name.
+        request->lpstrFile[0] = '\0';
+        return TRUE;
+    }
+    if (result != IDOK)
         return FALSE;
     const DWORD error = writeResult(*request, state.chosenFolder, state.chosen);
     setCommonDialogError(error);

@@ -95,6 +95,8 @@ constexpr WORD MNC_SELECT = 3;
 
 // Sent to a "#32768" window once it exists, before it is placed and shown: it sizes itself.
 constexpr UINT MN_SIZEWINDOW = 0x01E2;
+// Asks a "#32768" window for the menu it shows.
+constexpr UINT MN_GETHMENU = 0x01E1;
 
 // Accelerator flags.
 constexpr BYTE FVIRTKEY = 0x01;

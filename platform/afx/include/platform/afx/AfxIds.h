@@ -47,6 +47,8 @@ constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
 // String resources.
 constexpr UINT AFX_IDS_APP_TITLE = 0xE000;
 constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
+// "&Hide", the class library's own text (the program's tables need not have it).
+constexpr UINT AFX_IDS_HIDE = 0xF011;
 constexpr UINT AFX_IDP_PARSE_INT = 0xF110;
 constexpr UINT AFX_IDP_PARSE_REAL = 0xF111;
 constexpr UINT AFX_IDP_PARSE_INT_RANGE = 0xF112;

@@ -63,8 +63,8 @@ public:
     void EnableDocking(DWORD dockStyle);
     BOOL IsVisible() const;
     BOOL IsFloating() const { return (m_dwStyle & CBRS_FLOATING) != 0; }
-    // Moves the bar into a mini-frame of its own at a screen point (the frame's
-    // m_pFloatingFrameClass, else CMiniFrameWnd).
+    // Moves the bar into a floating frame of its own at a screen point: one of the frame's
+    // m_pFloatingFrameClass when that is a CMiniDockFrameWnd, else a CMiniDockFrameWnd.
     void FloatAt(POINT screenPoint);
     BOOL IsHorizontal() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
     CFrameWnd* GetDockingFrame() const;
@@ -131,6 +131,26 @@ protected:
 private:
     // The docked heights (or widths) the program asked for, by bar.
     std::vector<std::pair<CControlBar*, int>> m_requested;
+};
+
+// The small floating frame a bar lives in while it floats: a dock bar of its own (59423), which
+// the bar is docked into, and a frame as large as the bar. Dragged by its caption it docks the
+// bar again when let go over the frame the bar belongs to; closing it hides the bar.
+class CMiniDockFrameWnd : public CMiniFrameWnd {
+    DECLARE_DYNCREATE(CMiniDockFrameWnd)
+public:
+    virtual BOOL Create(CWnd* parent, DWORD barStyle);
+    // Sizes the frame to the bars it holds.
+    void RecalcLayout(BOOL notify = TRUE) override;
+
+    CDockBar m_wndDockBar;
+
+protected:
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+    afx_msg void OnNcLButtonDown(UINT hit, CPoint point);
+    afx_msg void OnClose();
+    DECLARE_MESSAGE_MAP()
 };
 
 // A status line of panes: pane 0 stretches, the others are as wide as their indicator's text.

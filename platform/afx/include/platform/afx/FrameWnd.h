@@ -114,8 +114,10 @@ class CMDIChildWnd : public CFrameWnd {
 };
 
 // Styles of mini-frames.
-constexpr DWORD MFS_MOVEFRAME = 0x00000800;
-constexpr DWORD MFS_4THICKFRAME = 0x00001000;
-constexpr DWORD MFS_THICKFRAME = 0x00002000;
 constexpr DWORD MFS_SYNCACTIVE = 0x00000100;
-constexpr DWORD MFS_BLOCKSYSMENU = 0x00004000;
+constexpr DWORD MFS_4THICKFRAME = 0x00000200;
+constexpr DWORD MFS_THICKFRAME = 0x00000400;
+constexpr DWORD MFS_MOVEFRAME = 0x00000800;
+constexpr DWORD MFS_BLOCKSYSMENU = 0x00001000;
+// A floating frame that snaps to the bars it holds.
+constexpr DWORD FWS_SNAPTOBARS = 0x00002000;
