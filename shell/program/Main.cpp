@@ -5,6 +5,7 @@
 // It needs a desktop (X11, or Wayland where SDL2 serves it); KAVEL_DISPLAY=headless runs it on
 // the headless display instead, where nobody sees it.
 
+#include "editor/RecordWindows.h"
 #include "resources/ProgramResources.h"
 #include "shell/KavelApp.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     try {
         platform::user::setDisplay(display);
         kavel::resources::registerProgramResources();
+        RegisterRecordEditor();
         CKavelApp app;
         app.SetCommandLine(argc, argv);
         code = app.InitInstance() ? app.Run() : app.ExitInstance();

@@ -248,15 +248,28 @@ void CMainFrame::stopLoader(DWORD pollMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
 }
 
+bool CMainFrame::releaseRecords(bool mayRefuse)
+{
+    auto& release = GetShellHooks().releaseRecords;
+    return !release || release(*this, mayRefuse);
+}
+
 void CMainFrame::OnClose()
 {
+    if (!releaseRecords(true))
+        return;
     stopLoader(kClosePollMs);
     CKavelApp* app = GetKavelApp();
     if (app && app->m_pMainWnd == this) {
         // Handles are checked before use: a closed window's handle names no other window.
+        bool othersClosed = true;
         for (INT_PTR i = 0; i < app->m_frameWindows.GetSize(); ++i)
-            if (::IsWindow(app->m_frameWindows[i]))
+            if (::IsWindow(app->m_frameWindows[i])) {
                 ::SendMessageA(app->m_frameWindows[i], WM_CLOSE, 0, 0);
+                othersClosed = othersClosed && !::IsWindow(app->m_frameWindows[i]);
+            }
+        if (!othersClosed)
+            return; // a further window kept a record whose save failed
     }
     CFrameWnd::OnClose();
 }
@@ -273,6 +286,7 @@ void CMainFrame::OnFind()
 
 void CMainFrame::ClearRecords()
 {
+    releaseRecords(false);
     // The thumbnail worker is stopped here too once thumbnails exist.
     m_wndList.ForgetPreviewRecord();
     m_searchResults.clear();
@@ -296,6 +310,8 @@ void CMainFrame::OpenFolder(const char* path)
         return;
     if (auto& watch = GetShellHooks().openFolder)
         watch(*this, path);
+    if (!releaseRecords(true))
+        return;
     stopLoader(kOpenPollMs);
     m_loader.stop = false;
     ClearRecords();
@@ -312,7 +328,7 @@ void CMainFrame::OpenFolder(const char* path)
 
 void CMainFrame::OpenFile(const char* path)
 {
-    if (!path)
+    if (!path || !releaseRecords(true))
         return;
     stopLoader(kOpenPollMs);
     m_loader.stop = false;

@@ -133,6 +133,15 @@ constexpr UINT IDS_REMOVE = 11003;
 constexpr UINT IDS_SAVE = 11004;
 constexpr UINT IDS_NOTHING_SELECTED = 12001;
 constexpr UINT IDS_SAVE_CHANGES_ASK = 12002;
+// A record's save that failed: the file and the reason, one text per result code.
+constexpr UINT IDS_SAVE_FAILED = 12010;
+constexpr UINT IDS_SAVE_FAILED_CANNOT_OPEN = 12011;
+constexpr UINT IDS_SAVE_FAILED_READ_ONLY = 12012;
+constexpr UINT IDS_SAVE_FAILED_NOT_SUPPORTED = 12013;
+constexpr UINT IDS_SAVE_FAILED_NOT_READ = 12014;
+constexpr UINT IDS_SAVE_FAILED_TOO_LARGE = 12015;
+constexpr UINT IDS_SAVE_FAILED_DAMAGED = 12016;
+constexpr UINT IDS_SAVE_FAILED_OTHER = 12017;
 
 // Controls. Dialogs share the small ids (IDOK 1, IDCANCEL 2, 1001 ...); a name says whose
 // control it is. Labels and other controls the code never touches have the id -1.

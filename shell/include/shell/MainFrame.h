@@ -86,6 +86,8 @@ private:
     void toggleTypeBox(CButton* box);
     // Asks the metadata worker to stop and waits for it, looking every `pollMs`.
     void stopLoader(DWORD pollMs);
+    // Lets the windows that show the records go; false when one must stay (see ShellHooks).
+    bool releaseRecords(bool mayRefuse);
     // "N: " for a further window, then the product word and " - ".
     std::string titlePrefix() const;
 };

@@ -16,6 +16,9 @@ struct ShellHooks {
     std::function<void(CMainFrame& frame, const char* path)> openFolder;
     // Sees every record whose window a main window opens.
     std::function<void(CMainFrame& frame, CImageData& record)> openImageProperty;
+    // Runs before a main window replaces or deletes its records, to let go of the windows
+    // that show them; false (only when `mayRefuse`) keeps the records where they are.
+    std::function<bool(CMainFrame& frame, bool mayRefuse)> releaseRecords;
 };
 
 ShellHooks& GetShellHooks();

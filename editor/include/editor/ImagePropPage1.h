@@ -1,0 +1,64 @@
+#pragma once
+
+// The Basic page of the record window: the record's fifteen short fields in history combo
+// boxes, the object information, the keywords and the coordinate, and the file's facts with
+// a thumbnail that opens the full-image pop-up. It loads from the record in memory and stores
+// back into it; writing the file is the record window's business.
+
+#include "controls/RecentCombo.h"
+#include "platform/afx.h"
+
+#include <array>
+
+class CImageData;
+
+class CImagePropPage1 : public CPropertyPage {
+public:
+    static constexpr int kFieldCount = 15;
+
+    CImagePropPage1();
+    ~CImagePropPage1() override;
+
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    // 1 when the page has a window and a record and shows the record, else 0.
+    int LoadImageData();
+    // True when the page has a window and a record and stored its values into the record.
+    bool SaveImageData();
+
+    std::array<CRecentCombo, kFieldCount> m_combos;
+    std::array<CString, kFieldCount> m_fieldTexts;
+    CString m_strObjectInfo;
+    std::array<CString, 5> m_fileInfo;
+    CStatic m_thumbnail;
+    CComboBox m_coordinateKind;
+    CListBox m_keywords;
+    CImageData* m_pImageData = nullptr;
+    CBitmap m_thumbnailBitmap;
+    bool m_bModified = false;
+    CString m_strX;
+    CString m_strY;
+    CString m_strZ;
+    CString m_strR;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    afx_msg void OnFieldChanged();
+    afx_msg void OnFieldRangeChanged(UINT id);
+    afx_msg void OnObjectInfoSetFocus();
+    afx_msg void OnAddKeyword();
+    afx_msg void OnRemoveKeyword();
+    afx_msg void OnThumbnailDblClk();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void FillKeywordList();
+    void LoadThumbnail();
+    void StoreCoordinate();
+    void StoreKeywords();
+
+    // Set while the page puts a record's texts into its controls: the change notifications
+    // that causes are no edits.
+    bool m_bLoading = false;
+};

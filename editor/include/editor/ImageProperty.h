@@ -1,0 +1,90 @@
+#pragma once
+
+// The record window: a modeless top-level window showing one record at a time in the
+// property sheet, with Save, Revert, Previous and Next. It holds its record without owning
+// it; the main window that opened it owns the record and closes the window before the record
+// goes. The main window and its list are reached only by handle, and only while they exist.
+
+#include "controls/ColorStatic.h"
+#include "controls/LinkLabel.h"
+#include "editor/ImageProp.h"
+#include "platform/afx.h"
+
+class CImageData;
+class CKavelListCtrl;
+
+class CImageProperty : public CDialog {
+public:
+    // What leaving a modified record came to.
+    enum class Leave {
+        Stay, // the user chose to save and the save failed: the edits stay on screen
+        Saved, // saved, or nothing to save
+        Discarded, // the edits were declined and the record read again from its file
+    };
+
+    explicit CImageProperty(CWnd* parent = nullptr);
+    ~CImageProperty() override;
+
+    void SetImageData(CImageData* record);
+    // Shows the record; 1 when the sheet loaded it and it became the current record.
+    int LoadImageData(CImageData* record);
+    // Asks whether to save a modified record before the window leaves it.
+    Leave AskSave();
+    // Saves the pages into the record and the record into its file; a failure is shown, and
+    // leaves the edits and the modified state. True when the record is in its file.
+    bool SaveRecord();
+
+    CImageData* GetImageData() const { return m_pImageData; }
+    // The list whose records Previous and Next walk, or null when it is gone.
+    CKavelListCtrl* GetBrowserList() const;
+    void SetBrowserList(HWND list) { m_hBrowserList = list; }
+    void SetMainFrame(HWND frame) { m_hMainFrame = frame; }
+    HWND GetMainFrame() const { return m_hMainFrame; }
+
+    CImageProp m_sheet;
+    BOOL m_bAutoDelete = FALSE;
+    CImageData* m_pImageData = nullptr;
+    HWND m_hBrowserList = nullptr;
+    HWND m_hMainFrame = nullptr;
+    CButton m_btnPrevious;
+    CButton m_btnNext;
+    CString m_strPath;
+    CColorStatic m_iconStatic;
+    int m_nPosition = 0;
+    int m_nCount = 0;
+    CButton m_btnSave;
+    CLinkLabel m_pathLink;
+    CColorStatic m_headerStatic;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void PostNcDestroy() override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    afx_msg void OnSave();
+    afx_msg void OnPrevious();
+    afx_msg void OnNext();
+    afx_msg void OnRevert();
+    afx_msg void OnShowInFolder();
+    afx_msg LRESULT OnDataChanged(WPARAM, LPARAM);
+    afx_msg LRESULT OnShowImageData(WPARAM record, LPARAM);
+    afx_msg LRESULT OnLinkClicked(WPARAM, LPARAM);
+    afx_msg void OnPaint();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Previous (-1) or Next (+1) in the list.
+    void step(int direction);
+    // Moves to another record after asking; stays when a save the user asked for failed.
+    void moveTo(CImageData* record);
+    void setSaveEnabled(bool enabled);
+    void showSaveFailure(int result);
+
+    HWND m_hTracked = nullptr; // the handle the window had, for the list of open windows
+};
+
+// Reads a record again from its file, forgetting what it held: fields the file no longer
+// has do not survive from memory.
+void ReloadRecord(CImageData& record);

@@ -1,0 +1,363 @@
+#include "editor/ImagePropPage1.h"
+
+#include "editor/EditorMessages.h"
+#include "editor/KeywordDlg.h"
+#include "records/FieldCodes.h"
+#include "records/FileTypes.h"
+#include "records/ImageData.h"
+#include "resources/ResourceIds.h"
+#include "shell/PictureLoading.h"
+#include "shell/SplashWnd.h"
+#include "shell/StringResources.h"
+
+#include "platform/codepage.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct FieldRow {
+    UINT control;
+    uint32_t code;
+    const char* historyPrefix;
+};
+
+// The fifteen combos in control order; there is no control 1083.
+constexpr std::array<FieldRow, CImagePropPage1::kFieldCount> kFields = {{
+    {IDC_BASIC_HEADLINE, FieldCode::Headline, "Title"},
+    {IDC_BASIC_MATTER, FieldCode::Matter, "Regard"},
+    {IDC_BASIC_PROJECT, FieldCode::Project, "Project"},
+    {IDC_BASIC_OBJECT_DATE, FieldCode::ObjectDate, "Date"},
+    {IDC_BASIC_COUNTRY, FieldCode::Country, "Country"},
+    {IDC_BASIC_PROVINCE, FieldCode::Province, "Province"},
+    {IDC_BASIC_CITY, FieldCode::City, "City"},
+    {IDC_BASIC_PARISH, FieldCode::Parish, "Parish"},
+    {IDC_BASIC_PLACE, FieldCode::Place, "Place"},
+    {IDC_BASIC_LIBRARY, FieldCode::Library, "Library"},
+    {IDC_BASIC_SOURCE, FieldCode::Source, "Source"},
+    {IDC_BASIC_ORIGIN, FieldCode::Origin, "Origin"},
+    {IDC_BASIC_SCAN, FieldCode::Scan, "Scan"},
+    {IDC_BASIC_COPYRIGHT, FieldCode::Copyright, "Rights"},
+    {IDC_BASIC_CLASSIFIED, FieldCode::Classified, "Secrecy"},
+}};
+
+struct FileInfoRow {
+    UINT control;
+    uint32_t code;
+};
+constexpr std::array<FileInfoRow, 5> kFileInfo = {{
+    {IDC_BASIC_DIMENSIONS, FieldCode::Dimensions},
+    {IDC_BASIC_SIZE, FieldCode::FileSize},
+    {IDC_BASIC_FILE_TYPE, FieldCode::FileType},
+    {IDC_BASIC_CREATED, FieldCode::CreationTime},
+    {IDC_BASIC_MODIFIED, FieldCode::ModificationTime},
+}};
+
+struct KindRow {
+    UINT text;
+    int kind;
+};
+constexpr std::array<KindRow, 4> kKinds = {{
+    {IDS_COORDINATE_NONE, 1},
+    {IDS_COORDINATE_RT90, 2},
+    {IDS_COORDINATE_LATLONG, 3},
+    {IDS_COORDINATE_UTS, 4},
+}};
+
+constexpr const char* kHistorySection = "History_Basic";
+constexpr RGBQUAD kWhite{255, 255, 255, 0};
+
+// Record texts are UTF-8 and so are the controls' texts; a text that is not valid UTF-8
+// converts to nothing, at the window edge in both directions.
+CString toControl(const std::string& text)
+{
+    return platform::IsValidUtf8(text) ? CString(text.c_str()) : CString();
+}
+
+std::string fromControl(const CString& text)
+{
+    std::string value(static_cast<LPCSTR>(text));
+    return platform::IsValidUtf8(value) ? value : std::string();
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string trimmed(const std::string& text)
+{
+    constexpr const char* kBlanks = " \t\r\n\v\f";
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CImagePropPage1, CPropertyPage)
+ON_CONTROL_RANGE(CBN_EDITCHANGE, IDC_BASIC_HEADLINE, IDC_BASIC_CLASSIFIED, OnFieldRangeChanged)
+ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_BASIC_HEADLINE, IDC_BASIC_CLASSIFIED, OnFieldRangeChanged)
+ON_CONTROL_RANGE(EN_CHANGE, IDC_BASIC_COORDINATE_X, IDC_BASIC_COORDINATE_R, OnFieldRangeChanged)
+ON_EN_CHANGE(IDC_BASIC_OBJECT_INFORMATION, OnFieldChanged)
+ON_EN_SETFOCUS(IDC_BASIC_OBJECT_INFORMATION, OnObjectInfoSetFocus)
+ON_BN_CLICKED(IDC_BASIC_KEYWORD_ADD, OnAddKeyword)
+ON_BN_CLICKED(IDC_BASIC_KEYWORD_REMOVE, OnRemoveKeyword)
+ON_STN_DBLCLK(IDC_BASIC_THUMBNAIL, OnThumbnailDblClk)
+END_MESSAGE_MAP()
+
+CImagePropPage1::CImagePropPage1()
+    : CPropertyPage(IDD_RECORD_BASIC)
+{ }
+
+CImagePropPage1::~CImagePropPage1() = default;
+
+void CImagePropPage1::DoDataExchange(CDataExchange* dx)
+{
+    CPropertyPage::DoDataExchange(dx);
+    for (size_t i = 0; i < kFields.size(); ++i) {
+        DDX_Control(dx, static_cast<int>(kFields[i].control), m_combos[i]);
+        DDX_CBString(dx, static_cast<int>(kFields[i].control), m_fieldTexts[i]);
+    }
+    DDX_Text(dx, IDC_BASIC_OBJECT_INFORMATION, m_strObjectInfo);
+    DDX_Control(dx, IDC_BASIC_THUMBNAIL, m_thumbnail);
+    for (size_t i = 0; i < kFileInfo.size(); ++i)
+        DDX_Text(dx, static_cast<int>(kFileInfo[i].control), m_fileInfo[i]);
+    DDX_Control(dx, IDC_BASIC_COORDINATE_KIND, m_coordinateKind);
+    DDX_Control(dx, IDC_BASIC_KEYWORDS, m_keywords);
+    DDX_Text(dx, IDC_BASIC_COORDINATE_X, m_strX);
+    DDX_Text(dx, IDC_BASIC_COORDINATE_Y, m_strY);
+    DDX_Text(dx, IDC_BASIC_COORDINATE_Z, m_strZ);
+    DDX_Text(dx, IDC_BASIC_COORDINATE_R, m_strR);
+}
+
+BOOL CImagePropPage1::OnInitDialog()
+{
+    m_bLoading = true;
+    CPropertyPage::OnInitDialog();
+    for (const KindRow& row : kKinds) {
+        const int index = m_coordinateKind.AddString(LoadStringResource(row.text));
+        if (index >= 0)
+            m_coordinateKind.SetItemData(index, static_cast<DWORD_PTR>(row.kind));
+    }
+    for (size_t i = 0; i < kFields.size(); ++i)
+        m_combos[i].LoadHistory(kHistorySection, kFields[i].historyPrefix, TRUE);
+    m_bLoading = false;
+    if (m_pImageData)
+        LoadImageData();
+    return TRUE;
+}
+
+BOOL CImagePropPage1::PreTranslateMessage(MSG* msg)
+{
+    if (CSplashWnd::FilterMessage(msg))
+        return TRUE;
+    return CPropertyPage::PreTranslateMessage(msg);
+}
+
+int CImagePropPage1::LoadImageData()
+{
+    if (!m_hWnd || !m_pImageData)
+        return 0;
+    m_bLoading = true;
+    CImageData& record = *m_pImageData;
+    for (size_t i = 0; i < kFields.size(); ++i)
+        m_fieldTexts[i] = toControl(record.GetField(kFields[i].code));
+    m_strObjectInfo = toControl(replaceAll(record.GetField(FieldCode::ObjectInfo), "\n", "\r\n"));
+    for (size_t i = 0; i < kFileInfo.size(); ++i)
+        m_fileInfo[i] = toControl(record.GetField(kFileInfo[i].code));
+    if (const Coordinate* coordinate = record.m_pCoordinate.get()) {
+        m_strX = coordinate->GetXText().c_str();
+        m_strY = coordinate->GetYText().c_str();
+        m_strZ = coordinate->GetZText().c_str();
+        m_strR = coordinate->GetRText().c_str();
+    } else {
+        m_strX.Empty();
+        m_strY.Empty();
+        m_strZ.Empty();
+        m_strR.Empty();
+    }
+    LoadThumbnail();
+    FillKeywordList();
+    m_coordinateKind.SetCurSel(0);
+    UpdateData(FALSE);
+    m_bModified = false;
+    m_bLoading = false;
+    return 1;
+}
+
+void CImagePropPage1::LoadThumbnail()
+{
+    CPicture picture(0);
+    switch (m_pImageData->m_type) {
+    case FileType::Folder:
+        if (HRSRC resource
+            = ::FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_PLACEHOLDER_FOLDER), "DEFAULT_IMG"))
+            picture.LoadResource(resource, 3);
+        break;
+    case FileType::Jpeg:
+    case FileType::Tiff:
+        LoadPictureFile(picture, m_pImageData->m_path.c_str());
+        break;
+    default:
+        break;
+    }
+    CRect box;
+    m_thumbnail.GetClientRect(&box);
+    picture.Thumbnail(box.Width(), box.Height(), kWhite);
+    m_thumbnail.SetBitmap(nullptr);
+    m_thumbnailBitmap.DeleteObject();
+    CDC* dc = m_thumbnail.GetDC();
+    HBITMAP bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
+    if (dc)
+        m_thumbnail.ReleaseDC(dc);
+    if (bitmap) {
+        m_thumbnailBitmap.Attach(bitmap);
+        m_thumbnail.SetBitmap(bitmap);
+    }
+}
+
+void CImagePropPage1::FillKeywordList()
+{
+    m_keywords.ResetContent();
+    const std::vector<std::string>* keywords = m_pImageData->GetKeywords(false);
+    if (!keywords)
+        return;
+    for (const std::string& keyword : *keywords)
+        if (!keyword.empty())
+            m_keywords.AddString(toControl(keyword));
+}
+
+bool CImagePropPage1::SaveImageData()
+{
+    if (!m_hWnd || !m_pImageData)
+        return false;
+    UpdateData(TRUE);
+    for (CRecentCombo& combo : m_combos)
+        combo.SaveHistory(TRUE);
+    CImageData& record = *m_pImageData;
+    // Every field is stored, changed or not; a read-only record refuses them.
+    for (size_t i = 0; i < kFields.size(); ++i)
+        record.SetField(kFields[i].code, fromControl(m_fieldTexts[i]));
+    record.SetField(FieldCode::ObjectInfo, replaceAll(fromControl(m_strObjectInfo), "\r\n", "\n"));
+    StoreCoordinate();
+    StoreKeywords();
+    return true;
+}
+
+void CImagePropPage1::StoreCoordinate()
+{
+    const int x = std::atoi(m_strX);
+    const int y = std::atoi(m_strY);
+    const int z = std::atoi(m_strZ);
+    const int r = std::atoi(m_strR);
+    // The page never removes a coordinate: X or Y of 0 leaves the record's as it is.
+    if (x == 0 || y == 0)
+        return;
+    if (Coordinate* coordinate = m_pImageData->m_pCoordinate.get()) {
+        coordinate->m_x = x;
+        coordinate->m_y = y;
+        coordinate->m_z = z;
+        coordinate->m_r = r;
+        return;
+    }
+    const int selected = m_coordinateKind.GetCurSel();
+    const int kind = selected >= 0 ? static_cast<int>(m_coordinateKind.GetItemData(selected)) : 1;
+    m_pImageData->SetCoordinate(std::make_unique<Coordinate>(kind, x, y, z, r));
+}
+
+void CImagePropPage1::StoreKeywords()
+{
+    const int count = m_keywords.GetCount();
+    if (count <= 0) {
+        m_pImageData->DeleteKeywords();
+        return;
+    }
+    std::vector<std::string>* keywords = m_pImageData->GetKeywords(true);
+    keywords->clear();
+    for (int i = 0; i < count; ++i) {
+        CString text;
+        m_keywords.GetText(i, text);
+        const std::string keyword = trimmed(fromControl(text));
+        if (!keyword.empty())
+            keywords->push_back(keyword);
+    }
+}
+
+void CImagePropPage1::OnFieldRangeChanged(UINT)
+{
+    OnFieldChanged();
+}
+
+void CImagePropPage1::OnFieldChanged()
+{
+    if (m_bLoading)
+        return;
+    if (!m_bModified) {
+        // The record window is the parent of the sheet that holds the page.
+        CWnd* sheet = GetParent();
+        CWnd* window = sheet ? sheet->GetParent() : nullptr;
+        if (window && window->GetSafeHwnd())
+            window->PostMessage(WM_IMAGEDATA_CHANGED, 0, 0);
+    }
+    m_bModified = true;
+}
+
+void CImagePropPage1::OnObjectInfoSetFocus()
+{
+    if (CWnd* edit = GetDlgItem(IDC_BASIC_OBJECT_INFORMATION)) {
+        edit->SendMessage(EM_SETSEL, static_cast<WPARAM>(-1), -1);
+        edit->SendMessage(EM_SCROLLCARET);
+    }
+}
+
+void CImagePropPage1::OnAddKeyword()
+{
+    CKeywordDlg dialog(this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_keywords.AddString(trimmed(static_cast<LPCSTR>(dialog.m_strKeyword)).c_str());
+    OnFieldChanged();
+}
+
+void CImagePropPage1::OnRemoveKeyword()
+{
+    const int selected = m_keywords.GetCurSel();
+    if (selected < 0) {
+        MessageBox(
+            LoadStringResource(IDS_NOTHING_SELECTED), LoadStringResource(IDS_REMOVE), MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_keywords.DeleteString(static_cast<UINT>(selected));
+    OnFieldChanged();
+}
+
+void CImagePropPage1::OnThumbnailDblClk()
+{
+    if (!m_pImageData || m_pImageData->m_type == FileType::Folder)
+        return;
+    CPicture picture(0);
+    LoadPictureFile(picture, m_pImageData->m_path.c_str());
+    const LONG screenWidth = ::GetSystemMetrics(SM_CXSCREEN) - 4;
+    const LONG screenHeight = ::GetSystemMetrics(SM_CYSCREEN) - 15;
+    if (static_cast<LONG>(picture.GetWidth()) > screenWidth
+        || static_cast<LONG>(picture.GetHeight()) > screenHeight)
+        picture.Thumbnail(screenWidth, screenHeight, kWhite);
+    CDC* dc = m_thumbnail.GetDC();
+    HBITMAP bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
+    if (dc)
+        m_thumbnail.ReleaseDC(dc);
+    if (!bitmap) {
+        ::MessageBeep(MB_ICONASTERISK);
+        return;
+    }
+    CSplashWnd::SetShowEnabled(true);
+    CSplashWnd::SetCloseOnEscape(true);
+    if (!CSplashWnd::ShowBitmap(0, bitmap, this))
+        ::DeleteObject(bitmap); // refused: the bitmap is still ours
+}

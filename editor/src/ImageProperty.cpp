@@ -1,0 +1,346 @@
+#include "editor/ImageProperty.h"
+
+#include "editor/EditorMessages.h"
+#include "editor/RecordWindows.h"
+#include "records/FileTypes.h"
+#include "records/ImageData.h"
+#include "records/StringFunctions.h"
+#include "resources/ResourceIds.h"
+#include "shell/KavelListCtrl.h"
+#include "shell/StringResources.h"
+
+#include "platform/codepage.h"
+#include "platform/filefacts.h"
+#include "platform/shell.h"
+
+#include <string>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+// The sheet's top-left corner lies this far left of and above its host's.
+constexpr int kSheetInset = 7;
+
+// The reason a save failed, by the record's result code.
+UINT saveFailureReason(int result)
+{
+    switch (result) {
+    case 1:
+        return IDS_SAVE_FAILED_CANNOT_OPEN;
+    case 3:
+        return IDS_SAVE_FAILED_READ_ONLY;
+    case 4:
+        return IDS_SAVE_FAILED_NOT_SUPPORTED;
+    case 6:
+        return IDS_SAVE_FAILED_NOT_READ;
+    case 7:
+        return IDS_SAVE_FAILED_TOO_LARGE;
+    case 10:
+        return IDS_SAVE_FAILED_DAMAGED;
+    default:
+        return IDS_SAVE_FAILED_OTHER;
+    }
+}
+
+} // namespace
+
+void ReloadRecord(CImageData& record)
+{
+    // A load keeps the fields the file does not provide; emptied first, the record holds
+    // exactly what the file holds.
+    for (std::string* text : {&record.m_objectInfo, &record.m_headline, &record.m_matter, &record.m_project,
+             &record.m_country, &record.m_objectDate, &record.m_province, &record.m_city, &record.m_parish,
+             &record.m_place, &record.m_library, &record.m_source, &record.m_origin, &record.m_scan,
+             &record.m_copyright, &record.m_classified, &record.m_uid})
+        text->clear();
+    record.m_pKeywords.reset();
+    record.m_pCoordinate.reset();
+    record.m_objectType = 1;
+    record.m_pBio.reset();
+    record.m_pMultiData.reset();
+    record.m_pMapData.reset();
+    record.Load();
+}
+
+BEGIN_MESSAGE_MAP(CImageProperty, CDialog)
+ON_COMMAND(IDOK, OnSave)
+ON_COMMAND(IDC_RECORD_PREVIOUS, OnPrevious)
+ON_COMMAND(IDC_RECORD_NEXT, OnNext)
+ON_COMMAND(IDC_RECORD_REVERT, OnRevert)
+ON_STN_DBLCLK(IDC_RECORD_KIND_ICON, OnShowInFolder)
+ON_REGISTERED_MESSAGE(WM_IMAGEDATA_CHANGED, OnDataChanged)
+ON_REGISTERED_MESSAGE(WM_SHOWIMGPROP, OnShowImageData)
+ON_REGISTERED_MESSAGE(WM_LINKLABEL_CLICKED, OnLinkClicked)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CImageProperty::CImageProperty(CWnd* parent)
+    : CDialog(IDD_RECORD_WINDOW, parent)
+{ }
+
+CImageProperty::~CImageProperty() = default;
+
+void CImageProperty::SetImageData(CImageData* record)
+{
+    m_pImageData = record;
+    m_sheet.m_pImageData = record;
+    if (record)
+        m_sheet.m_page1.m_pImageData = record;
+}
+
+CKavelListCtrl* CImageProperty::GetBrowserList() const
+{
+    if (!m_hBrowserList || !::IsWindow(m_hBrowserList))
+        return nullptr;
+    return dynamic_cast<CKavelListCtrl*>(CWnd::FromHandlePermanent(m_hBrowserList));
+}
+
+void CImageProperty::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Text(dx, IDC_RECORD_PATH, m_strPath);
+    DDX_Control(dx, IDC_RECORD_KIND_ICON, m_iconStatic);
+    DDX_Control(dx, IDC_RECORD_PREVIOUS, m_btnPrevious);
+    DDX_Control(dx, IDC_RECORD_NEXT, m_btnNext);
+    DDX_Control(dx, IDOK, m_btnSave);
+    DDX_Control(dx, IDC_RECORD_PATH, m_pathLink);
+    DDX_Control(dx, IDC_RECORD_HEADER, m_headerStatic);
+}
+
+BOOL CImageProperty::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_hTracked = m_hWnd;
+    TrackRecordWindow(m_hTracked);
+    m_headerStatic.SetBackgroundColor(kWhite);
+    m_headerStatic.SetTextColor(kWhite);
+    m_pathLink.SetBackgroundColor(kWhite);
+    m_pathLink.m_bNotifyParent = TRUE;
+    m_pathLink.m_bURLEnabled = FALSE;
+    m_iconStatic.SetBackgroundColor(kWhite);
+    if (HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {
+        SetIcon(icon, TRUE);
+        SetIcon(icon, FALSE);
+    }
+    LoadImageData(m_pImageData);
+
+    m_sheet.Create(this, WS_CHILD | WS_VISIBLE, 0);
+    m_sheet.ModifyStyleEx(0, WS_EX_CONTROLPARENT);
+    m_sheet.ModifyStyle(0, WS_TABSTOP);
+    if (CWnd* host = GetDlgItem(IDC_RECORD_SHEET_HOST)) {
+        CRect place;
+        host->GetWindowRect(&place);
+        ScreenToClient(&place);
+        m_sheet.SetWindowPos(nullptr, place.left - kSheetInset, place.top - kSheetInset, 0, 0,
+            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return TRUE;
+}
+
+int CImageProperty::LoadImageData(CImageData* record)
+{
+    if (!record)
+        return 0;
+    const UINT iconId = record->m_type == FileType::Folder ? IDI_FOLDER : IDI_FILE;
+    if (HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(iconId)))
+        m_iconStatic.SetIcon(icon);
+
+    m_strPath = record->m_path.c_str();
+    m_pathLink.SetLinkText(m_strPath);
+    UpdateData(FALSE);
+
+    m_nPosition = -1;
+    m_nCount = -1;
+    if (CKavelListCtrl* list = GetBrowserList())
+        list->GetRecordPosition(record, m_nPosition, m_nCount);
+
+    const std::string name = platform::IsValidUtf8(record->m_fileName) ? record->m_fileName : std::string();
+    const std::string caption = m_nPosition >= 1
+        ? FormatString(LoadStringResourceStd(IDS_RECORD_TITLE).c_str(), m_nPosition, m_nCount, name.c_str())
+        : name;
+    SetWindowText(caption.c_str());
+
+    setSaveEnabled(false);
+    bool previous = true;
+    bool next = true;
+    if (m_nPosition == -1 || m_nCount == 1) {
+        previous = next = false;
+    } else if (m_nPosition == m_nCount) {
+        next = false;
+    } else if (m_nPosition == 1) {
+        previous = false;
+    }
+    m_btnPrevious.EnableWindow(previous);
+    m_btnNext.EnableWindow(next);
+
+    if (!m_sheet.LoadPages(record))
+        return 0;
+    m_pImageData = record;
+    return 1;
+}
+
+void CImageProperty::setSaveEnabled(bool enabled)
+{
+    m_btnSave.EnableWindow(enabled);
+    if (CWnd* revert = GetDlgItem(IDC_RECORD_REVERT))
+        revert->EnableWindow(enabled);
+}
+
+bool CImageProperty::SaveRecord()
+{
+    if (!m_pImageData)
+        return true;
+    if (!m_sheet.SavePages(m_pImageData))
+        return true;
+    const int result = m_pImageData->Save();
+    if (result != 0) {
+        // The edits stay in the pages, the record stays modified, Save and Revert enabled.
+        showSaveFailure(result);
+        setSaveEnabled(true);
+        return false;
+    }
+    m_sheet.ClearModified();
+    setSaveEnabled(false);
+    return true;
+}
+
+void CImageProperty::showSaveFailure(int result)
+{
+    // A file that is gone cannot be opened for writing either; say what the user can act on.
+    if (result == 3 && ::GetFileAttributes(m_pImageData->m_path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        result = 1;
+    const std::string reason = result == 0 || saveFailureReason(result) == IDS_SAVE_FAILED_OTHER
+        ? FormatString(LoadStringResourceStd(IDS_SAVE_FAILED_OTHER).c_str(), result)
+        : LoadStringResourceStd(saveFailureReason(result));
+    const std::string text = FormatString(
+        LoadStringResourceStd(IDS_SAVE_FAILED).c_str(), m_pImageData->m_path.c_str(), reason.c_str());
+    MessageBox(text.c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | MB_ICONERROR);
+}
+
+CImageProperty::Leave CImageProperty::AskSave()
+{
+    if (!m_pImageData || !m_sheet.IsModified())
+        return Leave::Saved;
+    const int answer = MessageBox(
+        LoadStringResource(IDS_SAVE_CHANGES_ASK), LoadStringResource(IDS_SAVE), MB_YESNO | MB_ICONQUESTION);
+    if (answer == IDYES)
+        return SaveRecord() ? Leave::Saved : Leave::Stay;
+    // Declined: what the record took in memory is read again from the file, so that no later
+    // save writes it.
+    ReloadRecord(*m_pImageData);
+    return Leave::Discarded;
+}
+
+void CImageProperty::OnSave()
+{
+    SaveRecord();
+}
+
+void CImageProperty::moveTo(CImageData* record)
+{
+    const Leave left = AskSave();
+    if (left == Leave::Stay)
+        return;
+    if (record && record != m_pImageData) {
+        ReloadRecord(*record);
+        LoadImageData(record);
+    } else if (left == Leave::Discarded) {
+        LoadImageData(m_pImageData); // staying: show the record as its file has it
+    }
+}
+
+void CImageProperty::step(int direction)
+{
+    CKavelListCtrl* list = GetBrowserList();
+    if (!list || !m_pImageData)
+        return;
+    int position = -1;
+    int count = -1;
+    CImageData* target = direction < 0 ? list->GetPreviousRecord(m_pImageData, position, count)
+                                       : list->GetNextRecord(m_pImageData, position, count);
+    moveTo(target);
+}
+
+void CImageProperty::OnPrevious()
+{
+    step(-1);
+}
+
+void CImageProperty::OnNext()
+{
+    step(+1);
+}
+
+LRESULT CImageProperty::OnShowImageData(WPARAM record, LPARAM)
+{
+    if (auto* target = reinterpret_cast<CImageData*>(record))
+        moveTo(target);
+    return 1;
+}
+
+void CImageProperty::OnRevert()
+{
+    CWaitCursor wait;
+    if (!m_pImageData)
+        return;
+    ReloadRecord(*m_pImageData);
+    LoadImageData(m_pImageData);
+}
+
+void CImageProperty::OnShowInFolder()
+{
+    if (!m_pImageData)
+        return;
+    const std::string parameters
+        = m_pImageData->m_type == FileType::Folder ? m_pImageData->m_path : "/select," + m_pImageData->m_path;
+    ::ShellExecuteA(m_hWnd, nullptr, "explorer.exe", parameters.c_str(), nullptr, SW_SHOWNORMAL);
+}
+
+LRESULT CImageProperty::OnDataChanged(WPARAM, LPARAM)
+{
+    setSaveEnabled(true);
+    return 1;
+}
+
+LRESULT CImageProperty::OnLinkClicked(WPARAM, LPARAM)
+{
+    OnShowInFolder();
+    return 0;
+}
+
+void CImageProperty::OnPaint()
+{
+    CPaintDC dc(this);
+    if (m_headerStatic.GetSafeHwnd()) {
+        CRect band;
+        m_headerStatic.GetWindowRect(&band);
+        ScreenToClient(&band);
+        CBrush* old = dc.SelectObject(CBrush::FromHandle(static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH))));
+        dc.Rectangle(&band);
+        dc.SelectObject(old);
+    }
+}
+
+void CImageProperty::OnCancel()
+{
+    if (AskSave() == Leave::Stay)
+        return; // the save failed: the window keeps the edits
+    CDialog::OnCancel();
+    if (m_bAutoDelete)
+        DestroyWindow();
+}
+
+void CImageProperty::OnOK()
+{
+    CDialog::OnOK();
+    if (m_bAutoDelete)
+        DestroyWindow();
+}
+
+void CImageProperty::PostNcDestroy()
+{
+    UntrackRecordWindow(m_hTracked);
+    CDialog::PostNcDestroy();
+    if (m_bAutoDelete)
+        delete this;
+}

@@ -1,0 +1,176 @@
+#include "EditorTestSupport.h"
+
+#include "shell/KavelListCtrl.h"
+
+namespace {
+
+using namespace editortest;
+
+class RecordWindowTest : public EditorTest {
+protected:
+    // Five JPEG files a.jpg to e.jpg, listed in the first window.
+    CMainFrame& startWithFive()
+    {
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) {
+            makeJpeg(folder / name, 40, 30);
+            files.push_back(folder / name);
+        }
+        CMainFrame& frame = start();
+        list(frame, files);
+        return frame;
+    }
+
+    std::vector<fs::path> files;
+};
+
+TEST_F(RecordWindowTest, CaptionAndButtonsFollowTheRowsPosition)
+{
+    CMainFrame& frame = startWithFive();
+    struct Case {
+        int row;
+        const char* caption;
+        bool previous;
+        bool next;
+    };
+    const Case cases[] = {
+        {0, "Kavel Record 1 of 5 - a.jpg", false, true},
+        {1, "Kavel Record 2 of 5 - b.jpg", true, true},
+        {4, "Kavel Record 5 of 5 - e.jpg", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        doubleClickRow(frame, c.row);
+        CImageProperty& window = windowOf(files[static_cast<size_t>(c.row)]);
+        EXPECT_EQ(windowText(window.m_hWnd), c.caption);
+        EXPECT_EQ(::GetParent(window.m_hWnd), nullptr) << "a top-level window";
+        EXPECT_EQ(enabled(window, IDC_RECORD_PREVIOUS), c.previous);
+        EXPECT_EQ(enabled(window, IDC_RECORD_NEXT), c.next);
+        EXPECT_FALSE(enabled(window, IDOK));
+        EXPECT_FALSE(enabled(window, IDC_RECORD_REVERT));
+        EXPECT_EQ(window.m_sheet.GetActivePage(), &window.m_sheet.m_page1);
+        EXPECT_NE(window.GetImageData()->m_openResult, -1) << "read before it is shown";
+        window.SendMessage(WM_COMMAND, IDCANCEL);
+        driver.pump();
+    }
+}
+
+TEST_F(RecordWindowTest, AListOfOneDisablesBothStepsAndMultiItemsOpenTheMultiPage)
+{
+    makeJpeg(folder / "only.jpg", 20, 20);
+    {
+        auto record = readRecord(folder / "only.jpg");
+        record->m_pMultiData = std::make_unique<CMapData>();
+        record->m_pMultiData->Append(std::make_unique<CMultiItem>("Anna", 1));
+        ASSERT_EQ(record->Save(), 0);
+    }
+    CMainFrame& frame = start();
+    list(frame, {folder / "only.jpg"});
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(folder / "only.jpg");
+    EXPECT_EQ(windowText(window.m_hWnd), "Kavel Record 1 of 1 - only.jpg");
+    EXPECT_FALSE(enabled(window, IDC_RECORD_PREVIOUS));
+    EXPECT_FALSE(enabled(window, IDC_RECORD_NEXT));
+    EXPECT_EQ(window.m_sheet.GetActivePage(), &window.m_sheet.m_page3);
+}
+
+TEST_F(RecordWindowTest, TypingSavesTheHeadlineAlone)
+{
+    CMainFrame& frame = startWithFive();
+    writeFields(files[1],
+        {{FieldCode::Matter, "Skörd"}, {FieldCode::Parish, "Öja"}, {FieldCode::ObjectInfo, "a\nb"}});
+    doubleClickRow(frame, 1);
+    CImageProperty& window = windowOf(files[1]);
+    ChangeCounter changes(window.m_hWnd);
+
+    // Stepping loads records and is no edit.
+    press(window, IDC_RECORD_NEXT);
+    press(window, IDC_RECORD_PREVIOUS);
+    EXPECT_EQ(windowText(window.m_hWnd), "Kavel Record 2 of 5 - b.jpg");
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_FALSE(enabled(window, IDOK));
+
+    typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby");
+    EXPECT_EQ(changes.count(), 1) << "only the first edit after a load tells the window";
+    EXPECT_TRUE(enabled(window, IDOK));
+    EXPECT_TRUE(enabled(window, IDC_RECORD_REVERT));
+
+    press(window, IDOK);
+    EXPECT_FALSE(enabled(window, IDOK));
+    EXPECT_FALSE(enabled(window, IDC_RECORD_REVERT));
+    auto saved = readRecord(files[1]);
+    EXPECT_EQ(saved->GetField(FieldCode::Headline), "Kyrkby");
+    EXPECT_EQ(saved->GetField(FieldCode::Matter), "Skörd");
+    EXPECT_EQ(saved->GetField(FieldCode::Parish), "Öja");
+    EXPECT_EQ(saved->GetField(FieldCode::ObjectInfo), "a\nb");
+    EXPECT_EQ(saved->GetKeywords(false), nullptr);
+    EXPECT_EQ(saved->m_pCoordinate, nullptr);
+
+    CWinApp* program = AfxGetApp();
+    EXPECT_EQ(std::string(program->GetProfileString("History_Basic", "Title0")), "Kyrkby");
+    EXPECT_EQ(std::string(program->GetProfileString("History_Basic", "Title")), "Kyrkby");
+    // The list draws from the same record.
+    EXPECT_EQ(frame.m_wndList.GetRecordAt(1)->GetField(FieldCode::Headline), "Kyrkby");
+}
+
+TEST_F(RecordWindowTest, ACombosHistoryNeverStandsInForAShorterText)
+{
+    CMainFrame& frame = startWithFive();
+    AfxGetApp()->WriteProfileString("History_Basic", "Title0", "Kyrkby");
+    writeFields(files[0], {{FieldCode::Headline, "Kyrk"}});
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(files[0]);
+    HWND headline = ::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_HEADLINE);
+    EXPECT_EQ(windowText(headline), "Kyrk");
+    EXPECT_EQ(::SendMessageA(headline, CB_GETCOUNT, 0, 0), 1) << "the history is loaded";
+    EXPECT_FALSE(enabled(window, IDOK));
+}
+
+TEST_F(RecordWindowTest, LeavingAModifiedRecordAsks)
+{
+    CMainFrame& frame = startWithFive();
+    writeFields(files[1], {{FieldCode::Headline, "Förr"}});
+    doubleClickRow(frame, 1);
+    CImageProperty& window = windowOf(files[1]);
+
+    // No: the window moves on, and the record holds its file's text again.
+    typeInto(window, IDC_BASIC_HEADLINE, " och nu");
+    answerBox("Save", IDNO);
+    press(window, IDC_RECORD_NEXT);
+    ASSERT_EQ(boxTexts.size(), 1u);
+    EXPECT_EQ(boxTexts[0], "Do you want save changes ?");
+    EXPECT_EQ(windowText(window.m_hWnd), "Kavel Record 3 of 5 - c.jpg");
+    EXPECT_EQ(frame.m_wndList.GetRecordAt(1)->GetField(FieldCode::Headline), "Förr");
+    EXPECT_EQ(readRecord(files[1])->GetField(FieldCode::Headline), "Förr");
+
+    // Yes: saved, then on.
+    typeInto(window, IDC_BASIC_HEADLINE, "Sågen");
+    answerBox("Save", IDYES);
+    press(window, IDC_RECORD_PREVIOUS);
+    EXPECT_EQ(windowText(window.m_hWnd), "Kavel Record 2 of 5 - b.jpg");
+    EXPECT_EQ(readRecord(files[2])->GetField(FieldCode::Headline), "Sågen");
+
+    // Revert asks nothing and shows the file's text.
+    typeInto(window, IDC_BASIC_HEADLINE, "x");
+    press(window, IDC_RECORD_REVERT);
+    EXPECT_EQ(boxTexts.size(), 2u);
+    EXPECT_EQ(windowText(::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_HEADLINE)), "Förr");
+    EXPECT_FALSE(enabled(window, IDOK));
+
+    // An unmodified record is left without a question.
+    press(window, IDC_RECORD_NEXT);
+    EXPECT_EQ(boxTexts.size(), 2u);
+}
+
+TEST_F(RecordWindowTest, ClosingTheWindowDeletesIt)
+{
+    CMainFrame& frame = startWithFive();
+    doubleClickRow(frame, 0);
+    HWND window = windowOf(files[0]).m_hWnd;
+    ::SendMessageA(window, WM_CLOSE, 0, 0);
+    driver.pump();
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(FindRecordWindow(files[0].string()), nullptr);
+    // The leak checker sees the object if it stayed.
+}
+
+} // namespace

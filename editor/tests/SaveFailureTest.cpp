@@ -1,0 +1,99 @@
+#include "EditorTestSupport.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace editortest;
+
+// How a file comes to refuse the save after its record window opened.
+enum class Spoil { ReadOnly, Removed, Pdf, TooLarge, TruncatedAfterReading };
+
+struct Case {
+    const char* name;
+    const char* file;
+    Spoil spoil;
+    const char* reason; // a part of the message's text
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SaveFailureTest : public EditorTest, public ::testing::WithParamInterface<Case> { };
+
+TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
+{
+    const Case& c = GetParam();
+    const fs::path file = folder / c.file;
+    const fs::path other = folder / "other.jpg";
+    makeJpeg(other, 16, 16);
+    if (c.spoil == Spoil::Pdf)
+        testsupport::writeText(
+            file, "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
+    else
+        makeJpeg(file, 64, 48);
+    if (c.spoil == Spoil::ReadOnly) {
+        ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    }
+
+    CMainFrame& frame = start();
+    list(frame, {file, other});
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(file);
+    typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby");
+    if (c.spoil == Spoil::TooLarge) {
+        // More than the largest record a JPEG takes (16 MB of XMP); put in at once, as a paste does.
+        const std::string text(17 << 20, 'y');
+        ::SetDlgItemTextA(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_OBJECT_INFORMATION, text.c_str());
+        ASSERT_EQ(
+            ::GetWindowTextLengthA(::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_OBJECT_INFORMATION)),
+            17 << 20);
+    }
+
+    switch (c.spoil) {
+    case Spoil::Removed:
+        fs::remove(file);
+        break;
+    case Spoil::TruncatedAfterReading:
+        fs::resize_file(file, fs::file_size(file) / 2);
+        break;
+    default:
+        break;
+    }
+    const bool exists = fs::exists(file);
+    const std::vector<uint8_t> before = exists ? testsupport::readBytes(file) : std::vector<uint8_t>();
+
+    answerBox("Kavel", IDOK);
+    press(window, IDOK);
+    ASSERT_EQ(boxTexts.size(), 1u) << "the failure is shown";
+    EXPECT_NE(boxTexts[0].find(file.string()), std::string::npos) << boxTexts[0];
+    EXPECT_NE(boxTexts[0].find(c.reason), std::string::npos) << boxTexts[0];
+    EXPECT_TRUE(window.m_sheet.IsModified());
+    EXPECT_TRUE(enabled(window, IDOK));
+    EXPECT_TRUE(enabled(window, IDC_RECORD_REVERT));
+
+    // "Yes" to saving before Next: the save fails again, and the window stays.
+    answerBox("Save", IDYES);
+    answerBox("Kavel", IDOK);
+    press(window, IDC_RECORD_NEXT);
+    EXPECT_EQ(boxTexts.size(), 3u);
+    EXPECT_EQ(window.GetImageData()->m_path, file.string());
+    EXPECT_EQ(windowText(::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_HEADLINE)), "Kyrkby");
+
+    EXPECT_EQ(fs::exists(file), exists);
+    if (exists) {
+        EXPECT_EQ(testsupport::readBytes(file), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, SaveFailureTest,
+    ::testing::Values(Case{"read_only", "locked.jpg", Spoil::ReadOnly, "read-only"},
+        Case{"removed", "gone.jpg", Spoil::Removed, "cannot be opened"},
+        Case{"pdf", "letter.pdf", Spoil::Pdf, "(PDF)"},
+        Case{"too_large", "long.jpg", Spoil::TooLarge, "too large"},
+        Case{"truncated", "cut.jpg", Spoil::TruncatedAfterReading, "damaged"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace
