@@ -5,6 +5,7 @@
 #include "resources/ResourceIds.h"
 #include "shell/KavelApp.h"
 #include "shell/ListCells.h"
+#include "shell/SettingsDlg.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellIds.h"
 #include "shell/StringResources.h"
@@ -66,6 +67,7 @@ ON_WM_SETFOCUS()
 ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
 ON_COMMAND(ID_EDIT_FIND, OnFind)
+ON_COMMAND(ID_FILE_PREFERENCES, OnPreferences)
 ON_CBN_SELCHANGE(ShellId::ViewCombo, OnViewMode)
 ON_COMMAND(ShellId::TiffBox, OnTypeFilterTiff)
 ON_COMMAND(ShellId::JpegBox, OnTypeFilterJpeg)
@@ -282,6 +284,12 @@ void CMainFrame::OnFileClose()
 void CMainFrame::OnFind()
 {
     // The search dialog comes with the search issue.
+}
+
+void CMainFrame::OnPreferences()
+{
+    CSettingsDlg settings(this);
+    settings.DoModal();
 }
 
 void CMainFrame::ClearRecords()

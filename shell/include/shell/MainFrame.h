@@ -72,6 +72,7 @@ protected:
     afx_msg LRESULT OnSetMessageString(WPARAM id, LPARAM text);
     afx_msg void OnFileClose();
     afx_msg void OnFind();
+    afx_msg void OnPreferences();
     afx_msg void OnViewMode();
     afx_msg void OnTypeFilterTiff();
     afx_msg void OnTypeFilterJpeg();
