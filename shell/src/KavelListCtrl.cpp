@@ -84,6 +84,7 @@ ON_NOTIFY(HDN_ITEMCLICKA, 0, OnColumnClick)
 ON_NOTIFY(HDN_ITEMCLICKW, 0, OnColumnClick)
 ON_WM_DROPFILES()
 ON_WM_TIMER()
+ON_MESSAGE(WM_THUMBNAILS_READY, OnThumbnailsReady)
 END_MESSAGE_MAP()
 
 CKavelListCtrl::~CKavelListCtrl() = default;
@@ -281,14 +282,19 @@ void CKavelListCtrl::SetViewMode(int mode)
         const int size = kThumbnailSizes[mode - static_cast<int>(ViewMode::Thumbnails256)];
         m_nThumbWidth = size;
         m_nThumbHeight = size;
-        // The thumbnails themselves, their image list and its worker come with the thumbnail
-        // view; until then the icon view shows the rows without pictures.
+        // Every thumbnail is made again at the new size, in a new image list.
+        StopThumbnails();
+        SetImageList(nullptr, LVSIL_NORMAL);
+        m_imageList.DeleteImageList();
         m_bImageListCreated = false;
         m_thumbnailCache.clear();
         m_nFileImage = -1;
         m_nFolderImage = -1;
+        CreateImageList();
+        SetImageList(&m_imageList, LVSIL_NORMAL);
         if (m_pRecords)
             SetItemCount(static_cast<int>(m_pRecords->size()));
+        StartThumbnails();
         Invalidate(TRUE);
         UpdateWindow();
     }

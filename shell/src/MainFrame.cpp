@@ -367,8 +367,8 @@ void CMainFrame::OnPreferences()
 
 void CMainFrame::ClearRecords()
 {
+    m_wndList.StopThumbnails();
     releaseRecords(false);
-    // The thumbnail worker is stopped here too once thumbnails exist.
     m_wndList.ForgetPreviewRecord();
     m_searchResults.clear();
     m_shownRecords.clear();

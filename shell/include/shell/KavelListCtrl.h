@@ -7,6 +7,7 @@
 // comes before or after another.
 
 #include "platform/afx.h"
+#include "shell/ThumbnailWorker.h"
 
 #include <map>
 #include <vector>
@@ -78,6 +79,15 @@ public:
     void ForgetPreviewRecord();
     void ClearThumbnailCache() { m_thumbnailCache.clear(); }
 
+    // Creates the image list at the thumbnail box when it is missing and adds the missing
+    // placeholders, the folder's first.
+    void CreateImageList();
+    // Starts the thumbnail worker over the rows that still show the file placeholder.
+    void StartThumbnails();
+    // Stops and waits for the thumbnail worker; whatever it made from now on is dropped.
+    void StopThumbnails();
+    bool ThumbnailsRunning() const { return m_thumbnailWorker.IsRunning(); }
+
     std::vector<CImageData*>* m_pRecords = nullptr;
     std::map<const CImageData*, int> m_thumbnailCache;
     bool m_bAscending = true;
@@ -91,6 +101,10 @@ public:
     int m_nFolderImage = -1;
     int m_nViewMode = static_cast<int>(ViewMode::List);
     CImageData* m_pPreviewRecord = nullptr;
+    CImageList m_imageList;
+    // Counts the thumbnail runs; a picture of an older run never enters the image list.
+    unsigned m_nThumbGeneration = 0;
+    CThumbnailWorker m_thumbnailWorker;
 
 protected:
     afx_msg void OnGetDispInfo(NMHDR* header, LRESULT* result);
@@ -98,6 +112,8 @@ protected:
     afx_msg void OnColumnClick(NMHDR* header, LRESULT* result);
     afx_msg void OnDropFiles(HDROP drop);
     afx_msg void OnTimer(UINT_PTR id);
+    // The worker's pictures are waiting: adds those that still fit.
+    afx_msg LRESULT OnThumbnailsReady(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
