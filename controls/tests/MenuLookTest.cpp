@@ -495,3 +495,28 @@ TEST(MenuLook, BufferKeepsTheRectanglesCoordinatesAndCopiesOnlyIt)
     for (POINT outside : {POINT{9, 10}, POINT{15, 4}, POINT{30, 10}, POINT{15, 25}})
         EXPECT_EQ(canvas.at(outside.x, outside.y), RGB(0, 0, 0)) << outside.x << "," << outside.y;
 }
+
+TEST(MenuLook, TheActiveMdiChildsSystemMenuStaysClassic)
+{
+    TestDriver driver;
+    auto* frame = new CMDIFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400)));
+    auto* child = new CMDIChildWnd;
+    child->CreateEx(0, nullptr, "Record", WS_CHILD | WS_VISIBLE | WS_SYSMENU | WS_CAPTION, 0, 0, 200, 200,
+        frame->GetSafeHwnd(), nullptr);
+    HMENU system = ::GetSystemMenu(child->GetSafeHwnd(), FALSE);
+    ASSERT_NE(system, nullptr);
+    ASSERT_GT(::GetMenuItemCount(system), 0);
+    CMenuLook::UpdateMenu(frame, system, true, false);
+    EXPECT_FALSE(CMenuLook::IsOwnerDrawMenu(system));
+    const RECT bar = CMenuLook::SelectedBarItem();
+    EXPECT_TRUE(::IsRectEmpty(&bar));
+
+    // Any other pop-up of the frame is converted.
+    HMENU popup = ::CreatePopupMenu();
+    ::AppendMenuA(popup, MF_STRING, 1, "&Tile");
+    CMenuLook::UpdateMenu(frame, popup, true, false);
+    EXPECT_TRUE(CMenuLook::IsOwnerDrawMenu(popup));
+    ::DestroyMenu(popup);
+    frame->DestroyWindow();
+}

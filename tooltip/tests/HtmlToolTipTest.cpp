@@ -2,6 +2,7 @@
 
 #include "platform/TestDriver.h"
 #include "platform/afx/ScrollView.h"
+#include "platform/commoncontrols.h"
 #include "platform/gdi_surface.h"
 #include "platform/userdisplay.h"
 
@@ -438,4 +439,28 @@ TEST_F(ToolTipTest, HoveringLinksRepaintsOpaqueAtEachChangeAndAPaintBlendsAgain)
     ::InvalidateRect(tip.GetSafeHwnd(), nullptr, FALSE);
     ::UpdateWindow(tip.GetSafeHwnd());
     EXPECT_TRUE(near(screen(), blended)) << "the next paint blends again: " << hex(screen());
+}
+
+TEST_F(ToolTipTest, TheEditPartOfADropDownComboBoxFindsTheComboBoxTool)
+{
+    ::InitCommonControls();
+    struct Case {
+        DWORD style;
+        bool found;
+    };
+    for (const Case& c : {Case{CBS_DROPDOWN, true}, Case{CBS_SIMPLE, false}}) {
+        HWND combo = ::CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | c.style, 440, 20, 120, 200,
+            owner.GetSafeHwnd(), nullptr, nullptr, nullptr);
+        ASSERT_NE(combo, nullptr);
+        tip.AddTool(CWnd::FromHandle(combo), "combo");
+        HWND window = nullptr;
+        TooltipToolInfo info;
+        EXPECT_EQ(tip.FindToolWindow(POINT{460, 28}, window, info, true), c.found) << c.style;
+        if (c.found) {
+            EXPECT_EQ(window, combo);
+            EXPECT_EQ(info.text, "combo");
+        }
+        EXPECT_EQ(CHtmlToolTip::IsComboBoxControl(combo), c.found);
+        ::DestroyWindow(combo);
+    }
 }
