@@ -201,6 +201,20 @@ TEST_F(FilePathEditTest, OneModeMustBeChosenAndRefusedFlagsLeaveNoWindow)
     EXPECT_FALSE(attached.m_bTextChanged);
 }
 
+TEST_F(FilePathEditTest, AnAutoDeletingControlGoesWithItsWindowButNotWithARefusedCreate)
+{
+    auto* edit = new CFilePathEdit(TRUE);
+    ASSERT_TRUE(make(*edit, FILEPATH_OPEN, ""));
+    const HWND window = edit->m_hWnd;
+    ::DestroyWindow(window); // the object goes too; the leak check finds it otherwise
+    EXPECT_FALSE(::IsWindow(window));
+
+    auto* refused = new CFilePathEdit(TRUE);
+    EXPECT_FALSE(make(*refused, 0, ""));
+    EXPECT_EQ(refused->GetSafeHwnd(), nullptr);
+    delete refused; // still the caller's
+}
+
 TEST_F(FilePathEditTest, EachFileModeAsksOnlyItsOwnQuestion)
 {
     CFilePathEdit edit;

@@ -7,6 +7,7 @@
 #include "shell/DirectoryWalker.h"
 #include "shell/KavelApp.h"
 #include "shell/ListCells.h"
+#include "shell/SettingsDlg.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellIds.h"
 #include "shell/StringResources.h"
@@ -72,6 +73,7 @@ ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
 ON_COMMAND(ID_EDIT_FIND, OnFind)
 ON_COMMAND(ID_FILE_OPEN_FOLDER, OnOpenFolder)
 ON_COMMAND(ID_FILE_OPEN_FILE, OnOpenFile)
+ON_COMMAND(ID_FILE_PREFERENCES, OnPreferences)
 ON_CBN_SELCHANGE(ShellId::ViewCombo, OnViewMode)
 ON_COMMAND(ShellId::TiffBox, OnTypeFilterTiff)
 ON_COMMAND(ShellId::JpegBox, OnTypeFilterJpeg)
@@ -355,6 +357,12 @@ void CMainFrame::OnFileClose()
 void CMainFrame::OnFind()
 {
     // The search dialog comes with the search issue.
+}
+
+void CMainFrame::OnPreferences()
+{
+    CSettingsDlg settings(this);
+    settings.DoModal();
 }
 
 void CMainFrame::ClearRecords()

@@ -85,6 +85,7 @@ protected:
     afx_msg void OnFind();
     afx_msg void OnOpenFolder();
     afx_msg void OnOpenFile();
+    afx_msg void OnPreferences();
     afx_msg void OnViewMode();
     afx_msg void OnTypeFilterTiff();
     afx_msg void OnTypeFilterJpeg();
