@@ -46,6 +46,8 @@ public:
     void SelectViewModeItem(int mode);
     void OpenImageProperty(CImageData& record);
     bool IsLoaderRunning() const { return m_loader.running; }
+    // The HTML text of the list's tip over the record's row; "" without a record.
+    static std::string GetItemTooltip(const CImageData* record);
 
     int m_nFrameNumber = 0;
     LoaderBlock m_loader;
