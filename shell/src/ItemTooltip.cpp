@@ -7,6 +7,7 @@
 #include "shell/StringResources.h"
 
 #include "platform/codepage.h"
+#include "platform/commoncontrols.h"
 
 #include <array>
 #include <vector>
@@ -132,4 +133,47 @@ std::string MakeItemTooltip(const CImageData* record)
 std::string CMainFrame::GetItemTooltip(const CImageData* record)
 {
     return MakeItemTooltip(record);
+}
+
+bool CMainFrame::AnswerListTip(HWND tool, POINT& point, std::string& text)
+{
+    // The worker writes the records while it runs, so none is read for a tip then.
+    if (!tool || m_loader.running)
+        return false;
+    if (!m_wndList.m_hWnd || tool != m_wndList.m_hWnd)
+        return false;
+    RECT window{};
+    ::GetWindowRect(m_wndList.m_hWnd, &window);
+    LVHITTESTINFO hit;
+    hit.pt = {point.x - window.left, point.y - window.top};
+    m_wndList.SendMessage(LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    if (!(hit.flags & LVHT_ONITEM))
+        return false;
+    const auto count = static_cast<int>(m_wndList.SendMessage(LVM_GETITEMCOUNT));
+    const CImageData* record
+        = hit.iItem >= 0 && hit.iItem < count ? m_wndList.GetRecordAt(hit.iItem) : nullptr;
+    std::string tip = GetItemTooltip(record);
+    if (tip.empty())
+        return false;
+    text = std::move(tip);
+
+    // Over the column's header the tip stays at the mouse; elsewhere it sits on the cell.
+    RECT headerItem{};
+    HWND header = m_wndList.GetHeaderCtrlHandle();
+    if (header
+        && ::SendMessageA(header, HDM_GETITEMRECT, static_cast<WPARAM>(hit.iSubItem),
+            reinterpret_cast<LPARAM>(&headerItem))) {
+        const int scroll = ::GetScrollPos(m_wndList.m_hWnd, SB_HORZ);
+        ::OffsetRect(&headerItem, -scroll, 0);
+        if (::PtInRect(&headerItem, hit.pt))
+            return true;
+    }
+    RECT cell{};
+    cell.top = hit.iSubItem;
+    cell.left = LVIR_BOUNDS;
+    if (!m_wndList.SendMessage(
+            LVM_GETSUBITEMRECT, static_cast<WPARAM>(hit.iItem), reinterpret_cast<LPARAM>(&cell)))
+        return true;
+    point = {cell.left + window.left + 1, cell.top + window.top + 1};
+    return true;
 }

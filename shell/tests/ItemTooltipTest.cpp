@@ -111,4 +111,102 @@ TEST(TooltipText, TagCharactersAreEscapedAndTheRestKept)
         EXPECT_EQ(EscapeTooltipText(text), escaped) << '"' << text << '"';
 }
 
+// The list's answer to its tip, over a list of four rows whose last columns are narrow, so
+// that the rows end inside the window.
+class ListTipTest : public ShellTest {
+protected:
+    CMainFrame& startWithRows()
+    {
+        CMainFrame& frame = start();
+        std::vector<std::unique_ptr<CImageData>> records;
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) {
+            records.push_back(makeRecord(name, FileType::Jpeg));
+            records.back()->SetField(FieldCode::Headline, std::string("Headline of ") + name);
+        }
+        frame.TakeRecords(std::move(records));
+        for (int column = 4; column < 8; ++column)
+            frame.m_wndList.SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), 20);
+        driver.pump();
+        return frame;
+    }
+
+    // A cell's rectangle in the list's client area.
+    static RECT cellRect(CMainFrame& frame, int row, int column)
+    {
+        RECT cell{};
+        cell.top = column;
+        cell.left = LVIR_BOUNDS;
+        EXPECT_TRUE(frame.m_wndList.SendMessage(
+            LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)));
+        return cell;
+    }
+
+    static POINT toScreen(CMainFrame& frame, POINT point)
+    {
+        ::ClientToScreen(frame.m_wndList.m_hWnd, &point);
+        return point;
+    }
+};
+
+TEST_F(ListTipTest, OverACellTheTipShowsItsRowAtTheCellsCorner)
+{
+    CMainFrame& frame = startWithRows();
+    RECT window{};
+    ::GetWindowRect(frame.m_wndList.m_hWnd, &window);
+    ASSERT_EQ(toScreen(frame, {0, 0}).x, window.left) << "a list without a border";
+
+    const RECT cell = cellRect(frame, 2, 3);
+    POINT point = toScreen(frame, {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    std::string text = "earlier";
+    ASSERT_TRUE(frame.AnswerListTip(frame.m_wndList.m_hWnd, point, text));
+    EXPECT_EQ(text, CMainFrame::GetItemTooltip(frame.m_wndList.GetRecordAt(2)));
+    EXPECT_NE(text.find("Headline of c.jpg"), std::string::npos);
+    const POINT corner = toScreen(frame, {cell.left, cell.top});
+    EXPECT_EQ(point.x, corner.x + 1);
+    EXPECT_EQ(point.y, corner.y + 1);
+}
+
+TEST_F(ListTipTest, ElsewhereNothingChanges)
+{
+    CMainFrame& frame = startWithRows();
+    const RECT cell = cellRect(frame, 2, 3);
+    const RECT last = cellRect(frame, 2, 7);
+    RECT headerItem{};
+    ::SendMessageA(
+        frame.m_wndList.GetHeaderCtrlHandle(), HDM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&headerItem));
+    RECT client{};
+    ::GetClientRect(frame.m_wndList.m_hWnd, &client);
+    ASSERT_LT(last.right + 10, client.right) << "the rows end inside the list";
+    const POINT overCell = toScreen(frame, {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    struct Case {
+        const char* name;
+        HWND tool;
+        POINT point;
+        bool workerRuns = false;
+    };
+    const Case cases[] = {
+        {"over the header", frame.m_wndList.m_hWnd,
+            toScreen(
+                frame, {(headerItem.left + headerItem.right) / 2, (headerItem.top + headerItem.bottom) / 2})},
+        {"right of the items", frame.m_wndList.m_hWnd,
+            toScreen(frame, {last.right + 10, (cell.top + cell.bottom) / 2})},
+        {"below the last row", frame.m_wndList.m_hWnd,
+            toScreen(frame, {overCell.x, cellRect(frame, 3, 3).bottom + 30})},
+        {"while the worker runs", frame.m_wndList.m_hWnd, overCell, true},
+        {"from another window", frame.m_hWnd, overCell},
+        {"without a window", nullptr, overCell},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.m_loader.running = c.workerRuns;
+        POINT point = c.point;
+        std::string text = "earlier";
+        EXPECT_FALSE(frame.AnswerListTip(c.tool, point, text));
+        EXPECT_EQ(text, "earlier");
+        EXPECT_EQ(point.x, c.point.x);
+        EXPECT_EQ(point.y, c.point.y);
+        frame.m_loader.running = false;
+    }
+}
+
 } // namespace

@@ -48,6 +48,10 @@ public:
     bool IsLoaderRunning() const { return m_loader.running; }
     // The HTML text of the list's tip over the record's row; "" without a record.
     static std::string GetItemTooltip(const CImageData* record);
+    // The tip's question before it shows over `tool` at `point` (screen coordinates): over a
+    // row's cell of the list, the row's text and the cell's corner as the point, and true.
+    // Nothing changes elsewhere, for another window, or while the metadata worker runs.
+    bool AnswerListTip(HWND tool, POINT& point, std::string& text);
 
     int m_nFrameNumber = 0;
     LoaderBlock m_loader;
