@@ -98,6 +98,11 @@ protected:
     afx_msg void OnTypeFilterPdf();
     afx_msg void OnTypeFilterFolders();
     afx_msg void OnListDblClk(NMHDR* header, LRESULT* result);
+    // The menu look's messages (FrameLook.cpp).
+    afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
+    afx_msg void OnMeasureItem(int id, MEASUREITEMSTRUCT* item);
+    afx_msg void OnDrawItem(int id, DRAWITEMSTRUCT* item);
+    afx_msg LRESULT OnMenuChar(UINT character, UINT flags, CMenu* menu);
     DECLARE_MESSAGE_MAP()
 
 private:
