@@ -79,7 +79,8 @@ void CHtmlDrawer::SetMaxWidth(int width)
 void CHtmlDrawer::MeasureHtml(HDC dc, std::string_view html, SIZE& size)
 {
     size = SIZE{0, 0};
-    SetTextJustification(dc, 0, 0);
+    if (dc)
+        SetTextJustification(dc, 0, 0);
     m_html.assign(html);
     m_tables.clear();
     m_tableCells = 0;
@@ -92,8 +93,10 @@ void CHtmlDrawer::MeasureHtml(HDC dc, std::string_view html, SIZE& size)
         return;
     PrepareText(m_html);
     m_measuring = true;
+    // Without a context the text is measured in a memory context of the screen.
+    const HDC pass = dc ? dc : measureContext();
     const HDC outer = m_dc;
-    m_dc = dc;
+    m_dc = pass;
     SIZE measured = PrepareOutput(RECT{0, 0, m_maxWidth, 0});
     m_dc = outer;
     if (measured.cx == 0 && measured.cy == 0) {

@@ -30,6 +30,10 @@ TEST_F(HtmlLayoutTest, TextThatShowsNothingMeasuresNothingAndDrawsNothing)
         draw();
         EXPECT_TRUE(canvas.all(kWhite));
     }
+    // No context to measure in: the screen's serves.
+    SIZE size{};
+    drawer.MeasureHtml(nullptr, "abc", size);
+    EXPECT_EQ(size.cx, FontProbe(16).width("abc") + 1);
 }
 
 TEST_F(HtmlLayoutTest, LinesBreakAfterTheBreakBytesAndKeepThemAtTheLineEnd)
