@@ -112,6 +112,7 @@ protected:
     afx_msg void OnColumnClick(NMHDR* header, LRESULT* result);
     afx_msg void OnDropFiles(HDROP drop);
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg LRESULT OnImageDataRead(WPARAM index, LPARAM record);
     // The worker's pictures are waiting: adds those that still fit.
     afx_msg LRESULT OnThumbnailsReady(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
