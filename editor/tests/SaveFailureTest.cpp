@@ -44,12 +44,12 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
     CImageProperty& window = windowOf(file);
     typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby");
     if (c.spoil == Spoil::TooLarge) {
-        // More than a JPEG's one segment holds; put in at once, as a paste does.
-        const std::string text(70000, 'y');
+        // More than a JPEG file's segments hold; put in at once, as a paste does.
+        const std::string text(17 << 20, 'y');
         ::SetDlgItemTextA(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_OBJECT_INFORMATION, text.c_str());
         ASSERT_EQ(
             ::GetWindowTextLengthA(::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_OBJECT_INFORMATION)),
-            70000);
+            17 << 20);
     }
 
     switch (c.spoil) {
