@@ -8,8 +8,8 @@
 // the heap's peak while one record is loaded beside the limit of 8 times its packet plus
 // 256 KB, and for the camera set the time of 10,000 loads over that of 1,000 (the 10,000 are
 // each file of the set under ten names). Then the handler's own share (the walk and the reads,
-// without parsing the packet), and the time of one save into a 3 MB and a 30 MB file, with a
-// packet there and without.
+// without parsing the packet), and the time of one save into a 3 MB and a 30 MB picture, with
+// a packet there and without.
 #include "records/ByteSource.h"
 #include "records/Coordinate.h"
 #include "records/FileTypes.h"
@@ -143,7 +143,8 @@ std::string cameraPacket(int index)
               "kajen i "
             + year
             + "; se husförhörslängden och flyttningslängden för samma år, där familjen står "
-              "skriven med hustru och tre barn.</kv:Info><kv:Source>Husförhörslängd AI:"
+              "skriven med hustru och tre barn; uppgiften bekräftas av "
+              "församlingsboken.</kv:Info><kv:Source>Husförhörslängd AI:"
             + std::to_string(40 + e) + " s. " + std::to_string(100 + e * 7) + "</kv:Source></rdf:li>";
     }
     return body + "</rdf:Seq></kv:EventList></kv:Bio>" + kPacketEnd;
@@ -406,7 +407,7 @@ std::filesystem::path pictureOf(int megabytes)
     const auto jpeg = folder / ("picture" + std::to_string(megabytes) + ".jpg");
     if (std::filesystem::exists(jpeg))
         return jpeg;
-    // A 2,400 × 1,800 picture takes about 3 MB; the area grows with the size.
+    // 2,400 × 1,800 pixels of this noise take about 3 MB; the area grows with the size.
     const double scale = std::sqrt(megabytes / 3.0);
     const int width = static_cast<int>(2400 * scale);
     const int height = static_cast<int>(1800 * scale);

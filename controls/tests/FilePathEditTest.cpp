@@ -201,6 +201,20 @@ TEST_F(FilePathEditTest, OneModeMustBeChosenAndRefusedFlagsLeaveNoWindow)
     EXPECT_FALSE(attached.m_bTextChanged);
 }
 
+TEST_F(FilePathEditTest, AnAutoDeletingControlGoesWithItsWindowButNotWithARefusedCreate)
+{
+    auto* edit = new CFilePathEdit(TRUE);
+    ASSERT_TRUE(make(*edit, FILEPATH_OPEN, ""));
+    const HWND window = edit->m_hWnd;
+    ::DestroyWindow(window); // the object goes too; the leak check finds it otherwise
+    EXPECT_FALSE(::IsWindow(window));
+
+    auto* refused = new CFilePathEdit(TRUE);
+    EXPECT_FALSE(make(*refused, 0, ""));
+    EXPECT_EQ(refused->GetSafeHwnd(), nullptr);
+    delete refused; // still the caller's
+}
+
 TEST_F(FilePathEditTest, EachFileModeAsksOnlyItsOwnQuestion)
 {
     CFilePathEdit edit;
@@ -278,6 +292,20 @@ TEST_F(FilePathEditTest, TheTextIsParsedIntoFullPaths)
         e->Delete();
     }
     EXPECT_TRUE(threw);
+}
+
+TEST_F(FilePathEditTest, TypingMarksTheTextForParsingAndTheParentStillHearsOfIt)
+{
+    CFilePathEdit edit;
+    ASSERT_TRUE(make(edit, FILEPATH_OPEN | FILEPATH_MULTISELECT, a + "/x.txt"));
+    EXPECT_EQ(paths(edit), (std::vector<std::string>{a + "/x.txt"}));
+    const int changesBefore = parent.changes;
+    const int end = edit.GetWindowTextLength();
+    edit.SetSel(end, end);
+    for (char c : std::string("; y.txt"))
+        edit.SendMessage(WM_CHAR, static_cast<unsigned char>(c));
+    EXPECT_EQ(paths(edit), (std::vector<std::string>{a + "/x.txt", a + "/y.txt"}));
+    EXPECT_GT(parent.changes, changesBefore);
 }
 
 TEST_F(FilePathEditTest, TheButtonTakesItsWidthFromTheClientArea)
@@ -359,6 +387,15 @@ TEST_F(FilePathEditTest, TheButtonIsPressedByTheMouseAndBrowsesOnlyWhenReleasedO
         {FILEPATH_NOTIFY_BROWSING, std::nullopt}, {FILEPATH_NOTIFY_BROWSED, std::nullopt}};
     EXPECT_EQ(parent.notes, expected);
     EXPECT_EQ(textOf(edit), a + "/x.txt");
+
+    // A quick click whose release was routed before the press took the capture arrives as a
+    // frame message, and counts the same.
+    parent.notes.clear();
+    edit.SendMessage(WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(button.x, button.y));
+    answerFileDialog(nullptr);
+    edit.SendMessage(WM_NCLBUTTONUP, HTBORDER, MAKELPARAM(button.x, button.y));
+    EXPECT_EQ(parent.notes, expected);
+    EXPECT_EQ(::GetCapture(), nullptr);
 }
 
 TEST_F(FilePathEditTest, CtrlAndFullStopBrowseWhileFullStopAloneTypesIt)

@@ -29,7 +29,8 @@ class FolderPickerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* folder : {"Scans/Farm", "Scans/MILLS", "Scans/Church", "Scans/Cemetery"})
+        for (const char* folder :
+            {"Scans/Farm", "Scans/MILLS", "Scans/Church", "Scans/Cemetery", "Scans/\xC3\x85ker"})
             std::filesystem::create_directories(dir / folder);
         testsupport::writeText(dir / "Scans/list.txt", "1902");
         scans = std::filesystem::canonical(dir / "Scans").string();
@@ -141,7 +142,8 @@ TEST_F(FolderPickerTest, ACallersFilterComesAfterFoldersOnlyWhichIsChosen)
     });
     EXPECT_EQ(types, (std::vector<std::string>{"Show Folders Only", "Text"}));
     EXPECT_EQ(chosen, 0);
-    EXPECT_EQ(rows, (std::vector<std::string>{"../", "Cemetery/", "Church/", "Farm/", "MILLS/"}))
+    EXPECT_EQ(
+        rows, (std::vector<std::string>{"../", "Cemetery/", "Church/", "Farm/", "MILLS/", "\xC3\x85ker/"}))
         << "folders only, not list.txt";
 }
 
@@ -275,6 +277,17 @@ TEST_F(FolderPickerTest, TypingCompletesTheOnlySubFolderInTheTypedCase)
             EXPECT_EQ(static_cast<int>(end - start), c.selected);
             EXPECT_EQ(::GetFocus(), box);
         }
+
+        // Letters beyond ASCII: the case of a typed "Å" matches, a typed capital "K" turns the
+        // whole completion to capitals.
+        setBox(dialog, scans + "/");
+        ::SendMessageA(box, WM_CHAR, 0xC5, 0);
+        EXPECT_EQ(textOf(box), scans + "/\xC3\x85ker");
+        ::SendMessageA(box, WM_CHAR, 'K', 0);
+        EXPECT_EQ(textOf(box), scans + "/\xC3\x85KER");
+        DWORD start = 0, end = 0;
+        ::SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(end - start, 2u);
     });
 }
 

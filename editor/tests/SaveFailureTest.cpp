@@ -44,7 +44,7 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
     CImageProperty& window = windowOf(file);
     typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby");
     if (c.spoil == Spoil::TooLarge) {
-        // More than a JPEG file's segments hold; put in at once, as a paste does.
+        // More than the largest record a JPEG takes (16 MB of XMP); put in at once, as a paste does.
         const std::string text(17 << 20, 'y');
         ::SetDlgItemTextA(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_OBJECT_INFORMATION, text.c_str());
         ASSERT_EQ(

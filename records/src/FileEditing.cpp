@@ -178,7 +178,7 @@ void notify(const ReplaceObserver& observer, ReplaceStep step)
 } // namespace
 
 ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t expectedSize,
-    std::vector<FileEdit> edits, const ReplaceObserver& observer)
+    std::vector<FileEdit> edits, const ReplaceObserver& observer, const ReplaceCheck& check)
 {
     std::error_code error;
     const std::filesystem::path target = std::filesystem::canonical(path, error);
@@ -214,6 +214,8 @@ ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t ex
     if (!copyRange(original.get(), temporary.fd(), copied, expectedSize, buffer))
         return ReplaceResult::WriteFailed;
     notify(observer, ReplaceStep::TemporaryWritten);
+    if (check && !check(temporary.path()))
+        return ReplaceResult::BadEdits;
 
     // The owner can be kept only by a privileged process, the group only by a member of it;
     // failing that is not an error.

@@ -150,6 +150,13 @@ int MetadataFile::GetText(const std::string& name, std::string& text)
     if (!xmp)
         return HandlerResult::NotFound;
     try {
+        // A simple value first: it is no list, and reading it throws nothing.
+        std::string value;
+        uint32_t form = 0;
+        if (xmp->get(kOwnNamespace, name, value, form)) {
+            text = value;
+            return HandlerResult::Success;
+        }
         int kind = 0;
         if (QueryContainerKind(*xmp, kOwnNamespace, name, kind) && kind == kBagKind) {
             std::string joined;
@@ -157,12 +164,7 @@ int MetadataFile::GetText(const std::string& name, std::string& text)
             text = joined;
             return HandlerResult::Success;
         }
-        std::string value;
-        uint32_t form = 0;
-        if (!xmp->get(kOwnNamespace, name, value, form))
-            return HandlerResult::NotFound;
-        text = value;
-        return HandlerResult::Success;
+        return HandlerResult::NotFound;
     } catch (...) {
         return HandlerResult::NotFound;
     }

@@ -22,6 +22,7 @@ public:
     std::vector<std::string> operations; // "write <offset> <length>", "sync", "truncate <length>"
     size_t operationsBeforeCrash = std::numeric_limits<size_t>::max();
     size_t writesBeforeFailure = std::numeric_limits<size_t>::max(); // then writes report failure
+    size_t syncsBeforeFailure = std::numeric_limits<size_t>::max(); // then syncs report failure
 
     std::optional<uint64_t> size() override { return bytes.size(); }
 
@@ -59,6 +60,9 @@ public:
     bool sync() override
     {
         operations.push_back("sync");
+        if (syncsBeforeFailure == 0)
+            return false;
+        --syncsBeforeFailure;
         return true;
     }
 

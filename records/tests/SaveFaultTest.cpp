@@ -145,6 +145,14 @@ TEST_P(SaveFault, EveryFailedCallLeavesTheOldFileOrTheNew)
                 record->Load();
                 EXPECT_TRUE(now == after || (!record->m_readOnly && record->m_headline == c.headline))
                     << "a save reported as done left another file";
+            } else if (call.name == "fsync" || call.name == "fdatasync") {
+                // A sync that failed after the switch: the new record is in place, but the
+                // former TIFF packet stays unblanked, as the switch may not be on the disk.
+                auto record = MakeRecord(subject, c.type);
+                record->Load();
+                EXPECT_TRUE(now == before || now == after
+                    || (!record->m_readOnly && record->m_headline == c.headline))
+                    << "the file is neither the old nor the new";
             } else
                 EXPECT_TRUE(now == before || now == after) << "the file is neither the old nor the new";
         }
@@ -152,6 +160,8 @@ TEST_P(SaveFault, EveryFailedCallLeavesTheOldFileOrTheNew)
     }
     EXPECT_GT(loadFaults, 3);
     EXPECT_GT(saveFaults, 1);
+    RecordProperty("read_faults", loadFaults);
+    RecordProperty("write_faults", saveFaults);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveFault,

@@ -147,6 +147,24 @@ TEST_P(PacketWriter, LongerPacketIsAppendedTheEntrySwitchedAfterASyncAndTheOldOn
     }
 }
 
+// The old packet is blanked only once the switch to the new one is on the disk: were the
+// switch lost, the old entry would point at blanks.
+TEST_P(PacketWriter, AFailedSyncOfTheSwitchLeavesTheOldPacketWhole)
+{
+    for (const size_t length : {size_t{100}, size_t{300}}) { // into the blank slot, appended
+        MemoryFile file(twoPageFile(GetParam()));
+        TiffLayout layout = layoutOf(file);
+        ASSERT_EQ(WriteTiffXmpPacket(file, layout, packetOf(100, 'a')), TiffPacketWrite::Written);
+        ASSERT_EQ(WriteTiffXmpPacket(file, layout, packetOf(100, 'b')), TiffPacketWrite::Written);
+        const TiffEntry live = layout.directories[0].entries[static_cast<size_t>(layout.xmpEntryIndex())];
+        file.syncsBeforeFailure = 1; // the new packet's sync succeeds, the switch's fails
+        EXPECT_EQ(WriteTiffXmpPacket(file, layout, packetOf(length, 'c')), TiffPacketWrite::Failed);
+        EXPECT_TRUE(std::all_of(file.bytes.begin() + live.value, file.bytes.begin() + live.value + 100,
+            [](uint8_t byte) { return byte == 'b'; }))
+            << length;
+    }
+}
+
 TEST_P(PacketWriter, PacketOfAnotherWriterIsUpdatedNeverDuplicated)
 {
     const struct {

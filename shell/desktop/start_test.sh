@@ -76,19 +76,30 @@ done
 sleep 0.3 # the pop-up's first painting, for the picture only
 import -window root "$work/start.png" || fail "no screenshot"
 
-# The first Escape closes the pop-up, the second leaves the menu bar; they reach the program in order.
-xdotool key Escape Escape
+# Escape closes the pop-up. Without a window manager the pop-up may hold the keyboard, so the
+# second Escape, which leaves the menu bar, waits until the keyboard is back with the frame.
+xdotool key Escape
 for _ in $(seq "$desktop_steps"); do
     visible_windows | grep -qx "$menu" || break
     sleep 0.05
 done
 visible_windows | grep -qx "$menu" && fail "Escape did not close the menu"
-
-# The close box at the caption's right end.
-xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
 for _ in $(seq "$desktop_steps"); do
-    kill -0 "$pid" 2>/dev/null || break
+    focus=$(xdotool getwindowfocus 2>/dev/null)
+    [ "$focus" = "$frame" ] || [ "$focus" = 1 ] && break # 1: the keyboard follows the pointer
     sleep 0.05
+done
+xdotool key Escape
+
+# The close box at the caption's right end; a click the program took while still leaving its
+# menu is given again, as a person would.
+for try in 1 2 3; do
+    xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
+    for _ in $(seq "$desktop_steps"); do
+        kill -0 "$pid" 2>/dev/null || break 2
+        sleep 0.05
+    done
+    echo "try $try: the close box did not end the program"
 done
 kill -0 "$pid" 2>/dev/null && fail "the close box did not end the program"
 wait "$pid"

@@ -1,6 +1,7 @@
 #include "shell/KavelApp.h"
 
 #include "resources/ResourceIds.h"
+#include "shell/AboutDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellIds.h"
@@ -36,7 +37,7 @@ CKavelApp* GetKavelApp()
 
 BEGIN_MESSAGE_MAP(CKavelApp, CWinApp)
 ON_COMMAND(ID_FILE_NEW_FRAME, OnFileNew)
-// The about box joins the map with its issue.
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
 CKavelApp::CKavelApp() = default;
@@ -120,4 +121,10 @@ CMainFrame* CKavelApp::CreateFurtherFrame()
 void CKavelApp::OnFileNew()
 {
     CreateFurtherFrame();
+}
+
+void CKavelApp::OnAppAbout()
+{
+    CAboutDlg about;
+    about.DoModal();
 }

@@ -96,9 +96,13 @@ BOOL CKavelListCtrl::PreCreateWindow(CREATESTRUCT& cs)
 BOOL CKavelListCtrl::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_IMAGEDATA_READ && msg->hwnd == m_hWnd) {
-        const int row = static_cast<int>(msg->wParam);
-        RedrawItems(row, row);
-        UpdateWindow();
+        // The worker's index counts in its own copy; the row that shows the record now may be
+        // another after a sort or a filter, or none.
+        const int row = indexOf(reinterpret_cast<const CImageData*>(msg->lParam));
+        if (row >= 0) {
+            RedrawItems(row, row);
+            UpdateWindow();
+        }
         return TRUE;
     }
     return CListCtrl::PreTranslateMessage(msg);
@@ -166,6 +170,9 @@ int CKavelListCtrl::GetImageIndex(const CImageData* record) const
 void CKavelListCtrl::OnGetDispInfo(NMHDR* header, LRESULT* result)
 {
     auto* info = reinterpret_cast<NMLVDISPINFOA*>(header);
+    std::unique_lock<RecordsLock> hold;
+    if (m_pFrame)
+        hold = m_pFrame->LockRecords();
     CImageData* record = GetRecordAt(info->item.iItem);
     if (!record)
         return; // a row past the end, or an empty one, gets no answer
@@ -219,6 +226,9 @@ void CKavelListCtrl::ForgetPreviewRecord()
 
 void CKavelListCtrl::SortRecords(int column, bool ascending)
 {
+    std::unique_lock<RecordsLock> hold;
+    if (m_pFrame)
+        hold = m_pFrame->LockRecords();
     if (m_pRecords)
         std::stable_sort(m_pRecords->begin(), m_pRecords->end(), CListSortCompare(column, ascending));
 }

@@ -3,8 +3,11 @@
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "resources/ResourceIds.h"
+#include "shell/BrowseForFolder.h"
+#include "shell/DirectoryWalker.h"
 #include "shell/KavelApp.h"
 #include "shell/ListCells.h"
+#include "shell/SettingsDlg.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellIds.h"
 #include "shell/StringResources.h"
@@ -12,6 +15,8 @@
 
 #include "platform/codepage.h"
 #include "platform/filefacts.h"
+
+#include <unistd.h>
 
 #include <array>
 #include <thread>
@@ -66,6 +71,9 @@ ON_WM_SETFOCUS()
 ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
 ON_COMMAND(ID_EDIT_FIND, OnFind)
+ON_COMMAND(ID_FILE_OPEN_FOLDER, OnOpenFolder)
+ON_COMMAND(ID_FILE_OPEN_FILE, OnOpenFile)
+ON_COMMAND(ID_FILE_PREFERENCES, OnPreferences)
 ON_CBN_SELCHANGE(ShellId::ViewCombo, OnViewMode)
 ON_COMMAND(ShellId::TiffBox, OnTypeFilterTiff)
 ON_COMMAND(ShellId::JpegBox, OnTypeFilterJpeg)
@@ -82,6 +90,7 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    stopLoader(kClosePollMs);
     ClearRecords();
     if (CKavelApp* app = GetKavelApp()) {
         // No pointer of the application's outlives the window.
@@ -241,11 +250,77 @@ LRESULT CMainFrame::OnSetMessageString(WPARAM id, LPARAM text)
 
 void CMainFrame::stopLoader(DWORD pollMs)
 {
-    if (!m_loader.running)
+    if (m_loader.running.load(std::memory_order_acquire)) {
+        m_loader.stop.store(true, std::memory_order_release);
+        while (m_loader.running.load(std::memory_order_acquire))
+            std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    }
+    // The thread has let go of the block; only its last post may be under way.
+    if (m_loader.thread.joinable())
+        m_loader.thread.join();
+}
+
+void CMainFrame::startLoader()
+{
+    if (m_loader.thread.joinable())
+        m_loader.thread.join();
+    m_loader.records.clear();
+    // A record read already (the single file's, read before its window opened) is not read
+    // a second time.
+    for (CImageData* record : m_shownRecords)
+        if (record->m_openResult == -1)
+            m_loader.records.push_back(record);
+    m_loader.hListWnd = m_wndList.m_hWnd;
+    m_loader.hFrameWnd = m_hWnd;
+    m_loader.running.store(true, std::memory_order_release);
+    try {
+        m_loader.thread = std::thread(LoadMetadataThread, &m_loader);
+    } catch (const std::system_error&) {
+        // No thread to be had: the records keep their file-system data.
+        m_loader.records.clear();
+        m_loader.running.store(false, std::memory_order_release);
+    }
+}
+
+bool CMainFrame::beginOpening(const std::string& title)
+{
+    if (!releaseRecords(true))
+        return false;
+    stopLoader(kOpenPollMs);
+    m_loader.stop.store(false, std::memory_order_release);
+    ClearRecords();
+    // The search results' view would list the emptied results and read nothing: an opening
+    // lists what it opened.
+    if (m_wndList.GetViewMode() == static_cast<int>(ViewMode::SearchResults)) {
+        m_wndList.SetViewMode(static_cast<int>(ViewMode::List));
+        SelectViewModeItem(static_cast<int>(ViewMode::List));
+    }
+    SetTitle(title.c_str());
+    SetWindowText(title.c_str());
+    return true;
+}
+
+void CMainFrame::OnOpenFolder()
+{
+    if (m_loader.running.load(std::memory_order_acquire))
         return;
-    m_loader.stop = true;
-    while (m_loader.running)
-        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    char current[4096] = {};
+    if (!::getcwd(current, sizeof current))
+        current[0] = '\0';
+    char chosen[4096] = {};
+    if (BrowseForFolder(m_hWnd, current, chosen, sizeof chosen))
+        OpenFolder(chosen);
+}
+
+void CMainFrame::OnOpenFile()
+{
+    if (m_loader.running.load(std::memory_order_acquire))
+        return;
+    CFileDialog dialog(TRUE);
+    if (dialog.DoModal() == IDOK) {
+        const CString path = dialog.GetPathName();
+        OpenFile(path);
+    }
 }
 
 bool CMainFrame::releaseRecords(bool mayRefuse)
@@ -284,6 +359,12 @@ void CMainFrame::OnFind()
     // The search dialog comes with the search issue.
 }
 
+void CMainFrame::OnPreferences()
+{
+    CSettingsDlg settings(this);
+    settings.DoModal();
+}
+
 void CMainFrame::ClearRecords()
 {
     releaseRecords(false);
@@ -310,47 +391,81 @@ void CMainFrame::OpenFolder(const char* path)
         return;
     if (auto& watch = GetShellHooks().openFolder)
         watch(*this, path);
-    if (!releaseRecords(true))
-        return;
-    stopLoader(kOpenPollMs);
-    m_loader.stop = false;
-    ClearRecords();
     const std::string folder = path;
-    const std::string title = titlePrefix() + lastComponent(folder) + " (" + folder + ")";
-    SetTitle(title.c_str());
-    SetWindowText(title.c_str());
-    // The folder's listing and its metadata worker come with the opening issue.
-    OnTypeFilter();
+    if (!beginOpening(titlePrefix() + lastComponent(folder) + " (" + folder + ")"))
+        return;
+    ReadFolder(path);
     UpdateCountLabels();
     if (CWinApp* app = AfxGetApp())
         app->AddToRecentFileList(path);
+    startLoader();
 }
 
 void CMainFrame::OpenFile(const char* path)
 {
-    if (!path || !releaseRecords(true))
+    if (!path || !beginOpening(titlePrefix() + path))
         return;
-    stopLoader(kOpenPollMs);
-    m_loader.stop = false;
-    ClearRecords();
-    const std::string title = titlePrefix() + path;
-    SetTitle(title.c_str());
-    SetWindowText(title.c_str());
     if (GetFileTypeFromExtension(path) == FileType::Unknown)
         return;
-    std::unique_ptr<CImageData> record = MakeImageData(path);
-    if (!record)
+    if (!AddFile(path))
         return;
-    CImageData& opened = *record;
-    m_allRecords.push_back(std::move(record));
+    CImageData& opened = *m_allRecords.back();
     if (m_wndList.m_hWnd)
         ::DragAcceptFiles(m_wndList.m_hWnd, FALSE);
     OnTypeFilter();
     UpdateCountLabels();
-    // Read here, before its window opens; the metadata worker that reads the others comes
-    // with the opening issue and is not given this record while it is read here.
-    opened.Load();
+    // Read here, whole, before its window opens; no worker runs now, and the one started
+    // below skips a record already read, so no two threads ever load it.
+    {
+        auto hold = LockRecords();
+        LoadRecordMetadata(opened);
+    }
+    startLoader();
     OpenImageProperty(opened);
+}
+
+void CMainFrame::ReadFolder(const char* path)
+{
+    DirectoryWalker walker;
+    walker.Begin(path, "*.*", DirectoryWalker::kSkipDots | DirectoryWalker::kDescend, 0);
+    for (int result = walker.Next(); result != DirectoryWalker::kEnd; result = walker.Next()) {
+        if (result != DirectoryWalker::kFile && result != DirectoryWalker::kFolder)
+            continue; // a folder too deep to enter, or no memory to enter it: the walk goes on
+        const char* name = walker.Entry().name;
+        // A hidden entry gets no record; a hidden folder's contents are still listed.
+        if (name[0] == '.')
+            continue;
+        const int32_t type
+            = result == DirectoryWalker::kFolder ? FileType::Folder : GetFileTypeFromExtension(name);
+        if (type == FileType::Unknown)
+            continue;
+        AddEntry(walker.CurrentPath(), type, walker);
+    }
+    // Once a listing gave records, drops no longer replace them.
+    if (!m_allRecords.empty() && m_wndList.m_hWnd)
+        ::DragAcceptFiles(m_wndList.m_hWnd, FALSE);
+    OnTypeFilter();
+}
+
+void CMainFrame::AddEntry(const std::string& fullPath, int32_t type, DirectoryWalker& walker)
+{
+    std::string name = walker.Entry().name;
+    if (!platform::IsValidUtf8(name))
+        name.clear();
+    try {
+        m_allRecords.push_back(std::make_unique<CImageData>(fullPath, name, type, &walker.Entry(), nullptr));
+    } catch (const std::bad_alloc&) {
+        // A record that cannot be had is not listed.
+    }
+}
+
+bool CMainFrame::AddFile(const char* path)
+{
+    std::unique_ptr<CImageData> record = MakeImageData(path);
+    if (!record)
+        return false;
+    m_allRecords.push_back(std::move(record));
+    return true;
 }
 
 std::unique_ptr<CImageData> CMainFrame::MakeImageData(const char* path)

@@ -68,6 +68,7 @@ TEST_F(StartUpTest, TheFirstWindowHasItsTitleIconMenuToolbarStatusBarAndColumns)
     CMainFrame& frame = start();
     EXPECT_EQ(windowText(frame), "Kavel");
     EXPECT_EQ(app->m_pMainWnd, &frame);
+    EXPECT_EQ(app->m_frameWindows.GetSize(), 0) << "one window";
     const auto icon = reinterpret_cast<HICON>(frame.SendMessage(WM_GETICON, ICON_BIG));
     EXPECT_NE(icon, nullptr);
     EXPECT_EQ(icon, ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_FRAME)));
@@ -151,10 +152,19 @@ TEST_F(StartUpTest, FurtherWindowsAreNumberedCloseThemselvesAndGoWithTheFirst)
     EXPECT_EQ(one->m_nFrameNumber, 1);
     EXPECT_EQ(two->m_nFrameNumber, 2);
     EXPECT_EQ(windowText(*two), "Kavel") << "a new window opens nothing";
+    // The same place in the File menu, whatever else the menu holds.
+    auto placeOf = [](HWND frame, UINT id) {
+        HMENU file = ::GetSubMenu(::GetMenu(frame), 0);
+        for (int i = 0; i < ::GetMenuItemCount(file); ++i)
+            if (::GetMenuItemID(file, i) == id)
+                return i;
+        return -1;
+    };
     for (CMainFrame* further : {one, two}) {
         HMENU menu = ::GetMenu(*further);
         EXPECT_EQ(menuText(menu, ID_FILE_CLOSE), "&Close");
         EXPECT_EQ(menuText(menu, ID_APP_EXIT), "(none)");
+        EXPECT_EQ(placeOf(*further, ID_FILE_CLOSE), placeOf(first, ID_APP_EXIT));
     }
     EXPECT_EQ(menuText(::GetMenu(first), ID_APP_EXIT), "E&xit");
 

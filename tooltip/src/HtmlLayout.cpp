@@ -79,7 +79,8 @@ void CHtmlDrawer::SetMaxWidth(int width)
 void CHtmlDrawer::MeasureHtml(HDC dc, std::string_view html, SIZE& size)
 {
     size = SIZE{0, 0};
-    SetTextJustification(dc, 0, 0);
+    if (dc)
+        SetTextJustification(dc, 0, 0);
     m_html.assign(html);
     m_tables.clear();
     m_tableCells = 0;
@@ -92,8 +93,10 @@ void CHtmlDrawer::MeasureHtml(HDC dc, std::string_view html, SIZE& size)
         return;
     PrepareText(m_html);
     m_measuring = true;
+    // Without a context the text is measured in a memory context of the screen.
+    const HDC pass = dc ? dc : measureContext();
     const HDC outer = m_dc;
-    m_dc = dc;
+    m_dc = pass;
     SIZE measured = PrepareOutput(RECT{0, 0, m_maxWidth, 0});
     m_dc = outer;
     if (measured.cx == 0 && measured.cy == 0) {
@@ -149,8 +152,9 @@ SIZE CHtmlDrawer::PrepareOutput(const RECT& rect)
     SetTextColor(dc, m_savedTextColor);
     if (m_savedFont)
         SelectObject(dc, m_savedFont);
-    if (m_font)
-        DeleteObject(m_font);
+    for (auto& [description, font] : m_fonts)
+        DeleteObject(font.font);
+    m_fonts.clear();
     m_font = nullptr;
     m_styleStack.clear();
     return result;
@@ -182,7 +186,7 @@ SIZE CHtmlDrawer::layoutPieces(std::string_view text, RECT rect)
 void CHtmlDrawer::UpdateContext()
 {
     const HtmlStyle& style = m_currentStyle;
-    LOGFONTA font{};
+    LOGFONTA font{}; // without padding, so that its bytes describe it
     font.lfHeight = style.fontSize;
     font.lfWeight = style.fontWeight;
     font.lfItalic = style.italic ? 1 : 0;
@@ -191,20 +195,24 @@ void CHtmlDrawer::UpdateContext()
     font.lfCharSet = DEFAULT_CHARSET;
     std::memcpy(
         font.lfFaceName, style.fontFamily.data(), std::min<size_t>(style.fontFamily.size(), LF_FACESIZE - 1));
-    // Tags that leave the font as it was (colours, alignment) keep the font made for it.
-    if (!m_font || std::memcmp(&font, &m_logFont, sizeof font) != 0) {
+    std::string description(reinterpret_cast<const char*>(&font), sizeof font);
+    auto found = m_fonts.find(description);
+    // Making a font costs the most of a tag: a pass makes a bounded number, and a style beyond
+    // them keeps the font in use (alike in both passes, which ask in the same order).
+    if (found == m_fonts.end() && m_fonts.size() < tooltip::kMaxPassFonts) {
         if (HFONT made = CreateFontIndirect(&font)) {
+            PassFont entry;
+            entry.font = made;
+            std::fill(std::begin(entry.asciiWidths), std::end(entry.asciiWidths), -1);
+            found = m_fonts.emplace(std::move(description), std::move(entry)).first;
             SelectObject(m_dc, made);
-            if (m_font)
-                DeleteObject(m_font);
-            m_font = made;
-            m_logFont = font;
-            m_metrics = TEXTMETRICA{};
-            GetTextMetrics(m_dc, &m_metrics);
-            if (!GetCharWidth32A(m_dc, 0, 127, m_asciiWidths))
-                std::fill(std::begin(m_asciiWidths), std::end(m_asciiWidths), 0);
-            m_wideWidths.clear();
+            GetTextMetrics(m_dc, &found->second.metrics);
         }
+    }
+    if (found != m_fonts.end() && &found->second != m_font) {
+        m_font = &found->second;
+        SelectObject(m_dc, m_font->font);
+        m_metrics = m_font->metrics;
     }
     SetBkMode(m_dc, style.backgroundMode);
     SetTextColor(m_dc, style.textColor);
@@ -214,22 +222,32 @@ void CHtmlDrawer::UpdateContext()
 int CHtmlDrawer::charWidth(std::string_view text, size_t pos, size_t& length)
 {
     const auto lead = static_cast<unsigned char>(text[pos]);
+    if (!m_font) {
+        length = tooltip::utf8Length(text, pos);
+        return 0;
+    }
     if (lead < 0x80) {
         length = 1;
-        return std::max(m_asciiWidths[lead], 0);
+        int& width = m_font->asciiWidths[lead];
+        if (width < 0) {
+            INT asked = 0;
+            width = GetCharWidth32A(m_dc, lead, lead, &asked) ? std::max(asked, 0) : 0;
+        }
+        return width;
     }
     length = tooltip::utf8Length(text, pos);
     uint32_t key = 0;
     for (size_t i = 0; i < length; ++i)
         key = (key << 8) | static_cast<unsigned char>(text[pos + i]);
-    if (const auto found = m_wideWidths.find(key); found != m_wideWidths.end())
+    auto& wide = m_font->wideWidths;
+    if (const auto found = wide.find(key); found != wide.end())
         return found->second;
     SIZE size{0, 0};
     GetTextExtentPoint32(m_dc, text.data() + pos, static_cast<int>(length), &size);
     const int width = std::max<int>(size.cx, 0);
-    if (m_wideWidths.size() >= 4096)
-        m_wideWidths.clear();
-    m_wideWidths.emplace(key, width);
+    if (wide.size() >= 4096)
+        wide.clear();
+    wide.emplace(key, width);
     return width;
 }
 

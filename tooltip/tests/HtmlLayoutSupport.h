@@ -83,20 +83,6 @@ protected:
         EXPECT_LT(i, areas.size());
         return i < areas.size() ? areas[i].rect : none;
     }
-    // The first and last columns holding a pixel that is not the background, or -1.
-    std::pair<int, int> inkColumns(COLORREF background = RGB(255, 255, 255))
-    {
-        int first = -1, last = -1;
-        for (int x = 0; x < kWidth; ++x)
-            for (int y = 0; y < kHeight; ++y)
-                if (canvas.at(x, y) != background) {
-                    if (first < 0)
-                        first = x;
-                    last = x;
-                    break;
-                }
-        return {first, last};
-    }
 
     CHtmlDrawer drawer;
     PixelCanvas canvas{kWidth, kHeight};

@@ -30,6 +30,10 @@ TEST_F(HtmlLayoutTest, TextThatShowsNothingMeasuresNothingAndDrawsNothing)
         draw();
         EXPECT_TRUE(canvas.all(kWhite));
     }
+    // No context to measure in: the screen's serves.
+    SIZE size{};
+    drawer.MeasureHtml(nullptr, "abc", size);
+    EXPECT_EQ(size.cx, FontProbe(16).width("abc") + 1);
 }
 
 TEST_F(HtmlLayoutTest, LinesBreakAfterTheBreakBytesAndKeepThemAtTheLineEnd)
@@ -232,7 +236,7 @@ TEST_F(HtmlLayoutTest, PictureSourcesDrawOnlyWhatTheProgramOwnsOrRegistered)
 {
     static const std::vector<unsigned char> resource = bitmapBytes(8, 6, false);
     static const platform::gdi::EmbeddedResource entries[]
-        = {{"BITMAP", "#901", resource.data(), resource.size()}};
+        = {{"#2", "#901", resource.data(), resource.size()}};
     static const bool registered = [] {
         platform::gdi::registerResources({entries, 1});
         return true;
@@ -324,4 +328,21 @@ TEST_F(HtmlLayoutTest, PictureSourcesDrawOnlyWhatTheProgramOwnsOrRegistered)
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
     DeleteObject(strip);
+}
+
+TEST_F(HtmlLayoutTest, APassMakesABoundedNumberOfFontsAndBothPassesAgree)
+{
+    std::string text;
+    for (int size = 8; size < 8 + 2 * static_cast<int>(tooltip::kMaxPassFonts); ++size)
+        text += "<font size=" + std::to_string(size) + "px><a href=x>x</a></font> ";
+    measure(text, 256);
+    draw(256);
+    const auto& areas = drawer.GetLinkAreas();
+    ASSERT_EQ(areas.size(), 2 * tooltip::kMaxPassFonts);
+    // The first fonts are what they ask for; past the bound the text keeps the font in use.
+    EXPECT_EQ(areas[10].rect.bottom - areas[10].rect.top, FontProbe(18).height());
+    const int kept = areas.back().rect.bottom - areas.back().rect.top;
+    EXPECT_LT(kept, FontProbe(8 + 2 * static_cast<int>(tooltip::kMaxPassFonts) - 1).height());
+    for (const auto& a : areas)
+        EXPECT_GT(a.rect.right, a.rect.left);
 }

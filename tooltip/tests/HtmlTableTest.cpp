@@ -2,6 +2,8 @@
 // borders, spacing, nesting, and grids that hostile spans would overrun.
 #include "HtmlLayoutSupport.h"
 
+#include "tooltip/HtmlLimits.h"
+
 #include <string>
 
 namespace {
@@ -215,4 +217,40 @@ TEST_F(HtmlLayoutTest, TheListRowTipFitsTheTooltipsWidth)
         EXPECT_EQ(drawer.GetMeasuredTables()[0].grid[0].size(), 2u);
         draw(size.cx, size.cy);
     }
+}
+
+TEST_F(HtmlLayoutTest, RecordsStayWithinTheirBoundsWhateverTheText)
+{
+    std::string breaks;
+    for (size_t i = 0; i < tooltip::kMaxLines + 10; ++i)
+        breaks += "<br=100>";
+    SIZE size = measure(breaks + "<a href=x>after</a>");
+    EXPECT_EQ(drawer.GetMeasuredLines().size(), tooltip::kMaxLines);
+    EXPECT_LE(size.cy, tooltip::kMaxCoordinate + 1);
+    draw();
+    EXPECT_TRUE(drawer.GetLinkAreas().empty()) << "nothing is laid out past the last line";
+
+    std::string tables;
+    for (size_t i = 0; i < tooltip::kMaxTables + 10; ++i)
+        tables += "<table><tr><td>x</td></tr></table>";
+    measure(tables);
+    EXPECT_EQ(drawer.GetMeasuredTables().size(), tooltip::kMaxTables);
+    draw();
+
+    // Nesting beyond the depth is skipped whole; a grid beyond its size keeps its first rows.
+    std::string nested;
+    for (int i = 0; i < 40; ++i)
+        nested += "<table><tr><td>";
+    measure(nested + "deep");
+    EXPECT_EQ(drawer.GetMeasuredTables().size(), static_cast<size_t>(tooltip::kMaxTableDepth));
+    std::string rows = "<table>";
+    for (int i = 0; i < tooltip::kMaxTableRows + 5; ++i)
+        rows += "<tr><td colspan=64>r</td><td colspan=64></td><td colspan=64></td><td "
+                "colspan=64></td><td>x</td></tr>";
+    measure(rows + "</table>");
+    ASSERT_EQ(drawer.GetMeasuredTables().size(), 1u);
+    EXPECT_EQ(drawer.GetMeasuredTables()[0].grid.size(), static_cast<size_t>(tooltip::kMaxTableRows));
+    EXPECT_EQ(
+        drawer.GetMeasuredTables()[0].columnWidths.size(), static_cast<size_t>(tooltip::kMaxTableColumns));
+    draw();
 }

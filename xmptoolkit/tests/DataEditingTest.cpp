@@ -93,6 +93,50 @@ TEST_F(DataEditingTest, CreateFirstItemRefusesAnExistingPropertyAndChangesNothin
     EXPECT_EQ(properties(), before + "<dc:rights>\n  <rdf:Alt xml:lang=\"x-default\">\n    \"(c) Ann\"\n");
 }
 
+TEST_F(DataEditingTest, NoArrayIsMadeAtTheTopOfASchema)
+{
+    // Neither in a schema that has no tree yet nor in one that has: the paths name no property.
+    const std::string lang = "xml:lang", language = "x-default";
+    for (const char* ns : {Ns::Photoshop, Ns::DC}) {
+        data.set(Ns::DC, "format", "f", 0, 0);
+        for (const char* path : {"", "*"}) {
+            EXPECT_THROW(
+                data.createFirstItem(ns, path, "v", XmpContainerKind::Unordered, nullptr, nullptr, false, 0),
+                xmp_bad_path)
+                << ns << " " << path;
+            EXPECT_THROW(
+                data.createFirstItem(ns, path, "v", XmpContainerKind::Alternative, &lang, &language, true, 0),
+                xmp_bad_path)
+                << ns << " " << path;
+        }
+    }
+    EXPECT_EQ(properties(Ns::Photoshop), "");
+    EXPECT_EQ(properties(), "<dc:format>\n  \"f\"\n");
+
+    // What the object then writes reads back.
+    data.serialize(XmpSerialize::Compact, 0);
+    std::string packet;
+    char buffer[4095];
+    while (const size_t count = data.readSerialization(buffer, sizeof buffer))
+        packet.append(buffer, count);
+    XmpMetadata back;
+    EXPECT_NO_THROW(back.parse(packet.data(), packet.size(), true)) << packet;
+}
+
+TEST_F(DataEditingTest, NoSecondPropertyOrFieldOfANameIsMade)
+{
+    data.set(Ns::DC, "format", "f", 0, 0);
+    data.set(Ns::DC, "coverage/dc:spatial", "S", 0, 0);
+    const std::string before = properties();
+    for (const char* path :
+        {"format[@xml:lang='en']", "*/format[@xml:lang='en']", "coverage/spatial[@xml:lang='en']"})
+        EXPECT_THROW(data.set(Ns::DC, path, "x", 0, 0), xmp_bad_path) << path;
+    EXPECT_EQ(properties(), before);
+    // A name not there yet is made with its qualifier.
+    data.set(Ns::DC, "source[@xml:lang='en']", "s", 0, 0);
+    EXPECT_EQ(properties(), before + "<dc:source xml:lang=\"en\">\n  \"s\"\n");
+}
+
 TEST_F(DataEditingTest, RemovingTheLastItemRemovesTheArrayButKeepsTheTree)
 {
     data.createFirstItem(Ns::DC, "subject", "only", XmpContainerKind::Unordered, nullptr, nullptr, false, 0);

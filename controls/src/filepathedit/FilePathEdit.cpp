@@ -89,7 +89,12 @@ BOOL CFilePathEdit::Create(
     if (!CreateEx(exStyle, "EDIT", text, style | WS_CHILD, rect, parent, id))
         return FALSE;
     if (!SetFlags(flags)) {
+        // The caller learns of the failure and still owns the object, so it must not go
+        // with the window.
+        const BOOL autoDelete = m_bAutoDelete;
+        m_bAutoDelete = FALSE;
         DestroyWindow();
+        m_bAutoDelete = autoDelete;
         return FALSE;
     }
     if (parent && parent->GetSafeHwnd())

@@ -156,7 +156,10 @@ LRESULT CFilePathEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return result;
     }
-    case WM_LBUTTONUP: {
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP: {
+        // A release that the window system routed before the press took the capture comes
+        // as a frame message: it ends the press all the same.
         const LRESULT result = Default();
         if (m_bCaptured) {
             ::ReleaseCapture();

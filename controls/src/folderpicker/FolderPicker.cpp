@@ -65,8 +65,10 @@ size_t characterStart(const std::string& text, size_t end)
 
 bool isUpperLetter(DWORD c)
 {
-    const auto lowered = reinterpret_cast<uintptr_t>(CharLowerA(reinterpret_cast<LPSTR>(uintptr_t{c})));
-    return c < 0x10000 && lowered != c;
+    // Only a value below 0x10000 passes as a character in place of a pointer.
+    if (c >= 0x10000)
+        return false;
+    return reinterpret_cast<uintptr_t>(CharLowerA(reinterpret_cast<LPSTR>(uintptr_t{c}))) != c;
 }
 
 // A name in capitals only, without blanks, is offered with only its first letter capital.

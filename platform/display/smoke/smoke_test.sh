@@ -49,8 +49,8 @@ before=$(visible_windows)
 xdotool mousemove $((mx + 10)) $((my + mh / 2)) click 1
 menu_id=$(wait_new_window "$before")
 [[ "$menu_id" =~ ^[0-9]+$ ]] || fail "the menu did not open again: $menu_id"
-xdotool key Escape
-sleep 0.2
+# The pop-up may hold the keyboard until it goes, so the second Escape, which leaves the menu
+# bar, waits until the keyboard is back with the frame.
 xdotool key Escape
 for _ in $(seq "$desktop_steps"); do
     visible_windows | grep -qx "$menu_id" || break
@@ -58,6 +58,7 @@ for _ in $(seq "$desktop_steps"); do
 done
 visible_windows | grep -qx "$menu_id" && fail "Escape did not close the menu"
 wait_focus "$frame_id"
+xdotool key Escape
 
 # xdotool types a character it has to borrow a key for in lower case unless Shift is held,
 # and the program must have read the key before xdotool gives the key back.

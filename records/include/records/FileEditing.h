@@ -36,15 +36,20 @@ enum class ReplaceResult {
     Replaced,
     ReadOnly, // the file or its folder cannot be written; nothing changed
     FileChanged, // the file no longer has the expected size; nothing changed
-    BadEdits, // the edits overlap or lie outside the file; nothing changed
+    BadEdits, // the edits overlap or lie outside the file, or the check refused the result;
+              // nothing changed
     CannotOpen, // the file cannot be read
     WriteFailed, // writing the new file failed (a full disk ...); nothing changed
 };
 
+// Looks at the new file (by its path) before it takes the original's name; false keeps the
+// original (the result is then BadEdits).
+using ReplaceCheck = std::function<bool(const std::string& temporaryPath)>;
+
 // Replaces the file at `path`, which must still be `expectedSize` bytes long, by a copy with
 // the edits applied.
 ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t expectedSize,
-    std::vector<FileEdit> edits, const ReplaceObserver& observer = {});
+    std::vector<FileEdit> edits, const ReplaceObserver& observer = {}, const ReplaceCheck& check = {});
 
 // Removes the temporary files that earlier replacements in the folder left behind (a process
 // killed while writing one) and that no process holds now. Answers how many it removed.

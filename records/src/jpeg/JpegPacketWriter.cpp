@@ -117,5 +117,12 @@ PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegL
     // packet, a crash could leave it torn.
     std::vector<FileEdit> edits = editsFor(layout, packet, extensionSegments);
     keepMultiPictureIndex(path, layout, edits);
-    return fromReplace(ReplaceFileWithEdits(path, layout.fileSize, std::move(edits), observer));
+    // Removing segments can join the stray bytes around them into a run the walk no longer
+    // passes: a new file that does not walk to a whole picture never takes the old one's place.
+    const auto walksWhole = [](const std::string& temporaryPath) {
+        std::ifstream written(temporaryPath, std::ios::binary);
+        StreamByteSource source(written);
+        return WalkJpeg(source).complete() && !source.Faulted();
+    };
+    return fromReplace(ReplaceFileWithEdits(path, layout.fileSize, std::move(edits), observer, walksWhole));
 }

@@ -187,8 +187,10 @@ TiffPacketWrite WriteTiffXmpPacket(
                 break;
             }
             first.entries[static_cast<size_t>(index)] = entry;
+            if (!synced)
+                return TiffPacketWrite::Failed;
             blankOut(file, layout, former);
-            return synced ? TiffPacketWrite::Written : TiffPacketWrite::Failed;
+            return TiffPacketWrite::Written;
         }
     }
 
@@ -229,8 +231,12 @@ TiffPacketWrite WriteTiffXmpPacket(
         if (switchTo(file, at, bytes + 4, 8, appender, synced) != Switch::Made)
             return TiffPacketWrite::Failed;
         first.entries[static_cast<size_t>(index)] = entry;
+        // Only a switch on the disk lets the old packet go: after a crash the old entry could
+        // come back.
+        if (!synced)
+            return TiffPacketWrite::Failed;
         blankOut(file, layout, former);
-        return synced ? TiffPacketWrite::Written : TiffPacketWrite::Failed;
+        return TiffPacketWrite::Written;
     }
 
     TiffDirectory copy = withPacketEntry(first, count, value);

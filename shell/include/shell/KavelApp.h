@@ -30,6 +30,7 @@ public:
 
 protected:
     afx_msg void OnFileNew();
+    afx_msg void OnAppAbout();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -11,10 +11,12 @@
 #include "shell/PreviewBar.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 class CImageData;
+class DirectoryWalker;
 
 class CMainFrame : public CFrameWnd {
     DECLARE_DYNAMIC(CMainFrame)
@@ -38,6 +40,15 @@ public:
     // Adds records to the window as a listing does: the window owns them, shows those the type
     // boxes let through and counts them.
     void TakeRecords(std::vector<std::unique_ptr<CImageData>> records);
+    // Lists the whole tree below a folder (the folder itself gets no record).
+    void ReadFolder(const char* path);
+    void AddEntry(const std::string& fullPath, int32_t type, DirectoryWalker& walker);
+    bool AddFile(const char* path);
+    // Holds the records still while the user-interface thread reads them.
+    std::unique_lock<RecordsLock> LockRecords()
+    {
+        return std::unique_lock<RecordsLock>(m_loader.recordsLock);
+    }
     // Deletes the records; no pointer to one stays in the window or its list.
     void ClearRecords();
     // Rebuilds the shown records from the type boxes.
@@ -72,6 +83,9 @@ protected:
     afx_msg LRESULT OnSetMessageString(WPARAM id, LPARAM text);
     afx_msg void OnFileClose();
     afx_msg void OnFind();
+    afx_msg void OnOpenFolder();
+    afx_msg void OnOpenFile();
+    afx_msg void OnPreferences();
     afx_msg void OnViewMode();
     afx_msg void OnTypeFilterTiff();
     afx_msg void OnTypeFilterJpeg();
@@ -86,6 +100,11 @@ private:
     void toggleTypeBox(CButton* box);
     // Asks the metadata worker to stop and waits for it, looking every `pollMs`.
     void stopLoader(DWORD pollMs);
+    // Gives the worker the shown records not read yet and starts it.
+    void startLoader();
+    // What every opening does first: stops the worker, deletes the records, leaves the search
+    // results' view and titles the window. False when the records must stay.
+    bool beginOpening(const std::string& title);
     // Lets the windows that show the records go; false when one must stay (see ShellHooks).
     bool releaseRecords(bool mayRefuse);
     // "N: " for a further window, then the product word and " - ".

@@ -19,6 +19,8 @@ struct ShellHooks {
     // Runs before a main window replaces or deletes its records, to let go of the windows
     // that show them; false (only when `mayRefuse`) keeps the records where they are.
     std::function<bool(CMainFrame& frame, bool mayRefuse)> releaseRecords;
+    // Runs in place of a record's metadata load, on whichever thread loads it.
+    std::function<void(CImageData& record)> loadRecord;
 };
 
 ShellHooks& GetShellHooks();

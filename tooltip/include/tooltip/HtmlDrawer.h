@@ -308,11 +308,16 @@ private:
     int m_justifyBreaks = 0; // draw pass: spaces of the justified line still to come
     bool m_justifyLine = false;
     // The context's font and the state it had before the pass.
-    HFONT m_font = nullptr;
-    LOGFONTA m_logFont{};
+    // The fonts of this pass by their description, with the widths met so far; freed at its end.
+    struct PassFont {
+        HFONT font = nullptr;
+        TEXTMETRICA metrics{};
+        int asciiWidths[128]; // -1 until asked for
+        std::unordered_map<uint32_t, int> wideWidths; // other characters
+    };
+    std::map<std::string, PassFont> m_fonts;
+    PassFont* m_font = nullptr;
     TEXTMETRICA m_metrics{};
-    int m_asciiWidths[128] = {};
-    std::unordered_map<uint32_t, int> m_wideWidths; // other characters met in this font
     HGDIOBJ m_savedFont = nullptr;
     int m_savedBkMode = 0;
     COLORREF m_savedTextColor = 0;

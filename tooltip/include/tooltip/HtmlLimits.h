@@ -45,6 +45,8 @@ constexpr int kMaxTableColumns = 256;
 constexpr int kMaxTableDepth = 16; // a table nested deeper is skipped whole
 constexpr size_t kMaxLinkAreas = 65536;
 constexpr size_t kMaxAnimations = 4096;
+// Fonts one pass makes; a style asking for another keeps the font in use.
+constexpr size_t kMaxPassFonts = 64;
 // Layout coordinates (pixels from the top left of a pass): positions and sizes saturate here.
 constexpr int kMaxCoordinate = 1 << 26;
 // Bytes of a picture file or table background read from disk.

@@ -13,20 +13,20 @@ void checkOffset(size_t offset, size_t length)
 
 XPString CharacterData::substringData(size_t offset, size_t count) const
 {
-    checkOffset(offset, m_value.size());
-    return m_value.substr(offset, count);
+    checkOffset(offset, m_text.size());
+    return m_text.substr(offset, count);
 }
 
 void CharacterData::insertData(size_t offset, const XPString& data)
 {
-    checkOffset(offset, m_value.size());
-    m_value.insert(offset, data);
+    checkOffset(offset, m_text.size());
+    m_text.insert(offset, data);
 }
 
 void CharacterData::deleteData(size_t offset, size_t count)
 {
-    checkOffset(offset, m_value.size());
-    m_value.erase(offset, count);
+    checkOffset(offset, m_text.size());
+    m_text.erase(offset, count);
 }
 
 void CharacterData::replaceData(size_t offset, size_t count, const XPString& data)
@@ -36,12 +36,12 @@ void CharacterData::replaceData(size_t offset, size_t count, const XPString& dat
 }
 
 Text::Text(Document* ownerDocument, XPString data)
-    : CharacterData(TEXT_NODE, ownerDocument, "#text", std::move(data))
+    : CharacterData(TEXT_NODE, ownerDocument, std::move(data))
 { }
 
 std::unique_ptr<Node> Text::cloneNode(bool) const
 {
-    auto copy = std::make_unique<Text>(getOwnerDocument(), m_value);
+    auto copy = std::make_unique<Text>(getOwnerDocument(), m_text);
     copyInto(*copy, false);
     return copy;
 }
@@ -52,12 +52,13 @@ std::unique_ptr<Text> Text::splitText(size_t)
 }
 
 ProcessingInstruction::ProcessingInstruction(Document* ownerDocument, XPString target, XPString data)
-    : Node(PROCESSING_INSTRUCTION_NODE, ownerDocument, std::move(target), std::move(data))
+    : Node(PROCESSING_INSTRUCTION_NODE, ownerDocument, std::move(target))
+    , m_data(std::move(data))
 { }
 
 std::unique_ptr<Node> ProcessingInstruction::cloneNode(bool) const
 {
-    auto copy = std::make_unique<ProcessingInstruction>(getOwnerDocument(), getNodeName(), m_value);
+    auto copy = std::make_unique<ProcessingInstruction>(getOwnerDocument(), getNodeName(), m_data);
     copyInto(*copy, false);
     return copy;
 }

@@ -7,20 +7,21 @@ namespace XmpKit {
 // Text held by a node, edited by byte offsets and counts.
 class CharacterData : public Node {
 public:
-    const XPString& getData() const { return m_value; }
-    void setData(const XPString& data) { m_value = data; }
-    size_t getLength() const { return m_value.size(); }
+    const XPString& getData() const { return m_text; }
+    void setData(const XPString& data) { m_text = data; }
+    size_t getLength() const { return m_text.size(); }
+    XPString getNodeValue() const override { return m_text; }
 
     // An offset beyond the length gives DOMException 1; a count running past the end stops
     // at the end.
     XPString substringData(size_t offset, size_t count) const;
-    void appendData(const XPString& data) { m_value += data; }
+    void appendData(const XPString& data) { m_text += data; }
     void insertData(size_t offset, const XPString& data);
     void deleteData(size_t offset, size_t count);
     void replaceData(size_t offset, size_t count, const XPString& data);
 
     // Appends raw characters (the XML parser merges character data this way).
-    void appendCharacters(const char* characters, size_t count) { m_value.append(characters, count); }
+    void appendCharacters(const char* characters, size_t count) { m_text.append(characters, count); }
 
 protected:
     using Node::Node;
@@ -40,10 +41,14 @@ public:
     ProcessingInstruction(Document* ownerDocument, XPString target, XPString data);
 
     const XPString& getTarget() const { return getNodeName(); }
-    const XPString& getData() const { return m_value; }
-    void setData(const XPString& data) { m_value = data; }
+    const XPString& getData() const { return m_data; }
+    void setData(const XPString& data) { m_data = data; }
+    XPString getNodeValue() const override { return m_data; }
 
     std::unique_ptr<Node> cloneNode(bool deep) const override;
+
+private:
+    XPString m_data;
 };
 
 } // namespace XmpKit

@@ -4,7 +4,6 @@
 #include "xmptoolkit/XmpErrors.h"
 
 #include <atomic>
-#include <vector>
 
 namespace XmpKit {
 namespace {
@@ -75,12 +74,17 @@ size_t NodeList::getLength() const
     return count;
 }
 
-Node::Node(uint16_t type, Document* ownerDocument, XPString name, XPString value)
-    : m_value(std::move(value))
+Node::Node(uint16_t type, Document* ownerDocument, XPString text)
+    : m_text(std::move(text))
     , m_type(type)
-    , m_name(std::move(name))
     , m_ownerDocument(ownerDocument)
 { }
+
+const XPString& Node::textNodeName()
+{
+    static const XPString name = "#text";
+    return name;
+}
 
 Node::~Node()
 {
@@ -94,19 +98,23 @@ void Node::setNodeValue(const XPString&)
 
 void Node::deleteChildren()
 {
-    // Iterative, so that neither long sibling chains nor deep trees grow the stack.
-    std::vector<Node*> pending;
-    for (Node* child = m_firstChild; child; child = child->m_next)
-        pending.push_back(child);
+    if (!m_firstChild)
+        return;
+    // Iterative, so that neither long sibling chains nor deep trees grow the stack: the nodes
+    // still to delete are one list linked through their next pointers, and each node's children
+    // are put at its front before the node goes.
+    Node* pending = m_firstChild;
     m_firstChild = m_lastChild = nullptr;
     m_childCount = 0;
     m_childVersion = nextChildVersion();
-    while (!pending.empty()) {
-        Node* node = pending.back();
-        pending.pop_back();
-        for (Node* child = node->m_firstChild; child; child = child->m_next)
-            pending.push_back(child);
-        node->m_firstChild = node->m_lastChild = nullptr;
+    while (pending) {
+        Node* node = pending;
+        pending = node->m_next;
+        if (node->m_firstChild) {
+            node->m_lastChild->m_next = pending;
+            pending = node->m_firstChild;
+            node->m_firstChild = node->m_lastChild = nullptr;
+        }
         delete node;
     }
 }

@@ -57,8 +57,8 @@ public:
     Node& operator=(const Node&) = delete;
     virtual ~Node();
 
-    const XPString& getNodeName() const { return m_name; }
-    virtual XPString getNodeValue() const { return m_value; }
+    const XPString& getNodeName() const { return m_type == TEXT_NODE ? textNodeName() : m_text; }
+    virtual XPString getNodeValue() const { return {}; }
     // Node values are changed through the character-data operations: DOMException 7.
     void setNodeValue(const XPString& value);
     uint16_t getNodeType() const { return m_type; }
@@ -118,21 +118,25 @@ public:
     bool isChild(const Node* node) const;
 
 protected:
-    Node(uint16_t type, Document* ownerDocument, XPString name, XPString value = {});
+    // text: the name of a named node (element, attribute, instruction, document), the data of
+    // a text node, whose name is always "#text".
+    Node(uint16_t type, Document* ownerDocument, XPString text);
 
     // Copies the node flags and, when deep, clones of the children into copy.
     void copyInto(Node& copy, bool deep) const;
 
-    XPString m_value;
+    // One string per node, so that no node carries an unused one.
+    XPString m_text;
 
 private:
     void insertNode(Node* newChild, Node* refChild, bool fresh);
     void unlink(Node* child);
 
+    static const XPString& textNodeName();
+
     // The two small members side by side, so that an element takes one size class less.
     uint16_t m_type;
     uint32_t m_flags = 0;
-    XPString m_name;
     Document* m_ownerDocument;
     Node* m_parent = nullptr;
     // The children are owned: the destructor deletes them (without recursing over siblings).

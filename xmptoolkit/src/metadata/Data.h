@@ -38,14 +38,16 @@ public:
     size_t serialize(uint32_t format, uint32_t newlineFlags);
 
     // Queries (DataQueries.cpp).
+    // False for anything that is no simple value or attribute; the flags are left alone for an
+    // attribute.
     bool get(const std::string& ns, const std::string& path, std::string& value, uint32_t& form) const;
     XmpPropertyForm getForm(const std::string& ns, const std::string& path) const;
     XmpContainerKind getContainerKind(const std::string& ns, const std::string& path) const;
     int32_t count(const std::string& ns, const std::string& path) const;
     std::unique_ptr<XmpPaths> enumerate(const std::string* ns, const std::string* path, int32_t levels) const;
     Node* findNode(bool strict, const std::string& ns, const std::string& path, bool createSchema);
-    // The node a path selects, or null for anything absent or unreadable; never throws.
-    Node* lookup(const std::string& ns, const std::string& path) const noexcept;
+    // The node a path selects, or null for anything absent or unreadable (NormTree::lookup).
+    Node* lookup(const std::string& ns, const std::string& path) const;
     bool stampPath(const std::string& ns, const std::string& path, std::string& stampPath) const;
     NormTree* tree(const std::string& ns) const;
 

@@ -154,7 +154,9 @@ void Data::createFirstItem(const std::string& ns, const std::string& arrayPath, 
     }
     NormTree& schema = ensureTree(ns);
     Node* node = schema.find(arrayPath, true);
-    if (!node || node->getNodeType() != ELEMENT_NODE)
+    // "" and "*" select the schema itself, which is no property: items at the top of a schema
+    // would be written as properties named like items, which no reader takes back.
+    if (!node || node == &schema.root() || node->getNodeType() != ELEMENT_NODE)
         throw xmp_bad_path();
     auto& array = static_cast<Element&>(*node);
     array.appendChild(schema.document().createElement(itemName));

@@ -28,21 +28,21 @@ NormTree* Data::tree(const std::string& ns) const
 
 bool Data::get(const std::string& ns, const std::string& path, std::string& value, uint32_t& form) const
 {
-    NormTree* schema = tree(ns);
-    if (!schema)
-        return false;
-    Node* node = schema->evaluate(false, path, false);
+    // Read without exceptions: anything that is no simple value (a missing item or property, an
+    // array, a path that cannot be read) is simply not there.
+    const Node* node = lookup(ns, path);
     if (!node)
         return false;
-    if (getForm(ns, path) != XmpPropertyForm::Simple)
-        throw xmp_bad_path();
-    if (node->getNodeType() == ELEMENT_NODE)
-        return NormTree::getValue(static_cast<Element&>(*node), value, form);
     if (node->getNodeType() == ATTRIBUTE_NODE) {
-        value = static_cast<Attr&>(*node).getValue();
+        value = static_cast<const Attr&>(*node).getValue();
         return true;
     }
-    return false;
+    if (node->getNodeType() != ELEMENT_NODE)
+        return false;
+    const auto& element = static_cast<const Element&>(*node);
+    if (PropertyForm(&element) != XmpPropertyForm::Simple)
+        return false;
+    return NormTree::getValue(element, value, form);
 }
 
 XmpPropertyForm Data::getForm(const std::string& ns, const std::string& path) const
@@ -68,11 +68,11 @@ XmpContainerKind Data::getContainerKind(const std::string& ns, const std::string
     Node* node = schema->evaluate(false, path, false);
     if (!node || node->getNodeType() != ELEMENT_NODE)
         throw xmp_no_match(path);
-    try {
-        return ArrayKind(static_cast<Element&>(*node));
-    } catch (const xmp_no_match&) {
+    // Anything but an array is answered with the path, thrown once.
+    const Node* first = node->getFirstChild();
+    if (!first || first->getNodeType() != ELEMENT_NODE || !IsItemName(first->getNodeName()))
         throw xmp_no_match(path);
-    }
+    return ArrayKind(static_cast<Element&>(*node));
 }
 
 int32_t Data::count(const std::string& ns, const std::string& path) const
@@ -136,7 +136,7 @@ Node* Data::findNode(bool strict, const std::string& ns, const std::string& path
     return nullptr;
 }
 
-Node* Data::lookup(const std::string& ns, const std::string& path) const noexcept
+Node* Data::lookup(const std::string& ns, const std::string& path) const
 {
     NormTree* schema = tree(ns);
     return schema ? schema->lookup(path) : nullptr;

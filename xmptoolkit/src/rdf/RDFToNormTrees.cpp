@@ -48,14 +48,25 @@ bool isRdfSyntax(const std::string& ns)
     return ns == Ns::Rdf || ns.empty();
 }
 
-// A property name can be read only in a namespace that a declaration bound and the registry
-// holds under a prefix ("xml:" names are bound but have none).
-bool isReadable(const std::string& ns)
+} // namespace
+
+const std::string& RDFToNormTrees::prefixOf(const std::string& ns) const
 {
-    return !ns.empty() && !PrefixOf(ns).empty();
+    // Asked several times for each property, nearly always of the namespace asked last.
+    if (!m_prefixKnown || ns != m_prefixNS) {
+        m_prefix = PrefixOf(ns);
+        m_prefixNS = ns;
+        m_prefixKnown = true;
+    }
+    return m_prefix;
 }
 
-} // namespace
+// A property name can be read only in a namespace that a declaration bound and the registry
+// holds under a prefix ("xml:" names are bound but have none).
+bool RDFToNormTrees::isReadable(const std::string& ns) const
+{
+    return !ns.empty() && !prefixOf(ns).empty();
+}
 
 RDFToNormTrees::RDFToNormTrees(TreeMap& schemaTrees, TreeMap& idTrees, bool wrapperRequired)
     : m_schemaTrees(schemaTrees)
@@ -154,8 +165,10 @@ void RDFToNormTrees::pushNamespaceScope(const Element& element)
             continue; // "xmlns:" declares nothing
         const std::string uri = attribute->getValue();
         m_bindings.emplace_back(prefix, uri);
-        if (!uri.empty())
+        if (!uri.empty()) {
             RegisterNamespace(uri, prefix == kXmlnsNS ? std::string() : prefix);
+            m_prefixKnown = false;
+        }
     }
 }
 
@@ -175,9 +188,14 @@ void RDFToNormTrees::pushLanguageScope(const Element& element)
 
 NormTree* RDFToNormTrees::currentTree() const
 {
-    const TreeMap& trees = m_byID ? m_idTrees : m_schemaTrees;
-    const auto found = trees.find(m_byID ? m_currentID : m_currentNS);
-    return found == trees.end() ? nullptr : found->second.get();
+    // Asked several times per element: the answer is kept until the key or the trees change.
+    if (!m_treeKnown) {
+        const TreeMap& trees = m_byID ? m_idTrees : m_schemaTrees;
+        const auto found = trees.find(m_byID ? m_currentID : m_currentNS);
+        m_tree = found == trees.end() ? nullptr : found->second.get();
+        m_treeKnown = true;
+    }
+    return m_tree;
 }
 
 NormTree& RDFToNormTrees::ensureTree()
@@ -187,6 +205,8 @@ NormTree& RDFToNormTrees::ensureTree()
     TreeMap& trees = m_byID ? m_idTrees : m_schemaTrees;
     auto& slot = trees[m_byID ? m_currentID : m_currentNS];
     slot = NormTree::create(m_currentNS);
+    m_tree = slot.get();
+    m_treeKnown = true;
     return *slot;
 }
 
@@ -214,7 +234,7 @@ void RDFToNormTrees::openInternal(const std::string& name)
 void RDFToNormTrees::openProperty(const std::string& ns, const std::string& local)
 {
     NormTree& tree = ensureTree();
-    std::string name = tree.qualify(ns, local);
+    std::string name = tree.qualifyWith(prefixOf(ns), ns, local);
     XMP_ASSERT(name.find(':') != std::string::npos); // every property namespace has a prefix
     Element* parent = tree.cursor ? tree.cursor : &tree.root();
     tree.cursor = parent->appendChild(tree.document().createElement(name));
@@ -261,15 +281,16 @@ void RDFToNormTrees::registerTreePrefix(const std::string& ns)
 {
     if (ns.empty())
         return;
-    const std::string prefix = PrefixOf(ns);
+    const std::string& prefix = prefixOf(ns);
     XMP_ASSERT(!prefix.empty());
-    ensureTree().addPrefix(prefix, ns);
+    ensureTree().addRegisteredPrefix(prefix, ns);
 }
 
 void RDFToNormTrees::chooseNamespace(const std::string& ns, bool emptyMaySwitch)
 {
     if (m_namespacePending || (cursorAtTop() && ns != m_currentNS && (emptyMaySwitch || !ns.empty()))) {
         m_currentNS = ns;
+        m_treeKnown = false;
         m_namespacePending = false;
     }
 }
@@ -427,6 +448,7 @@ bool RDFToNormTrees::startDescription(Element& element)
         std::string id;
         m_byID = findAttribute(element, Ns::Rdf, "ID", id);
         m_currentID = id;
+        m_treeKnown = false;
     }
     processAttributes(element, true);
     return true;
@@ -446,6 +468,7 @@ bool RDFToNormTrees::startTypedNode(Element& element, const ExpandedName& name, 
         std::string id;
         m_byID = findAttribute(element, Ns::Rdf, "ID", id);
         m_currentID = id;
+        m_treeKnown = false;
     }
     chooseNamespace(name.ns, false);
     openProperty(Ns::Rdf, "type");
@@ -554,6 +577,7 @@ void RDFToNormTrees::endElement(Element& element)
     case State::InDescription:
         if (m_open.empty()) {
             m_byID = false;
+            m_treeKnown = false;
             m_state = State::InRDF;
             break;
         }

@@ -46,6 +46,8 @@ private:
     };
 
     // Names.
+    const std::string& prefixOf(const std::string& ns) const;
+    bool isReadable(const std::string& ns) const;
     ExpandedName expand(const std::string& qualifiedName, const Element* owner) const;
     bool lookupPrefix(const std::string& prefix, std::string& uri) const;
     bool findAttribute(const Element& element, const char* ns, const char* local, std::string& value) const;
@@ -97,6 +99,13 @@ private:
     std::vector<Open> m_open;
     std::vector<std::string> m_languages;
     std::string m_about;
+    // The tree currentTree() found last; unknown after the namespace or the ID changed.
+    mutable NormTree* m_tree = nullptr;
+    mutable bool m_treeKnown = false;
+    // The registered prefix prefixOf() found last; unknown after a registration.
+    mutable std::string m_prefixNS;
+    mutable std::string m_prefix;
+    mutable bool m_prefixKnown = false;
 };
 
 } // namespace XmpKit

@@ -8,8 +8,10 @@
 #include "tree/PropertyForms.h"
 #include "xmptoolkit/XmpErrors.h"
 
+#include <array>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace XmpKit {
@@ -58,8 +60,51 @@ void FoldRdfValue(NormTree& tree, Element& element)
     NormTree::setFlags(element, flags);
 }
 
+namespace {
+
+// True when normalizing would change nothing: at most 16 element children, no two with the same
+// namespace and local name, and no single one whose name is that of a known array. Names are
+// read in place; anything else is left to the whole pass.
+bool nothingRepeated(const NormTree& tree, const Element& element)
+{
+    struct Key {
+        const std::string* ns; // null: the name's prefix is not bound
+        std::string_view local;
+    };
+    static const std::string unbound;
+    std::array<Key, 16> keys;
+    size_t count = 0;
+    for (const Element* child = FirstElementChild(element); child; child = NextElementSibling(*child)) {
+        if (count == keys.size())
+            return false;
+        const std::string_view name(child->getNodeName());
+        const size_t colon = name.find(':');
+        Key key{nullptr, colon == std::string_view::npos ? name : name.substr(colon + 1)};
+        const auto bound = tree.localPrefixes().find(
+            std::string(colon == std::string_view::npos ? std::string_view() : name.substr(0, colon)));
+        if (bound == tree.localPrefixes().end() || key.local.empty())
+            key.local = name;
+        else
+            key.ns = &bound->second;
+        for (size_t i = 0; i < count; ++i) {
+            if (keys[i].local == key.local
+                && (keys[i].ns ? *keys[i].ns : unbound) == (key.ns ? *key.ns : unbound))
+                return false;
+        }
+        if (PropertyForm(child) != XmpPropertyForm::Array
+            && KnownArrayKind(key.ns ? *key.ns : unbound, std::string(key.local)))
+            return false;
+        keys[count++] = key;
+    }
+    return true;
+}
+
+} // namespace
+
 void NormalizeRepeated(NormTree& tree, Element& element)
 {
+    if (nothingRepeated(tree, element))
+        return;
     struct Occurrences {
         std::string ns;
         std::string local;

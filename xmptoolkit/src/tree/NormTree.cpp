@@ -134,7 +134,13 @@ Element* NormTree::findChild(const Element& parent, const std::string& qualified
 
 std::string NormTree::qualify(const std::string& uri, const std::string& local) const
 {
-    std::string prefix = PrefixOf(uri);
+    return qualifyWith(PrefixOf(uri), uri, local);
+}
+
+std::string NormTree::qualifyWith(
+    const std::string& registered, const std::string& uri, const std::string& local) const
+{
+    std::string prefix = registered;
     if (prefix.empty()) {
         for (const auto& [localPrefix, localUri] : m_localPrefixes) {
             if (localUri == uri) {
@@ -159,6 +165,16 @@ void NormTree::addPrefix(const std::string& prefix, const std::string& uri)
     if (uri.empty())
         throw xmp_bad_xmp();
     m_localPrefixes.emplace(PrefixOf(uri), uri);
+}
+
+void NormTree::addRegisteredPrefix(const std::string& prefix, const std::string& uri)
+{
+    XMP_ASSERT(!prefix.empty());
+    if (uri.empty())
+        throw xmp_bad_xmp();
+    // Most properties find their prefix there already: no node is made to be thrown away.
+    if (m_localPrefixes.find(prefix) == m_localPrefixes.end())
+        m_localPrefixes.emplace(prefix, uri);
 }
 
 void NormTree::ensurePrefix(const std::string& qualifiedName)

@@ -39,9 +39,14 @@ public:
     std::unique_ptr<Element> createElement(const std::string& name) const;
     // "<prefix>:<local>" with the registered (or else local) prefix of the URI, or the bare name.
     std::string qualify(const std::string& uri, const std::string& local) const;
+    // The same with the registered prefix of the URI (PrefixOf) already known.
+    std::string qualifyWith(
+        const std::string& registered, const std::string& uri, const std::string& local) const;
     // Records the URI under its registered prefix. Empty prefix: xmp_assert_failure; empty
     // URI: xmp_bad_xmp.
     void addPrefix(const std::string& prefix, const std::string& uri);
+    // addPrefix with prefix the URI's registered one.
+    void addRegisteredPrefix(const std::string& prefix, const std::string& uri);
     // Copies the name's prefix from the namespace table (xmp_bad_schema when absent).
     void ensurePrefix(const std::string& qualifiedName);
     // The namespace a prefix stands for, or false when neither map holds it.
@@ -70,9 +75,10 @@ public:
     Node* find(const std::string& path, bool create) { return evaluate(true, path, create); }
     Node* evaluate(bool strict, const std::string& path, bool create);
     // What a non-strict evaluation selects, or null when it selects nothing or would fail: a
-    // missing item, a missing property or a path that cannot be read are all "absent" here.
+    // missing item, a missing property or a path that cannot be read are all "absent" here
+    // (only running out of memory is thrown).
     // For the toolkit's own passes, which ask about paths that are often absent.
-    Node* lookup(const std::string& path) noexcept;
+    Node* lookup(const std::string& path);
     // What lookup gives for "<path of node>/*[n]": the n-th child when it is an element.
     Element* itemAt(Node& node, size_t n) noexcept;
     // The number of items when the path ends in "*" and selects an array.

@@ -9,6 +9,7 @@
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpNamespaces.h"
 
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -139,10 +140,12 @@ Node* NormTree::evaluate(bool strict, const std::string& path, bool create)
     return walkPath(strict, path, create, false);
 }
 
-Node* NormTree::lookup(const std::string& path) noexcept
+Node* NormTree::lookup(const std::string& path)
 {
     try {
         return walkPath(false, path, false, true);
+    } catch (const std::bad_alloc&) {
+        throw; // no answer about the path
     } catch (...) {
         return nullptr;
     }
@@ -157,28 +160,22 @@ Element* NormTree::itemAt(Node& node, size_t n) noexcept
 
 Node* NormTree::walkPath(bool strict, const std::string& path, bool create, bool quiet)
 {
-    // The steps as views into the path (as SplitSteps cuts them): nothing is copied.
-    std::vector<std::string_view> steps;
-    const std::string_view whole(path);
-    if (whole == "/" || whole.find('/') == std::string_view::npos) {
-        steps.push_back(whole);
-    } else {
-        for (size_t start = 0;;) {
-            const size_t slash = whole.find('/', start);
-            steps.push_back(whole.substr(start, slash == std::string_view::npos ? slash : slash - start));
-            if (slash == std::string_view::npos)
-                break;
-            start = slash + 1;
-        }
-    }
+    // The steps are taken one by one as views into the path, cut as SplitSteps cuts them ("/"
+    // alone is one step); nothing is copied.
+    if (path == "/")
+        return nullptr;
+    std::string_view rest(path);
+    bool more = true;
     Node* current = m_root;
     bool pathEnded = false;
-    for (size_t i = 0; i < steps.size(); ++i) {
+    while (more) {
+        const size_t slash = rest.find('/');
+        const std::string_view text = rest.substr(0, slash);
+        more = slash != std::string_view::npos;
+        rest = more ? rest.substr(slash + 1) : std::string_view();
         if (pathEnded)
             throw xmp_bad_path();
-        if (steps[i] == "/")
-            return nullptr;
-        const PathStep step = ParseStep(steps[i]);
+        const PathStep step = ParseStep(text);
         if (step.form == PathStep::Form::Current)
             continue;
         if (step.form == PathStep::Form::AnyAttribute) {
@@ -239,6 +236,10 @@ Node* NormTree::walkPath(bool strict, const std::string& path, bool create, bool
                     requireNoSyntaxName(step.name);
                     if (&element == m_root)
                         requireOwnNamespace(step.name);
+                    // A second property or field of a name already there is no more readable
+                    // than a second item beside a field.
+                    if (findChild(element, step.name))
+                        throw xmp_bad_path();
                     made = createElement(step.name);
                 }
                 requireWritableName(step.key);
@@ -259,10 +260,14 @@ Node* NormTree::walkPath(bool strict, const std::string& path, bool create, bool
             break;
         }
         if (!next) {
-            if (strict) {
-                for (size_t later = i + 1; later < steps.size(); ++later) {
-                    if (!steps[later].empty() && steps[later].front() == '@')
+            if (strict && more) {
+                for (std::string_view later = rest;;) {
+                    if (!later.empty() && later.front() == '@')
                         throw xmp_bad_path();
+                    const size_t next = later.find('/');
+                    if (next == std::string_view::npos)
+                        break;
+                    later.remove_prefix(next + 1);
                 }
             }
             return nullptr;

@@ -378,3 +378,10 @@ inline HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int width, i
 {
     return LoadImageA(instance, name, type, width, height, flags);
 }
+// A bitmap resource of a module, or with no module one of the system's own bitmaps (OBM_).
+constexpr UINT OBM_CHECK = 32760;
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
+inline HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name)
+{
+    return LoadBitmapA(instance, name);
+}

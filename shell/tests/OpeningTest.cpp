@@ -1,0 +1,295 @@
+#include "OpeningTestSupport.h"
+
+#include "records/FileTypes.h"
+#include "shell/ListCells.h"
+#include "shell/ShellIds.h"
+
+namespace {
+
+using namespace shelltest;
+
+class OpenFolderTest : public OpeningTest {
+protected:
+    // {a.jpg with two texts, notes.txt, S/b.tif, S/c.pdf, .cache/d.jpg}
+    void makeTree()
+    {
+        root = (dir / "Parish records").string();
+        fs::create_directories(root);
+        makeJpeg(fs::path(root) / "a.jpg", 24, 16);
+        writeFields(fs::path(root) / "a.jpg", {{FieldCode::Origin, "Ö-by"}, {FieldCode::Parish, "Sandberg"}});
+        testsupport::writeText(fs::path(root) / "notes.txt", "notes");
+        fs::create_directories(fs::path(root) / "S");
+        testsupport::writeText(fs::path(root) / "S" / "b.tif", "not a picture");
+        testsupport::writeText(fs::path(root) / "S" / "c.pdf", "%PDF-1.4\n");
+        fs::create_directories(fs::path(root) / ".cache");
+        makeJpeg(fs::path(root) / ".cache" / "d.jpg", 8, 8);
+    }
+
+    void untick(CButton* box, CMainFrame& frame)
+    {
+        ASSERT_EQ(box->GetCheck(), BST_CHECKED);
+        command(frame, static_cast<UINT>(box->GetDlgCtrlID()));
+    }
+
+    testsupport::TempDir dir;
+    std::string root;
+};
+
+TEST_F(OpenFolderTest, OpenFolderListsTheWholeTreeAndTheWorkerFillsInTheRecords)
+{
+    CMainFrame& frame = start();
+    makeTree();
+    chooseFolder(root);
+    command(frame, ID_FILE_OPEN_FOLDER);
+
+    EXPECT_EQ(rowNames(frame), (std::vector<std::string>{"d.jpg", "a.jpg", "S", "b.tif", "c.pdf"}));
+    EXPECT_EQ(frame.m_shownRecords[3]->GetPath(), root + "/S/b.tif");
+    EXPECT_EQ(labels(frame), (std::vector<std::string>{"Folders: 1", "TIFF: 1", "JPEG: 2", "PDF: 1"}));
+    EXPECT_EQ(windowText(frame), "Kavel - Parish records (" + root + ")");
+    ASSERT_GE(app->m_pRecentFileList->GetSize(), 1);
+    EXPECT_EQ(std::string((*app->m_pRecentFileList)[0]), root);
+
+    ASSERT_TRUE(waitForWorker(frame));
+    const int a = 1;
+    EXPECT_EQ(cellText(frame, a, static_cast<int>(ListColumn::Origin)), "Ö-by");
+    EXPECT_EQ(cellText(frame, a, static_cast<int>(ListColumn::Parish)), "Sandberg");
+    EXPECT_EQ(cellText(frame, a, static_cast<int>(ListColumn::Dimensions)), "24 x 16");
+    for (CImageData* record : frame.m_shownRecords)
+        EXPECT_NE(record->m_openResult, -1) << record->GetPath();
+    EXPECT_EQ(status(frame), "Ready");
+}
+
+TEST_F(OpenFolderTest, TheStatusSaysRecordsAreReadOnlyWhileTheWorkerRuns)
+{
+    CMainFrame& frame = start();
+    makeTree();
+    fakeLoads(40);
+    frame.OpenFolder(root.c_str());
+    driver.pump();
+    EXPECT_EQ(status(frame), "Extracting image information...");
+    ASSERT_TRUE(waitForWorker(frame));
+    EXPECT_EQ(status(frame), "Ready");
+    EXPECT_EQ(loads.paths().size(), 5u) << "each shown record once";
+}
+
+TEST_F(OpenFolderTest, TheTypeBoxesDecideWhatIsShownAndRead)
+{
+    CMainFrame& frame = start();
+    makeTree();
+    fakeLoads(0);
+    frame.OpenFolder(root.c_str());
+    ASSERT_TRUE(waitForWorker(frame));
+    untick(frame.m_pTiffButton, frame);
+    EXPECT_EQ(rowNames(frame), (std::vector<std::string>{"d.jpg", "a.jpg", "S", "c.pdf"}));
+    EXPECT_EQ(windowText(*frame.m_pTiffButton), "TIFF: 1");
+
+    // Opened with "TIFF:" unticked, the TIFF record is not read; ticked later it shows with
+    // its file-system columns only.
+    frame.OpenFolder(root.c_str());
+    ASSERT_TRUE(waitForWorker(frame));
+    CImageData* tiff = nullptr;
+    for (const auto& record : frame.m_allRecords)
+        if (record->m_type == FileType::Tiff)
+            tiff = record.get();
+    ASSERT_NE(tiff, nullptr);
+    EXPECT_EQ(tiff->m_openResult, -1);
+    command(frame, ShellId::TiffBox);
+    EXPECT_EQ(rowNames(frame), (std::vector<std::string>{"d.jpg", "a.jpg", "S", "b.tif", "c.pdf"}));
+    EXPECT_EQ(cellText(frame, 3, static_cast<int>(ListColumn::Dimensions)), "(None)");
+
+    // Nothing shown: the worker ends at once and never says it is reading.
+    for (CButton* box :
+        {frame.m_pFoldersButton, frame.m_pJpegButton, frame.m_pPdfButton, frame.m_pTiffButton})
+        untick(box, frame);
+    const size_t before = loads.paths().size();
+    fakeLoads(200);
+    frame.OpenFolder(root.c_str());
+    for (int i = 0; i < 5; ++i) {
+        driver.pump();
+        EXPECT_NE(status(frame), "Extracting image information...");
+    }
+    ASSERT_TRUE(waitForWorker(frame));
+    EXPECT_EQ(loads.paths().size(), before);
+    EXPECT_EQ(frame.m_wndList.GetItemCount(), 0);
+}
+
+TEST_F(OpenFolderTest, DuringARunTheOpenersAndDoubleClicksDoNothingAndARecentEntryStopsTheWorker)
+{
+    CMainFrame& frame = start();
+    makeTree();
+    testsupport::TempDir other;
+    for (int i = 0; i < 40; ++i)
+        testsupport::writeText(other / ("p" + std::to_string(i) + ".jpg"), "x");
+    fakeLoads(0);
+    frame.OpenFolder(root.c_str());
+    ASSERT_TRUE(waitForWorker(frame));
+
+    fakeLoads(30);
+    frame.OpenFolder(other.path().c_str());
+    const size_t modals = driver.display().modalLog().size();
+    command(frame, ID_FILE_OPEN_FOLDER);
+    command(frame, ID_FILE_OPEN_FILE);
+    EXPECT_EQ(driver.display().modalLog().size(), modals) << "no chooser during a run";
+    NMITEMACTIVATE activate{};
+    activate.hdr.hwndFrom = frame.m_wndList.m_hWnd;
+    activate.hdr.idFrom = AFX_IDW_PANE_FIRST;
+    activate.hdr.code = NM_DBLCLK;
+    activate.iItem = 0;
+    frame.SendMessage(WM_NOTIFY, AFX_IDW_PANE_FIRST, reinterpret_cast<LPARAM>(&activate));
+    EXPECT_TRUE(openedRecords.empty());
+
+    // The second entry of the recent list is the first folder.
+    ASSERT_TRUE(frame.IsLoaderRunning());
+    const size_t readBefore = loads.countUnder(other.path().string());
+    frame.SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1);
+    const size_t readAfter = loads.countUnder(other.path().string());
+    EXPECT_LE(readAfter, readBefore + 1) << "the worker ends after the record it reads";
+    EXPECT_LT(readAfter, 40u);
+    ASSERT_TRUE(waitForWorker(frame));
+    EXPECT_EQ(loads.countUnder(other.path().string()), readAfter) << "no old record is touched afterwards";
+    EXPECT_EQ(loads.countUnder(root), 10u);
+    EXPECT_EQ(windowText(frame), "Kavel - Parish records (" + root + ")");
+}
+
+TEST_F(OpenFolderTest, ClosingAWindowDuringARunWaitsForItsWorker)
+{
+    CMainFrame& first = start();
+    testsupport::TempDir other;
+    for (int i = 0; i < 20; ++i)
+        testsupport::writeText(other / ("p" + std::to_string(i) + ".jpg"), "x");
+    first.SendMessage(WM_COMMAND, ID_FILE_NEW_FRAME);
+    driver.pump();
+    auto* second = static_cast<CMainFrame*>(CWnd::FromHandlePermanent(app->m_frameWindows[0]));
+    ASSERT_NE(second, nullptr);
+    fakeLoads(20);
+    second->OpenFolder(other.path().c_str());
+    ASSERT_TRUE(second->IsLoaderRunning());
+    const HWND window = second->m_hWnd;
+    ::SendMessageA(window, WM_CLOSE, 0, 0);
+    driver.pump();
+    EXPECT_FALSE(::IsWindow(window));
+    const size_t read = loads.paths().size();
+    EXPECT_LT(read, 20u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(loads.paths().size(), read);
+}
+
+TEST_F(OpenFolderTest, OpeningInTheSearchResultsViewListsTheRecordsInTheListView)
+{
+    CMainFrame& frame = start();
+    makeTree();
+    fakeLoads(0);
+    frame.m_pViewCombo->SetCurSel(frame.m_nSearchResultsItem);
+    frame.SendMessage(WM_COMMAND, MAKEWPARAM(ShellId::ViewCombo, CBN_SELCHANGE),
+        reinterpret_cast<LPARAM>(frame.m_pViewCombo->m_hWnd));
+    ASSERT_EQ(frame.m_wndList.GetViewMode(), static_cast<int>(ViewMode::SearchResults));
+    frame.OpenFolder(root.c_str());
+    EXPECT_EQ(frame.m_wndList.GetViewMode(), static_cast<int>(ViewMode::List));
+    EXPECT_EQ(static_cast<int>(frame.m_pViewCombo->GetItemData(frame.m_pViewCombo->GetCurSel())),
+        static_cast<int>(ViewMode::List));
+    EXPECT_EQ(frame.m_wndList.GetItemCount(), 5);
+    ASSERT_TRUE(waitForWorker(frame));
+    EXPECT_EQ(loads.paths().size(), 5u);
+
+    // The same for a single file.
+    frame.m_pViewCombo->SetCurSel(frame.m_nSearchResultsItem);
+    frame.SendMessage(WM_COMMAND, MAKEWPARAM(ShellId::ViewCombo, CBN_SELCHANGE),
+        reinterpret_cast<LPARAM>(frame.m_pViewCombo->m_hWnd));
+    frame.OpenFile((root + "/a.jpg").c_str());
+    EXPECT_EQ(frame.m_wndList.GetViewMode(), static_cast<int>(ViewMode::List));
+    EXPECT_EQ(frame.m_wndList.GetItemCount(), 1);
+}
+
+TEST_F(OpenFolderTest, ADroppedFolderOpensUntilAListingHasRecords)
+{
+    CMainFrame& frame = start();
+    makeTree();
+    testsupport::TempDir empty;
+    fakeLoads(0);
+    driver.dropFiles(frame.m_wndList, {50, 60}, {empty.path().string()});
+    EXPECT_EQ(windowText(frame),
+        "Kavel - " + empty.path().filename().string() + " (" + empty.path().string() + ")");
+    EXPECT_EQ(frame.m_wndList.GetItemCount(), 0);
+    driver.dropFiles(frame.m_wndList, {50, 60}, {root});
+    EXPECT_EQ(frame.m_wndList.GetItemCount(), 5) << "an empty listing still takes drops";
+    ASSERT_TRUE(waitForWorker(frame));
+    openedFolders.clear();
+    driver.dropFiles(frame.m_wndList, {50, 60}, {empty.path().string()});
+    EXPECT_TRUE(openedFolders.empty());
+    EXPECT_EQ(frame.m_wndList.GetItemCount(), 5);
+}
+
+TEST_F(OpenFolderTest, AFolderThatCannotBeReadGivesAnEmptyTitledWindow)
+{
+    CMainFrame& frame = start();
+    const std::string missing = (dir / "gone").string();
+    frame.OpenFolder(missing.c_str());
+    ASSERT_TRUE(waitForWorker(frame));
+    EXPECT_EQ(frame.m_wndList.GetItemCount(), 0);
+    EXPECT_EQ(windowText(frame), "Kavel - gone (" + missing + ")");
+    EXPECT_EQ(labels(frame), (std::vector<std::string>{"Folders: 0", "TIFF: 0", "JPEG: 0", "PDF: 0"}));
+}
+
+class OpenFileTest : public OpeningTest {
+protected:
+    testsupport::TempDir dir;
+};
+
+TEST_F(OpenFileTest, AFileIsListedAloneAndReadOnceBeforeItsWindowOpens)
+{
+    testsupport::writeText(dir / "x.JPG", "x");
+    const std::string path = (dir / "x.JPG").string();
+    size_t loadsWhenWindowOpened = 0;
+    for (const bool fromCommandLine : {false, true}) {
+        SCOPED_TRACE(fromCommandLine ? "command line" : "Open File");
+        fakeLoads(0);
+        GetShellHooks().openImageProperty = [&](CMainFrame& frame, CImageData& record) {
+            openedRecords.emplace_back(&frame, &record);
+            loadsWhenWindowOpened = loads.paths().size();
+        };
+        CMainFrame* frame = nullptr;
+        if (fromCommandLine) {
+            stopApp();
+            frame = &start({path});
+        } else {
+            frame = &start();
+            driver.display().answerModal(0, "Open", [&](HWND window) {
+                ::SetDlgItemTextA(window, edt1, path.c_str());
+                ::SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(::GetDlgItem(window, IDOK)));
+            });
+            command(*frame, ID_FILE_OPEN_FILE);
+        }
+        ASSERT_TRUE(waitForWorker(*frame));
+        EXPECT_EQ(rowNames(*frame), std::vector<std::string>{"x.JPG"});
+        EXPECT_EQ(loads.paths(), std::vector<std::string>{path}) << "read once, by one thread";
+        ASSERT_EQ(openedRecords.size(), 1u);
+        EXPECT_EQ(loadsWhenWindowOpened, 1u);
+        EXPECT_EQ(app->m_pRecentFileList->GetSize() > 0 ? std::string((*app->m_pRecentFileList)[0]) : "", "");
+        EXPECT_EQ(windowText(*frame), "Kavel - " + path);
+        openedRecords.clear();
+        loads.clear();
+    }
+}
+
+TEST_F(OpenFileTest, AFileOfNoListedTypeLeavesAnEmptyWindowTitledWithIt)
+{
+    testsupport::writeText(dir / "x.txt", "x");
+    const std::string path = (dir / "x.txt").string();
+    CMainFrame& frame = start();
+    frame.TakeRecords([] {
+        std::vector<std::unique_ptr<CImageData>> records;
+        records.push_back(makeRecord("old.jpg", FileType::Jpeg));
+        return records;
+    }());
+    fakeLoads(0);
+    frame.OpenFile(path.c_str());
+    ASSERT_TRUE(waitForWorker(frame));
+    EXPECT_EQ(frame.m_wndList.GetItemCount(), 0);
+    EXPECT_TRUE(frame.m_allRecords.empty());
+    EXPECT_EQ(windowText(frame), "Kavel - " + path);
+    EXPECT_TRUE(loads.paths().empty());
+    EXPECT_TRUE(openedRecords.empty());
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#!/bin/bash
+# The tooltip's HTML on the desktop against its headless rendering: the list row's tip and a
+# table with borders, a rule and a link come out pixel for pixel the same.
+# Arguments: the smoke program, a folder for this run's files.
+set -u
+program=$1
+work=$2
+rm -rf "$work" && mkdir -p "$work"
+source "$(dirname "$0")/../../platform/display/smoke/xvfb.sh"
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- program output"; cat "$work/out.txt" 2>/dev/null
+    echo "--- program errors"; cat "$work/err.txt" 2>/dev/null
+    exit 1
+}
+
+KAVEL_DISPLAY=headless "$program" --reference "$work/reference.png" >"$work/reference.txt" \
+    || fail "the reference rendering failed"
+
+# SDL's desktop libraries keep a little memory the leak checker cannot place; the program's
+# own drawing is leak-checked by the unit tests.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 KAVEL_DISPLAY=desktop "$program" \
+    >"$work/out.txt" 2>"$work/err.txt" &
+pid=$!
+xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
+for _ in $(seq "$desktop_steps"); do
+    grep -qx painted "$work/out.txt" 2>/dev/null && break
+    sleep 0.05
+done
+grep -qx painted "$work/out.txt" || fail "the window never painted"
+timeout "$desktop_wait" xdotool search --sync --onlyvisible --name '^Html smoke$' >/dev/null || fail "no window on the desktop"
+
+read -r cx cy cw ch < <(grep '^client ' "$work/out.txt" | cut -d' ' -f2-)
+read -r wx wy < <(grep '^window ' "$work/reference.txt" | cut -d' ' -f2-)
+read -r rx ry _ < <(grep '^client ' "$work/reference.txt" | cut -d' ' -f2-)
+# The desktop may take a moment to show the first frame; the comparison is retried until it
+# matches or the desktop tests' bound has passed.
+for _ in $(seq "$((desktop_wait * 4))"); do
+    import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/screen.png" || fail "no screenshot"
+    convert "$work/reference.png" -crop "${cw}x${ch}+$((rx - wx))+$((ry - wy))" +repage "$work/reference_client.png"
+    differing=$(compare -metric AE "$work/screen.png" "$work/reference_client.png" "$work/difference.png" 2>&1)
+    [ "$differing" = "0" ] && break
+    sleep 0.25
+done
+[ "$differing" = "0" ] || fail "$differing pixels of the client area differ (see $work/difference.png)"
+echo "PASS: the row tip and the bordered table on the desktop match the headless rendering"
