@@ -1,13 +1,14 @@
 #!/bin/bash
 # The record editor end to end, on a desktop of its own (Xvfb) driven by xdotool: a folder of
 # JPEG files (cjpeg) and a TIFF file (tiffcp), each with an XMP record written by exiftool; the
-# program opens one JPEG, a Headline is typed into its record window and saved, the windows are
-# closed and the program ends with exit code 0. Then exiftool reads the new Headline and every
+# program opens the folder with Ctrl+O through its folder dialog, a double-click on b.jpg's row
+# opens its record window, a Headline is typed there and saved, the windows are closed and the
+# program ends with exit code 0. Then exiftool reads the new Headline and every
 # other field as it was, djpeg's pixels are unchanged and the other files are byte-identical.
-# Screenshots of the list and of the Basic page are kept for a reviewer. A missing tool fails.
+# Screenshots of the folder dialog, the list and the Basic page are kept for a reviewer. A missing tool fails.
 # Arguments: the program, a folder for this run's files.
 set -u
-program=$1
+program=$(realpath "$1")
 work=$2
 rm -rf "$work" && mkdir -p "$work"
 export KAVEL_REGISTRY_FILE="$work/registry"
@@ -61,7 +62,8 @@ unset KAVEL_DISPLAY WAYLAND_DISPLAY
 command -v setxkbmap >/dev/null || fail "setxkbmap is missing (tools/install-deps.sh installs it)"
 setxkbmap -layout se || fail "the Swedish keyboard layout cannot be set"
 
-"$program" "$archive/b.jpg" >"$work/out.txt" 2>"$work/err.txt" &
+# The program starts in the archive, where the folder dialog then starts too.
+(cd "$archive" && exec "$program") >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
 
@@ -78,10 +80,46 @@ find_window() {
     [ -n "$found" ] || fail "no window \"$1\" appeared"
     echo "$found"
 }
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
 
-find_window '^Kavel - ' >/dev/null || exit 1
+find_window '^Kavel$' >/dev/null || exit 1
+frame=$(find_window '^Kavel$') || exit 1
+geometry=$(xdotool getwindowgeometry --shell "$frame") || fail "the main window cannot be placed"
+eval "$geometry"
+# Ctrl+O in the main window opens the folder dialog, at the archive; Enter takes it.
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 12)) click 1
+sleep 0.3
+before=$(visible_windows)
+xdotool key ctrl+o
+dialog=""
+for _ in $(seq "$desktop_steps"); do
+    dialog=$(comm -13 <(echo "$before") <(visible_windows) | head -n1)
+    [ -n "$dialog" ] && break
+    sleep 0.05
+done
+[ -n "$dialog" ] || fail "Ctrl+O showed no folder dialog"
+sleep 0.5
+import -window root "$work/folder_dialog.png"
+xdotool key Return
+find_window '^Kavel - archive ' >/dev/null || fail "the archive did not open"
 
-record=$(find_window '^Kavel Record 1 of 1 - b\.jpg$') || exit 1
+# A double-click on the second row (b.jpg); the list takes none while it reads the records.
+frame=$(find_window '^Kavel - archive ') || exit 1
+geometry=$(xdotool getwindowgeometry --shell "$frame") || fail "the main window cannot be placed"
+eval "$geometry"
+sleep 1 # the rows' painting, for the picture only
+import -window root "$work/list.png" || fail "no screenshot of the list"
+record=""
+for try in $(seq 20); do
+    xdotool mousemove $((X + 40)) $((Y + 104)) click --repeat 2 --delay 80 1
+    for _ in $(seq 20); do
+        record=$(xdotool search --onlyvisible --name '^Kavel Record 2 of 3 - b\.jpg$' 2>/dev/null | head -n1)
+        [ -n "$record" ] && break 2
+        sleep 0.05
+    done
+done
+[ -n "$record" ] || fail "a double-click on b.jpg opened no record window"
+record=$(find_window '^Kavel Record 2 of 3 - b\.jpg$') || exit 1
 geometry=$(xdotool getwindowgeometry --shell "$record") || fail "the record window cannot be placed"
 eval "$geometry"
 sleep 0.3
@@ -114,10 +152,8 @@ for _ in $(seq "$desktop_steps"); do
     sleep 0.05
 done
 xdotool search --onlyvisible --name '^Kavel Record' >/dev/null 2>&1 && fail "the record window did not close"
-sleep 0.5 # the list's painting where the record window was, for the picture only
-import -window root "$work/list.png" || fail "no screenshot of the list"
 # The main window, looked for again: a window of the same name that passed at start-up is gone.
-frame=$(find_window '^Kavel - ') || exit 1
+frame=$(find_window '^Kavel - archive ') || exit 1
 geometry=$(xdotool getwindowgeometry --shell "$frame") || fail "the main window cannot be placed"
 eval "$geometry"
 # A click on the caption makes the main window the active one, then its close box; a loaded
