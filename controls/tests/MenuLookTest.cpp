@@ -253,6 +253,8 @@ TEST(MenuLook, ConvertingAPopupPacksHeightShortcutAndCaptionWidths)
     EXPECT_EQ(itemData(bar, 0), static_cast<ULONG_PTR>(guiTextWidth("File")) << 16);
     EXPECT_EQ(itemData(bar, 1), static_cast<ULONG_PTR>(guiTextWidth("Help")) << 16);
     EXPECT_EQ(CMenuItemXP(bar, 0, true).text, "&File") << "a sub-menu's text is kept by its handle";
+    // The bar draws a pop-up item without an id of its own under its menu's handle.
+    EXPECT_EQ(CMenuItemXP(bar, static_cast<UINT>(reinterpret_cast<uintptr_t>(menu)), false).text, "&File");
     ::DestroyMenu(bar);
 }
 
@@ -494,4 +496,81 @@ TEST(MenuLook, BufferKeepsTheRectanglesCoordinatesAndCopiesOnlyIt)
     EXPECT_EQ(canvas.at(29, 24), RGB(0, 0, 255));
     for (POINT outside : {POINT{9, 10}, POINT{15, 4}, POINT{30, 10}, POINT{15, 25}})
         EXPECT_EQ(canvas.at(outside.x, outside.y), RGB(0, 0, 0)) << outside.x << "," << outside.y;
+}
+
+TEST(MenuLook, TheActiveMdiChildsSystemMenuStaysClassic)
+{
+    TestDriver driver;
+    auto* frame = new CMDIFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400)));
+    auto* child = new CMDIChildWnd;
+    child->CreateEx(0, nullptr, "Record", WS_CHILD | WS_VISIBLE | WS_SYSMENU | WS_CAPTION, 0, 0, 200, 200,
+        frame->GetSafeHwnd(), nullptr);
+    HMENU system = ::GetSystemMenu(child->GetSafeHwnd(), FALSE);
+    ASSERT_NE(system, nullptr);
+    ASSERT_GT(::GetMenuItemCount(system), 0);
+    CMenuLook::UpdateMenu(frame, system, true, false);
+    EXPECT_FALSE(CMenuLook::IsOwnerDrawMenu(system));
+    const RECT bar = CMenuLook::SelectedBarItem();
+    EXPECT_TRUE(::IsRectEmpty(&bar));
+
+    // Any other pop-up of the frame is converted.
+    HMENU popup = ::CreatePopupMenu();
+    ::AppendMenuA(popup, MF_STRING, 1, "&Tile");
+    CMenuLook::UpdateMenu(frame, popup, true, false);
+    EXPECT_TRUE(CMenuLook::IsOwnerDrawMenu(popup));
+    ::DestroyMenu(popup);
+    frame->DestroyWindow();
+}
+
+TEST(MenuLook, BarItemsAreCentredTextAndAnOpenOneIsJoinedWithItsShadowStrip)
+{
+    TestDriver driver;
+    HMENU popup = ::CreatePopupMenu();
+    ::AppendMenuA(popup, MF_STRING, 1, "&New");
+    HMENU bar = ::CreateMenu();
+    ::AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "&File");
+    CMenuLook::UpdateMenu(nullptr, bar, true, true);
+    const UINT id = static_cast<UINT>(reinterpret_cast<uintptr_t>(popup));
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF ink = ::GetSysColor(COLOR_MENUTEXT);
+    const RECT item{0, 0, 50, 20};
+    auto draw = [&](Canvas& canvas, UINT state) {
+        DRAWITEMSTRUCT record{};
+        record.CtlType = ODT_MENU;
+        record.itemID = id;
+        record.itemState = state;
+        record.hwndItem = reinterpret_cast<HWND>(bar);
+        record.hDC = canvas.dc();
+        record.rcItem = item;
+        record.itemData = itemData(bar, 0);
+        ASSERT_TRUE(CMenuLook::OnDrawItem(&record, nullptr));
+    };
+    {
+        Canvas canvas(50, 20);
+        draw(canvas, 0);
+        EXPECT_EQ(canvas.at(0, 0), face);
+        EXPECT_EQ(canvas.at(49, 19), face);
+        const int left = canvas.count(RECT{0, 0, 23, 20}, ink);
+        const int right = canvas.count(RECT{23, 0, 46, 20}, ink);
+        EXPECT_GT(left, 0);
+        EXPECT_GT(right, 0) << "the caption is centred in the item less its 4-pixel strip";
+    }
+    {
+        Canvas canvas(50, 20);
+        draw(canvas, ODS_SELECTED);
+        EXPECT_EQ(canvas.at(0, 0), ::GetSysColor(COLOR_3DDKSHADOW));
+        EXPECT_EQ(canvas.at(45, 10), ::GetSysColor(COLOR_3DDKSHADOW));
+        EXPECT_EQ(canvas.at(2, 2), shifted(COLOR_BTNFACE, 20, 0));
+        EXPECT_EQ(canvas.at(49, 1), face) << "the strip's top rows stay";
+        EXPECT_EQ(canvas.at(46, 10), CMenuLook::Darken(face, 78)) << "next to the item it is darkest";
+        EXPECT_EQ(canvas.at(49, 10), CMenuLook::Darken(face, 93));
+    }
+    {
+        Canvas canvas(50, 20);
+        draw(canvas, ODS_HOTLIGHT);
+        EXPECT_EQ(canvas.at(0, 0), ::GetSysColor(COLOR_HIGHLIGHT));
+        EXPECT_EQ(canvas.at(48, 10), face);
+    }
+    ::DestroyMenu(bar);
 }

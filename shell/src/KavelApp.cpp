@@ -1,5 +1,6 @@
 #include "shell/KavelApp.h"
 
+#include "controls/MenuLook.h"
 #include "resources/ResourceIds.h"
 #include "shell/AboutDlg.h"
 #include "shell/MainFrame.h"
@@ -47,7 +48,7 @@ CKavelApp::~CKavelApp() = default;
 BOOL CKavelApp::InitInstance()
 {
     ::InitCommonControls();
-    // The menu look's hook is installed here once it exists.
+    CMenuLook::InstallHook();
     CWinApp::InitInstance();
     if (!AfxOleInit()) {
         AfxMessageBox(IDS_COMPONENTS_FAILED, MB_OK);
@@ -84,7 +85,7 @@ BOOL CKavelApp::InitInstance()
 
 int CKavelApp::ExitInstance()
 {
-    // The menu look's hook is removed here once it exists.
+    CMenuLook::UninstallHook();
     return CWinApp::ExitInstance();
 }
 

@@ -84,6 +84,7 @@ ON_NOTIFY(HDN_ITEMCLICKA, 0, OnColumnClick)
 ON_NOTIFY(HDN_ITEMCLICKW, 0, OnColumnClick)
 ON_WM_DROPFILES()
 ON_WM_TIMER()
+ON_MESSAGE(WM_IMAGEDATA_READ, OnImageDataRead)
 END_MESSAGE_MAP()
 
 CKavelListCtrl::~CKavelListCtrl() = default;
@@ -95,17 +96,19 @@ BOOL CKavelListCtrl::PreCreateWindow(CREATESTRUCT& cs)
 
 BOOL CKavelListCtrl::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_IMAGEDATA_READ && msg->hwnd == m_hWnd) {
-        // The worker's index counts in its own copy; the row that shows the record now may be
-        // another after a sort or a filter, or none.
-        const int row = indexOf(reinterpret_cast<const CImageData*>(msg->lParam));
-        if (row >= 0) {
-            RedrawItems(row, row);
-            UpdateWindow();
-        }
-        return TRUE;
-    }
     return CListCtrl::PreTranslateMessage(msg);
+}
+
+LRESULT CKavelListCtrl::OnImageDataRead(WPARAM, LPARAM record)
+{
+    // The worker's index counts in its own copy; the row that shows the record now may be
+    // another after a sort or a filter, or none.
+    const int row = indexOf(reinterpret_cast<const CImageData*>(record));
+    if (row >= 0) {
+        RedrawItems(row, row);
+        UpdateWindow();
+    }
+    return 0;
 }
 
 int CKavelListCtrl::indexOf(const CImageData* record) const

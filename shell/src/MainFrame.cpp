@@ -1,5 +1,7 @@
 #include "shell/MainFrame.h"
 
+#include "controls/MenuLook.h"
+#include "controls/SizingBarDockFrame.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "resources/ResourceIds.h"
@@ -68,6 +70,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_WM_SETFOCUS()
+ON_WM_INITMENUPOPUP()
+ON_WM_MEASUREITEM()
+ON_WM_DRAWITEM()
+ON_WM_MENUCHAR()
 ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
 ON_COMMAND(ID_EDIT_FIND, OnFind)
@@ -128,7 +134,7 @@ BOOL CMainFrame::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* c
 {
     if (!CFrameWnd::LoadFrame(id, style, parent, context))
         return FALSE;
-    // The menu look of the window's menu bar joins here with its issue.
+    CMenuLook::UpdateMenuBar(this);
     CWinApp* app = AfxGetApp();
     if (app && !app->m_pMainWnd)
         app->m_pMainWnd = this;
@@ -165,7 +171,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
-    // The menu look's part of the creation joins here with its issue.
+    CMenuLook::EnableXPLook(m_hWnd, true);
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
         return -1;
     SetupToolbarControls();
@@ -178,7 +184,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar);
     SetupListColumns();
-    // The tooltip, the floating frame class and the preview bar join here with their issues.
+    // The tooltip and the preview bar join here with their issues.
+    m_pFloatingFrameClass = RUNTIME_CLASS(CSizingBarDockFrame);
     return 0;
 }
 

@@ -32,6 +32,8 @@ void LoadMetadataThread(LoaderBlock* block)
                 ::PostMessageA(
                     list, WM_IMAGEDATA_READ, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(record));
             std::this_thread::yield();
+            for (int spins = 0; block->recordsLock.Waited() && spins < 1000; ++spins)
+                std::this_thread::yield();
         }
         if (block->stop.load(std::memory_order_acquire))
             break;

@@ -65,8 +65,17 @@ TEST_F(OpenFolderTest, TheStatusSaysRecordsAreReadOnlyWhileTheWorkerRuns)
     makeTree();
     fakeLoads(40);
     frame.OpenFolder(root.c_str());
-    driver.pump();
-    EXPECT_EQ(status(frame), "Extracting image information...");
+    // The worker's first word comes once its thread runs; only the status messages are taken
+    // here, since painting the rows waits for each slow load.
+    bool seen = false;
+    while (frame.IsLoaderRunning() && !seen) {
+        MSG message;
+        if (::PeekMessageA(&message, frame, WM_SETMESSAGESTRING, WM_SETMESSAGESTRING, PM_REMOVE))
+            ::DispatchMessageA(&message);
+        seen = frame.IsLoaderRunning() && status(frame) == "Extracting image information...";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(seen);
     ASSERT_TRUE(waitForWorker(frame));
     EXPECT_EQ(status(frame), "Ready");
     EXPECT_EQ(loads.paths().size(), 5u) << "each shown record once";
@@ -127,8 +136,9 @@ TEST_F(OpenFolderTest, DuringARunTheOpenersAndDoubleClicksDoNothingAndARecentEnt
     fakeLoads(30);
     frame.OpenFolder(other.path().c_str());
     const size_t modals = driver.display().modalLog().size();
-    command(frame, ID_FILE_OPEN_FOLDER);
-    command(frame, ID_FILE_OPEN_FILE);
+    // Nothing is pumped during the run: painting would wait for the slow loads.
+    frame.SendMessage(WM_COMMAND, ID_FILE_OPEN_FOLDER);
+    frame.SendMessage(WM_COMMAND, ID_FILE_OPEN_FILE);
     EXPECT_EQ(driver.display().modalLog().size(), modals) << "no chooser during a run";
     NMITEMACTIVATE activate{};
     activate.hdr.hwndFrom = frame.m_wndList.m_hWnd;

@@ -52,7 +52,16 @@ CMenuItemXP::CMenuItemXP(HMENU menu, UINT item, bool byPosition)
 {
     info.cbSize = sizeof info;
     info.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_FTYPE | MIIM_DATA;
-    if (!::GetMenuItemInfoA(menu, item, byPosition, &info) || IsSeparator())
+    bool read = ::GetMenuItemInfoA(menu, item, byPosition, &info) != FALSE;
+    if (!read && !byPosition) {
+        // A pop-up item without an id of its own is drawn under its menu's handle.
+        const int count = ::GetMenuItemCount(menu);
+        for (int position = 0; position < count && !read; ++position)
+            if (static_cast<UINT>(reinterpret_cast<uintptr_t>(::GetSubMenu(menu, position))) == item
+                && item != 0)
+                read = ::GetMenuItemInfoA(menu, static_cast<UINT>(position), TRUE, &info) != FALSE;
+    }
+    if (!read || IsSeparator())
         return;
     auto& state = menuLookState();
     CString found;

@@ -264,9 +264,28 @@ BOOL CMiniFrameWnd::CreateEx(
         parent ? parent->m_hWnd : nullptr, nullptr);
 }
 
+namespace {
+// The topmost visible MDI child under `parent`, looking `depth` levels down (the children sit
+// in the frame's client-area window, or in the frame itself).
+CWnd* topMdiChild(HWND parent, int depth)
+{
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        CWnd* object = CWnd::FromHandlePermanent(child);
+        if (object && object->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)) && ::IsWindowVisible(child))
+            return object;
+    }
+    if (depth > 1)
+        for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            if (CWnd* found = topMdiChild(child, depth - 1))
+                return found;
+    return nullptr;
+}
+} // namespace
+
 CWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const
 {
+    CWnd* active = m_hWnd ? topMdiChild(m_hWnd, 2) : nullptr;
     if (maximized)
-        *maximized = FALSE;
-    return nullptr;
+        *maximized = active && ::IsZoomed(active->m_hWnd);
+    return active;
 }

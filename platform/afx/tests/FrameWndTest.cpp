@@ -187,3 +187,25 @@ TEST_F(FrameWndTest, CommandsReachTheApplicationAndExitEndsTheLoop)
 }
 
 } // namespace
+
+TEST(MdiFrame, TheActiveChildIsTheTopmostVisibleOne)
+{
+    TestDriver driver;
+    auto* frame = new CMDIFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400)));
+    EXPECT_EQ(frame->MDIGetActive(), nullptr);
+    CWnd client;
+    client.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 500, 400, frame->GetSafeHwnd(), nullptr);
+    auto* first = new CMDIChildWnd;
+    first->CreateEx(0, nullptr, "One", WS_CHILD | WS_VISIBLE, 0, 0, 200, 200, client.GetSafeHwnd(), nullptr);
+    auto* second = new CMDIChildWnd;
+    second->CreateEx(
+        0, nullptr, "Two", WS_CHILD | WS_VISIBLE, 20, 20, 200, 200, client.GetSafeHwnd(), nullptr);
+    ::SetWindowPos(second->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    BOOL maximized = TRUE;
+    EXPECT_EQ(frame->MDIGetActive(&maximized), second);
+    EXPECT_FALSE(maximized);
+    second->ShowWindow(SW_HIDE);
+    EXPECT_EQ(frame->MDIGetActive(), first);
+    frame->DestroyWindow();
+}

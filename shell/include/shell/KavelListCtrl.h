@@ -98,6 +98,7 @@ protected:
     afx_msg void OnColumnClick(NMHDR* header, LRESULT* result);
     afx_msg void OnDropFiles(HDROP drop);
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg LRESULT OnImageDataRead(WPARAM index, LPARAM record);
     DECLARE_MESSAGE_MAP()
 
 private:

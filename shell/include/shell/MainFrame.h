@@ -57,6 +57,12 @@ public:
     void SelectViewModeItem(int mode);
     void OpenImageProperty(CImageData& record);
     bool IsLoaderRunning() const { return m_loader.running; }
+    // The HTML text of the list's tip over the record's row; "" without a record.
+    static std::string GetItemTooltip(const CImageData* record);
+    // The tip's question before it shows over `tool` at `point` (screen coordinates): over a
+    // row's cell of the list, the row's text and the cell's corner as the point, and true.
+    // Nothing changes elsewhere, for another window, or while the metadata worker runs.
+    bool AnswerListTip(HWND tool, POINT& point, std::string& text);
 
     int m_nFrameNumber = 0;
     LoaderBlock m_loader;
@@ -92,6 +98,11 @@ protected:
     afx_msg void OnTypeFilterPdf();
     afx_msg void OnTypeFilterFolders();
     afx_msg void OnListDblClk(NMHDR* header, LRESULT* result);
+    // The menu look's messages (FrameLook.cpp).
+    afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
+    afx_msg void OnMeasureItem(int id, MEASUREITEMSTRUCT* item);
+    afx_msg void OnDrawItem(int id, DRAWITEMSTRUCT* item);
+    afx_msg LRESULT OnMenuChar(UINT character, UINT flags, CMenu* menu);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -1,0 +1,72 @@
+#include "ShellTestSupport.h"
+
+#include "controls/MenuLook.h"
+#include "controls/SizingBarDockFrame.h"
+
+namespace {
+
+using namespace shelltest;
+
+using FrameLookTest = ShellTest;
+
+TEST_F(FrameLookTest, TheMenuHookLivesFromStartToExit)
+{
+    ASSERT_EQ(CMenuLook::HookCount(), 0);
+    start();
+    EXPECT_EQ(CMenuLook::HookCount(), 1);
+    EXPECT_NE(CMenuLook::HookHandle(), nullptr);
+    stopApp();
+    EXPECT_EQ(CMenuLook::HookCount(), 0);
+    EXPECT_EQ(CMenuLook::HookHandle(), nullptr);
+}
+
+TEST_F(FrameLookTest, TheOpenedFileMenuIsDrawnByTheMenuLook)
+{
+    CMainFrame& frame = start();
+    EXPECT_TRUE(CMenuLook::HasXPLook(frame.m_hWnd));
+    HMENU file = ::GetSubMenu(::GetMenu(frame), 0);
+    ASSERT_NE(file, nullptr);
+    frame.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    EXPECT_TRUE(CMenuLook::IsOwnerDrawMenu(file));
+    for (int i = 0; i < ::GetMenuItemCount(file); ++i) {
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_DATA | MIIM_ID;
+        ASSERT_TRUE(::GetMenuItemInfoA(file, static_cast<UINT>(i), TRUE, &info));
+        EXPECT_TRUE(info.fType & MFT_OWNERDRAW) << "item " << i;
+
+        // The window measures as the look does.
+        MEASUREITEMSTRUCT measured{};
+        measured.CtlType = ODT_MENU;
+        measured.itemID = info.wID;
+        measured.itemData = info.dwItemData;
+        MEASUREITEMSTRUCT expected = measured;
+        frame.SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measured));
+        CMenuLook::OnMeasureItem(&expected);
+        EXPECT_GT(measured.itemHeight, 0u) << "item " << i;
+        EXPECT_EQ(measured.itemHeight, expected.itemHeight) << "item " << i;
+        EXPECT_EQ(measured.itemWidth, expected.itemWidth) << "item " << i;
+    }
+
+    // "E&xit" answers its mnemonic through the window as through the look.
+    for (UINT character : {'x', 'X', 'q'}) {
+        const LRESULT answer
+            = frame.SendMessage(WM_MENUCHAR, MAKEWPARAM(character, MF_POPUP), reinterpret_cast<LPARAM>(file));
+        EXPECT_EQ(answer, CMenuLook::OnMenuChar(file, character, MF_POPUP)) << static_cast<char>(character);
+        if (character != 'q') {
+            EXPECT_EQ(HIWORD(answer), MNC_EXECUTE) << static_cast<char>(character);
+        }
+    }
+}
+
+TEST_F(FrameLookTest, AToolbarTakenOffItsDockFloatsInTheSizingFrame)
+{
+    CMainFrame& frame = start();
+    frame.m_wndToolBar.FloatAt(CPoint(600, 400));
+    driver.pump();
+    ASSERT_TRUE(frame.m_wndToolBar.IsFloating());
+    ASSERT_NE(frame.m_wndToolBar.m_pFloatingFrame, nullptr);
+    EXPECT_TRUE(frame.m_wndToolBar.m_pFloatingFrame->IsKindOf(RUNTIME_CLASS(CSizingBarDockFrame)));
+}
+
+} // namespace

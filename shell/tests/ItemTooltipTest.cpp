@@ -1,0 +1,212 @@
+#include "ShellTestSupport.h"
+
+#include "records/FieldCodes.h"
+#include "records/FileTypes.h"
+#include "shell/ItemTooltip.h"
+#include "tooltip/HtmlDrawer.h"
+
+#include "platform/gdi.h"
+
+namespace {
+
+using namespace shelltest;
+
+// One row of the tip's table as the tip's text writes it.
+std::string row(const std::string& label, const std::string& value)
+{
+    return "\t<tr><td width=60>" + label + ": </td><td width=250>" + value + "</td></tr>";
+}
+
+// The tip of /archive/kyrka.jpg whose Headline is "Kyrka" and whose Matter is `matter`.
+std::string expectedTip(const std::string& matter)
+{
+    return "\t<center><b>kyrka.jpg</b></center><br></hr><br>"
+           "\t<center>/archive/kyrka.jpg</center><br>"
+           "\t<table border=0 bordercolor=#FFFFFF cellpadding=2 cellspacing=1 >"
+        + row("Headline", "Kyrka") + row("Matter", matter) + row("Project", "") + row("Date", "")
+        + row("Country", "") + row("Province", "") + row("City", "") + row("Parish", "") + row("Place", "")
+        + row("Library", "") + row("Source", "") + row("Origin", "") + row("Scan", "") + row("Copyright", "")
+        + row("Classified", "")
+        + "\t</tr>"
+          "\t</table>"
+          "\t<br>"
+          "\t<center><b>Object Information</b></center>"
+          "\t<br><br><left></left><br>"
+          "\t";
+}
+
+// What the tip's drawer makes of a text at the tip's width: its size and its tables' rows.
+struct Layout {
+    int width = 0;
+    int height = 0;
+    std::vector<std::vector<int>> tableRows; // the heights of each table's rows
+
+    bool operator==(const Layout&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Layout& layout)
+{
+    out << layout.width << " x " << layout.height << ",";
+    for (const auto& rows : layout.tableRows)
+        out << " a table of " << rows.size() << " rows";
+    return out;
+}
+
+Layout layOut(const std::string& html)
+{
+    CHtmlDrawer drawer;
+    drawer.SetMaxWidth(256);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SIZE size{};
+    drawer.MeasureHtml(dc, html, size);
+    DeleteDC(dc);
+    Layout layout{size.cx, size.cy, {}};
+    for (const HtmlTableInfo& table : drawer.GetMeasuredTables())
+        layout.tableRows.push_back(table.rowHeights);
+    return layout;
+}
+
+using ItemTooltipTest = ShellTest;
+
+TEST_F(ItemTooltipTest, TheTipIsTheTemplateFilledWithTheRecordsTexts)
+{
+    auto record = makeRecord("kyrka.jpg", FileType::Jpeg);
+    ASSERT_EQ(record->SetField(FieldCode::Headline, "Kyrka"), 0);
+    const std::string tip = CMainFrame::GetItemTooltip(record.get());
+    EXPECT_EQ(tip, expectedTip(""));
+
+    // A text that is not UTF-8 cannot be shown and leaves its cell empty.
+    ASSERT_EQ(record->SetField(FieldCode::Matter, "Kyrka \xC3"), 0);
+    EXPECT_EQ(CMainFrame::GetItemTooltip(record.get()), expectedTip(""));
+    EXPECT_EQ(CMainFrame::GetItemTooltip(nullptr), "");
+}
+
+TEST_F(ItemTooltipTest, ARecordsTextNeverChangesTheTipsLayout)
+{
+    auto plain = makeRecord("kyrka.jpg", FileType::Jpeg);
+    ASSERT_EQ(plain->SetField(FieldCode::Headline, "Kyrka"), 0);
+    auto tagged = makeRecord("kyrka.jpg", FileType::Jpeg);
+    ASSERT_EQ(tagged->SetField(FieldCode::Headline, "Kyrka"), 0);
+    ASSERT_EQ(tagged->SetField(FieldCode::Matter, "<b>x & y</table>"), 0);
+
+    const std::string tip = CMainFrame::GetItemTooltip(tagged.get());
+    EXPECT_EQ(tip, expectedTip("&lt;b&gt;x &amp; y&lt;/table&gt;"));
+    const Layout layout = layOut(tip);
+    EXPECT_EQ(layout, layOut(CMainFrame::GetItemTooltip(plain.get())));
+    ASSERT_EQ(layout.tableRows.size(), 1u);
+    EXPECT_EQ(layout.tableRows[0].size(), 15u);
+    EXPECT_NE(layOut(expectedTip("<b>x & y</table>")), layout) << "the text unescaped ends the table early";
+}
+
+TEST(TooltipText, TagCharactersAreEscapedAndTheRestKept)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {"Kyrka i Lund", "Kyrka i Lund"},
+        {"<>&", "&lt;&gt;&amp;"},
+        {"&lt;", "&amp;lt;"},
+        {"100% \"r\xC3\xA4tt\"\n", "100% \"r\xC3\xA4tt\"\n"},
+    };
+    for (const auto& [text, escaped] : cases)
+        EXPECT_EQ(EscapeTooltipText(text), escaped) << '"' << text << '"';
+}
+
+// The list's answer to its tip, over a list of four rows whose last columns are narrow, so
+// that the rows end inside the window.
+class ListTipTest : public ShellTest {
+protected:
+    CMainFrame& startWithRows()
+    {
+        CMainFrame& frame = start();
+        std::vector<std::unique_ptr<CImageData>> records;
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) {
+            records.push_back(makeRecord(name, FileType::Jpeg));
+            records.back()->SetField(FieldCode::Headline, std::string("Headline of ") + name);
+        }
+        frame.TakeRecords(std::move(records));
+        for (int column = 4; column < 8; ++column)
+            frame.m_wndList.SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), 20);
+        driver.pump();
+        return frame;
+    }
+
+    // A cell's rectangle in the list's client area.
+    static RECT cellRect(CMainFrame& frame, int row, int column)
+    {
+        RECT cell{};
+        cell.top = column;
+        cell.left = LVIR_BOUNDS;
+        EXPECT_TRUE(frame.m_wndList.SendMessage(
+            LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)));
+        return cell;
+    }
+
+    static POINT toScreen(CMainFrame& frame, POINT point)
+    {
+        ::ClientToScreen(frame.m_wndList.m_hWnd, &point);
+        return point;
+    }
+};
+
+TEST_F(ListTipTest, OverACellTheTipShowsItsRowAtTheCellsCorner)
+{
+    CMainFrame& frame = startWithRows();
+    RECT window{};
+    ::GetWindowRect(frame.m_wndList.m_hWnd, &window);
+    ASSERT_EQ(toScreen(frame, {0, 0}).x, window.left) << "a list without a border";
+
+    const RECT cell = cellRect(frame, 2, 3);
+    POINT point = toScreen(frame, {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    std::string text = "earlier";
+    ASSERT_TRUE(frame.AnswerListTip(frame.m_wndList.m_hWnd, point, text));
+    EXPECT_EQ(text, CMainFrame::GetItemTooltip(frame.m_wndList.GetRecordAt(2)));
+    EXPECT_NE(text.find("Headline of c.jpg"), std::string::npos);
+    const POINT corner = toScreen(frame, {cell.left, cell.top});
+    EXPECT_EQ(point.x, corner.x + 1);
+    EXPECT_EQ(point.y, corner.y + 1);
+}
+
+TEST_F(ListTipTest, ElsewhereNothingChanges)
+{
+    CMainFrame& frame = startWithRows();
+    const RECT cell = cellRect(frame, 2, 3);
+    const RECT last = cellRect(frame, 2, 7);
+    RECT headerItem{};
+    ::SendMessageA(
+        frame.m_wndList.GetHeaderCtrlHandle(), HDM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&headerItem));
+    RECT client{};
+    ::GetClientRect(frame.m_wndList.m_hWnd, &client);
+    ASSERT_LT(last.right + 10, client.right) << "the rows end inside the list";
+    const POINT overCell = toScreen(frame, {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    struct Case {
+        const char* name;
+        HWND tool;
+        POINT point;
+        bool workerRuns = false;
+    };
+    const Case cases[] = {
+        {"over the header", frame.m_wndList.m_hWnd,
+            toScreen(
+                frame, {(headerItem.left + headerItem.right) / 2, (headerItem.top + headerItem.bottom) / 2})},
+        {"right of the items", frame.m_wndList.m_hWnd,
+            toScreen(frame, {last.right + 10, (cell.top + cell.bottom) / 2})},
+        {"below the last row", frame.m_wndList.m_hWnd,
+            toScreen(frame, {overCell.x, cellRect(frame, 3, 3).bottom + 30})},
+        {"while the worker runs", frame.m_wndList.m_hWnd, overCell, true},
+        {"from another window", frame.m_hWnd, overCell},
+        {"without a window", nullptr, overCell},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.m_loader.running = c.workerRuns;
+        POINT point = c.point;
+        std::string text = "earlier";
+        EXPECT_FALSE(frame.AnswerListTip(c.tool, point, text));
+        EXPECT_EQ(text, "earlier");
+        EXPECT_EQ(point.x, c.point.x);
+        EXPECT_EQ(point.y, c.point.y);
+        frame.m_loader.running = false;
+    }
+}
+
+} // namespace

@@ -1,0 +1,466 @@
+#include "tooltip/HtmlToolTip.h"
+
+#include "platform/TestDriver.h"
+#include "platform/afx/ScrollView.h"
+#include "platform/commoncontrols.h"
+#include "platform/gdi_surface.h"
+#include "platform/userdisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using platform::display::TestDriver;
+
+namespace {
+
+// Stripes in screen coordinates, so that blending shows what lies under the tip.
+COLORREF stripe(int x, int y)
+{
+    static const COLORREF colors[]
+        = {RGB(200, 40, 40), RGB(40, 160, 40), RGB(30, 30, 90), RGB(250, 250, 100)};
+    return colors[(x / 4 + y / 3) % 4];
+}
+
+// A window that paints the stripes as its background.
+class Patterned : public CWnd {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ERASEBKGND) {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            RECT client;
+            ::GetClientRect(m_hWnd, &client);
+            POINT origin{0, 0};
+            ::ClientToScreen(m_hWnd, &origin);
+            for (int y = 0; y < client.bottom; ++y)
+                for (int x = 0; x < client.right; ++x)
+                    ::SetPixelV(dc, x, y, stripe(origin.x + x, origin.y + y));
+            return 1;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The main window: answers the display notification with a text and a point of its own.
+class Owner : public Patterned {
+public:
+    int notifications = 0;
+    std::string text = "<b>Tuna</b> 1923";
+    POINT movedTo{-1, -1};
+    HWND notifiedTool = nullptr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY) {
+            auto* notify = reinterpret_cast<TooltipDisplayNotify*>(lParam);
+            if (notify->hdr.code == CHtmlToolTip::kDisplayNotify) {
+                ++notifications;
+                notifiedTool = notify->toolWindow;
+                notify->info->text = text;
+                if (movedTo.x >= 0)
+                    *notify->point = movedTo;
+                return 0;
+            }
+        }
+        return Patterned::WindowProc(message, wParam, lParam);
+    }
+};
+
+class ToolTipTest : public ::testing::Test {
+protected:
+    ToolTipTest()
+    {
+        owner.CreateEx(0, nullptr, "Kavel", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr);
+        list.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 20, 20, 400, 300, owner.GetSafeHwnd(), nullptr);
+        // As the main window configures its tip.
+        tip.Create(&owner, true);
+        tip.SetDefaultBehaviour(25);
+        tip.SetDefaultDirection(18);
+        tip.SetDefaultTransparency(12);
+        for (int i = 0; i < 9; ++i)
+            tip.SetSize(i, i == 2 || i == 3 ? 6 : 0);
+        tip.SetCssStyles("body {font-size: 10pt; color:black; font-family:Tahoma}");
+        tip.SetDefaultColors(RGB(220, 220, 255), RGB(220, 220, 250));
+        tip.SetNotify(true);
+        tip.GetDrawer().SetMaxWidth(256);
+        tip.AddTool(&list);
+        pump();
+    }
+    ~ToolTipTest() override
+    {
+        tip.DestroyWindow();
+        list.DestroyWindow();
+        owner.DestroyWindow();
+    }
+
+    // The program's loop: every message passes the tip first.
+    void pump()
+    {
+        MSG m;
+        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            tip.RelayEvent(&m);
+            ::TranslateMessage(&m);
+            ::DispatchMessageA(&m);
+        }
+    }
+    void wait(int milliseconds)
+    {
+        for (int i = 0; i < milliseconds; ++i) {
+            pump();
+            driver.clock().advance(1);
+        }
+        pump();
+    }
+    void move(POINT screen)
+    {
+        platform::user::inputMouseMove(screen);
+        pump();
+    }
+    bool visible() const { return ::IsWindowVisible(tip.GetSafeHwnd()) != FALSE; }
+
+    TestDriver driver;
+    Owner owner;
+    Patterned list;
+    CHtmlToolTip tip;
+};
+
+} // namespace
+
+TEST_F(ToolTipTest, RestingShowsTheNotifiedTextAtItsPointAndOnlyAnotherMoveHidesIt)
+{
+    owner.movedTo = POINT{200, 150};
+    move(POINT{100, 100});
+    wait(499);
+    EXPECT_EQ(owner.notifications, 0);
+    EXPECT_FALSE(visible());
+    wait(1);
+    ASSERT_EQ(owner.notifications, 1);
+    EXPECT_EQ(owner.notifiedTool, list.GetSafeHwnd());
+    ASSERT_TRUE(visible());
+    EXPECT_EQ(tip.GetState(), CHtmlToolTip::Shown);
+    EXPECT_EQ(tip.GetShownTool().text, owner.text);
+    RECT r;
+    ::GetWindowRect(tip.GetSafeHwnd(), &r);
+    const int bodyWidth = r.right - r.left - 6;
+    EXPECT_EQ(r.bottom - 6, 150) << "above the point, the anchor on the bottom edge";
+    EXPECT_EQ(r.left, 200 - bodyWidth / 2) << "centred on the point";
+
+    wait(20000);
+    EXPECT_TRUE(visible()) << "the tip never hides by itself";
+
+    move(POINT{r.left + 10, r.top + 10}); // onto the tip
+    wait(600);
+    EXPECT_TRUE(visible());
+    EXPECT_EQ(owner.notifications, 1);
+
+    move(POINT{101, 100});
+    EXPECT_FALSE(visible()) << "a move over the list hides the tip at once";
+    wait(500);
+    EXPECT_TRUE(visible()) << "and asks again after the wait";
+    EXPECT_EQ(owner.notifications, 2);
+}
+
+TEST_F(ToolTipTest, KeysButtonsAndLosingTheApplicationHideTheTip)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a key",
+            [&] {
+                platform::user::inputKey('A', true);
+                pump();
+                platform::user::inputKey('A', false);
+                pump();
+            }},
+        {"the right button",
+            [&] {
+                platform::user::inputMouseButton(platform::user::MouseButton::Right, true, POINT{150, 120});
+                pump();
+                platform::user::inputMouseButton(platform::user::MouseButton::Right, false, POINT{150, 120});
+                pump();
+            }},
+        {"the left button",
+            [&] {
+                platform::user::inputMouseButton(platform::user::MouseButton::Left, true, POINT{150, 120});
+                pump();
+                platform::user::inputMouseButton(platform::user::MouseButton::Left, false, POINT{150, 120});
+                pump();
+            }},
+        {"another application", [&] { ::SendMessageA(tip.GetSafeHwnd(), WM_ACTIVATEAPP, FALSE, 0); }},
+    };
+    int x = 100;
+    for (const Case& c : cases) {
+        ::SetFocus(list.GetSafeHwnd());
+        move(POINT{x++, 120});
+        wait(500);
+        ASSERT_TRUE(visible()) << c.name;
+        c.act();
+        EXPECT_FALSE(visible()) << c.name;
+        EXPECT_EQ(tip.GetState(), CHtmlToolTip::Hidden) << c.name;
+        move(POINT{150, 120}); // away from the last point, so the next rest asks again
+        wait(600);
+        move(POINT{x++, 121});
+    }
+}
+
+TEST_F(ToolTipTest, AnEmptyNotificationShowsNothingAndTheNextMoveStartsOver)
+{
+    owner.text.clear();
+    move(POINT{100, 100});
+    wait(500);
+    EXPECT_EQ(owner.notifications, 1);
+    EXPECT_FALSE(visible());
+    owner.text = "Back";
+    move(POINT{102, 100});
+    wait(500);
+    EXPECT_EQ(owner.notifications, 2);
+    EXPECT_TRUE(visible());
+}
+
+TEST_F(ToolTipTest, ToolsAreFiledByWindowAndRectangle)
+{
+    // A control on a panel, as the list's neighbours sit: a disabled window lets the point
+    // through to its parent, where only a search among the children finds it.
+    CWnd panel;
+    panel.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 440, 20, 150, 150, owner.GetSafeHwnd(), nullptr);
+    CWnd other;
+    other.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, panel.GetSafeHwnd(), nullptr);
+    const RECT top{0, 0, 100, 40};
+    const RECT bottom{0, 40, 100, 100};
+    tip.AddTool(&other, "first", &top, 1);
+    tip.AddTool(&other, "lower", &bottom, 2);
+    tip.AddTool(&other, "second", &top, 3);
+    const auto* records = tip.ToolsOf(other.GetSafeHwnd());
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(records->size(), 2u);
+    EXPECT_EQ((*records)[0].text, "second") << "an equal rectangle replaces the record in place";
+    EXPECT_EQ((*records)[1].text, "lower");
+
+    struct Case {
+        POINT clientOfOwner;
+        bool found;
+        std::string text;
+    };
+    const Case cases[] = {{{450, 30}, true, "second"}, {{450, 70}, true, "lower"}, {{30, 30}, true, ""},
+        {{590, 390}, false, ""}};
+    for (const Case& c : cases) {
+        HWND window = nullptr;
+        TooltipToolInfo info;
+        EXPECT_EQ(tip.FindToolWindow(c.clientOfOwner, window, info, true), c.found) << c.clientOfOwner.x;
+        if (c.found) {
+            EXPECT_EQ(info.text, c.text);
+        }
+    }
+
+    // A disabled window has no tool when one is required.
+    other.EnableWindow(FALSE);
+    HWND window = nullptr;
+    TooltipToolInfo info;
+    EXPECT_FALSE(tip.FindToolWindow(POINT{450, 30}, window, info, true));
+    EXPECT_TRUE(tip.FindToolWindow(POINT{450, 30}, window, info, false));
+    EXPECT_EQ(window, other.GetSafeHwnd());
+    panel.DestroyWindow();
+}
+
+TEST_F(ToolTipTest, AToolInAScrolledViewIsFoundAtItsScrolledPosition)
+{
+    CScrollView view;
+    view.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 440, 20, 100, 100, owner.GetSafeHwnd(), nullptr);
+    const RECT far{0, 200, 100, 240}; // content far below the top
+    tip.AddTool(&view, "far", &far, 1);
+    const RECT near{0, 0, 100, 40};
+    tip.AddTool(&view, "near", &near, 2);
+    HWND window = nullptr;
+    TooltipToolInfo info;
+    ASSERT_TRUE(tip.FindToolWindow(POINT{450, 30}, window, info, true));
+    EXPECT_EQ(info.text, "near");
+    view.ScrollToPosition(POINT{0, 195});
+    ASSERT_TRUE(tip.FindToolWindow(POINT{450, 30}, window, info, true));
+    EXPECT_EQ(info.text, "far");
+    view.DestroyWindow();
+}
+
+TEST_F(ToolTipTest, OutOfRangeSettingsChangeNothing)
+{
+    tip.SetDefaultTransparency(300); // its low byte, 44, would be a valid but unrelated value
+    EXPECT_EQ(tip.GetDefaultTransparency(), 12);
+    tip.SetDefaultTransparency(100);
+    EXPECT_EQ(tip.GetDefaultTransparency(), 100);
+    tip.SetSize(9, 50);
+    tip.SetSize(-1, 50);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(tip.GetSize(i), i == 2 || i == 3 ? 6 : 0) << i;
+}
+
+TEST_F(ToolTipTest, DebugModeShowsTheWindowInformationTable)
+{
+    tip.SetDebugMode(true);
+    tip.SetNotify(false); // the table is the text
+    const std::string table = tip.WindowInfoTable(POINT{100, 100});
+    move(POINT{100, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    EXPECT_EQ(tip.GetShownTool().text, table);
+    EXPECT_NE(
+        table.find("<tr><td width=70 bgcolor=buttonface>Has Tooltip</td><td width=130 bgcolor=window>Yes"),
+        std::string::npos);
+    EXPECT_NE(table.find(">X</td><td width=130 bgcolor=window>100<"), std::string::npos);
+    EXPECT_EQ(table.rfind("<table>", 0), 0u);
+}
+
+namespace {
+
+COLORREF blend(COLORREF over, COLORREF under, int percent)
+{
+    auto mix = [&](int a, int b) { return (a * percent + b * (100 - percent)) / 100; };
+    return RGB(mix(GetRValue(over), GetRValue(under)), mix(GetGValue(over), GetGValue(under)),
+        mix(GetBValue(over), GetBValue(under)));
+}
+
+bool near(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 1 && std::abs(GetGValue(a) - GetGValue(b)) <= 1
+        && std::abs(GetBValue(a) - GetBValue(b)) <= 1;
+}
+
+std::string hex(COLORREF c)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(c));
+    return text;
+}
+
+} // namespace
+
+TEST_F(ToolTipTest, TheTipBlendsItsBodyOverTheScreenWithBorderAndShadow)
+{
+    owner.movedTo = POINT{200, 150};
+    move(POINT{100, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    RECT r;
+    ::GetWindowRect(tip.GetSafeHwnd(), &r);
+    const RECT body = tip.GetBodyRect();
+    EXPECT_EQ(r.right - r.left, body.right - body.left + 6) << "6 pixels wider for the shadow";
+    EXPECT_EQ(r.bottom - r.top, body.bottom - body.top + 6);
+    EXPECT_TRUE(::PtInRegion(tip.GetWindowRegion(), body.right + 3, body.bottom + 3)) << "the shadow copy";
+
+    auto screen = [&](int x, int y) { return driver.screenPixel(r.left + x, r.top + y); };
+    auto under = [&](int x, int y) { return stripe(r.left + x, r.top + y); };
+    const COLORREF fill = RGB(220, 220, 255);
+    const COLORREF border = ::GetSysColor(COLOR_INFOTEXT);
+    for (POINT p : {POINT{2, body.bottom - 3}, POINT{body.right - 3, 2}, POINT{3, 3}})
+        EXPECT_TRUE(near(screen(p.x, p.y), blend(fill, under(p.x, p.y), 88)))
+            << p.x << "," << p.y << ": " << hex(screen(p.x, p.y)) << " for "
+            << hex(blend(fill, under(p.x, p.y), 88));
+    // The rounded outline reaches one pixel past the body on the right and at the bottom; the
+    // points keep clear of the shadow, which lies under the tip's right and bottom parts.
+    for (POINT p :
+        {POINT{0, body.bottom / 2}, POINT{body.right / 2, 0}, POINT{body.right, 3}, POINT{3, body.bottom}})
+        EXPECT_TRUE(near(screen(p.x, p.y), blend(border, under(p.x, p.y), 88)))
+            << "border " << p.x << "," << p.y << ": " << hex(screen(p.x, p.y));
+    // The shadow darkens what lies below and right of the body; beyond the region nothing changes.
+    const POINT shade{body.right + 3, body.bottom + 3};
+    const COLORREF shaded = screen(shade.x, shade.y);
+    const COLORREF plain = under(shade.x, shade.y);
+    EXPECT_LT(GetRValue(shaded) + GetGValue(shaded) + GetBValue(shaded),
+        GetRValue(plain) + GetGValue(plain) + GetBValue(plain));
+    EXPECT_GT(GetRValue(shaded) + GetGValue(shaded) + GetBValue(shaded), 0);
+    EXPECT_EQ(screen(body.right + 2, 1), under(body.right + 2, 1)) << "the corner the shadow leaves out";
+    EXPECT_EQ(screen(1, body.bottom + 2), under(1, body.bottom + 2));
+    EXPECT_EQ(driver.screenPixel(r.right + 1, r.bottom + 1), stripe(r.right + 1, r.bottom + 1));
+}
+
+TEST_F(ToolTipTest, FadingInPaintsSixTimesThenTheHideDelayRunsAndFadingOutHides)
+{
+    tip.SetDefaultTransparency(0);
+    tip.SetDefaultBehaviour(0);
+    tip.SetFadeSteps(50, 30);
+    move(POINT{100, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    EXPECT_EQ(tip.GetState(), CHtmlToolTip::Appearing);
+    EXPECT_EQ(tip.GetCurrentTransparency(), 100);
+    wait(250);
+    EXPECT_EQ(tip.GetState(), CHtmlToolTip::Shown);
+    EXPECT_EQ(tip.GetCurrentTransparency(), 0);
+    EXPECT_EQ(tip.PaintCount(), 6) << "the first paint at 100, then 80, 60, 40, 20 and 0";
+    wait(4990);
+    EXPECT_EQ(tip.GetState(), CHtmlToolTip::Shown) << "the hide delay starts once the fade is done";
+    wait(10);
+    EXPECT_EQ(tip.GetState(), CHtmlToolTip::Disappearing);
+    wait(120);
+    EXPECT_TRUE(visible()) << "20, 40, 60, 80";
+    EXPECT_EQ(tip.GetCurrentTransparency(), 80);
+    wait(30);
+    EXPECT_FALSE(visible());
+    EXPECT_EQ(tip.GetState(), CHtmlToolTip::Hidden);
+}
+
+TEST_F(ToolTipTest, HoveringLinksRepaintsOpaqueAtEachChangeAndAPaintBlendsAgain)
+{
+    owner.text = "<a href=one>First link</a><br><br><a href=two>Second link</a><br><br>Plain";
+    owner.movedTo = POINT{200, 250};
+    move(POINT{100, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    const auto areas = tip.GetDrawer().GetLinkAreas();
+    ASSERT_GE(areas.size(), 2u);
+    RECT r;
+    ::GetWindowRect(tip.GetSafeHwnd(), &r);
+    const RECT body = tip.GetBodyRect();
+    const POINT probe{2, body.bottom - 3};
+    const COLORREF fill = RGB(220, 220, 255);
+    auto screen = [&] { return driver.screenPixel(r.left + probe.x, r.top + probe.y); };
+    const COLORREF blended = blend(fill, stripe(r.left + probe.x, r.top + probe.y), 88);
+    EXPECT_TRUE(near(screen(), blended));
+
+    const int before = tip.PaintCount();
+    auto centre = [&](const RECT& a) {
+        return POINT{r.left + (a.left + a.right) / 2, r.top + (a.top + a.bottom) / 2};
+    };
+    move(centre(areas[0].rect));
+    EXPECT_EQ(tip.PaintCount(), before + 1);
+    EXPECT_EQ(screen(), fill) << "hovering a link paints the tip opaque";
+    move(centre(areas[1].rect));
+    EXPECT_EQ(tip.PaintCount(), before + 2);
+    move(POINT{centre(areas[1].rect).x + 1, centre(areas[1].rect).y});
+    EXPECT_EQ(tip.PaintCount(), before + 2) << "the same link: no repaint";
+    ASSERT_TRUE(visible()) << "the cursor over the tip keeps it";
+
+    ::InvalidateRect(tip.GetSafeHwnd(), nullptr, FALSE);
+    ::UpdateWindow(tip.GetSafeHwnd());
+    EXPECT_TRUE(near(screen(), blended)) << "the next paint blends again: " << hex(screen());
+}
+
+TEST_F(ToolTipTest, TheEditPartOfADropDownComboBoxFindsTheComboBoxTool)
+{
+    ::InitCommonControls();
+    struct Case {
+        DWORD style;
+        bool found;
+    };
+    for (const Case& c : {Case{CBS_DROPDOWN, true}, Case{CBS_SIMPLE, false}}) {
+        HWND combo = ::CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | c.style, 440, 20, 120, 200,
+            owner.GetSafeHwnd(), nullptr, nullptr, nullptr);
+        ASSERT_NE(combo, nullptr);
+        tip.AddTool(CWnd::FromHandle(combo), "combo");
+        HWND window = nullptr;
+        TooltipToolInfo info;
+        EXPECT_EQ(tip.FindToolWindow(POINT{460, 28}, window, info, true), c.found) << c.style;
+        if (c.found) {
+            EXPECT_EQ(window, combo);
+            EXPECT_EQ(info.text, "combo");
+        }
+        EXPECT_EQ(CHtmlToolTip::IsComboBoxControl(combo), c.found);
+        ::DestroyWindow(combo);
+    }
+}
