@@ -74,9 +74,15 @@ BOOL CKavelApp::InitInstance()
 
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
-    if (commandLine.m_nShellCommand == CCommandLineInfo::FileOpen
-        && ::GetFileAttributes(commandLine.m_strFileName) != INVALID_FILE_ATTRIBUTES)
-        frame->OpenFile(commandLine.m_strFileName);
+    if (commandLine.m_nShellCommand == CCommandLineInfo::FileOpen) {
+        // A folder named on the command line is opened as a folder: opened as a single file it
+        // would give an empty window.
+        const DWORD attributes = ::GetFileAttributes(commandLine.m_strFileName);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            frame->OpenFolder(commandLine.m_strFileName);
+        else if (attributes != INVALID_FILE_ATTRIBUTES)
+            frame->OpenFile(commandLine.m_strFileName);
+    }
 
     frame->ShowWindow(SW_SHOW);
     frame->UpdateWindow();

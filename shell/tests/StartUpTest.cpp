@@ -208,7 +208,7 @@ TEST_F(StartUpTest, AMissingPathOnTheCommandLineStartsAnEmptyWindow)
     EXPECT_TRUE(openedRecords.empty());
 }
 
-TEST_F(StartUpTest, AFolderOnTheCommandLineGivesAnEmptyWindowTitledWithItAndChangesNothing)
+TEST_F(StartUpTest, AFolderOnTheCommandLineIsListedAndNothingInItChanges)
 {
     testsupport::TempDir folder;
     std::ofstream(folder / "a.jpg") << "not really a picture";
@@ -220,10 +220,11 @@ TEST_F(StartUpTest, AFolderOnTheCommandLineGivesAnEmptyWindowTitledWithItAndChan
     };
     const auto before = listing();
     CMainFrame& frame = start({folder.path().string()});
-    EXPECT_EQ(windowText(frame), "Kavel - " + folder.path().string());
-    EXPECT_TRUE(frame.m_allRecords.empty());
-    EXPECT_EQ(frame.m_wndList.GetItemCount(), 0);
-    EXPECT_TRUE(openedRecords.empty());
+    const std::string name = folder.path().filename().string();
+    EXPECT_EQ(windowText(frame), "Kavel - " + name + " (" + folder.path().string() + ")");
+    ASSERT_EQ(frame.m_allRecords.size(), 1u);
+    EXPECT_EQ(frame.m_wndList.GetItemCount(), 1);
+    EXPECT_TRUE(openedRecords.empty()) << "a folder opens no record window";
     EXPECT_EQ(listing(), before);
 }
 
