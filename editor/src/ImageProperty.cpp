@@ -7,6 +7,7 @@
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
 #include "shell/KavelListCtrl.h"
+#include "shell/MainFrame.h"
 #include "shell/StringResources.h"
 
 #include "platform/codepage.h"
@@ -44,8 +45,11 @@ UINT saveFailureReason(int result)
 
 } // namespace
 
-void ReloadRecord(CImageData& record)
+void ReloadRecord(CImageData& record, CMainFrame* frame)
 {
+    std::unique_lock<RecordsLock> hold;
+    if (frame)
+        hold = frame->LockRecords();
     // A load keeps the fields the file does not provide; emptied first, the record holds
     // exactly what the file holds.
     for (std::string* text : {&record.m_objectInfo, &record.m_headline, &record.m_matter, &record.m_project,
@@ -93,6 +97,13 @@ CKavelListCtrl* CImageProperty::GetBrowserList() const
     if (!m_hBrowserList || !::IsWindow(m_hBrowserList))
         return nullptr;
     return dynamic_cast<CKavelListCtrl*>(CWnd::FromHandlePermanent(m_hBrowserList));
+}
+
+CMainFrame* CImageProperty::GetMainFrameWnd() const
+{
+    if (!m_hMainFrame || !::IsWindow(m_hMainFrame))
+        return nullptr;
+    return dynamic_cast<CMainFrame*>(CWnd::FromHandlePermanent(m_hMainFrame));
 }
 
 void CImageProperty::DoDataExchange(CDataExchange* dx)
@@ -227,7 +238,7 @@ CImageProperty::Leave CImageProperty::AskSave()
         return SaveRecord() ? Leave::Saved : Leave::Stay;
     // Declined: what the record took in memory is read again from the file, so that no later
     // save writes it.
-    ReloadRecord(*m_pImageData);
+    ReloadRecord(*m_pImageData, GetMainFrameWnd());
     return Leave::Discarded;
 }
 
@@ -242,7 +253,7 @@ void CImageProperty::moveTo(CImageData* record)
     if (left == Leave::Stay)
         return;
     if (record && record != m_pImageData) {
-        ReloadRecord(*record);
+        ReloadRecord(*record, GetMainFrameWnd());
         LoadImageData(record);
     } else if (left == Leave::Discarded) {
         LoadImageData(m_pImageData); // staying: show the record as its file has it
@@ -283,7 +294,7 @@ void CImageProperty::OnRevert()
     CWaitCursor wait;
     if (!m_pImageData)
         return;
-    ReloadRecord(*m_pImageData);
+    ReloadRecord(*m_pImageData, GetMainFrameWnd());
     LoadImageData(m_pImageData);
 }
 

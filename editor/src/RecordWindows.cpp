@@ -68,7 +68,7 @@ void OpenRecordWindow(CMainFrame& frame, CImageData& record)
     }
     // The window starts from the file: an unread record, or one whose file another window
     // saved since, shows what the file holds.
-    ReloadRecord(record);
+    ReloadRecord(record, &frame);
     auto* window = new CImageProperty(nullptr);
     window->SetImageData(&record);
     window->SetBrowserList(frame.m_wndList.GetSafeHwnd());

@@ -161,6 +161,27 @@ TEST_F(RecordWindowTest, LeavingAModifiedRecordAsks)
     EXPECT_EQ(boxTexts.size(), 2u);
 }
 
+TEST_F(RecordWindowTest, TheSheetFitsAboveTheButtons)
+{
+    CMainFrame& frame = startWithFive();
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(files[0]);
+    RECT sheet{};
+    ::GetWindowRect(window.m_sheet.m_hWnd, &sheet);
+    for (const UINT button :
+        {IDC_RECORD_REVERT, IDC_RECORD_PREVIOUS, IDC_RECORD_NEXT, static_cast<UINT>(IDOK)}) {
+        RECT place{};
+        ::GetWindowRect(::GetDlgItem(window.m_hWnd, static_cast<int>(button)), &place);
+        EXPECT_LE(sheet.bottom, place.top) << "button " << button;
+    }
+    // The page's template carries a caption for its tab; shown, the page has none.
+    RECT page{};
+    RECT client{};
+    ::GetWindowRect(window.m_sheet.m_page1.m_hWnd, &page);
+    ::GetClientRect(window.m_sheet.m_page1.m_hWnd, &client);
+    EXPECT_EQ(page.bottom - page.top, client.bottom);
+}
+
 TEST_F(RecordWindowTest, ClosingTheWindowDeletesIt)
 {
     CMainFrame& frame = startWithFive();

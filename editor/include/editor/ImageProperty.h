@@ -12,6 +12,7 @@
 
 class CImageData;
 class CKavelListCtrl;
+class CMainFrame;
 
 class CImageProperty : public CDialog {
 public:
@@ -40,6 +41,8 @@ public:
     void SetBrowserList(HWND list) { m_hBrowserList = list; }
     void SetMainFrame(HWND frame) { m_hMainFrame = frame; }
     HWND GetMainFrame() const { return m_hMainFrame; }
+    // The main window that opened this one, or null when it is gone.
+    CMainFrame* GetMainFrameWnd() const;
 
     CImageProp m_sheet;
     BOOL m_bAutoDelete = FALSE;
@@ -86,5 +89,6 @@ private:
 };
 
 // Reads a record again from its file, forgetting what it held: fields the file no longer
-// has do not survive from memory.
-void ReloadRecord(CImageData& record);
+// has do not survive from memory. With its main window, under the lock that keeps the
+// window's metadata worker off the records meanwhile.
+void ReloadRecord(CImageData& record, CMainFrame* frame);

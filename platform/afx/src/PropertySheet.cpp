@@ -20,7 +20,9 @@ INT_PTR measuringProc(HWND, UINT message, WPARAM, LPARAM)
     return message == WM_INITDIALOG ? FALSE : FALSE;
 }
 
-// The size and caption of a page's template, from a window made and gone at once.
+// The size and caption of a page's template, from a window made and gone at once. The page
+// shows without the caption and frame its template may carry (the tab names it), so its
+// client area is its size.
 CSize measureTemplate(UINT templateId, HWND parent, CString& caption)
 {
     HWND probe = ::CreateDialogParamA(
@@ -28,7 +30,7 @@ CSize measureTemplate(UINT templateId, HWND parent, CString& caption)
     if (!probe)
         return {};
     CRect rect;
-    ::GetWindowRect(probe, &rect);
+    ::GetClientRect(probe, &rect);
     char text[256] = {};
     ::GetWindowTextA(probe, text, sizeof text);
     if (caption.IsEmpty())
@@ -170,7 +172,7 @@ BOOL CPropertySheet::showPage(int index)
         // The page's window comes when the page is first shown.
         if (!page->Create(page->m_nTemplateId, this))
             return FALSE;
-        page->ModifyStyle(WS_POPUP | WS_CAPTION | WS_VISIBLE, WS_CHILD);
+        page->ModifyStyle(WS_POPUP | WS_CAPTION | WS_VISIBLE, WS_CHILD, SWP_FRAMECHANGED);
         ::SetParent(page->m_hWnd, m_hWnd);
         page->ModifyStyleEx(0, WS_EX_CONTROLPARENT);
     }
