@@ -1,10 +1,12 @@
 #!/bin/bash
-# The tooltip's HTML on the desktop against its headless rendering: the list row's tip and a
-# table with borders, a rule and a link come out pixel for pixel the same.
-# Arguments: the smoke program, a folder for this run's files.
+# One of the tooltip's scenes on the desktop against its headless rendering, pixel for pixel:
+# "effects" (gradient, palette pattern, shadow, blend) or "html" (the list row's tip and a table
+# with borders, a rule and a link).
+# Arguments: the smoke program, the scene, a folder for this run's files.
 set -u
 program=$1
-work=$2
+scene=$2
+work=$3
 rm -rf "$work" && mkdir -p "$work"
 source "$(dirname "$0")/../../platform/display/smoke/xvfb.sh"
 
@@ -15,12 +17,12 @@ fail() {
     exit 1
 }
 
-KAVEL_DISPLAY=headless "$program" --reference "$work/reference.png" >"$work/reference.txt" \
+KAVEL_DISPLAY=headless "$program" --scene "$scene" --reference "$work/reference.png" >"$work/reference.txt" \
     || fail "the reference rendering failed"
 
 # SDL's desktop libraries keep a little memory the leak checker cannot place; the program's
 # own drawing is leak-checked by the unit tests.
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 KAVEL_DISPLAY=desktop "$program" \
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 KAVEL_DISPLAY=desktop "$program" --scene "$scene" \
     >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
@@ -29,7 +31,7 @@ for _ in $(seq "$desktop_steps"); do
     sleep 0.05
 done
 grep -qx painted "$work/out.txt" || fail "the window never painted"
-timeout "$desktop_wait" xdotool search --sync --onlyvisible --name '^Html smoke$' >/dev/null || fail "no window on the desktop"
+timeout "$desktop_wait" xdotool search --sync --onlyvisible --name '^Tooltip smoke$' >/dev/null || fail "no window on the desktop"
 
 read -r cx cy cw ch < <(grep '^client ' "$work/out.txt" | cut -d' ' -f2-)
 read -r wx wy < <(grep '^window ' "$work/reference.txt" | cut -d' ' -f2-)
@@ -44,4 +46,4 @@ for _ in $(seq "$((desktop_wait * 4))"); do
     sleep 0.25
 done
 [ "$differing" = "0" ] || fail "$differing pixels of the client area differ (see $work/difference.png)"
-echo "PASS: the row tip and the bordered table on the desktop match the headless rendering"
+echo "PASS: the $scene scene on the desktop matches the headless rendering"
