@@ -14,6 +14,7 @@
 #include "controls/FilePathEdit.h"
 #include "controls/FolderPicker.h"
 
+#include "platform/DialogTemplateBuilder.h"
 #include "platform/DisplayChoice.h"
 #include "platform/TestDriver.h"
 #include "platform/afx/WinApp.h"
@@ -52,63 +53,19 @@ RECT clientOnScreen(HWND window)
     return r;
 }
 
-// A dialog template in the classic binary layout.
-class DialogTemplate {
-public:
-    DialogTemplate()
-    {
-        dword(DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
-        dword(0);
-        word(3);
-        rect(150, 150, 220, 70);
-        word(0);
-        word(0);
-        text("Pickers smoke");
-        word(8);
-        text("MS Shell Dlg");
-        control(0x81, "", kEditId, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 8, 200, 12);
-        control(0x80, "Folder...", kPickId, BS_PUSHBUTTON | WS_TABSTOP, 8, 28, 60, 14);
-        control(0x80, "Close", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 160, 50, 50, 14);
-    }
-    LPCDLGTEMPLATEA get() const { return reinterpret_cast<LPCDLGTEMPLATEA>(m_bytes.data()); }
-
-private:
-    void word(WORD w)
-    {
-        m_bytes.push_back(static_cast<uint8_t>(w));
-        m_bytes.push_back(static_cast<uint8_t>(w >> 8));
-    }
-    void dword(DWORD d)
-    {
-        word(static_cast<WORD>(d));
-        word(static_cast<WORD>(d >> 16));
-    }
-    void rect(int x, int y, int w, int h)
-    {
-        for (int v : {x, y, w, h})
-            word(static_cast<WORD>(v));
-    }
-    void text(const std::string& s)
-    {
-        for (char c : s)
-            word(static_cast<unsigned char>(c));
-        word(0);
-    }
-    void control(WORD atom, const std::string& title, WORD id, DWORD style, int x, int y, int w, int h)
-    {
-        while (m_bytes.size() % 4)
-            m_bytes.push_back(0);
-        dword(style | WS_CHILD | WS_VISIBLE);
-        dword(0);
-        rect(x, y, w, h);
-        word(id);
-        word(0xFFFF);
-        word(atom);
-        text(title);
-        word(0);
-    }
-    std::vector<uint8_t> m_bytes;
-};
+// The dialog with the path edit and the picker's button.
+const DialogTemplateBuilder& dialogTemplate()
+{
+    static const DialogTemplateBuilder builder = [] {
+        DialogTemplateBuilder b(
+            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, RECT{150, 150, 370, 220}, "Pickers smoke");
+        b.control(0x81, "", kEditId, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, RECT{8, 8, 208, 20})
+            .control(0x80, "Folder...", kPickId, BS_PUSHBUTTON | WS_TABSTOP, RECT{8, 28, 68, 42})
+            .control(0x80, "Close", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, RECT{160, 50, 210, 64});
+        return b;
+    }();
+    return builder;
+}
 
 class Scene;
 Scene* current = nullptr;
@@ -153,8 +110,7 @@ public:
     {
         platform::controls::registerStandardControls();
         current = this;
-        static const DialogTemplate dialogTemplate;
-        HWND dialog = CreateDialogIndirectParamA(nullptr, dialogTemplate.get(), nullptr, dialogProc, 0);
+        HWND dialog = CreateDialogIndirectParamA(nullptr, dialogTemplate().get(), nullptr, dialogProc, 0);
         m_dialog.SubclassWindow(dialog);
         CDataExchange exchange(&m_dialog, FALSE);
         DDX_FilePathEdit(&exchange, kEditId, m_edit, FILEPATH_OPEN);

@@ -12,6 +12,7 @@
 #include "controls/IconButton.h"
 #include "controls/LinkLabel.h"
 
+#include "platform/DialogTemplateBuilder.h"
 #include "platform/DisplayChoice.h"
 #include "platform/TestDriver.h"
 #include "platform/afx/WinThread.h"
@@ -36,66 +37,22 @@ void reportRect(const char* what, RECT r)
         + std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top));
 }
 
-// A dialog template in the classic binary layout with the controls as plain statics and buttons.
-class DialogTemplate {
-public:
-    DialogTemplate()
-    {
-        dword(DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
-        dword(0);
-        word(6);
-        rect(20, 20, 200, 110);
-        word(0);
-        word(0);
-        text("Controls smoke");
-        word(8);
-        text("MS Shell Dlg");
-        control(0x82, "https://example.org/kavel", 1027, SS_LEFT, 8, 8, 150, 10);
-        control(0x82, "Headline", 1044, SS_LEFT, 8, 24, 180, 14);
-        control(0x80, "", 1049, BS_AUTORADIOBUTTON | WS_TABSTOP, 8, 46, 24, 18);
-        control(0x80, "", 1050, BS_AUTORADIOBUTTON | WS_TABSTOP, 40, 46, 24, 18);
-        control(0x80, "", 1056, BS_PUSHBUTTON | WS_TABSTOP, 80, 46, 30, 18);
-        control(0x80, "Close", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 140, 86, 50, 14);
-    }
-    LPCDLGTEMPLATEA get() const { return reinterpret_cast<LPCDLGTEMPLATEA>(m_bytes.data()); }
-
-private:
-    void word(WORD w)
-    {
-        m_bytes.push_back(static_cast<uint8_t>(w));
-        m_bytes.push_back(static_cast<uint8_t>(w >> 8));
-    }
-    void dword(DWORD d)
-    {
-        word(static_cast<WORD>(d));
-        word(static_cast<WORD>(d >> 16));
-    }
-    void rect(int x, int y, int w, int h)
-    {
-        for (int v : {x, y, w, h})
-            word(static_cast<WORD>(v));
-    }
-    void text(const std::string& s)
-    {
-        for (char c : s)
-            word(static_cast<unsigned char>(c));
-        word(0);
-    }
-    void control(WORD atom, const std::string& title, WORD id, DWORD style, int x, int y, int w, int h)
-    {
-        while (m_bytes.size() % 4)
-            m_bytes.push_back(0);
-        dword(style | WS_CHILD | WS_VISIBLE);
-        dword(0);
-        rect(x, y, w, h);
-        word(id);
-        word(0xFFFF);
-        word(atom);
-        text(title);
-        word(0);
-    }
-    std::vector<uint8_t> m_bytes;
-};
+// A dialog with the controls as plain statics and buttons.
+const DialogTemplateBuilder& dialogTemplate()
+{
+    static const DialogTemplateBuilder builder = [] {
+        DialogTemplateBuilder b(
+            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, RECT{20, 20, 220, 130}, "Controls smoke");
+        b.control(0x82, "https://example.org/kavel", 1027, SS_LEFT, RECT{8, 8, 158, 18})
+            .control(0x82, "Headline", 1044, SS_LEFT, RECT{8, 24, 188, 38})
+            .control(0x80, "", 1049, BS_AUTORADIOBUTTON | WS_TABSTOP, RECT{8, 46, 32, 64})
+            .control(0x80, "", 1050, BS_AUTORADIOBUTTON | WS_TABSTOP, RECT{40, 46, 64, 64})
+            .control(0x80, "", 1056, BS_PUSHBUTTON | WS_TABSTOP, RECT{80, 46, 110, 64})
+            .control(0x80, "Close", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, RECT{140, 86, 190, 100});
+        return b;
+    }();
+    return builder;
+}
 
 // A 16 x 16 icon in one colour with a black square in the middle.
 HICON makeIcon(COLORREF color)
@@ -145,8 +102,7 @@ public:
     Scene()
     {
         platform::controls::registerStandardControls();
-        static const DialogTemplate dialogTemplate;
-        HWND dialog = CreateDialogIndirectParamA(nullptr, dialogTemplate.get(), nullptr, dialogProc, 0);
+        HWND dialog = CreateDialogIndirectParamA(nullptr, dialogTemplate().get(), nullptr, dialogProc, 0);
         m_dialog.SubclassWindow(dialog);
         m_link.m_bURLEnabled = FALSE;
         m_link.SubclassDlgItem(1027, &m_dialog);

@@ -1,4 +1,4 @@
-#include "DialogTemplateBuilder.h"
+#include "platform/DialogTemplateBuilder.h"
 #include "StandInControls.h"
 #include "platform/TestDriver.h"
 #include "platform/userresources.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Writes dialog templates in the desktop's classic binary layout, for tests.
+// Writes dialog templates in the desktop's classic binary layout, for tests and desktop checks.
 
 #include "platform/dialogs.h"
 
