@@ -3,35 +3,12 @@
 #include "tooltip/HtmlDrawer.h"
 
 #include "platform/afx/AppGlobals.h"
-#include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/user.h"
 #include "platform/userresources.h"
 
-#include <cstring>
 
 namespace {
-
-// Buffers of the registry values and of the command line the fallback builds.
-constexpr DWORD kRegistryValueSize = 260;
-constexpr size_t kCommandLineSize = 520;
-
-bool readClassValue(const std::string& keyName, std::string& value)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, keyName.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    char buffer[kRegistryValueSize] = {};
-    DWORD size = sizeof buffer;
-    DWORD type = 0;
-    const LONG status
-        = RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
-        return false;
-    value.assign(buffer, strnlen(buffer, sizeof buffer));
-    return true;
-}
 
 bool contains(const RECT& rect, POINT point)
 {
@@ -111,27 +88,7 @@ void CHtmlDrawer::RunLink(int area)
 intptr_t CHtmlDrawer::OpenLink(const std::string& target, int show)
 {
     LoadHandCursor();
-    const intptr_t shellResult
-        = reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, show));
-    if (shellResult > 32)
-        return shellResult;
-    std::string className, command;
-    if (!readClassValue(".htm", className) || !readClassValue(className + "\\shell\\open\\command", command))
-        return shellResult;
-    // The target goes in as one quoted argument; one holding a quote could add arguments of
-    // its own, so it is refused.
-    if (target.find('"') != std::string::npos)
-        return shellResult;
-    size_t cut = command.find("\"%1\"");
-    if (cut == std::string::npos)
-        cut = command.find("%1");
-    if (cut != std::string::npos)
-        command.erase(cut);
-    command += " \"" + target + "\"";
-    // A line that does not fit the buffer is not run cut short.
-    if (command.size() >= kCommandLineSize)
-        return shellResult;
-    return static_cast<intptr_t>(WinExec(command.c_str(), static_cast<UINT>(show)));
+    return platform::controls::OpenAddress("open", target, show);
 }
 
 bool CHtmlDrawer::OnTimer()

@@ -1,10 +1,8 @@
 #include "controls/LinkLabel.h"
 
-#include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/windir.h"
 
-#include <cstring>
 #include <string>
 
 const UINT WM_LINKLABEL_CLICKED = ::RegisterWindowMessageA("WM_LINKLABEL_CLICKED");
@@ -23,30 +21,8 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr COLORREF kNoColor = static_cast<COLORREF>(-1);
-// The fallback's registry values and command line fit buffers of these sizes.
-constexpr DWORD kRegistryValueSize = 260;
-constexpr size_t kCommandLineSize = 520;
 // The extra strip below the client area repainted when the hover ends.
 constexpr int kUnderlineStrip = 10;
-
-// The default value of a key under HKEY_CLASSES_ROOT, or false when it cannot be read
-// into a buffer of the fallback's size.
-bool readClassValue(const std::string& keyName, std::string& value)
-{
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, keyName.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    char buffer[kRegistryValueSize] = {};
-    DWORD size = sizeof buffer;
-    DWORD type = 0;
-    const LONG status
-        = ::RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size);
-    ::RegCloseKey(key);
-    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
-        return false;
-    value.assign(buffer, strnlen(buffer, sizeof buffer));
-    return true;
-}
 
 } // namespace
 
@@ -280,30 +256,7 @@ intptr_t CLinkLabel::OpenURL(LPCSTR url, int show, BOOL newWindow)
 {
     if (!url || !*url)
         return 36;
-    const intptr_t shellResult = reinterpret_cast<intptr_t>(
-        ::ShellExecuteA(nullptr, newWindow ? "new" : "open", url, nullptr, nullptr, show));
-    if (shellResult > 32)
-        return shellResult;
-
-    // The program that opens web pages, from the ".htm" file type's open command.
-    std::string className, command;
-    if (!readClassValue(".htm", className) || !readClassValue(className + "\\shell\\open\\command", command))
-        return shellResult;
-    // The address is passed as one quoted argument; one that holds a quote could not be,
-    // and could add arguments of its own, so it is refused.
-    const std::string target = url;
-    if (target.find('"') != std::string::npos)
-        return shellResult;
-    size_t cut = command.find("\"%1\"");
-    if (cut == std::string::npos)
-        cut = command.find("%1");
-    if (cut != std::string::npos)
-        command.erase(cut);
-    command += " \"" + target + "\"";
-    // A line that does not fit its buffer is not run cut short.
-    if (command.size() >= kCommandLineSize)
-        return shellResult;
-    return static_cast<intptr_t>(::WinExec(command.c_str(), static_cast<UINT>(show)));
+    return platform::controls::OpenAddress(newWindow ? "new" : "open", url, show);
 }
 
 LRESULT CLinkLabel::NotifyParent()

@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/filefacts.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,6 +62,16 @@ std::vector<std::string> SplitCommandLine(const std::string& line);
 // The calls WinExec passed on, oldest first; cleared by clearWinExecLog.
 const std::vector<WinExecRecord>& winExecLog();
 void clearWinExecLog();
+} // namespace platform::controls
+
+// ---- Opening an address --------------------------------------------------------------
+
+namespace platform::controls {
+// Opens a web address or file with `verb` through ShellExecute; when that fails, runs the open
+// command of the ".htm" file type with the address as one quoted argument. An address holding a
+// quote, or a command line of 520 bytes or more, is refused (nothing runs). Answers the result
+// of the call that ran, else ShellExecute's.
+intptr_t OpenAddress(LPCSTR verb, const std::string& address, int show);
 } // namespace platform::controls
 
 // ---- Component objects: only the shell link --------------------------------------------
