@@ -6,21 +6,13 @@
 set -u
 program=$1
 work=$2
-here=$(dirname "$0")
-rm -rf "$work" && mkdir -p "$work/tree/Farm" "$work/tree/Mill"
+source "$(dirname "$0")/../../platform/display/smoke/desktop_session.sh"
+mkdir -p "$work/tree/Farm" "$work/tree/Mill"
 echo scan >"$work/tree/scan.jpg"
 tree=$(cd "$work/tree" && pwd -P)
-source "$here/../../platform/display/smoke/xvfb.sh"
 
-fail() {
-    echo "FAIL: $*"
-    import -window root "$work/failure.png" 2>/dev/null && echo "the screen then: $work/failure.png"
-    echo "--- program output"; cat "$work/out.txt" 2>/dev/null
-    echo "--- program errors"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
-
-# Waits up to $desktop_wait seconds for a line of the program's output that begins so.
+# Waits up to $desktop_wait seconds for a line of the program's output that begins so (in place
+# of the session's whole-line wait).
 wait_for() {
     for _ in $(seq "$desktop_steps"); do
         grep -q -- "^$1" "$work/out.txt" 2>/dev/null && return 0

@@ -6,28 +6,7 @@
 set -u
 program=$1
 work=$2
-here=$(dirname "$0")
-rm -rf "$work" && mkdir -p "$work"
-source "$here/../../platform/display/smoke/xvfb.sh"
-
-fail() {
-    echo "FAIL: $*"
-    import -window root "$work/failure.png" 2>/dev/null && echo "the screen then: $work/failure.png"
-    echo "--- program output"; cat "$work/out.txt" 2>/dev/null
-    echo "--- program errors"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
-
-# Waits up to $desktop_wait seconds for a line of the program's output.
-wait_for() {
-    for _ in $(seq "$desktop_steps"); do
-        grep -qxF -- "$1" "$work/out.txt" 2>/dev/null && return 0
-        sleep 0.05
-    done
-    fail "the program never said \"$1\""
-}
-
-field() { grep "^$1 " "$2" | head -n1 | cut -d' ' -f"$3"; }
+source "$(dirname "$0")/../../platform/display/smoke/desktop_session.sh"
 
 # The dialog's client area on the screen against the same area of a reference rendering. A
 # loaded machine may take a moment to bring the last paint to the screen, so it looks again for

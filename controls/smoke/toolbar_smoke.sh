@@ -5,24 +5,7 @@
 set -u
 program=$1
 work=$2
-rm -rf "$work" && mkdir -p "$work"
-source "$(dirname "$0")/../../platform/display/smoke/xvfb.sh"
-
-fail() {
-    echo "FAIL: $*"
-    import -window root "$work/failure.png" 2>/dev/null && echo "the screen then: $work/failure.png"
-    echo "--- program output"; cat "$work/out.txt" 2>/dev/null
-    echo "--- program errors"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
-
-wait_for() {
-    for _ in $(seq "$desktop_steps"); do
-        grep -qxF -- "$1" "$work/out.txt" 2>/dev/null && return 0
-        sleep 0.05
-    done
-    fail "the program never said \"$1\""
-}
+source "$(dirname "$0")/../../platform/display/smoke/desktop_session.sh"
 
 # Starts the program with the given arguments and waits until its frame is on the screen.
 start() {

@@ -7,15 +7,7 @@ set -u
 program=$1
 scene=$2
 work=$3
-rm -rf "$work" && mkdir -p "$work"
-source "$(dirname "$0")/../../platform/display/smoke/xvfb.sh"
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- program output"; cat "$work/out.txt" 2>/dev/null
-    echo "--- program errors"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
+source "$(dirname "$0")/../../platform/display/smoke/desktop_session.sh"
 
 KAVEL_DISPLAY=headless "$program" --scene "$scene" --reference "$work/reference.png" >"$work/reference.txt" \
     || fail "the reference rendering failed"
@@ -26,11 +18,7 @@ ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 KAVEL_DISPLAY=desktop
     >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
-for _ in $(seq "$desktop_steps"); do
-    grep -qx painted "$work/out.txt" 2>/dev/null && break
-    sleep 0.05
-done
-grep -qx painted "$work/out.txt" || fail "the window never painted"
+wait_for painted
 timeout "$desktop_wait" xdotool search --sync --onlyvisible --name '^Tooltip smoke$' >/dev/null || fail "no window on the desktop"
 
 read -r cx cy cw ch < <(grep '^client ' "$work/out.txt" | cut -d' ' -f2-)
