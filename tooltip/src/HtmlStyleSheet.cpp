@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 
 using tooltip::clampValue;
 using tooltip::kMaxLength;
@@ -25,6 +28,19 @@ int64_t percentOf(int64_t number, int64_t percent)
     const int64_t product = number * percent;
     const int64_t rounded = product >= 0 ? (product + 50) / 100 : (product - 50) / 100;
     return tooltip::saturateInt(rounded);
+}
+
+// The code of a keyword from its table; an empty value takes the table's first code, and a
+// keyword the table lacks keeps the current one.
+using KeywordCodes = std::initializer_list<std::pair<std::string_view, int>>;
+int keywordCode(std::string_view value, KeywordCodes codes, int current)
+{
+    if (value.empty())
+        return codes.begin()->second;
+    for (const auto& [keyword, code] : codes)
+        if (value == keyword)
+            return code;
+    return current;
 }
 
 bool isHexDigit(char c)
@@ -253,11 +269,7 @@ int CHtmlDrawer::GetLengthUnit(std::string_view value, int current, bool fontSiz
 
 int CHtmlDrawer::GetStyleFontStyle(std::string_view value, int current)
 {
-    if (value.empty() || value == "normal")
-        return 0;
-    if (value == "italic" || value == "oblique")
-        return 1;
-    return current;
+    return keywordCode(value, {{"normal", 0}, {"italic", 1}, {"oblique", 1}}, current);
 }
 
 int CHtmlDrawer::GetStyleFontWeight(std::string_view value, int current)
@@ -278,54 +290,24 @@ int CHtmlDrawer::GetStyleFontWeight(std::string_view value, int current)
 
 int CHtmlDrawer::GetStyleHorzAlign(std::string_view value, int current)
 {
-    if (value.empty() || value == "left")
-        return 0;
-    if (value == "center")
-        return 1;
-    if (value == "right")
-        return 2;
-    return current;
+    return keywordCode(value, {{"left", 0}, {"center", 1}, {"right", 2}}, current);
 }
 
 int CHtmlDrawer::GetStyleVertAlign(std::string_view value, int current)
 {
-    if (value.empty() || value == "baseline")
-        return 3;
-    if (value == "middle" || value == "vcenter")
-        return 1;
-    if (value == "top")
-        return 0;
-    if (value == "bottom")
-        return 2;
-    return current;
+    return keywordCode(
+        value, {{"baseline", 3}, {"middle", 1}, {"vcenter", 1}, {"top", 0}, {"bottom", 2}}, current);
 }
 
 int CHtmlDrawer::GetStyleTextTransform(std::string_view value, int current)
 {
-    if (value.empty() || value == "none")
-        return 0;
-    if (value == "uppercase")
-        return 1;
-    if (value == "lowercase")
-        return 2;
-    if (value == "capitalize")
-        return 3;
-    return current;
+    return keywordCode(value, {{"none", 0}, {"uppercase", 1}, {"lowercase", 2}, {"capitalize", 3}}, current);
 }
 
 int CHtmlDrawer::GetStyleBorderStyle(std::string_view value, int current)
 {
-    if (value.empty() || value == "none")
-        return 0;
-    if (value == "solid")
-        return 1;
-    if (value == "dashed")
-        return 2;
-    if (value == "dotted")
-        return 3;
-    if (value == "double")
-        return 6;
-    return current;
+    return keywordCode(
+        value, {{"none", 0}, {"solid", 1}, {"dashed", 2}, {"dotted", 3}, {"double", 6}}, current);
 }
 
 void CHtmlDrawer::GetStyleTextDecoration(std::string_view value, HtmlStyle& style)
