@@ -4,6 +4,7 @@
 // editor registered, its own registry file and a folder of small pictures made by the
 // desktop's tools, records written into them and read back through fresh records.
 
+#include "ShellTestSupport.h"
 #include "editor/ImageProperty.h"
 #include "editor/RecordWindows.h"
 #include "platform/TestDriver.h"
@@ -33,16 +34,7 @@ namespace editortest {
 
 namespace fs = std::filesystem;
 
-// Points the registry at a file of its own for one test.
-class RegistryFile {
-public:
-    RegistryFile() { setenv("KAVEL_REGISTRY_FILE", (m_dir / "registry").c_str(), 1); }
-    ~RegistryFile() { unsetenv("KAVEL_REGISTRY_FILE"); }
-    fs::path path() const { return m_dir / "registry"; }
-
-private:
-    testsupport::TempDir m_dir;
-};
+using shelltest::RegistryFile;
 
 // A JPEG of the given size made by cjpeg from a gradient.
 inline void makeJpeg(const fs::path& path, int width, int height)
@@ -89,12 +81,7 @@ inline void writeFields(const fs::path& path, const std::map<uint32_t, std::stri
     ASSERT_EQ(record->Save(), 0);
 }
 
-inline std::string windowText(HWND window)
-{
-    char text[1024] = {};
-    ::GetWindowTextA(window, text, sizeof text);
-    return text;
-}
+using shelltest::windowText;
 
 // Counts the "changed" messages that reach a window, through its window procedure.
 class ChangeCounter {
@@ -128,46 +115,14 @@ private:
     int m_count = 0;
 };
 
-class EditorTest : public ::testing::Test {
+// The shell's fixture (the program started as it starts, its own registry file) with the
+// record editor registered in place of the shell's record-window watcher.
+class EditorTest : public shelltest::ShellTest {
 protected:
     void SetUp() override
     {
-        platform::user::setInterfaceLanguage(platform::user::Language::English);
-        kavel::resources::registerProgramResources();
-        GetShellHooks() = ShellHooks();
-        GetShellHooks().terminateToolkit = [] {};
+        ShellTest::SetUp();
         RegisterRecordEditor();
-    }
-
-    void TearDown() override
-    {
-        stopApp();
-        GetShellHooks() = ShellHooks();
-    }
-
-    // Starts the application as the program does.
-    CMainFrame& start()
-    {
-        app = std::make_unique<CKavelApp>();
-        const char* argv[] = {"kavel"};
-        app->SetCommandLine(1, argv);
-        EXPECT_TRUE(app->InitInstance());
-        driver.pump();
-        return *app->m_pFirstFrame;
-    }
-
-    void stopApp()
-    {
-        if (!app)
-            return;
-        if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
-            app->m_pMainWnd->SendMessage(WM_CLOSE);
-        for (INT_PTR i = 0; i < app->m_frameWindows.GetSize(); ++i)
-            if (::IsWindow(app->m_frameWindows[i]))
-                ::DestroyWindow(app->m_frameWindows[i]);
-        driver.pump();
-        app->ExitInstance();
-        app.reset();
     }
 
     // A further main window, as "New Window" makes it.
@@ -261,9 +216,6 @@ protected:
         return text;
     }
 
-    RegistryFile registry;
-    platform::display::TestDriver driver;
-    std::unique_ptr<CKavelApp> app;
     testsupport::TempDir folder;
     std::vector<std::string> boxTexts;
 };

@@ -127,7 +127,7 @@ inline std::optional<std::string> cellText(CMainFrame& frame, int row, int colum
 
 inline std::string windowText(HWND window)
 {
-    char text[512] = {};
+    char text[1024] = {};
     ::GetWindowTextA(window, text, sizeof text);
     return text;
 }
