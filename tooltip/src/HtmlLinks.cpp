@@ -7,7 +7,6 @@
 #include "platform/user.h"
 #include "platform/userresources.h"
 
-
 namespace {
 
 bool contains(const RECT& rect, POINT point)

@@ -1,5 +1,5 @@
-#include "platform/DialogTemplateBuilder.h"
 #include "StandInControls.h"
+#include "platform/DialogTemplateBuilder.h"
 #include "platform/TestDriver.h"
 #include "platform/userresources.h"
 
