@@ -2,7 +2,8 @@
 
 // Windows device-independent bitmap files: 1, 4 and 8 bits (plain, RLE8, RLE4), 16 and 32
 // bits (with bit fields, their masks after a 40-byte header or inside the 52- to 124-byte
-// ones), 24 bits; files with or without the 14-byte file header, bottom-up or top-down. The encoder writes the picture's own packed bitmap behind a file header.
+// ones), 24 bits; files with or without the 14-byte file header, bottom-up or top-down. The encoder writes
+// the picture's own packed bitmap behind a file header.
 
 #include "imaging/Picture.h"
 
