@@ -133,6 +133,7 @@ private:
     void fadeOutStep(); // timer 259
     void setAutoHideTimer();
     void moveTooltip(POINT screenPoint);
+    bool isInShownTool(POINT screenPoint) const;
     void displayTooltip(POINT point);
     void outputTooltip(HDC dc, int transparency);
     void repaint();
