@@ -198,6 +198,18 @@ TEST_F(ToolTipTest, KeysButtonsAndLosingTheApplicationHideTheTip)
                 platform::user::inputMouseButton(platform::user::MouseButton::Left, false, POINT{150, 120});
                 pump();
             }},
+        {"the middle button",
+            [&] {
+                platform::user::inputMouseButton(platform::user::MouseButton::Middle, true, POINT{150, 120});
+                pump();
+                platform::user::inputMouseButton(platform::user::MouseButton::Middle, false, POINT{150, 120});
+                pump();
+            }},
+        {"the wheel",
+            [&] {
+                platform::user::inputMouseWheel(POINT{150, 120}, -120);
+                pump();
+            }},
         {"another application", [&] { ::SendMessageA(tip.GetSafeHwnd(), WM_ACTIVATEAPP, FALSE, 0); }},
     };
     int x = 100;
@@ -714,4 +726,35 @@ TEST_F(ToolTipTest, TheAnchorStripRepeatsTheBodysEdgeOnEverySide)
         move(POINT{x++, 300}); // hides the tip: the list's next rest asks again
         EXPECT_FALSE(visible());
     }
+}
+
+TEST_F(ToolTipTest, TheShadowDarkensByTheMaskOfTheTipsTransparency)
+{
+    tip.SetDefaultTransparency(0);
+    tip.SetFadeSteps(50, 0);
+    owner.movedTo = POINT{200, 150};
+    move(POINT{100, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    ASSERT_EQ(tip.GetCurrentTransparency(), 100);
+    RECT r;
+    ::GetWindowRect(tip.GetSafeHwnd(), &r);
+    const RECT body = tip.GetBodyRect();
+    const POINT shade{r.left + body.right + 3, r.top + body.bottom + 3};
+    const COLORREF plain = stripe(shade.x, shade.y);
+    EXPECT_EQ(driver.screenPixel(shade.x, shade.y), plain) << "a wholly transparent tip casts no shadow";
+    EXPECT_EQ(driver.screenPixel(r.left + 3, r.top + 3), stripe(r.left + 3, r.top + 3))
+        << "nor shows its body";
+
+    wait(250);
+    ASSERT_EQ(tip.GetCurrentTransparency(), 0);
+    // Each component darkened by one factor, never below the mask's grey: 255 x (100 - 50) %.
+    const COLORREF shaded = driver.screenPixel(shade.x, shade.y);
+    const double factor = static_cast<double>(GetRValue(shaded) + GetGValue(shaded) + GetBValue(shaded))
+        / (GetRValue(plain) + GetGValue(plain) + GetBValue(plain));
+    EXPECT_LT(factor, 0.97) << hex(shaded) << " over " << hex(plain);
+    EXPECT_GE(factor, 128.0 / 255 - 0.01);
+    for (auto [dark, light] : {std::pair{GetRValue(shaded), GetRValue(plain)},
+             std::pair{GetGValue(shaded), GetGValue(plain)}, std::pair{GetBValue(shaded), GetBValue(plain)}})
+        EXPECT_NEAR(dark, light * factor, 2.0) << hex(shaded) << " over " << hex(plain);
 }
