@@ -11,7 +11,8 @@
 //   popup X Y W H    where the pop-up menu lies, once it shows
 //   popup gone       once it has closed
 // With --reference FOLDER it plays the same rest and click on the headless display instead and
-// writes the tip and the pop-up as that display draws them (tip.png, popup.png in FOLDER).
+// writes the tip and the pop-up as that display draws them (tip.png, popup.png in FOLDER), and
+// the whole screen while the pop-up shows (reference_screen.png), for a person to look at.
 
 #include "controls/MenuLook.h"
 #include "platform/DisplayChoice.h"
