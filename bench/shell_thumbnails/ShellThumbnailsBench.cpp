@@ -7,6 +7,8 @@
 //   vips_ms, vips1_ms     vipsthumbnail per picture, default threads and VIPS_CONCURRENCY=1
 //   ratio_to_vips         our time over vipsthumbnail's (default threads); the target is <= 1.5
 //   ratio_to_vips1        the same against one vipsthumbnail thread (the worker has one too)
+//   cpu_ratio_to_vips1    our thread's CPU time over the one-thread vipsthumbnail's user and
+//                         system time: steadier than wall time on a busy machine
 //   ratio_to_full_decode  our time over FullDecode's (run first, as registered)
 // The pictures are made once into photos/ beside this program (about 2.5 GB) and kept for the
 // next run; every file is read once before timing so both sides find it in the page cache.
@@ -30,6 +32,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -191,10 +194,11 @@ Photos& photos()
     return instance;
 }
 
-// vipsthumbnail over every picture in one process, per picture; zero when it is missing.
-double vipsSecondsPerPicture(int size, bool oneThread)
+// vipsthumbnail over every picture in one process: wall and CPU seconds per picture, zero when
+// it is missing.
+RunResult vipsPerPicture(int size, bool oneThread)
 {
-    static std::map<std::pair<int, bool>, double> measured;
+    static std::map<std::pair<int, bool>, RunResult> measured;
     const auto key = std::make_pair(size, oneThread);
     if (const auto found = measured.find(key); found != measured.end())
         return found->second;
@@ -205,14 +209,25 @@ double vipsSecondsPerPicture(int size, bool oneThread)
     std::vector<std::string> argv
         = {"vipsthumbnail", "-s", std::to_string(size), "-o", (out / "%s.jpg").string()};
     argv.insert(argv.end(), set.files.begin(), set.files.end());
-    const RunResult run = runTimed(
+    RunResult run = runTimed(
         argv, oneThread ? std::vector<std::string>{"VIPS_CONCURRENCY=1"} : std::vector<std::string>{});
-    const double seconds = run.ok ? run.wallSeconds / kPictures : 0;
-    if (!run.ok)
+    if (run.ok) {
+        run.wallSeconds /= kPictures;
+        run.cpuSeconds /= kPictures;
+    } else {
         std::fprintf(stderr, "vipsthumbnail failed or is missing (tools/install-deps.sh installs it)\n");
+        run = RunResult{};
+    }
     fs::remove_all(out);
-    measured[key] = seconds;
-    return seconds;
+    measured[key] = run;
+    return run;
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 double g_fullDecodeSeconds = 0;
@@ -241,23 +256,29 @@ void MakeThumbnails(benchmark::State& state)
     const Photos& set = photos();
     size_t next = 0;
     double total = 0;
+    double cpu = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = threadCpuSeconds();
         CPicture thumbnail;
         if (!MakeThumbnail(thumbnail, set.files[next++ % set.files.size()].c_str(), box, box))
             state.SkipWithError("a picture gave no thumbnail");
         benchmark::DoNotOptimize(thumbnail.GetBits());
+        cpu += threadCpuSeconds() - startCpu;
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double ours = total / static_cast<double>(state.iterations());
-    const double vips = vipsSecondsPerPicture(static_cast<int>(box), false);
-    const double vipsOne = vipsSecondsPerPicture(static_cast<int>(box), true);
-    state.counters["vips_ms"] = vips * 1000;
-    state.counters["vips1_ms"] = vipsOne * 1000;
-    if (vips > 0)
-        state.counters["ratio_to_vips"] = ours / vips;
-    if (vipsOne > 0)
-        state.counters["ratio_to_vips1"] = ours / vipsOne;
+    const double oursCpu = cpu / static_cast<double>(state.iterations());
+    const RunResult vips = vipsPerPicture(static_cast<int>(box), false);
+    const RunResult vipsOne = vipsPerPicture(static_cast<int>(box), true);
+    state.counters["vips_ms"] = vips.wallSeconds * 1000;
+    state.counters["vips1_ms"] = vipsOne.wallSeconds * 1000;
+    if (vips.ok)
+        state.counters["ratio_to_vips"] = ours / vips.wallSeconds;
+    if (vipsOne.ok) {
+        state.counters["ratio_to_vips1"] = ours / vipsOne.wallSeconds;
+        state.counters["cpu_ratio_to_vips1"] = oursCpu / vipsOne.cpuSeconds;
+    }
     if (g_fullDecodeSeconds > 0)
         state.counters["ratio_to_full_decode"] = ours / g_fullDecodeSeconds;
 }
