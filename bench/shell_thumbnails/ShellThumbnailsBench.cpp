@@ -10,7 +10,7 @@
 //   cpu_ratio_to_vips1    our thread's CPU time over the one-thread vipsthumbnail's user and
 //                         system time: steadier than wall time on a busy machine
 //   ratio_to_full_decode  our time over FullDecode's (run first, as registered)
-// The pictures are made once into photos/ beside this program (about 2.5 GB) and kept for the
+// The pictures are made once into photos/ beside this program (about 2.8 GB) and kept for the
 // next run; every file is read once before timing so both sides find it in the page cache.
 
 #include "shell/ThumbnailMaking.h"
