@@ -8,12 +8,12 @@
 # reviewer. Without Xvfb the test is skipped (exit code 77); any other missing tool fails.
 # Arguments: the program, a folder for this run's files.
 set -u
-program=$(realpath "$1")
-work=$2
 if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is missing (tools/install-deps.sh installs it)"
     exit 77
 fi
+program=$(realpath "$1")
+work=$2
 export KAVEL_REGISTRY_FILE="$work/registry"
 # SDL's desktop libraries leave a little behind that the leak checker cannot place; the shell's
 # own code is leak-checked by its unit tests.
@@ -83,7 +83,16 @@ eval "$(xdotool getwindowgeometry --shell "$dropped" | sed 's/^/DROP_/')"
 item_height=$(((DROP_HEIGHT - 2) / 8))
 [ "$item_height" -gt 0 ] || fail "the combo's list is $DROP_HEIGHT pixels high"
 sleep 0.2 # the list's first painting
-xdotool mousemove $((DROP_X + 40)) $((DROP_Y + 1 + 2 * item_height + item_height / 2)) click 1
+# The choice closes the list; a click lost on a loaded machine is given again.
+for try in 1 2 3; do
+    xdotool mousemove $((DROP_X + 40)) $((DROP_Y + 1 + 2 * item_height + item_height / 2)) click 1
+    for _ in $(seq $((desktop_steps / 3))); do
+        visible_windows | grep -qx "$dropped" || break 2
+        sleep 0.05
+    done
+    echo "try $try: the click on \"Thumbnails 128x128\" did not close the list"
+done
+visible_windows | grep -qx "$dropped" && fail "the click on \"Thumbnails 128x128\" did not close the list"
 
 # The icon view: cells of 144 x 164 pixels (the 128-pixel image, its spacing and two lines of
 # label) in rows, each with its image at the top, 8 pixels in and 2 down.
