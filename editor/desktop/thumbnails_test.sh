@@ -40,7 +40,8 @@ for entry in "${pictures[@]}"; do
         ;;
     esac
 done
-# The markers start, no frame follows: the file keeps the placeholder.
+# The first 300 bytes: the frame header and half the tables, no scan. The file keeps the
+# placeholder.
 head -c 300 "$archive/a_red.jpg" >"$archive/d_broken.jpg"
 
 "$program" "$archive" >"$work/out.txt" 2>"$work/err.txt" &
