@@ -54,14 +54,18 @@ away() {
 }
 
 # Rests the mouse at a point and answers the id of the window that appears within two seconds
-# ("" when none does).
+# and stays ("" when none does). The display makes a new top-level window on the desktop twice
+# at its first showing; the first goes at once.
 rest() {
-    local before now
+    local before now window
     before=$(visible_windows)
     xdotool mousemove "$1" "$2"
     for _ in $(seq 40); do
-        now=$(comm -13 <(echo "$before") <(visible_windows) | head -n1)
-        [ -n "$now" ] && echo "$now" && return 0
+        now=$(comm -13 <(echo "$before") <(visible_windows))
+        for window in $now; do
+            sleep 0.1
+            visible_windows | grep -qx "$window" && echo "$window" && return 0
+        done
         sleep 0.05
     done
 }
@@ -89,7 +93,9 @@ row_tip() {
     [ -n "$tip" ] || fail "resting on row $row showed no tip"
     sleep 0.3 # the tip's painting, for the picture only
     import -window root "$work/$picture" || fail "no screenshot of the tip"
-    eval "$(xdotool getwindowgeometry --shell "$tip" | sed 's/^/TIP_/')"
+    local geometry
+    geometry=$(xdotool getwindowgeometry --shell "$tip" 2>/dev/null) || fail "row $row's tip went at once"
+    eval "$(echo "$geometry" | sed 's/^/TIP_/')"
     # The body is the frame's light blue, 12 % transparent over the white list: bluer than grey.
     local pixel
     pixel=$(convert "$work/$picture" -crop "1x1+$((TIP_X + TIP_WIDTH - 30))+$((TIP_Y + TIP_HEIGHT / 2))" \

@@ -258,6 +258,45 @@ TEST_F(FrameTipTest, TheTipIsSetUpForTheListAlone)
     EXPECT_EQ(tip.ToolsOf(frame.m_hWnd), nullptr);
 }
 
+// The notification as the tip sends it, and the same from a window that is not the tip.
+TEST_F(FrameTipTest, TheWindowAnswersItsOwnTipsNotificationOnly)
+{
+    CMainFrame& frame = startWithRows();
+    const RECT cell = cellRect(frame, 2, 3);
+    const POINT overCell = toScreen(frame, {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    const POINT corner = toScreen(frame, {cell.left + 1, cell.top + 1});
+    const std::string rowTip = CMainFrame::GetItemTooltip(frame.m_wndList.GetRecordAt(2));
+    struct Case {
+        const char* name;
+        HWND from;
+        UINT_PTR id;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"from the tip", frame.m_wndToolTip.m_hWnd, 0, true},
+        {"from the list", frame.m_wndList.m_hWnd, 0, false},
+        {"from the tip with another id", frame.m_wndToolTip.m_hWnd, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        POINT point = overCell;
+        TooltipToolInfo info;
+        info.text = "earlier";
+        TooltipDisplayNotify notify;
+        notify.hdr.hwndFrom = c.from;
+        notify.hdr.idFrom = c.id;
+        notify.hdr.code = CHtmlToolTip::kDisplayNotify;
+        notify.toolWindow = frame.m_wndList.m_hWnd;
+        notify.point = &point;
+        notify.info = &info;
+        EXPECT_EQ(frame.SendMessage(WM_NOTIFY, c.id, reinterpret_cast<LPARAM>(&notify)), 0);
+        EXPECT_EQ(info.text, c.answered ? rowTip : "earlier");
+        const POINT expected = c.answered ? corner : overCell;
+        EXPECT_EQ(point.x, expected.x);
+        EXPECT_EQ(point.y, expected.y);
+    }
+}
+
 TEST_F(FrameTipTest, RestingOverARowShowsItsRecordAndOverTheHeaderNothing)
 {
     CMainFrame& frame = startWithRows();
