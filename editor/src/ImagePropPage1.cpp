@@ -1,5 +1,6 @@
 #include "editor/ImagePropPage1.h"
 
+#include "editor/ControlText.h"
 #include "editor/EditorMessages.h"
 #include "editor/KeywordDlg.h"
 #include "records/FieldCodes.h"
@@ -104,7 +105,7 @@ BEGIN_MESSAGE_MAP(CImagePropPage1, CPropertyPage)
 ON_CONTROL_RANGE(CBN_EDITCHANGE, IDC_BASIC_HEADLINE, IDC_BASIC_CLASSIFIED, OnFieldRangeChanged)
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_BASIC_HEADLINE, IDC_BASIC_CLASSIFIED, OnFieldRangeChanged)
 ON_CONTROL_RANGE(EN_CHANGE, IDC_BASIC_COORDINATE_X, IDC_BASIC_COORDINATE_R, OnFieldRangeChanged)
-ON_EN_CHANGE(IDC_BASIC_OBJECT_INFORMATION, OnFieldChanged)
+ON_EN_CHANGE(IDC_BASIC_OBJECT_INFORMATION, OnObjectInfoChanged)
 ON_EN_SETFOCUS(IDC_BASIC_OBJECT_INFORMATION, OnObjectInfoSetFocus)
 ON_BN_CLICKED(IDC_BASIC_KEYWORD_ADD, OnAddKeyword)
 ON_BN_CLICKED(IDC_BASIC_KEYWORD_REMOVE, OnRemoveKeyword)
@@ -187,6 +188,7 @@ int CImagePropPage1::LoadImageData()
     m_coordinateKind.SetCurSel(0);
     UpdateData(FALSE);
     m_bModified = false;
+    m_infoChanged = 0;
     m_bLoading = false;
     return 1;
 }
@@ -306,6 +308,14 @@ void CImagePropPage1::OnFieldChanged()
             window->PostMessage(WM_IMAGEDATA_CHANGED, 0, 0);
     }
     m_bModified = true;
+}
+
+void CImagePropPage1::OnObjectInfoChanged()
+{
+    if (m_bLoading)
+        return;
+    m_infoChanged = control_text::NextChangeStamp();
+    OnFieldChanged();
 }
 
 void CImagePropPage1::OnObjectInfoSetFocus()

@@ -9,6 +9,7 @@
 #include "platform/afx.h"
 
 #include <array>
+#include <cstdint>
 
 class CImageData;
 
@@ -41,11 +42,15 @@ public:
     CString m_strY;
     CString m_strZ;
     CString m_strR;
+    // When the object information was last changed here (0: not since the load); the Bio page
+    // edits the same field, and the later change wins.
+    uint64_t m_infoChanged = 0;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     afx_msg void OnFieldChanged();
     afx_msg void OnFieldRangeChanged(UINT id);
+    afx_msg void OnObjectInfoChanged();
     afx_msg void OnObjectInfoSetFocus();
     afx_msg void OnAddKeyword();
     afx_msg void OnRemoveKeyword();
