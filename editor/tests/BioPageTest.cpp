@@ -67,6 +67,17 @@ protected:
         driver.pump();
     }
 
+    using EditorTest::doubleClickRow;
+    // A double click on a row at `x`, apart in time from any click before it. The record window
+    // comes to the front first: a message box of the main window leaves that one on top.
+    void doubleClickRow(CListCtrl& list, int row, int x)
+    {
+        ::SetWindowPos(::GetAncestor(list.m_hWnd, GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        driver.wait(1000);
+        driver.doubleClick(list.m_hWnd, rowPoint(list, row, x));
+        driver.pump();
+    }
+
     // A path dropped from the desktop where the mouse is.
     void drop(CListCtrl& list, POINT at, const std::string& path)
     {
@@ -233,8 +244,7 @@ TEST_F(BioPageTest, EditingOnlyTheDateKeepsAnUnlistedCodeAndTheLinksTarget)
         setText(dialog, IDC_BIO_ITEM_DATE, "1901");
         ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
-    driver.doubleClick(page.m_listEvents.m_hWnd, rowPoint(page.m_listEvents, 0, 120));
-    driver.pump();
+    doubleClickRow(page.m_listEvents, 0, 120);
     EXPECT_EQ(offered, 23) << "the item's own code is offered and selected";
     EXPECT_EQ(link, target);
     CEventData& edited = recordEvent(0);
@@ -261,9 +271,8 @@ TEST_F(BioPageTest, TheLinkColumnsZonesUnlinkChooseAndFollow)
 
     // Between the symbols nothing happens.
     const size_t modals = driver.display().modalLog().size();
-    driver.doubleClick(rows.m_hWnd, rowPoint(rows, 1, 18));
-    driver.doubleClick(rows.m_hWnd, rowPoint(rows, 0, 10));
-    driver.pump();
+    doubleClickRow(rows, 1, 18);
+    doubleClickRow(rows, 0, 10);
     EXPECT_EQ(driver.display().modalLog().size(), modals);
 
     // The middle of an unlinked row chooses a target with the folder picker.
@@ -272,8 +281,7 @@ TEST_F(BioPageTest, TheLinkColumnsZonesUnlinkChooseAndFollow)
         ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(folder_picker::kOpenButtonId, BN_CLICKED),
             reinterpret_cast<LPARAM>(::GetDlgItem(dialog, folder_picker::kOpenButtonId)));
     });
-    driver.doubleClick(rows.m_hWnd, rowPoint(rows, 0, 25));
-    driver.pump();
+    doubleClickRow(rows, 0, 25);
     ASSERT_NE(recordEvent(0).m_pLink, nullptr);
     EXPECT_EQ(recordEvent(0).m_pLink->GetURL(), other.string());
     EXPECT_EQ(recordEvent(0).m_pLink->GetURRL(), "../Other");
@@ -281,16 +289,14 @@ TEST_F(BioPageTest, TheLinkColumnsZonesUnlinkChooseAndFollow)
 
     // The left symbol asks, and Yes unlinks.
     answerBox("Remove Link", IDYES);
-    driver.doubleClick(rows.m_hWnd, rowPoint(rows, 0, 10));
-    driver.pump();
+    doubleClickRow(rows, 0, 10);
     ASSERT_EQ(boxTexts.size(), 1u);
     EXPECT_EQ(boxTexts[0], "Are you sure you want to remove the link ?");
     EXPECT_EQ(recordEvent(0).m_pLink, nullptr);
     EXPECT_EQ(rowImage(rows, 0), page.m_nNoLinkImage);
 
     // The right symbol has the main window open the folder in a further window.
-    driver.doubleClick(rows.m_hWnd, rowPoint(rows, 1, 45));
-    driver.pump();
+    doubleClickRow(rows, 1, 45);
     ASSERT_EQ(app->m_frameWindows.GetSize(), 1);
     EXPECT_EQ(windowText(app->m_frameWindows[0]), "1: Kavel - Other (" + other.string() + ")");
 }
@@ -315,14 +321,79 @@ TEST_F(BioPageTest, TheMiddleSymbolOfALinkedFileShowsTheTargetInPlaceAfterAsking
 
     CImageProperty& shown = window();
     answerBox("Save", IDYES);
-    driver.doubleClick(page.m_listEvents.m_hWnd, rowPoint(page.m_listEvents, 0, 25));
-    driver.pump();
+    doubleClickRow(page.m_listEvents, 0, 25);
     ASSERT_EQ(boxTexts.size(), 2u) << "asked to save first";
     EXPECT_EQ(shown.GetImageData()->GetPath(), b.string());
     EXPECT_EQ(windowText(shown.m_hWnd), "Kavel Record 2 of 2 - b.jpg");
     auto saved = readRecord(root / "a.jpg");
     ASSERT_EQ(saved->m_pBio->m_pEvents->size(), 1u);
     EXPECT_NE(saved->m_pBio->m_pEvents->front()->m_pLink, nullptr);
+}
+
+TEST_F(BioPageTest, TheRightSymbolOfALinkedFileOpensItsOneRecordWindow)
+{
+    const fs::path b = fs::canonical(folder.path()) / "b.jpg";
+    startWith([&](CImageData& record) {
+        std::vector<std::unique_ptr<CEventData>> events;
+        events.push_back(event(77, "1923", b.string()));
+        addEvents(record, std::move(events));
+    });
+    CImagePropPage2& page = bioPage();
+    CImageProperty& first = window();
+    doubleClickRow(page.m_listEvents, 0, 45);
+    CImageProperty& opened = windowOf(b);
+    EXPECT_NE(&opened, &first);
+    EXPECT_EQ(opened.GetImageData(), app->m_pFirstFrame->m_allRecords[1].get()) << "the listed record";
+    EXPECT_EQ(::GetActiveWindow(), opened.m_hWnd);
+
+    // Again, from the first window: the same record window comes to the front.
+    first.SetForegroundWindow();
+    driver.pump();
+    doubleClickRow(page.m_listEvents, 0, 45);
+    EXPECT_EQ(&windowOf(b), &opened);
+    EXPECT_EQ(::GetActiveWindow(), opened.m_hWnd);
+    EXPECT_EQ(RecordWindowsOf(app->m_pFirstFrame->m_hWnd).size(), 2u);
+}
+
+TEST_F(BioPageTest, AGarbageLinkIsReportedAndChangesNothing)
+{
+    startWith([&](CImageData& record) {
+        std::vector<std::unique_ptr<CEventData>> events;
+        events.push_back(event(77, "1923", "/nowhere"));
+        addEvents(record, std::move(events));
+    });
+    CImagePropPage2& page = bioPage();
+    auto bytes = [this] {
+        return std::vector<std::vector<uint8_t>>{
+            testsupport::readBytes(root / "a.jpg"), testsupport::readBytes(root / "b.jpg")};
+    };
+    const auto before = bytes();
+    const std::vector<std::pair<std::string, std::string>> garbage = {
+        {std::string(5000, 'x'), ""},
+        {"/tmp/\xff\xfe/\xc0.jpg", "\xc3("},
+        {"", "..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\.."},
+    };
+    for (const auto& [url, urrl] : garbage) {
+        recordEvent(0).SetLink(std::make_unique<CLinkData>(url, urrl));
+        for (const int x : {25, 45}) {
+            SCOPED_TRACE(x);
+            boxTexts.clear();
+            // The main window's report, and for the middle symbol the page's own after it.
+            answerBox("Kavel", IDOK);
+            if (x == 25)
+                answerBox("Kavel", IDOK);
+            doubleClickRow(page.m_listEvents, 0, x);
+            ASSERT_EQ(boxTexts.size(), x == 25 ? 2u : 1u);
+            EXPECT_EQ(boxTexts[0].rfind("Cannot find the file '", 0), 0u) << boxTexts[0].substr(0, 60);
+            if (x == 25) {
+                EXPECT_EQ(boxTexts[1], "File Not Found");
+            }
+        }
+    }
+    EXPECT_EQ(app->m_frameWindows.GetSize(), 0);
+    EXPECT_TRUE(app->m_pFirstFrame->m_extraRecords.empty());
+    EXPECT_EQ(bytes(), before) << "no file changed";
+    EXPECT_FALSE(enabled(window(), IDOK));
 }
 
 TEST_F(BioPageTest, ADropBelowTheRowsIsIgnoredAndNoLeavesTheItemAsItWas)
