@@ -2,6 +2,7 @@
 
 #include "editor/ControlText.h"
 #include "editor/EditorMessages.h"
+#include "editor/ImageProp.h"
 #include "editor/KeywordDlg.h"
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
@@ -159,6 +160,22 @@ BOOL CImagePropPage1::PreTranslateMessage(MSG* msg)
     if (CSplashWnd::FilterMessage(msg))
         return TRUE;
     return CPropertyPage::PreTranslateMessage(msg);
+}
+
+BOOL CImagePropPage1::OnSetActive()
+{
+    auto* sheet = dynamic_cast<CImageProp*>(GetParent());
+    const CImagePropPage2* bio = sheet ? &sheet->m_page2 : nullptr;
+    if (m_hWnd && bio && bio->m_hWnd && bio->InfoChangeStamp() > m_infoChanged) {
+        CString text;
+        bio->GetDlgItemText(IDC_BIO_OBJECT_INFORMATION, text);
+        m_bLoading = true;
+        m_strObjectInfo = text;
+        SetDlgItemText(IDC_BASIC_OBJECT_INFORMATION, text);
+        m_infoChanged = bio->InfoChangeStamp();
+        m_bLoading = false;
+    }
+    return CPropertyPage::OnSetActive();
 }
 
 int CImagePropPage1::LoadImageData()

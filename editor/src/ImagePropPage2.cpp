@@ -2,6 +2,7 @@
 
 #include "editor/ControlText.h"
 #include "editor/EditorMessages.h"
+#include "editor/ImageProp.h"
 #include "editor/LinkRows.h"
 #include "editor/NewEventDlg.h"
 #include "editor/NewRelationDlg.h"
@@ -156,6 +157,31 @@ BOOL CImagePropPage2::PreTranslateMessage(MSG* msg)
     if (CSplashWnd::FilterMessage(msg))
         return TRUE;
     return CPropertyPage::PreTranslateMessage(msg);
+}
+
+BOOL CImagePropPage2::OnSetActive()
+{
+    if (auto* sheet = dynamic_cast<CImageProp*>(GetParent())) {
+        CImagePropPage1& basic = sheet->m_page1;
+        if (m_hWnd && basic.m_hWnd && basic.m_infoChanged > m_infoChanged) {
+            CString text;
+            basic.GetDlgItemText(IDC_BASIC_OBJECT_INFORMATION, text);
+            TakeInfo(text, basic.m_infoChanged);
+        }
+    }
+    return CPropertyPage::OnSetActive();
+}
+
+void CImagePropPage2::TakeInfo(const CString& text, uint64_t changed)
+{
+    if (!m_hWnd)
+        return;
+    // The other page's change is no edit of this page's: it neither marks it nor wins over it.
+    m_bLoading = true;
+    m_strInfo = text;
+    SetDlgItemText(IDC_BIO_OBJECT_INFORMATION, text);
+    m_infoChanged = changed;
+    m_bLoading = false;
 }
 
 bool CImagePropPage2::LoadImageData()

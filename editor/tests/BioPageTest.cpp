@@ -225,6 +225,49 @@ TEST_F(BioPageTest, TheCodeBoxesOfferTheListsAndANewItemChoosesNoCode)
     EXPECT_EQ(page.m_listRelations.GetItemCount(), 0) << "Cancel adds nothing";
 }
 
+TEST_F(BioPageTest, AnAddedRelationShowsItsTextsInTheirColumns)
+{
+    startWith();
+    CImagePropPage2& page = bioPage();
+    driver.display().answerModal(IDD_NEW_RELATION, "", [&](HWND dialog) {
+        chooseCode(dialog, 12);
+        setText(dialog, IDC_BIO_ITEM_DATE, "1870-03-04");
+        setText(dialog, IDC_BIO_ITEM_NAME, "Märta Berg");
+        setText(dialog, IDC_BIO_ITEM_PARISH, "Öja");
+        setText(dialog, IDC_BIO_ITEM_PLACE, "Gården");
+        setText(dialog, IDC_BIO_ITEM_SOURCE, "Husförhör");
+        setText(dialog, IDC_BIO_ITEM_INFORMATION, "Änka\r\nfrån 1910");
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    pressOnPage(page, IDC_BIO_RELATION_ADD);
+    ASSERT_EQ(page.m_listRelations.GetItemCount(), 1);
+    EXPECT_EQ(cell(page.m_listRelations, 0, 1), "Mor");
+    EXPECT_EQ(cell(page.m_listRelations, 0, 2), "1870-03-04");
+    EXPECT_EQ(cell(page.m_listRelations, 0, 3), "Märta Berg");
+    EXPECT_EQ(cell(page.m_listRelations, 0, 4), "Änka från 1910");
+    EXPECT_EQ(rowImage(page.m_listRelations, 0), page.m_nNoLinkImage);
+    const auto& added
+        = static_cast<const CRelationData&>(*window().GetImageData()->m_pBio->m_pRelations->front());
+    EXPECT_EQ(added.m_code, 12);
+    EXPECT_EQ(added.GetParish(), "Öja");
+    EXPECT_EQ(added.GetPlace(), "Gården");
+    EXPECT_EQ(added.GetSource(), "Husförhör");
+    EXPECT_EQ(added.GetInfo(), "Änka\nfrån 1910");
+    EXPECT_EQ(added.m_pLink, nullptr) << "an empty link box makes no link";
+
+    // Opened again, the dialog shows the texts it stored, the lines broken for the edit box.
+    std::map<UINT, std::string> shown;
+    driver.display().answerModal(IDD_NEW_RELATION, "", [&](HWND dialog) {
+        for (UINT id : {IDC_BIO_ITEM_NAME, IDC_BIO_ITEM_INFORMATION, IDC_BIO_ITEM_PARISH})
+            shown[id] = windowText(::GetDlgItem(dialog, static_cast<int>(id)));
+        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    doubleClickRow(page.m_listRelations, 0, 200);
+    EXPECT_EQ(shown[IDC_BIO_ITEM_NAME], "Märta Berg");
+    EXPECT_EQ(shown[IDC_BIO_ITEM_INFORMATION], "Änka\r\nfrån 1910");
+    EXPECT_EQ(shown[IDC_BIO_ITEM_PARISH], "Öja");
+}
+
 TEST_F(BioPageTest, EditingOnlyTheDateKeepsAnUnlistedCodeAndTheLinksTarget)
 {
     const std::string target = (fs::canonical(folder.path()) / "b.jpg").string();
@@ -535,6 +578,26 @@ TEST_F(BioPageTest, ThePageThatChangedTheInformationLastWins)
         EXPECT_EQ(readRecord(root / "a.jpg")->GetField(FieldCode::ObjectInfo), c.stored);
         press(shown, IDC_RECORD_REVERT);
     }
+}
+
+TEST_F(BioPageTest, EachPageShowsTheInformationAsTheOtherLeftIt)
+{
+    startWith([](CImageData& record) { record.SetField(FieldCode::ObjectInfo, "förr"); });
+    CImageProperty& shown = window();
+    CImagePropPage1& basicPage = shown.m_sheet.m_page1;
+    HWND basic = ::GetDlgItem(basicPage.m_hWnd, IDC_BASIC_OBJECT_INFORMATION);
+    ::SetWindowTextA(basic, "förr och nu");
+    driver.pump();
+    HWND bio = ::GetDlgItem(bioPage().m_hWnd, IDC_BIO_OBJECT_INFORMATION);
+    EXPECT_EQ(windowText(bio), "förr och nu") << "the Basic page's change shows on the Bio page";
+
+    ::SetWindowTextA(bio, "förr och nu och sen");
+    driver.pump();
+    shown.m_sheet.SetActivePage(&basicPage);
+    driver.pump();
+    EXPECT_EQ(windowText(basic), "förr och nu och sen");
+    press(shown, IDOK);
+    EXPECT_EQ(readRecord(root / "a.jpg")->GetField(FieldCode::ObjectInfo), "förr och nu och sen");
 }
 
 TEST_F(BioPageTest, ARecordWithoutPersonDataShowsNoNames)

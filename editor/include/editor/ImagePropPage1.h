@@ -22,6 +22,8 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // Shows the Bio page's object information when it was changed there after here.
+    BOOL OnSetActive() override;
 
     // 1 when the page has a window and a record and shows the record, else 0.
     int LoadImageData();

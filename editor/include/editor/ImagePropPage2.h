@@ -24,6 +24,8 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // Shows the Basic page's object information when it was changed there after here.
+    BOOL OnSetActive() override;
 
     // False without a window or a record; otherwise shows the record and answers true.
     bool LoadImageData();
@@ -33,6 +35,8 @@ public:
     // When the information text was last changed here: 0 since the load, else a stamp that
     // orders it against the Basic page's change of the same field.
     uint64_t InfoChangeStamp() const { return m_infoChanged; }
+    // Takes the information text that the other page changed later, as if loaded.
+    void TakeInfo(const CString& text, uint64_t changed);
     // Set by the sheet: when the Basic page last changed the information (0: not since the load).
     uint64_t m_basicInfoChanged = 0;
 
