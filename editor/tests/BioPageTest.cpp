@@ -373,6 +373,26 @@ TEST_F(BioPageTest, TheMiddleSymbolOfALinkedFileShowsTheTargetInPlaceAfterAsking
     EXPECT_NE(saved->m_pBio->m_pEvents->front()->m_pLink, nullptr);
 }
 
+TEST_F(BioPageTest, TheMiddleSymbolBringsForwardTheWindowThatShowsTheTargetAlready)
+{
+    const fs::path b = fs::canonical(folder.path()) / "b.jpg";
+    CMainFrame& frame = startWith([&](CImageData& record) {
+        std::vector<std::unique_ptr<CEventData>> events;
+        events.push_back(event(77, "1923", b.string()));
+        addEvents(record, std::move(events));
+    });
+    CImagePropPage2& page = bioPage();
+    CImageProperty& first = window();
+    doubleClickRow(frame, 1);
+    CImageProperty& other = windowOf(b);
+    ASSERT_NE(&other, &first);
+
+    doubleClickRow(page.m_listEvents, 0, 25);
+    EXPECT_EQ(first.GetImageData()->GetPath(), (root / "a.jpg").string()) << "no second window on b.jpg";
+    EXPECT_EQ(&windowOf(b), &other);
+    EXPECT_EQ(::GetActiveWindow(), other.m_hWnd);
+}
+
 TEST_F(BioPageTest, TheRightSymbolOfALinkedFileOpensItsOneRecordWindow)
 {
     const fs::path b = fs::canonical(folder.path()) / "b.jpg";
