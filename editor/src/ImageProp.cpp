@@ -4,8 +4,7 @@
 #include "resources/ResourceIds.h"
 
 CImageProp::CImageProp()
-    : m_page2(IDD_RECORD_BIO)
-    , m_page3(IDD_RECORD_MULTI)
+    : m_page3(IDD_RECORD_MULTI)
     , m_page4(IDD_RECORD_MAP)
 {
     AddPage(&m_page1);
@@ -24,12 +23,15 @@ BOOL CImageProp::OnInitDialog()
 int CImageProp::LoadPages(CImageData* record)
 {
     m_pImageData = record;
-    if (record)
+    if (record) {
         m_page1.m_pImageData = record;
+        m_page2.m_pRecord = record;
+    }
     ChooseActivePage();
     if (!m_hWnd)
         return 0;
     m_page1.LoadImageData();
+    m_page2.LoadImageData();
     return 1;
 }
 
@@ -37,19 +39,25 @@ bool CImageProp::SavePages(CImageData* record)
 {
     if (!record || record != m_pImageData || !m_hWnd)
         return false;
-    return m_page1.SaveImageData();
+    // Basic first: the Bio page's copy of the object information goes in after it only when
+    // it was changed there later.
+    bool stored = m_page1.SaveImageData();
+    m_page2.m_basicInfoChanged = m_page1.m_infoChanged;
+    stored = m_page2.SaveImageData() || stored;
+    return stored;
 }
 
 bool CImageProp::IsModified() const
 {
     if (!m_pImageData || !m_hWnd)
         return false;
-    return m_page1.m_bModified;
+    return m_page1.m_bModified || m_page2.m_bModified;
 }
 
 void CImageProp::ClearModified()
 {
     m_page1.m_bModified = false;
+    m_page2.m_bModified = false;
 }
 
 void CImageProp::ChooseActivePage()

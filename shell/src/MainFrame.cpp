@@ -8,6 +8,7 @@
 #include "shell/BrowseForFolder.h"
 #include "shell/DirectoryWalker.h"
 #include "shell/KavelApp.h"
+#include "shell/LinkMessages.h"
 #include "shell/ListCells.h"
 #include "shell/SettingsDlg.h"
 #include "shell/ShellHooks.h"
@@ -86,6 +87,7 @@ ON_COMMAND(ShellId::JpegBox, OnTypeFilterJpeg)
 ON_COMMAND(ShellId::PdfBox, OnTypeFilterPdf)
 ON_COMMAND(ShellId::FoldersBox, OnTypeFilterFolders)
 ON_NOTIFY(NM_DBLCLK, AFX_IDW_PANE_FIRST, OnListDblClk)
+ON_REGISTERED_MESSAGE(WM_OPENKAVELLINK, OnOpenLink)
 ON_NOTIFY(CHtmlToolTip::kDisplayNotify, 0, OnListNotify)
 END_MESSAGE_MAP()
 

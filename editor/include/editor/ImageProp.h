@@ -5,6 +5,7 @@
 // loads and stores nothing.
 
 #include "editor/ImagePropPage1.h"
+#include "editor/ImagePropPage2.h"
 #include "platform/afx.h"
 
 class CImageData;
@@ -27,8 +28,8 @@ public:
     void ChooseActivePage();
 
     CImagePropPage1 m_page1;
-    // The Bio, Multi and Map pages show their templates; their fields come with their own work.
-    CPropertyPage m_page2;
+    CImagePropPage2 m_page2;
+    // The Multi and Map pages show their templates; their fields come with their own work.
     CPropertyPage m_page3;
     CPropertyPage m_page4;
     CImageData* m_pImageData = nullptr;
