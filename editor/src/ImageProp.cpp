@@ -5,8 +5,6 @@
 
 CImageProp::CImageProp()
     : m_page2(IDD_RECORD_BIO)
-    , m_page3(IDD_RECORD_MULTI)
-    , m_page4(IDD_RECORD_MAP)
 {
     AddPage(&m_page1);
     AddPage(&m_page2);
@@ -24,12 +22,17 @@ BOOL CImageProp::OnInitDialog()
 int CImageProp::LoadPages(CImageData* record)
 {
     m_pImageData = record;
-    if (record)
+    if (record) {
         m_page1.m_pImageData = record;
+        for (CRegionPage* page : regionPages())
+            page->SetImageData(record);
+    }
     ChooseActivePage();
     if (!m_hWnd)
         return 0;
     m_page1.LoadImageData();
+    for (CRegionPage* page : regionPages())
+        page->LoadImageData();
     return 1;
 }
 
@@ -37,19 +40,29 @@ bool CImageProp::SavePages(CImageData* record)
 {
     if (!record || record != m_pImageData || !m_hWnd)
         return false;
-    return m_page1.SaveImageData();
+    bool stored = m_page1.SaveImageData();
+    for (CRegionPage* page : regionPages())
+        stored = page->SaveImageData() || stored;
+    return stored;
 }
 
 bool CImageProp::IsModified() const
 {
     if (!m_pImageData || !m_hWnd)
         return false;
-    return m_page1.m_bModified;
+    return m_page1.m_bModified || m_page3.m_bModified || m_page4.m_bModified;
 }
 
 void CImageProp::ClearModified()
 {
     m_page1.m_bModified = false;
+    for (CRegionPage* page : regionPages())
+        page->m_bModified = false;
+}
+
+std::array<CRegionPage*, 2> CImageProp::regionPages()
+{
+    return {&m_page3, &m_page4};
 }
 
 void CImageProp::ChooseActivePage()

@@ -5,7 +5,11 @@
 // loads and stores nothing.
 
 #include "editor/ImagePropPage1.h"
+#include "editor/ImagePropPage3.h"
+#include "editor/ImagePropPage4.h"
 #include "platform/afx.h"
+
+#include <array>
 
 class CImageData;
 
@@ -27,9 +31,12 @@ public:
     void ChooseActivePage();
 
     CImagePropPage1 m_page1;
-    // The Bio, Multi and Map pages show their templates; their fields come with their own work.
+    // The Bio page shows its template; its fields come with its own work.
     CPropertyPage m_page2;
-    CPropertyPage m_page3;
-    CPropertyPage m_page4;
+    CImagePropPage3 m_page3;
+    CImagePropPage4 m_page4;
     CImageData* m_pImageData = nullptr;
+
+private:
+    std::array<CRegionPage*, 2> regionPages();
 };
