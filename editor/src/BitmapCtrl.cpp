@@ -74,7 +74,7 @@ CBitmapCtrl::~CBitmapCtrl()
     m_pRubberband.reset();
     if (m_dcMem.GetSafeHdc()) {
         if (m_pOldBitmap)
-            m_dcMem.SelectObject(m_pOldBitmap);
+            ::SelectObject(m_dcMem.GetSafeHdc(), m_pOldBitmap);
         m_pBitmapMem.reset();
         m_dcMem.DeleteDC();
     }
@@ -98,7 +98,7 @@ BOOL CBitmapCtrl::Create(DWORD style, const RECT& rect, CWnd* parent)
         if (!m_pBitmapMem->CreateCompatibleBitmap(
                 &dc, std::max(1, m_rcClient.Width()), std::max(1, m_rcClient.Height())))
             return FALSE;
-        m_pOldBitmap = m_dcMem.SelectObject(m_pBitmapMem.get());
+        m_pOldBitmap = ::SelectObject(m_dcMem.GetSafeHdc(), static_cast<HBITMAP>(*m_pBitmapMem));
         m_dcMem.SelectStockObject(ANSI_VAR_FONT);
         m_dcMem.SetBkMode(TRANSPARENT);
     }

@@ -30,7 +30,7 @@ void CRubberband::Begin(UINT, CPoint point)
     // The context's own white brush and black pen: inverted twice, both give the screen back.
     m_nOldRop = ::SetROP2(m_pDC->GetSafeHdc(), R2_NOTXORPEN);
     if (m_pen.GetSafeHandle())
-        m_pOldPen = m_pDC->SelectObject(&m_pen);
+        m_pOldPen = ::SelectObject(m_pDC->GetSafeHdc(), static_cast<HPEN>(m_pen));
     draw();
 }
 
@@ -53,7 +53,7 @@ CRect CRubberband::End(UINT, CPoint)
         ::ReleaseCapture();
     ::SetROP2(m_pDC->GetSafeHdc(), m_nOldRop);
     if (m_pOldPen)
-        m_pDC->SelectObject(m_pOldPen);
+        ::SelectObject(m_pDC->GetSafeHdc(), m_pOldPen);
     m_pOldPen = nullptr;
     m_pDC.reset();
     m_bActive = false;

@@ -435,6 +435,9 @@ TEST_F(RegionPageTest, ClosingTheWindowWithASelectedRegionsHandlesShownFreesEver
     HWND handle = dynamic_cast<CWinSelectionHandle*>(page.m_canvas.m_pSelection->m_pHandles[0].get())
                       ->m_pWindow->m_hWnd;
     ASSERT_TRUE(::IsWindowVisible(handle));
+    // An idle time between, as the program's loop has: the temporary wrappers of drawing
+    // objects go then, and nothing may keep one to the end.
+    AfxDeleteTempMaps();
     window.SendMessage(WM_COMMAND, IDCANCEL);
     driver.pump();
     EXPECT_EQ(FindRecordWindow((folder / "h.jpg").string()), nullptr);

@@ -70,7 +70,9 @@ public:
     HCURSOR m_hCursorHand = nullptr;
     CDC m_dcMem;
     std::unique_ptr<CBitmap> m_pBitmapMem;
-    CGdiObject* m_pOldBitmap = nullptr;
+    // What selecting the memory bitmap replaced, selected back at the end (a handle: the
+    // wrapper SelectObject answers lives only until the next idle time).
+    HGDIOBJ m_pOldBitmap = nullptr;
     CImageData* m_pImageData = nullptr;
     CMapItem* m_pSelMapItem = nullptr;
     CMultiItem* m_pSelMultiItem = nullptr;

@@ -24,7 +24,7 @@ public:
     bool IsActive() const { return m_bActive; }
 
     CWnd* m_pCanvas = nullptr;
-    CGdiObject* m_pOldPen = nullptr;
+    HGDIOBJ m_pOldPen = nullptr; // a handle: SelectObject's wrapper lives only until idle time
     std::unique_ptr<CClientDC> m_pDC;
     bool m_bActive = false;
     CPen m_pen;
