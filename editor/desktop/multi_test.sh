@@ -68,18 +68,43 @@ rectangle_x=$((X + 55)) rectangle_y=$((Y + 209))
 picture_x=$((X + 87)) picture_y=$((Y + 115))
 save_x=$((X + 747)) save_y=$((Y + 545))
 
-xdotool mousemove "$multi_tab_x" "$multi_tab_y" click 1
-sleep 0.5
-xdotool mousemove "$rectangle_x" "$rectangle_y" click 1
-sleep 0.3
-# From (40, 30) to (240, 180) of the picture, in steps as a hand moves.
-xdotool mousemove $((picture_x + 40)) $((picture_y + 30)) mousedown 1
-for step in 1 2 3 4 5; do
-    xdotool mousemove $((picture_x + 40 + 40 * step)) $((picture_y + 30 + 30 * step))
-    sleep 0.05
+# The colour of a screen pixel, as #RRGGBB.
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1; }
+# Waits until the pixel has the colour; false when it does not within the wait (or the
+# given number of seconds).
+wait_pixel() {
+    for _ in $(seq $((${4:-$desktop_wait} * 4))); do
+        [ "$(pixel "$1" "$2")" = "$3" ] && return 0
+        kill -0 "$pid" 2>/dev/null || fail "the program ended"
+        sleep 0.25
+    done
+    return 1
+}
+
+# The Multi page shows the picture with the canvas's grey beside it. A window that has only
+# just appeared may miss a click, so the tab is clicked again until the page shows.
+shown=""
+for try in $(seq 20); do
+    xdotool mousemove "$multi_tab_x" "$multi_tab_y" click 1
+    wait_pixel $((picture_x + 500)) $((picture_y + 150)) '#808080' 3 && shown=1 && break
 done
-xdotool mouseup 1
-sleep 0.5
+[ -n "$shown" ] || fail "the Multi page did not show the picture"
+# The rectangle tool, then a drag from (40, 30) to (240, 180) of the picture in steps as a hand
+# moves; the new region's outline shows in the colour of new regions. A press lost to a busy
+# machine draws nothing and is tried again.
+drawn=""
+for try in 1 2 3; do
+    xdotool mousemove "$rectangle_x" "$rectangle_y" click 1
+    sleep 0.3
+    xdotool mousemove $((picture_x + 40)) $((picture_y + 30)) mousedown 1
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((picture_x + 40 + 40 * step)) $((picture_y + 30 + 30 * step))
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_pixel $((picture_x + 140)) $((picture_y + 30)) '#2040C0' 10 && drawn=1 && break
+done
+[ -n "$drawn" ] || fail "no region was drawn"
 import -window root "$work/multi_page.png" || fail "no screenshot of the Multi page"
 
 xdotool mousemove "$save_x" "$save_y" click 1

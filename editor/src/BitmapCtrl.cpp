@@ -501,9 +501,12 @@ void CBitmapCtrl::OnLButtonDown(UINT flags, CPoint point)
             if (!item || !zoomedRect(*item).PtInRect(at))
                 continue;
             hit = true;
-            if (item == SelectedRegion())
+            if (item == SelectedRegion()) {
                 m_pSelection->m_bMoving = CanEditRegions();
-            else
+                // The canvas holds the mouse from now on, which asks for no cursor: it is set here.
+                if (m_pSelection->m_bMoving)
+                    ::SetCursor(m_hCursorMove);
+            } else
                 selectOfKind(item);
         }
     }

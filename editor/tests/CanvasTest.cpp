@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "platform/userdisplay.h"
 
 #include <cmath>
 #include <limits>
@@ -301,6 +302,139 @@ TEST_F(CanvasTest, DamagedFractionsFromAFileAreDrawnAndHitWithoutHarm)
     driver.drag(canvas.m_hWnd, {100, 100}, {300, 200});
     driver.pump();
     EXPECT_EQ(record->m_pMultiData->Count(), 4u);
+}
+
+TEST_F(CanvasTest, RegionsAreOutlinedInTheirColourOverThePictureThickerWhenSelectedOrHovered)
+{
+    makeCanvas();
+    showJpeg(400, 300);
+    record->m_pMultiData = std::make_unique<CMapData>();
+    for (const int shape : {RegionShape::Rect, RegionShape::Oval, 7}) {
+        auto item = std::make_unique<CMultiItem>("Anna", 1);
+        item->m_shape = shape;
+        item->m_color = RegionColor{255, 0, 0};
+        record->m_pMultiData->Append(std::move(item));
+    }
+    multiItem(0)->SetRect(0.1, 0.1, 0.5, 0.5); // (40, 30) to (200, 150)
+    multiItem(1)->SetRect(0.6, 0.6, 0.9, 0.9); // (240, 180) to (360, 270)
+    multiItem(2)->SetRect(0.1, 0.6, 0.5, 0.9); // an unknown shape: not drawn
+    canvas.Invalidate();
+    driver.pump();
+    // Client points; the window's edge is two pixels wide.
+    auto pixel = [&](int x, int y) { return driver.windowPixel(canvas.m_hWnd, x + 2, y + 2); };
+    constexpr COLORREF kRed = RGB(255, 0, 0);
+    // How wide the outline is across the point: red pixels from two before to two after it.
+    auto width = [&](int x, int y) {
+        int red = 0;
+        for (int dx = -2; dx <= 2; ++dx)
+            red += pixel(x + dx, y) == kRed;
+        return red;
+    };
+    EXPECT_EQ(pixel(40, 90), kRed);
+    EXPECT_EQ(pixel(199, 90), kRed);
+    EXPECT_EQ(pixel(120, 30), kRed);
+    EXPECT_EQ(width(40, 90), 1);
+    EXPECT_NE(pixel(120, 90), kRed) << "hollow";
+    EXPECT_EQ(pixel(240, 225), kRed) << "the oval's leftmost point";
+    EXPECT_NE(pixel(240, 180), kRed) << "the oval leaves its corners";
+    EXPECT_NE(pixel(240, 90), kRed) << "nothing for an unknown shape";
+    EXPECT_EQ(pixel(500, 350), RGB(0x80, 0x80, 0x80)) << "grey beside the picture";
+
+    driver.moveTo(canvas.m_hWnd, {300, 225});
+    driver.pump();
+    EXPECT_EQ(canvas.m_pHoverMultiItem, multiItem(1));
+    EXPECT_EQ(width(240, 225), 2) << "hovered";
+    driver.click(canvas.m_hWnd, {120, 90});
+    driver.pump();
+    EXPECT_EQ(width(40, 90), 2) << "selected";
+    EXPECT_EQ(width(240, 225), 1) << "no longer hovered";
+}
+
+TEST_F(CanvasTest, TheCursorTellsTheToolALinkedRegionAHandleAndAMove)
+{
+    makeCanvas();
+    showJpeg(400, 300);
+    record->m_pMultiData = std::make_unique<CMapData>();
+    record->m_pMultiData->Append(std::make_unique<CMultiItem>("linked", 1));
+    record->m_pMultiData->Append(std::make_unique<CMultiItem>("plain", 1));
+    multiItem(0)->SetRect(0.1, 0.1, 0.5, 0.5); // (40, 30) to (200, 150)
+    multiItem(0)->SetLink(std::make_unique<CLinkData>("/archive/other.jpg", "other.jpg"));
+    multiItem(1)->SetRect(0.6, 0.6, 0.9, 0.9); // (240, 180) to (360, 270)
+    // The cursor is asked for before the move is handled, so it follows the second move.
+    auto cursorAt = [&](POINT point) {
+        driver.moveTo(canvas.m_hWnd, {point.x - 1, point.y});
+        driver.moveTo(canvas.m_hWnd, point);
+        driver.pump();
+        return driver.display().cursor();
+    };
+    const HCURSOR arrow = ::LoadCursorA(nullptr, IDC_ARROW);
+    const HCURSOR hand = ::LoadCursorA(nullptr, IDC_HAND);
+    EXPECT_EQ(cursorAt({10, 10}), arrow);
+    EXPECT_EQ(cursorAt({100, 100}), hand) << "a linked region";
+    EXPECT_EQ(cursorAt({300, 200}), arrow) << "a region without a link";
+    canvas.SetMode(CBitmapCtrl::Oval);
+    EXPECT_EQ(cursorAt({10, 10}), ::LoadCursorA(nullptr, IDC_CROSS));
+    canvas.SetMode(CBitmapCtrl::Select);
+
+    driver.click(canvas.m_hWnd, {100, 100});
+    EXPECT_EQ(cursorAt({100, 101}), arrow) << "the selected region shows no hand";
+    auto* handle
+        = dynamic_cast<CWinSelectionHandle*>(canvas.m_pSelection->m_pHandles[CSelection::TopRight].get());
+    ASSERT_NE(handle, nullptr);
+    driver.moveTo(handle->m_pWindow->m_hWnd, {4, 4});
+    driver.pump();
+    EXPECT_EQ(driver.display().cursor(), ::LoadCursorA(nullptr, IDC_SIZENESW));
+
+    driver.wait(1000);
+    platform::user::inputMouseButton(
+        platform::user::MouseButton::Left, true, CPoint(10 + 2 + 100, 10 + 2 + 100));
+    driver.pump();
+    EXPECT_EQ(driver.display().cursor(), ::LoadCursorA(nullptr, IDC_SIZEALL)) << "moving";
+    platform::user::inputMouseButton(
+        platform::user::MouseButton::Left, false, CPoint(10 + 2 + 110, 10 + 2 + 110));
+    driver.pump();
+}
+
+TEST_F(CanvasTest, ScrollingStepsByOneOrTwentyPixelsWithinThePicture)
+{
+    makeCanvas(CSize(300, 200));
+    showJpeg(400, 300);
+    const int bottom = canvas.m_nBitmapHeight - canvas.m_rcClient.Height();
+    const int right = canvas.m_nBitmapWidth - canvas.m_rcClient.Width();
+    ASSERT_GT(bottom, 40);
+    ASSERT_GT(right, 40);
+    struct Case {
+        UINT message;
+        int code;
+        int position;
+        int expected;
+    };
+    const Case cases[] = {
+        {WM_VSCROLL, SB_LINEDOWN, 0, 1},
+        {WM_VSCROLL, SB_PAGEDOWN, 0, 21},
+        {WM_VSCROLL, SB_BOTTOM, 0, 22}, // a single step, not a jump to the end
+        {WM_VSCROLL, SB_PAGEUP, 0, 2},
+        {WM_VSCROLL, SB_TOP, 0, 1},
+        {WM_VSCROLL, SB_PAGEUP, 0, 0},
+        {WM_VSCROLL, SB_THUMBTRACK, 5000, bottom},
+        {WM_VSCROLL, SB_LINEDOWN, 0, bottom},
+        {WM_VSCROLL, SB_ENDSCROLL, 0, bottom},
+        {WM_HSCROLL, SB_THUMBPOSITION, 30, 30},
+        {WM_HSCROLL, SB_PAGERIGHT, 0, 50},
+        {WM_HSCROLL, SB_THUMBTRACK, 5000, right},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.message << " " << c.code);
+        canvas.SendMessage(c.message, MAKEWPARAM(c.code, c.position), 0);
+        const POINT scroll = canvas.ScrollPosition();
+        EXPECT_EQ(c.message == WM_VSCROLL ? scroll.y : scroll.x, c.expected);
+        EXPECT_EQ(c.message == WM_VSCROLL ? canvas.m_nScrollY : canvas.m_nScrollX, c.expected);
+    }
+    // The picture moved with the bars: it still fills the corner beside them.
+    canvas.UpdateWindow();
+    driver.pump();
+    EXPECT_NE(driver.windowPixel(canvas.m_hWnd, canvas.m_rcClient.right + 1, canvas.m_rcClient.bottom + 1),
+        RGB(0x80, 0x80, 0x80));
 }
 
 } // namespace
