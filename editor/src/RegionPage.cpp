@@ -29,6 +29,9 @@ constexpr int kLinkImageHeight = 16;
 // Posted to the page itself once the list has made its edit box for an in-place edit.
 constexpr UINT kFillEditBox = WM_APP + 231;
 
+// The bit of a button's type that check boxes and radio buttons have.
+constexpr DWORD kCheckBoxBit = 0x2;
+
 constexpr int kLinkColumn = 0;
 constexpr int kTextColumn = 1;
 
@@ -131,8 +134,8 @@ BOOL CRegionPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     for (CThemedIconButton* tool : {&m_btnSelect, &m_btnOval, &m_btnRectangle}) {
-        // Subclassed, the buttons are owner-drawn, a type with the check-box bit.
-        tool->m_bCheckBox = (tool->GetStyle() & 0xFF & BS_AUTOCHECKBOX) ? TRUE : FALSE;
+        // Subclassed, the buttons are owner-drawn (type 11), a type with the check-box bit.
+        tool->m_bCheckBox = (tool->GetStyle() & kCheckBoxBit) ? TRUE : FALSE;
         tool->SetThemeHelper(&themeHelper());
     }
     m_colorBox.SetThemeHelper(&themeHelper());

@@ -88,7 +88,14 @@ protected:
         driver.wait(1000);
         driver.doubleClick(page.m_listItems.m_hWnd, cellPoint(page, row, column));
         driver.pump();
-        ASSERT_NE(page.m_listItems.SendMessage(LVM_GETEDITCONTROL), 0) << "no edit box";
+        HWND edit = reinterpret_cast<HWND>(page.m_listItems.SendMessage(LVM_GETEDITCONTROL));
+        ASSERT_NE(edit, nullptr) << "no edit box";
+        // The box lies over the cell it edits and starts with the cell's text.
+        CRect box;
+        ::GetWindowRect(edit, &box);
+        page.m_listItems.ScreenToClient(&box);
+        EXPECT_TRUE(box.PtInRect(cellPoint(page, row, column)));
+        EXPECT_EQ(windowText(edit), cell(page, row, column));
         driver.typeText(text);
         driver.key(key);
         driver.pump();
