@@ -10,6 +10,7 @@
 #include "shell/LoaderBlock.h"
 #include "shell/PreviewBar.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,6 +56,8 @@ public:
     void OnTypeFilter();
     void UpdateCountLabels();
     void SelectViewModeItem(int mode);
+    // Shows or hides the preview bar at once.
+    void ShowPreviewBar(bool show);
     void OpenImageProperty(CImageData& record);
     bool IsLoaderRunning() const { return m_loader.running; }
     // The HTML text of the list's tip over the record's row; "" without a record.
@@ -89,6 +92,7 @@ protected:
     afx_msg LRESULT OnSetMessageString(WPARAM id, LPARAM text);
     afx_msg void OnFileClose();
     afx_msg void OnFind();
+    afx_msg void OnFindAny();
     afx_msg void OnOpenFolder();
     afx_msg void OnOpenFile();
     afx_msg void OnPreferences();
@@ -108,6 +112,9 @@ protected:
 private:
     bool SetupToolbarControls();
     void SetupListColumns();
+    void SetupPreviewBar();
+    // Makes the records that match the window's search results and shows them.
+    void showSearchResults(const std::function<bool(const CImageData&)>& matches);
     void toggleTypeBox(CButton* box);
     // Asks the metadata worker to stop and waits for it, looking every `pollMs`.
     void stopLoader(DWORD pollMs);
