@@ -112,9 +112,6 @@ protected:
 private:
     bool SetupToolbarControls();
     void SetupListColumns();
-    void SetupPreviewBar();
-    // Makes the records that match the window's search results and shows them.
-    void showSearchResults(const std::function<bool(const CImageData&)>& matches);
     void toggleTypeBox(CButton* box);
     // Asks the metadata worker to stop and waits for it, looking every `pollMs`.
     void stopLoader(DWORD pollMs);
@@ -127,4 +124,7 @@ private:
     bool releaseRecords(bool mayRefuse);
     // "N: " for a further window, then the product word and " - ".
     std::string titlePrefix() const;
+    void SetupPreviewBar();
+    // Makes the records that match the window's search results and shows them.
+    void showSearchResults(const std::function<bool(const CImageData&)>& matches);
 };
