@@ -83,7 +83,8 @@ TEST(RoundTripTest, ReaderFormsKeepTheirPropertiesAndValues)
 // Packets the reader accepts whose written form was once refused or read back otherwise: a
 // declared prefix that is no name for an element ("1") or that XML keeps ("xmlns"), and a
 // schema's rdf:type from typed nodes, which only a typed node gives back to the schema (as an
-// rdf:type property it moved to the RDF namespace, beside an array there it was refused).
+// rdf:type property it moved to the RDF namespace, beside an array there it was refused), and a
+// field named like a container ("rdf:Bag"), which the trees took for an array item.
 TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
 {
     const char* const fixtures[] = {
@@ -93,6 +94,7 @@ TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
         "typed_nodes_in_order.xmp",
         "typed_node_beyond_ascii.xmp",
         "rdf_type_of_rdf_name.xmp",
+        "field_named_as_container.xmp",
     };
     for (const char* fixture : fixtures) {
         const std::string text
