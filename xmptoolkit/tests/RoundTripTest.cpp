@@ -84,7 +84,8 @@ TEST(RoundTripTest, ReaderFormsKeepTheirPropertiesAndValues)
 // declared prefix that is no name for an element ("1") or that XML keeps ("xmlns"), and a
 // schema's rdf:type from typed nodes, which only a typed node gives back to the schema (as an
 // rdf:type property it moved to the RDF namespace, beside an array there it was refused), and a
-// field named like a container ("rdf:Bag"), which the trees took for an array item.
+// field named like a container ("rdf:Bag"), which the trees took for an array item, and
+// properties named like RDF syntax ("rdf:about"), which are no attributes.
 TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
 {
     const char* const fixtures[] = {
@@ -95,6 +96,7 @@ TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
         "typed_node_beyond_ascii.xmp",
         "rdf_type_of_rdf_name.xmp",
         "field_named_as_container.xmp",
+        "rdf_syntax_names_as_properties.xmp",
     };
     for (const char* fixture : fixtures) {
         const std::string text

@@ -237,11 +237,25 @@ private:
                     return false;
             }
         }
+        // As an attribute the reader would take such a name for RDF syntax, not a property.
+        if (isRdfSyntaxName(element.getNodeName()))
+            return false;
         const std::string value = valueOf(element);
         // Readers fold line breaks and tabs in attribute values into spaces.
         if (HasLineBreakOrTab(value))
             return false;
-        return value.size() <= kShortValueLimit || element.getNodeName() == "rdf:resource";
+        return value.size() <= kShortValueLimit;
+    }
+
+    static bool isRdfSyntaxName(const std::string& name)
+    {
+        static const char* const kNames[] = {"rdf:about", "rdf:aboutEach", "rdf:aboutEachPrefix", "rdf:bagID",
+            "rdf:datatype", "rdf:ID", "rdf:nodeID", "rdf:parseType", "rdf:resource"};
+        for (const char* syntax : kNames) {
+            if (name == syntax)
+                return true;
+        }
+        return false;
     }
 
     void writeShortAttribute(const Element& element)
