@@ -85,7 +85,8 @@ TEST(RoundTripTest, ReaderFormsKeepTheirPropertiesAndValues)
 // schema's rdf:type from typed nodes, which only a typed node gives back to the schema (as an
 // rdf:type property it moved to the RDF namespace, beside an array there it was refused), and a
 // field named like a container ("rdf:Bag"), which the trees took for an array item, and
-// properties named like RDF syntax ("rdf:about"), which are no attributes.
+// properties named like RDF syntax ("rdf:about"), which are no attributes, and an rdf:resource
+// on a description, which flagged the property around it as an rdf:value form without value.
 TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
 {
     const char* const fixtures[] = {
@@ -97,6 +98,7 @@ TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
         "rdf_type_of_rdf_name.xmp",
         "field_named_as_container.xmp",
         "rdf_syntax_names_as_properties.xmp",
+        "resource_on_node_element.xmp",
     };
     for (const char* fixture : fixtures) {
         const std::string text

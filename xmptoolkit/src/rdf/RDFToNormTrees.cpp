@@ -547,9 +547,13 @@ int RDFToNormTrees::processAttributes(Element& element, bool creating)
         setCursorValue(attribute->getValue());
         closeProperty();
         if (resourceNoted) {
+            // Only a property element's own value is the resource; on a description or typed
+            // node (read in these two states) the cursor is the property around it, which
+            // would be flagged without ever getting a value.
             NormTree* tree = currentTree();
             Element* owner = cursor();
-            if (tree && owner && owner != &tree->root())
+            const bool propertyElement = m_state == State::InDescription || m_state == State::InContainer;
+            if (tree && owner && owner != &tree->root() && propertyElement)
                 NormTree::setFlags(*owner, XmpValueForm::InValue);
             resourceNoted = false;
         }
