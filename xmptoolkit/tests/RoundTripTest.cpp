@@ -86,7 +86,8 @@ TEST(RoundTripTest, ReaderFormsKeepTheirPropertiesAndValues)
 // rdf:type property it moved to the RDF namespace, beside an array there it was refused), and a
 // field named like a container ("rdf:Bag"), which the trees took for an array item, and
 // properties named like RDF syntax ("rdf:about"), which are no attributes, and an rdf:resource
-// on a description, which flagged the property around it as an rdf:value form without value.
+// on a description, which flagged the property around it as an rdf:value form without value,
+// and a lone Dublin Core alternative holding fields, whose default language the fields took on.
 TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
 {
     const char* const fixtures[] = {
@@ -99,6 +100,7 @@ TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
         "field_named_as_container.xmp",
         "rdf_syntax_names_as_properties.xmp",
         "resource_on_node_element.xmp",
+        "fields_in_lone_alternative.xmp",
     };
     for (const char* fixture : fixtures) {
         const std::string text
