@@ -17,6 +17,8 @@ packages=(
   strace # injects failing system calls into the save tests
   locales # localedef and the locale sources: number texts are checked under a decimal comma
   xvfb xdotool imagemagick
+  # tools the benchmarks time the program against
+  libvips-tools
 )
 
 missing=()

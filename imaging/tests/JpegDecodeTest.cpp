@@ -167,6 +167,45 @@ TEST_F(JpegFiles, ScaledDecodingAndHeaderOnlyMode)
     EXPECT_EQ(differingBytes(rasterOf(*half.picture), djpeg(jpeg, {"-scale", "1/2"})), 0u);
 }
 
+// A file many times the size of the decoder's input buffer, with comment segments that the
+// reader skips across a refill: the pixels at full and at 1/8 size are djpeg's, and a copy cut
+// off far into the data still decodes.
+TEST_F(JpegFiles, ALargeFileDecodesAcrossBufferRefills)
+{
+    Raster noise{640, 480, 3, {}};
+    noise.pixels.resize(size_t(noise.width) * noise.height * 3);
+    uint32_t state = 99;
+    for (uint8_t& byte : noise.pixels) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(state >> 24);
+    }
+    writePnm(dir / "noise.ppm", noise);
+    const auto plain = cjpeg("plain.jpg", {"-quality", "95"}, "noise.ppm");
+    testsupport::writeText(dir / "comment.txt", std::string(65000, 'k'));
+    const auto jpeg = dir / "commented.jpg";
+    // Two comments of 65,000 bytes: the second one's end lies past the first buffer.
+    const auto once = dir / "once.jpg";
+    testsupport::writeText(
+        once, testsupport::runTool({"wrjpgcom", "-cfile", (dir / "comment.txt").string(), plain.string()}));
+    testsupport::writeText(
+        jpeg, testsupport::runTool({"wrjpgcom", "-cfile", (dir / "comment.txt").string(), once.string()}));
+    const std::vector<uint8_t> bytes = testsupport::readBytes(jpeg);
+    ASSERT_GT(bytes.size(), 400'000u);
+
+    const DecodeResult full = decodeBytes(bytes);
+    ASSERT_TRUE(full.ok) << full.picture->GetLastError();
+    EXPECT_EQ(differingBytes(rasterOf(*full.picture), djpeg(jpeg)), 0u);
+    const DecodeResult eighth = decodeBytes(bytes, [](CPictureJPG& p) { p.SetJpegScale(8); });
+    ASSERT_TRUE(eighth.ok) << eighth.picture->GetLastError();
+    EXPECT_EQ(differingBytes(rasterOf(*eighth.picture), djpeg(jpeg, {"-scale", "1/8"})), 0u);
+
+    const std::vector<uint8_t> cut(
+        bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * 7 / 10));
+    const DecodeResult truncated = decodeBytes(cut);
+    EXPECT_TRUE(truncated.ok) << truncated.picture->GetLastError();
+    EXPECT_EQ(truncated.picture->GetWidth(), 640u);
+}
+
 TEST_F(JpegFiles, TruncatedStreamStillDecodes)
 {
     std::vector<uint8_t> bytes = testsupport::readBytes(cjpeg("cut.jpg", {}));

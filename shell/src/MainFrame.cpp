@@ -86,6 +86,7 @@ ON_COMMAND(ShellId::JpegBox, OnTypeFilterJpeg)
 ON_COMMAND(ShellId::PdfBox, OnTypeFilterPdf)
 ON_COMMAND(ShellId::FoldersBox, OnTypeFilterFolders)
 ON_NOTIFY(NM_DBLCLK, AFX_IDW_PANE_FIRST, OnListDblClk)
+ON_NOTIFY(CHtmlToolTip::kDisplayNotify, 0, OnListNotify)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -150,7 +151,8 @@ BOOL CMainFrame::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* c
 
 BOOL CMainFrame::PreTranslateMessage(MSG* msg)
 {
-    // The list's tooltip takes its relay here when it comes.
+    if (m_wndToolTip.m_hWnd)
+        m_wndToolTip.RelayEvent(msg);
     return CFrameWnd::PreTranslateMessage(msg);
 }
 
@@ -184,7 +186,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar);
     SetupListColumns();
-    // The tooltip and the preview bar join here with their issues.
+    SetupToolTip();
+    // The preview bar joins here with its issue.
     m_pFloatingFrameClass = RUNTIME_CLASS(CSizingBarDockFrame);
     return 0;
 }
@@ -238,6 +241,23 @@ void CMainFrame::SetupListColumns()
     m_wndList.UpdateWindow();
     ::DragAcceptFiles(m_wndList.m_hWnd, TRUE);
     m_wndList.m_pPreviewBar = &m_wndPreviewBar;
+}
+
+void CMainFrame::SetupToolTip()
+{
+    // The window opens without a tip when it cannot be made.
+    if (!m_wndList.m_hWnd || !m_wndToolTip.Create(this, true))
+        return;
+    m_wndToolTip.SetDefaultBehaviour(25);
+    m_wndToolTip.SetDefaultDirection(18);
+    m_wndToolTip.SetDefaultTransparency(12);
+    m_wndToolTip.GetDrawer().SetMaxWidth(256);
+    for (int index = 0; index < 9; ++index)
+        m_wndToolTip.SetSize(index, index == 2 || index == 3 ? 6 : 0);
+    m_wndToolTip.SetCssStyles("body {font-size: 10pt; color:black; font-family:Tahoma}");
+    m_wndToolTip.SetDefaultColors(RGB(220, 220, 255), RGB(220, 220, 250));
+    m_wndToolTip.SetNotify(true);
+    m_wndToolTip.AddTool(&m_wndList);
 }
 
 void CMainFrame::OnSetFocus(CWnd*)
@@ -650,6 +670,17 @@ void CMainFrame::OnListDblClk(NMHDR* header, LRESULT* result)
         OpenImageProperty(*record);
         *result = 1;
     }
+}
+
+void CMainFrame::OnListNotify(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    if (header->hwndFrom != m_wndToolTip.m_hWnd)
+        return;
+    auto* notify = reinterpret_cast<TooltipDisplayNotify*>(header);
+    if (!notify->point || !notify->info)
+        return;
+    AnswerListTip(notify->toolWindow, *notify->point, notify->info->text);
 }
 
 void CMainFrame::OpenImageProperty(CImageData& record)

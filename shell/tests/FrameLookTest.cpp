@@ -59,6 +59,80 @@ TEST_F(FrameLookTest, TheOpenedFileMenuIsDrawnByTheMenuLook)
     }
 }
 
+TEST_F(FrameLookTest, TheMenuBarTakesTheLookWhenTheWindowIsLoaded)
+{
+    CMainFrame& frame = start();
+    HMENU bar = ::GetMenu(frame);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(::GetMenuItemCount(bar), 0);
+    for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE;
+        ASSERT_TRUE(::GetMenuItemInfoA(bar, static_cast<UINT>(i), TRUE, &info));
+        EXPECT_TRUE(info.fType & MFT_OWNERDRAW) << "title " << i;
+    }
+}
+
+// A child whose owner reflects its drawing to it, as the class library does for controls.
+class DrawnChild : public CWnd {
+public:
+    int reflected = 0;
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        if (message == WM_DRAWITEM) {
+            ++reflected;
+            return TRUE;
+        }
+        return CWnd::OnChildNotify(message, wParam, lParam, result);
+    }
+};
+
+TEST_F(FrameLookTest, TheLookDrawsMenuItemsAndControlsDrawThemselves)
+{
+    CMainFrame& frame = start();
+    HMENU file = ::GetSubMenu(::GetMenu(frame), 0);
+    frame.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA | MIIM_ID;
+    ASSERT_TRUE(::GetMenuItemInfoA(file, 0, TRUE, &info));
+    DrawnChild child;
+    ASSERT_TRUE(child.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 10, 10, frame.m_hWnd, nullptr));
+
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 200, 20);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_MENU;
+    item.itemID = info.wID;
+    item.hwndItem = reinterpret_cast<HWND>(file);
+    item.itemData = info.dwItemData;
+    item.hDC = dc;
+    item.rcItem = RECT{0, 0, 200, 20};
+    const BYTE drawn = CMenuLook::DrawCount();
+    frame.SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(CMenuLook::DrawCount(), static_cast<BYTE>(drawn + 1)) << "the menu item";
+    EXPECT_EQ(child.reflected, 0);
+
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = 1;
+    item.hwndItem = child.m_hWnd;
+    frame.SendMessage(WM_DRAWITEM, 1, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(CMenuLook::DrawCount(), static_cast<BYTE>(drawn + 1)) << "the look declines a control";
+    EXPECT_EQ(child.reflected, 1) << "the control draws itself";
+
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    child.DestroyWindow();
+}
+
 TEST_F(FrameLookTest, AToolbarTakenOffItsDockFloatsInTheSizingFrame)
 {
     CMainFrame& frame = start();

@@ -6,6 +6,7 @@
 #include "tooltip/HtmlDrawer.h"
 
 #include "platform/gdi.h"
+#include "platform/userdisplay.h"
 
 namespace {
 
@@ -207,6 +208,128 @@ TEST_F(ListTipTest, ElsewhereNothingChanges)
         EXPECT_EQ(point.y, c.point.y);
         frame.m_loader.running = false;
     }
+}
+
+// The window's own tip, driven as the program's loop drives it: every message is offered to
+// the window before translation, and the virtual clock moves a millisecond at a time.
+class FrameTipTest : public ListTipTest {
+protected:
+    void pumpThroughApp()
+    {
+        MSG m;
+        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (app->PreTranslateMessage(&m))
+                continue;
+            ::TranslateMessage(&m);
+            ::DispatchMessageA(&m);
+        }
+    }
+    void rest(POINT screen, int milliseconds)
+    {
+        platform::user::inputMouseMove(screen);
+        for (int i = 0; i < milliseconds; ++i) {
+            pumpThroughApp();
+            driver.clock().advance(1);
+        }
+        pumpThroughApp();
+    }
+    static bool tipVisible(CMainFrame& frame)
+    {
+        return ::IsWindowVisible(frame.m_wndToolTip.GetSafeHwnd()) != FALSE;
+    }
+};
+
+TEST_F(FrameTipTest, TheTipIsSetUpForTheListAlone)
+{
+    CMainFrame& frame = start();
+    CHtmlToolTip& tip = frame.m_wndToolTip;
+    ASSERT_NE(tip.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(tip.GetDefaultTransparency(), 12u);
+    EXPECT_EQ(tip.GetDrawer().GetMaxWidth(), 256);
+    EXPECT_EQ(tip.GetDrawer().GetCssStyles(), "body {font-size: 10pt; color:black; font-family:Tahoma}");
+    const int sizes[9] = {0, 0, 6, 6, 0, 0, 0, 0, 0};
+    for (int index = 0; index < 9; ++index)
+        EXPECT_EQ(tip.GetSize(index), sizes[index]) << "size " << index;
+    const auto* tools = tip.ToolsOf(frame.m_wndList.m_hWnd);
+    ASSERT_NE(tools, nullptr);
+    ASSERT_EQ(tools->size(), 1u);
+    EXPECT_TRUE(tools->front().text.empty());
+    EXPECT_TRUE(::IsRectEmpty(&tools->front().rect));
+    EXPECT_EQ(tip.ToolsOf(frame.m_hWnd), nullptr);
+}
+
+// The notification as the tip sends it, and the same from a window that is not the tip.
+TEST_F(FrameTipTest, TheWindowAnswersItsOwnTipsNotificationOnly)
+{
+    CMainFrame& frame = startWithRows();
+    const RECT cell = cellRect(frame, 2, 3);
+    const POINT overCell = toScreen(frame, {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    const POINT corner = toScreen(frame, {cell.left + 1, cell.top + 1});
+    const std::string rowTip = CMainFrame::GetItemTooltip(frame.m_wndList.GetRecordAt(2));
+    struct Case {
+        const char* name;
+        HWND from;
+        UINT_PTR id;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"from the tip", frame.m_wndToolTip.m_hWnd, 0, true},
+        {"from the list", frame.m_wndList.m_hWnd, 0, false},
+        {"from the tip with another id", frame.m_wndToolTip.m_hWnd, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        POINT point = overCell;
+        TooltipToolInfo info;
+        info.text = "earlier";
+        TooltipDisplayNotify notify;
+        notify.hdr.hwndFrom = c.from;
+        notify.hdr.idFrom = c.id;
+        notify.hdr.code = CHtmlToolTip::kDisplayNotify;
+        notify.toolWindow = frame.m_wndList.m_hWnd;
+        notify.point = &point;
+        notify.info = &info;
+        EXPECT_EQ(frame.SendMessage(WM_NOTIFY, c.id, reinterpret_cast<LPARAM>(&notify)), 0);
+        EXPECT_EQ(info.text, c.answered ? rowTip : "earlier");
+        const POINT expected = c.answered ? corner : overCell;
+        EXPECT_EQ(point.x, expected.x);
+        EXPECT_EQ(point.y, expected.y);
+    }
+}
+
+TEST_F(FrameTipTest, RestingOverARowShowsItsRecordAndOverTheHeaderNothing)
+{
+    CMainFrame& frame = startWithRows();
+    for (int row = 0; row < frame.m_wndList.GetItemCount(); ++row)
+        frame.m_wndList.GetRecordAt(row)->m_openResult = 0;
+    const RECT cell = cellRect(frame, 1, 2);
+    RECT headerItem{};
+    ::SendMessageA(
+        frame.m_wndList.GetHeaderCtrlHandle(), HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&headerItem));
+
+    rest(
+        toScreen(frame, {(headerItem.left + headerItem.right) / 2, (headerItem.top + headerItem.bottom) / 2}),
+        2000);
+    EXPECT_FALSE(tipVisible(frame)) << "over the header";
+    rest(toScreen(frame, {(cell.left + cell.right) / 2, cellRect(frame, 3, 2).bottom + 30}), 2000);
+    EXPECT_FALSE(tipVisible(frame)) << "below the last row";
+
+    rest(toScreen(frame, {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}), 2000);
+    ASSERT_TRUE(tipVisible(frame));
+    const TooltipToolInfo& shown = frame.m_wndToolTip.GetShownTool();
+    EXPECT_EQ(shown.text, CMainFrame::GetItemTooltip(frame.m_wndList.GetRecordAt(1)));
+    EXPECT_NE(shown.text.find("Headline of b.jpg"), std::string::npos);
+    EXPECT_EQ(shown.behaviour, 25u);
+    EXPECT_EQ(shown.direction, 18u);
+    EXPECT_EQ(shown.transparency, 12u);
+    EXPECT_EQ(shown.beginColor, RGB(220, 220, 255));
+    EXPECT_EQ(shown.endColor, RGB(220, 220, 250));
+
+    // Back over the header the tip goes and does not come again.
+    rest(
+        toScreen(frame, {(headerItem.left + headerItem.right) / 2, (headerItem.top + headerItem.bottom) / 2}),
+        2000);
+    EXPECT_FALSE(tipVisible(frame)) << "back over the header";
 }
 
 } // namespace

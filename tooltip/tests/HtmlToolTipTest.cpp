@@ -1,5 +1,7 @@
 #include "tooltip/HtmlToolTip.h"
 
+#include "PixelCanvas.h"
+
 #include "platform/TestDriver.h"
 #include "platform/afx/ScrollView.h"
 #include "platform/commoncontrols.h"
@@ -223,6 +225,53 @@ TEST_F(ToolTipTest, AnEmptyNotificationShowsNothingAndTheNextMoveStartsOver)
     wait(500);
     EXPECT_EQ(owner.notifications, 2);
     EXPECT_TRUE(visible());
+}
+
+// A program's loop waits while nothing is due; a tip must not keep it awake unless it animates.
+TEST_F(ToolTipTest, OnlyAShownTipWithAnAnimatedPictureRunsATimer)
+{
+    // Whether any timer of the program comes due within a minute from now.
+    auto timerDue = [&] {
+        driver.clock().advance(60000);
+        MSG m;
+        return ::PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE) != FALSE;
+    };
+    auto pressKey = [&] {
+        platform::user::inputKey('A', true);
+        pump();
+        platform::user::inputKey('A', false);
+        pump();
+    };
+    EXPECT_FALSE(timerDue()) << "a hidden tip";
+
+    owner.text.clear();
+    move(POINT{100, 100});
+    wait(500);
+    ASSERT_EQ(owner.notifications, 1);
+    EXPECT_FALSE(visible());
+    EXPECT_FALSE(timerDue()) << "an empty text shows nothing";
+
+    owner.text = "<b>Tuna</b> 1923";
+    move(POINT{102, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    EXPECT_FALSE(timerDue()) << "a shown tip without animation, and without a hide delay";
+
+    HBITMAP strip = makeBitmap(40, 10, [](int x, int) { return x < 20 ? RGB(255, 0, 0) : RGB(0, 0, 255); });
+    tip.GetDrawer().RegisterHandle(7, strip);
+    owner.text = "<ilst handle=7 cx=10 speed=1> Tuna";
+    pressKey();
+    move(POINT{104, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    const int paints = tip.PaintCount();
+    wait(300);
+    EXPECT_EQ(tip.PaintCount(), paints + 3) << "a frame every 100 ms";
+
+    pressKey();
+    EXPECT_FALSE(visible());
+    EXPECT_FALSE(timerDue()) << "the animation stops with the tip";
+    ::DeleteObject(strip);
 }
 
 TEST_F(ToolTipTest, ToolsAreFiledByWindowAndRectangle)

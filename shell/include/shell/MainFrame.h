@@ -9,6 +9,7 @@
 #include "shell/KavelListCtrl.h"
 #include "shell/LoaderBlock.h"
 #include "shell/PreviewBar.h"
+#include "tooltip/HtmlToolTip.h"
 
 #include <memory>
 #include <mutex>
@@ -66,7 +67,8 @@ public:
 
     int m_nFrameNumber = 0;
     LoaderBlock m_loader;
-    // The list's HTML tooltip joins here with the menu look.
+    // The list's HTML tooltip; it sees every message of the window before translation.
+    CHtmlToolTip m_wndToolTip;
     CStatusBar m_wndStatusBar;
     CPreviewBar m_wndPreviewBar;
     CCustomToolBar m_wndToolBar;
@@ -98,6 +100,8 @@ protected:
     afx_msg void OnTypeFilterPdf();
     afx_msg void OnTypeFilterFolders();
     afx_msg void OnListDblClk(NMHDR* header, LRESULT* result);
+    // The tooltip asks for the text under the mouse before it shows.
+    afx_msg void OnListNotify(NMHDR* header, LRESULT* result);
     // The menu look's messages (FrameLook.cpp).
     afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
     afx_msg void OnMeasureItem(int id, MEASUREITEMSTRUCT* item);
@@ -108,6 +112,7 @@ protected:
 private:
     bool SetupToolbarControls();
     void SetupListColumns();
+    void SetupToolTip();
     void toggleTypeBox(CButton* box);
     // Asks the metadata worker to stop and waits for it, looking every `pollMs`.
     void stopLoader(DWORD pollMs);

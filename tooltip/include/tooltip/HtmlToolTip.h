@@ -132,6 +132,7 @@ private:
     void fadeInStep(); // timer 258
     void fadeOutStep(); // timer 259
     void setAutoHideTimer();
+    void startAnimation(); // timer 260, while a shown tip has an animated picture
     void moveTooltip(POINT screenPoint);
     void displayTooltip(POINT point);
     void outputTooltip(HDC dc, int transparency);

@@ -14,6 +14,7 @@ namespace {
 constexpr const char* kClassName = "CHtmlToolTip";
 constexpr int kBalloonSizes[9] = {16, 16, 12, 12, 12, 16, 16, 0, 0};
 constexpr int kPlainSizes[9] = {0, 0, 3, 1, 0, 0, 0, 0, 0};
+constexpr UINT kAnimationStep = 100; // ms between ticks of an animated picture
 } // namespace
 
 CHtmlToolTip::CHtmlToolTip()
@@ -48,7 +49,6 @@ BOOL CHtmlToolTip::Create(CWnd* parent, bool balloon)
         return FALSE;
     SetDefaultSizes(balloon);
     m_drawer.SetCallbackRepaint(m_hWnd, kRepaintMessage, 0);
-    SetTimer(Animate, 100);
     return TRUE;
 }
 
@@ -335,6 +335,7 @@ void CHtmlToolTip::showStep()
         m_state = Shown;
         if (m_hideDelay != 0 && !(m_nextTool.behaviour & NoHideDelay))
             SetTimer(Hide, m_hideDelay);
+        startAnimation();
     }
 }
 
@@ -343,6 +344,7 @@ void CHtmlToolTip::hideStep()
     KillTimer(Show);
     KillTimer(FadeIn);
     KillTimer(Hide);
+    KillTimer(Animate);
     if (m_state == Disappearing)
         return;
     m_state = Disappearing;
@@ -362,6 +364,7 @@ void CHtmlToolTip::fadeInStep()
         KillTimer(FadeIn);
         m_state = Shown;
         setAutoHideTimer();
+        startAnimation();
     }
     repaint();
 }
@@ -387,6 +390,14 @@ void CHtmlToolTip::fadeOutStep()
     }
 }
 
+void CHtmlToolTip::startAnimation()
+{
+    // The animation's step acts only on a shown tip with an animated picture, so only such a
+    // tip runs the timer: a hidden one wakes nobody ten times a second.
+    if (m_state == Shown && ::IsWindowVisible(m_hWnd) && !m_drawer.GetAnimations().empty())
+        SetTimer(Animate, kAnimationStep);
+}
+
 void CHtmlToolTip::setAutoHideTimer()
 {
     if (m_hideDelay != 0 && !(m_shownTool.behaviour & NoHideDelay))
@@ -402,6 +413,7 @@ void CHtmlToolTip::HideTooltip()
     KillTimer(Hide);
     KillTimer(FadeIn);
     KillTimer(FadeOut);
+    KillTimer(Animate);
     if (::IsWindowVisible(m_hWnd)) {
         if (m_shownTool.behaviour & ForgetOnHide)
             forgetShownTool();
@@ -485,7 +497,9 @@ LRESULT CHtmlToolTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             fadeOutStep();
             return 0;
         case Animate:
-            if (::IsWindowVisible(m_hWnd) && m_state == Shown && m_drawer.OnTimer())
+            if (!::IsWindowVisible(m_hWnd) || m_state != Shown)
+                KillTimer(Animate);
+            else if (m_drawer.OnTimer())
                 repaint();
             return 0;
         default:

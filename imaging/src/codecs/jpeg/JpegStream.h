@@ -1,7 +1,10 @@
 #pragma once
 
 // The bridge between libjpeg and a byte stream: one object serves as libjpeg's destination
-// manager (encoding) or source manager (decoding), through a 4096-byte buffer.
+// manager (encoding) or source manager (decoding), through one buffer. The buffer is large
+// because libjpeg-turbo takes its fast entropy decoder only while the buffer still holds 512
+// bytes per block of an MCU (3 KB for 4:2:0 colour); with a 4 KB buffer most of a file went
+// through the slow one.
 
 #include <cstddef>
 #include <cstdio>
@@ -11,7 +14,7 @@
 class CByteStream;
 
 struct CJpegStream {
-    static constexpr size_t kBufferSize = 4096;
+    static constexpr size_t kBufferSize = 64 * 1024;
 
     jpeg_destination_mgr destination;
     jpeg_source_mgr source;

@@ -1,0 +1,132 @@
+#!/bin/bash
+# The browser list's row tip on a desktop of its own (Xvfb), driven by xdotool: the program is
+# started on a folder of two JPEG files (cjpeg) whose records exiftool wrote, a.jpg with the
+# Headline "Kyrka" and b.jpg with one full of tag characters ("<b>Kyrka & torn</table>"). The
+# mouse resting on each row shows a tip within two seconds, light blue over the list; b.jpg's tip
+# has the size of a.jpg's, since its Headline is shown as text and cannot change the tip's
+# layout; resting on the header shows no tip. The screen with b.jpg's tip is kept as tip.png,
+# a.jpg's as tip_plain.png. Without Xvfb or one of the tools the test is skipped (exit code 77).
+# Arguments: the program, a folder for this run's files.
+set -u
+for tool in Xvfb xdotool import compare convert cjpeg exiftool; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (tools/install-deps.sh installs it)"; exit 77; }
+done
+program=$(realpath "$1")
+work=$2
+
+source "$(dirname "$0")/../../platform/display/smoke/desktop_session.sh"
+unset KAVEL_DISPLAY WAYLAND_DISPLAY
+# The program keeps its recent list in this run's folder, not in the user's settings.
+export KAVEL_REGISTRY_FILE="$work/registry"
+# SDL's desktop libraries leave a little behind that the leak checker cannot place; the shell's
+# own code is leak-checked by its unit tests.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+archive="$work/archive"
+mkdir -p "$archive"
+convert -size 64x48 gradient:navy-gold "$work/a.ppm" || fail "convert made no picture"
+cjpeg -quality 90 -outfile "$archive/a.jpg" "$work/a.ppm" || fail "cjpeg failed"
+cp "$archive/a.jpg" "$archive/b.jpg"
+headline='<b>Kyrka & torn</table>'
+exiftool -q -overwrite_original "-XMP-photoshop:Headline=Kyrka" "-XMP-photoshop:City=Visby" "$archive/a.jpg" ||
+    fail "exiftool could not write a.jpg's record"
+exiftool -q -overwrite_original "-XMP-photoshop:Headline=$headline" "-XMP-photoshop:City=Visby" "$archive/b.jpg" ||
+    fail "exiftool could not write b.jpg's record"
+[ "$(exiftool -s3 -XMP-photoshop:Headline "$archive/b.jpg")" = "$headline" ] || fail "b.jpg's Headline was not written"
+
+"$program" "$archive" >"$work/out.txt" 2>"$work/err.txt" &
+pid=$!
+xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
+
+frame=$(wait_window "Kavel - archive .*")
+[[ "$frame" =~ ^[0-9]+$ ]] || fail "the folder's window did not open: $frame"
+eval "$(xdotool getwindowgeometry --shell "$frame")" || fail "the main window cannot be placed"
+# Places in the window (its frame, caption, menu bar and toolbar drawn by the program): the
+# header, the first two rows, and the status bar, where no tip is asked for.
+header_y=$((Y + 73))
+row_y=(0 $((Y + 90)) $((Y + 104)))
+rows_x=$((X + 40))
+wait_drawn "$rows_x" "${row_y[2]}"
+sleep 1 # the metadata worker reads the two records; until it ends the rows have no tip
+
+away() {
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 15))
+}
+
+# Rests the mouse at a point and answers the id of the window that appears within two seconds
+# and stays ("" when none does). The display makes a new top-level window on the desktop twice
+# at its first showing; the first goes at once.
+rest() {
+    local before now window
+    before=$(visible_windows)
+    xdotool mousemove "$1" "$2"
+    for _ in $(seq 40); do
+        now=$(comm -13 <(echo "$before") <(visible_windows))
+        for window in $now; do
+            sleep 0.1
+            visible_windows | grep -qx "$window" && echo "$window" && return 0
+        done
+        sleep 0.05
+    done
+}
+
+# Waits for a window to leave the screen.
+wait_gone() {
+    for _ in $(seq "$desktop_steps"); do
+        visible_windows | grep -qx "$1" || return 0
+        sleep 0.05
+    done
+    fail "the tip did not go when the mouse left the list"
+}
+
+# The tip of a row: rests on it (a loaded machine gets three tries), checks its colour, keeps a
+# screenshot, and leaves its geometry in TIP_X, TIP_Y, TIP_WIDTH and TIP_HEIGHT.
+row_tip() {
+    local row=$1 picture=$2 tip="" try
+    for try in 1 2 3; do
+        away
+        sleep 0.3
+        tip=$(rest "$rows_x" "${row_y[$row]}")
+        [ -n "$tip" ] && break
+        echo "try $try: no tip within two seconds over row $row"
+    done
+    [ -n "$tip" ] || fail "resting on row $row showed no tip"
+    sleep 0.3 # the tip's painting, for the picture only
+    import -window root "$work/$picture" || fail "no screenshot of the tip"
+    local geometry
+    geometry=$(xdotool getwindowgeometry --shell "$tip" 2>/dev/null) || fail "row $row's tip went at once"
+    eval "$(echo "$geometry" | sed 's/^/TIP_/')"
+    # The body is the frame's light blue, 12 % transparent over the white list: bluer than grey.
+    local pixel
+    pixel=$(convert "$work/$picture" -crop "1x1+$((TIP_X + TIP_WIDTH - 30))+$((TIP_Y + TIP_HEIGHT / 2))" \
+        -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
+    local red=$((16#${pixel:1:2})) blue=$((16#${pixel:5:2}))
+    [ "$blue" -ge 240 ] && [ "$((blue - red))" -ge 20 ] || fail "row $row's tip is not light blue: $pixel"
+    away
+    wait_gone "$tip"
+}
+
+row_tip 1 tip_plain.png
+plain="${TIP_WIDTH}x${TIP_HEIGHT}"
+row_tip 2 tip.png
+marked="${TIP_WIDTH}x${TIP_HEIGHT}"
+[ "$plain" = "$marked" ] || fail "the tags of b.jpg's Headline changed its tip: $marked, a.jpg's $plain"
+
+sleep 0.3
+tip=$(rest $((X + 300)) "$header_y")
+[ -z "$tip" ] || fail "resting on the header showed a window: $(xdotool getwindowname "$tip")"
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+
+# The close box at the caption's right end; a click a loaded machine missed is given again.
+for try in 1 2 3; do
+    xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
+    for _ in $(seq $((desktop_steps / 3))); do
+        kill -0 "$pid" 2>/dev/null || break 2
+        sleep 0.05
+    done
+    echo "try $try: the close box did not end the program"
+done
+wait_end
+code=$?
+[ "$code" = 0 ] || fail "the program ended with exit code $code"
+echo "PASS: row tips of $plain light blue on the desktop, tags of a Headline kept as text, none over the header; screenshot $work/tip.png"
