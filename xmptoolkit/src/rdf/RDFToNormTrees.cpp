@@ -48,6 +48,13 @@ bool isRdfSyntax(const std::string& ns)
     return ns == Ns::Rdf || ns.empty();
 }
 
+// The trees name array items after their container: a property or field of such a name would
+// be taken for an item, and so it is passed over like a name the trees cannot hold.
+bool isItemLike(const std::string& ns, const std::string& local)
+{
+    return ns == Ns::Rdf && (local == "Alt" || local == "Bag" || local == "Seq");
+}
+
 } // namespace
 
 const std::string& RDFToNormTrees::prefixOf(const std::string& ns) const
@@ -382,7 +389,7 @@ void RDFToNormTrees::startPropertyLike(Element& element, const ExpandedName& nam
 {
     if (!isItem) {
         // A name whose prefix nothing binds has no namespace to be read into.
-        if (!isReadable(name.ns)) {
+        if (!isReadable(name.ns) || isItemLike(name.ns, name.local)) {
             skip(element);
             return;
         }
@@ -533,16 +540,20 @@ int RDFToNormTrees::processAttributes(Element& element, bool creating)
             continue;
         }
         ++count;
-        if (!creating || !isReadable(name.ns))
+        if (!creating || !isReadable(name.ns) || isItemLike(name.ns, name.local))
             continue;
         chooseNamespace(name.ns, false);
         openProperty(name.ns, name.local);
         setCursorValue(attribute->getValue());
         closeProperty();
         if (resourceNoted) {
+            // Only a property element's own value is the resource; on a description or typed
+            // node (read in these two states) the cursor is the property around it, which
+            // would be flagged without ever getting a value.
             NormTree* tree = currentTree();
             Element* owner = cursor();
-            if (tree && owner && owner != &tree->root())
+            const bool propertyElement = m_state == State::InDescription || m_state == State::InContainer;
+            if (tree && owner && owner != &tree->root() && propertyElement)
                 NormTree::setFlags(*owner, XmpValueForm::InValue);
             resourceNoted = false;
         }

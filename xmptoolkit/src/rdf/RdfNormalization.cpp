@@ -169,8 +169,10 @@ void DefaultDublinCoreLanguage(NormTree& tree)
         if (PropertyForm(property) != XmpPropertyForm::Array
             || ArrayKind(*property) != XmpContainerKind::Alternative || countElementChildren(property) != 1)
             continue;
+        // Only a text takes the default: on an item holding fields or qualifiers the language
+        // would be read back as theirs too, since a language applies to all that lies within.
         Element* item = FirstElementChild(*property);
-        if (!item->getAttributeNode(kLangAttribute))
+        if (!item->getAttributeNode(kLangAttribute) && !FirstElementChild(*item))
             item->setAttribute(kLangAttribute, "x-default");
     }
 }
