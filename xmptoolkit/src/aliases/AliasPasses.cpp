@@ -11,6 +11,7 @@
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpUtility.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace XmpKit {
@@ -19,6 +20,12 @@ namespace {
 bool present(const Data& data, const std::string& ns, const std::string& path)
 {
     return data.lookup(ns, path) != nullptr;
+}
+
+// Whether a write also stamps the change (and writes the metadata date).
+bool stamping(const Data& data)
+{
+    return (data.features & XmpFeature::AutoChangeStamps) && data.clock;
 }
 
 // The simple value of a node, as a query reads it; false for anything else.
@@ -340,10 +347,12 @@ void copyValue(XmpMetadata& metadata, ArrayMemo& memo, Source& source,
 }
 
 // Copies the source member's value onto the target member; any failure ends the copy.
-void propagate(XmpMetadata& metadata, ArrayMemo& memo, Source& source,
-    const std::pair<std::string, std::string>& target, const Reach& reach, uint8_t aliasForm, bool& changed)
+// Answers whether a write was begun.
+bool propagate(XmpMetadata& metadata, ArrayMemo& memo, Source& source,
+    const std::pair<std::string, std::string>& target, const Reach& reach, uint8_t aliasForm)
 {
-    XMP_ASSERT(!metadata.isFeature(XmpFeature::AliasProcessing));
+    const Data& data = MetadataAccess::data(metadata);
+    XMP_ASSERT(!(data.features & XmpFeature::AliasProcessing));
     bool wroteHere = false;
     bool appended = false;
     try {
@@ -352,16 +361,62 @@ void propagate(XmpMetadata& metadata, ArrayMemo& memo, Source& source,
         // A member that cannot take the value keeps its own.
     }
     if (wroteHere) {
-        changed = true;
         source.read = false;
         // An item appended to an array moves no node the memo holds, unless a change stamp
         // wrote a date or an XML value brought a prefix with it.
-        const Data& data = MetadataAccess::data(metadata);
-        if (!appended || (source.form & XmpValueForm::Xml)
-            || ((data.features & XmpFeature::AutoChangeStamps) && data.clock))
+        if (!appended || (source.form & XmpValueForm::Xml) || stamping(data))
             memo.forget();
     }
+    return wroteHere;
 }
+
+// The top-level properties a pass wrote to, to tell whether a second pass would change anything.
+class Written {
+public:
+    void add(const std::string& ns, const std::string& path)
+    {
+        const std::string_view step = std::string_view(path).substr(0, path.find('/'));
+        if (!m_properties.empty() && m_properties.back().first == ns && m_properties.back().second == step)
+            return;
+        m_properties.emplace_back(ns, std::string(step));
+    }
+
+    // True when a second pass would end where this one did. That pass removes every alias
+    // present with its actual, lists the leaves and copies them as this one did. When this pass
+    // wrote only to aliases it made (absent when its copying began) whose actuals are present,
+    // that removal leaves the trees as this pass found them before copying, and the second pass
+    // makes the same copies again. Anything else (a write to an actual or to an alias that was
+    // there, a change stamp) is left to the second pass.
+    bool settled(const Data& data, const std::vector<bool>& aliasAtStart) const
+    {
+        if (m_properties.empty())
+            return true;
+        if (stamping(data))
+            return false;
+        std::vector<const Node*> removable;
+        size_t row = 0;
+        for (const auto& [alias, actual] : Aliases().rows) {
+            const Node* node = data.lookup(alias.first, alias.second);
+            if (node && present(data, actual.actualNS, actual.actualPath)) {
+                if (aliasAtStart[row])
+                    return false;
+                removable.push_back(node);
+            }
+            ++row;
+        }
+        for (const auto& [ns, step] : m_properties) {
+            if (step.empty() || step.find_first_of("@*[]=()") != std::string::npos)
+                return false;
+            const Node* node = data.lookup(ns, step);
+            if (node && std::find(removable.begin(), removable.end(), node) == removable.end())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_properties;
+};
 
 // True when two elements hold the same value: the same flags, texts and child elements.
 bool sameContent(const Element& a, const Element& b)
@@ -392,26 +447,38 @@ bool sameContent(const Element& a, const Element& b)
 
 } // namespace
 
-bool SyncAliases(XmpMetadata& metadata, bool* changed)
+bool SyncAliases(XmpMetadata& metadata, bool* changed, bool* settled)
 {
-    XMP_ASSERT(!metadata.isFeature(XmpFeature::AliasProcessing));
     Data& data = MetadataAccess::data(metadata);
+    XMP_ASSERT(!(data.features & XmpFeature::AliasProcessing));
     bool unreported = false;
     bool& wrote = changed ? *changed : unreported;
     wrote = false;
+    bool unasked = false;
+    bool& done = settled ? *settled : unasked;
+    done = false;
     try {
         bool copying = false;
+        // Which aliases are there when the copying begins.
+        std::vector<bool> aliasAtStart;
+        aliasAtStart.reserve(Aliases().rows.size());
         for (const auto& [alias, row] : Aliases().rows) {
             const bool hasAlias = present(data, alias.first, alias.second);
             const bool hasActual = present(data, row.actualNS, row.actualPath);
             if (hasAlias && hasActual) {
                 wrote = true;
                 data.remove(alias.first, alias.second); // the actual's value wins
+                // (a packet may hold the same property twice: one removal leaves the other)
+                aliasAtStart.push_back(present(data, alias.first, alias.second));
+            } else {
+                aliasAtStart.push_back(hasAlias);
             }
             copying = copying || hasAlias || hasActual;
         }
-        if (!copying)
+        if (!copying) {
+            done = true;
             return true;
+        }
         // The leaves of the aliased properties, listed before anything is copied.
         const auto& aliased = Aliases().steps;
         Leaves leaves;
@@ -425,6 +492,7 @@ bool SyncAliases(XmpMetadata& metadata, bool* changed)
         ItemResolution lastItem;
         TargetList targets;
         ArrayMemo memo;
+        Written written;
         // How each target is read: of the last item resolution (its index is lastN), and of
         // the current leaf.
         std::vector<Reach> itemReaches, reaches;
@@ -482,10 +550,14 @@ bool SyncAliases(XmpMetadata& metadata, bool* changed)
             if (!source.member)
                 continue;
             for (size_t i = 0; i < targets.size(); ++i) {
-                if (&targets[i] != source.member)
-                    propagate(metadata, memo, source, targets[i], reaches[i], aliasForm, wrote);
+                if (&targets[i] != source.member
+                    && propagate(metadata, memo, source, targets[i], reaches[i], aliasForm)) {
+                    wrote = true;
+                    written.add(targets[i].first, targets[i].second);
+                }
             }
         }
+        done = written.settled(data, aliasAtStart);
         return true;
     } catch (...) {
         data.features &= ~XmpFeature::AliasProcessing;
