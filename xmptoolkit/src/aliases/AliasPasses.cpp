@@ -375,9 +375,12 @@ class Written {
 public:
     void add(const std::string& ns, const std::string& path)
     {
+        // Few properties, each written many times (once per item of an array): each is kept once.
         const std::string_view step = std::string_view(path).substr(0, path.find('/'));
-        if (!m_properties.empty() && m_properties.back().first == ns && m_properties.back().second == step)
-            return;
+        for (const auto& [writtenNS, writtenStep] : m_properties) {
+            if (writtenStep == step && writtenNS == ns)
+                return;
+        }
         m_properties.emplace_back(ns, std::string(step));
     }
 
