@@ -129,8 +129,11 @@ public:
     void forget() { m_entries.clear(); }
 
     // A namespace already found registered (registrations are never taken back).
-    bool registered(const std::string& ns) const { return ns == m_registered; }
-    void noteRegistered(const std::string& ns) { m_registered = ns; }
+    bool registered(const std::string& ns) const
+    {
+        return std::find(m_registered.begin(), m_registered.end(), ns) != m_registered.end();
+    }
+    void noteRegistered(const std::string& ns) { m_registered.push_back(ns); }
 
 private:
     static constexpr size_t kCapacity = 8;
@@ -141,7 +144,7 @@ private:
         NormTree* tree;
     };
     std::vector<Entry> m_entries;
-    std::string m_registered;
+    std::vector<std::string> m_registered; // the few namespaces of alias members
 };
 
 void setLangAltItem(XmpMetadata& metadata, const std::string& ns, const std::string& arrayPath,
