@@ -11,6 +11,7 @@
 #include "shell/PreviewBar.h"
 #include "tooltip/HtmlToolTip.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,6 +58,8 @@ public:
     void OnTypeFilter();
     void UpdateCountLabels();
     void SelectViewModeItem(int mode);
+    // Shows or hides the preview bar at once.
+    void ShowPreviewBar(bool show);
     void OpenImageProperty(CImageData& record);
 
     // Links (MainFrameLinks.cpp). The record a link points to: its absolute path when that
@@ -105,6 +108,7 @@ protected:
     afx_msg LRESULT OnSetMessageString(WPARAM id, LPARAM text);
     afx_msg void OnFileClose();
     afx_msg void OnFind();
+    afx_msg void OnFindAny();
     afx_msg void OnOpenFolder();
     afx_msg void OnOpenFile();
     afx_msg void OnPreferences();
@@ -140,4 +144,7 @@ private:
     bool releaseRecords(bool mayRefuse);
     // "N: " for a further window, then the product word and " - ".
     std::string titlePrefix() const;
+    void SetupPreviewBar();
+    // Makes the records that match the window's search results and shows them.
+    void showSearchResults(const std::function<bool(const CImageData&)>& matches);
 };
