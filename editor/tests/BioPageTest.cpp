@@ -6,6 +6,7 @@
 #include "records/EventData.h"
 #include "records/RelationData.h"
 #include "shell/LinkMessages.h"
+#include "shell/SplashWnd.h"
 
 namespace {
 
@@ -618,6 +619,50 @@ TEST_F(BioPageTest, EachPageShowsTheInformationAsTheOtherLeftIt)
     EXPECT_EQ(windowText(basic), "förr och nu och sen");
     press(shown, IDOK);
     EXPECT_EQ(readRecord(root / "a.jpg")->GetField(FieldCode::ObjectInfo), "förr och nu och sen");
+}
+
+TEST_F(BioPageTest, TheThumbnailOpensThePictureFullSizeButNotForAFolderOrAPdf)
+{
+    root = fs::canonical(folder.path());
+    fs::create_directories(root / "Sub");
+    testsupport::writeText(root / "doc.pdf", "%PDF-1.4\n");
+    makeJpeg(root / "a.jpg", 32, 24);
+    CMainFrame& frame = start();
+    list(frame, {root / "Sub", root / "doc.pdf", root / "a.jpg"});
+    struct Case {
+        int row;
+        fs::path file;
+        long beeps; // information beeps: a picture that cannot be shown
+        bool popUp;
+    };
+    for (const Case& c : {Case{0, root / "Sub", 0, false}, Case{1, root / "doc.pdf", 1, false},
+             Case{2, root / "a.jpg", 0, true}}) {
+        SCOPED_TRACE(c.file.filename().string());
+        const auto before = driver.display().beeps();
+        doubleClickRow(frame, c.row);
+        CImageProperty& shown = windowOf(c.file);
+        shown.m_sheet.SetActivePage(&shown.m_sheet.m_page2);
+        driver.pump();
+        CImagePropPage2& page = shown.m_sheet.m_page2;
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BIO_PICTURE, STN_DBLCLK),
+            reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, IDC_BIO_PICTURE)));
+        driver.pump();
+        const auto& beeps = driver.display().beeps();
+        EXPECT_EQ(std::count(beeps.begin() + static_cast<long>(before.size()), beeps.end(),
+                      static_cast<UINT>(MB_ICONASTERISK)),
+            c.beeps);
+        EXPECT_EQ(CSplashWnd::GetInstance() != nullptr, c.popUp);
+        // A key closes the pop-up; the window is closed after it.
+        const HWND handle = shown.m_hWnd;
+        if (CSplashWnd::GetInstance()) {
+            driver.key(VK_ESCAPE);
+            driver.pump();
+        }
+        EXPECT_EQ(CSplashWnd::GetInstance(), nullptr);
+        if (::IsWindow(handle))
+            ::SendMessageA(handle, WM_COMMAND, IDCANCEL, 0);
+        driver.pump();
+    }
 }
 
 TEST_F(BioPageTest, ARecordWithoutPersonDataShowsNoNames)
