@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <cstring>
 
 IMPLEMENT_DYNAMIC(CRegionPage, CPropertyPage)
 
@@ -67,7 +65,7 @@ bool parsePage(const std::string& typed, int32_t& page)
     const char* end = typed.data() + last + 1;
     int32_t value = 0;
     const auto [stop, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || stop != end || value < 1 || *begin == '+' || *begin == '-')
+    if (error != std::errc() || stop != end || value < 1)
         return false;
     page = value;
     return true;

@@ -257,7 +257,7 @@ TEST_F(RegionPageTest, InPlaceEditsChangeTheTextOrAWholePageNumberAndEscapeChang
     EXPECT_EQ(first->m_page, 3);
     EXPECT_EQ(first->GetText(), "Gamma");
     EXPECT_EQ(cell(page, 0, 2), "3");
-    for (const char* typed : {"x", "0", "-2", "2.5", ""}) {
+    for (const char* typed : {"x", "0", "-2", "+4", "2.5", "3x", ""}) {
         SCOPED_TRACE(typed);
         editCell(page, 0, 2, typed);
         EXPECT_EQ(first->m_page, 3);
