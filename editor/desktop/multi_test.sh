@@ -140,6 +140,8 @@ done
 kill -0 "$pid" 2>/dev/null && fail "closing the main window did not end the program"
 wait "$pid"
 code=$?
+# Ended and reaped: its number may soon be another process's, which the exit step must not stop.
+xvfb_started_pids=("${xvfb_started_pids[@]:1}")
 [ "$code" = 0 ] || fail "the program ended with exit code $code"
 
 # One region, where it was drawn, with its colour and page; the pixels as they were.

@@ -1,6 +1,7 @@
 #include "editor/RegionPage.h"
 
 #include "editor/EditorMessages.h"
+#include "editor/LinkRows.h"
 #include "records/ImageData.h"
 #include "records/RegionItems.h"
 #include "resources/ResourceIds.h"
@@ -10,8 +11,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <cstring>
 
 IMPLEMENT_DYNAMIC(CRegionPage, CPropertyPage)
 
@@ -24,8 +23,8 @@ constexpr int kSliderMax = 200;
 constexpr int kSliderStart = 100;
 // The first view shows the picture about this many pixels high.
 constexpr double kFirstViewHeight = 300.0;
-constexpr int kLinkImageWidth = 54;
-constexpr int kLinkImageHeight = 16;
+// An x of the link column's middle symbol, which follows a link in this record window.
+constexpr int kOpenHereX = 27;
 // Posted to the page itself once the list has made its edit box for an in-place edit.
 constexpr UINT kFillEditBox = WM_APP + 231;
 
@@ -49,10 +48,10 @@ CThemeHelper& themeHelper()
     return helper;
 }
 
-HICON loadIcon(UINT id, int width = 0, int height = 0)
+HICON loadIcon(UINT id)
 {
     return static_cast<HICON>(
-        ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, width, height, 0));
+        ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, 0, 0, 0));
 }
 
 // A page number typed into the list: a whole number from 1 up, else nothing.
@@ -66,7 +65,7 @@ bool parsePage(const std::string& typed, int32_t& page)
     const char* end = typed.data() + last + 1;
     int32_t value = 0;
     const auto [stop, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || stop != end || value < 1 || *begin == '+' || *begin == '-')
+    if (error != std::errc() || stop != end || value < 1)
         return false;
     page = value;
     return true;
@@ -101,6 +100,7 @@ ON_REGISTERED_MESSAGE(WM_SELECTMULTIMAPITEM, OnSelectRegion)
 ON_REGISTERED_MESSAGE(WM_REFRESHMULTMAPLIST, OnRefreshList)
 ON_REGISTERED_MESSAGE(WM_MULTIMAPCHANGED, OnRegionChanged)
 ON_REGISTERED_MESSAGE(WM_OPENMULTIMAPITEM, OnOpenRegion)
+ON_REGISTERED_MESSAGE(WM_LINKDROPPED_231, OnLinkDropped)
 ON_MESSAGE(kFillEditBox, OnFillEditBox)
 END_MESSAGE_MAP()
 
@@ -167,18 +167,9 @@ BOOL CRegionPage::OnInitDialog()
     }
     m_canvas.SetMode(CBitmapCtrl::Select);
 
-    if (m_imageList.Create(kLinkImageWidth, kLinkImageHeight, ILC_COLOR24 | ILC_MASK, 0, 1)) {
-        if (HICON icon = loadIcon(IDI_LINK_ACTIONS, kLinkImageWidth, kLinkImageHeight)) {
-            m_nLinkImage = m_imageList.Add(icon);
-            ::DestroyIcon(icon);
-        }
-        if (HICON icon = loadIcon(IDI_LINK_TARGET, kLinkImageWidth, kLinkImageHeight)) {
-            m_nNoLinkImage = m_imageList.Add(icon);
-            ::DestroyIcon(icon);
-        }
-        if (m_nLinkImage >= 0)
-            m_listItems.SetImageList(&m_imageList, LVSIL_SMALL);
-    }
+    link_rows::CreateLinkImages(m_imageList, m_nLinkImage, m_nNoLinkImage);
+    if (m_nLinkImage >= 0)
+        m_listItems.SetImageList(&m_imageList, LVSIL_SMALL);
     m_colorBox.SetColor(kFirstColour);
     m_canvas.SetColor(kFirstColour);
     LoadImageData();
@@ -377,8 +368,16 @@ void CRegionPage::OnListDoubleClick(NMHDR* header, LRESULT* result)
 {
     const auto* click = reinterpret_cast<NMITEMACTIVATE*>(header);
     *result = 1;
-    if (click->iItem >= 0 && click->iSubItem == kLinkColumn)
-        return; // the link column's actions
+    if (click->iItem >= 0 && click->iSubItem == kLinkColumn) {
+        // The link column's symbols: remove the link, follow it, or choose a target.
+        CRegionItem* item = itemAt(click->iItem);
+        if (item && m_pImageData
+            && link_rows::OnLinkColumnDblClk(*this, *m_pImageData, *item, click->ptAction.x)) {
+            FillList();
+            SetModified();
+        }
+        return;
+    }
     m_listItems.SendMessage(LVM_EDITLABEL, static_cast<WPARAM>(click->iItem));
 }
 
@@ -513,7 +512,23 @@ LRESULT CRegionPage::OnRegionChanged(WPARAM, LPARAM)
     return 1;
 }
 
-LRESULT CRegionPage::OnOpenRegion(WPARAM, LPARAM)
+LRESULT CRegionPage::OnOpenRegion(WPARAM wParam, LPARAM)
 {
+    // The region may have gone since the canvas posted this.
+    auto* item = reinterpret_cast<CRegionItem*>(wParam);
+    if (m_pImageData && holds(item) && item->m_pLink)
+        link_rows::OnLinkColumnDblClk(*this, *m_pImageData, *item, kOpenHereX);
+    return 1;
+}
+
+LRESULT CRegionPage::OnLinkDropped(WPARAM list, LPARAM row)
+{
+    CRegionItem* item = itemAt(link_rows::DroppedOnItem(m_listItems, list, row) ? static_cast<int>(row) : -1);
+    if (!m_pImageData || !item)
+        return 1;
+    if (link_rows::LinkItemToFile(*this, *m_pImageData, *item, m_listItems.m_strDroppedPath)) {
+        FillList();
+        SetModified();
+    }
     return 1;
 }

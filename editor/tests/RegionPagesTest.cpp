@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "controls/FolderPicker.h"
 #include "editor/RegionPage.h"
 #include "records/RegionItems.h"
 
@@ -256,7 +257,7 @@ TEST_F(RegionPageTest, InPlaceEditsChangeTheTextOrAWholePageNumberAndEscapeChang
     EXPECT_EQ(first->m_page, 3);
     EXPECT_EQ(first->GetText(), "Gamma");
     EXPECT_EQ(cell(page, 0, 2), "3");
-    for (const char* typed : {"x", "0", "-2", "2.5", ""}) {
+    for (const char* typed : {"x", "0", "-2", "+4", "2.5", "3x", ""}) {
         SCOPED_TRACE(typed);
         editCell(page, 0, 2, typed);
         EXPECT_EQ(first->m_page, 3);
@@ -420,6 +421,82 @@ TEST_F(RegionPageTest, WithoutAPictureToDrawOnTheToolsAreOffAndADragMakesNothing
         window.SendMessage(WM_COMMAND, IDCANCEL);
         driver.pump();
     }
+}
+
+TEST_F(RegionPageTest, LinksAreMadeByTheLinkColumnOrADropAndFollowedFromTheCanvas)
+{
+    const fs::path root = fs::canonical(folder.path());
+    fs::create_directory(root / "Other");
+    makeJpeg(root / "a.jpg", 400, 300);
+    makeJpeg(root / "b.jpg", 40, 30);
+    {
+        auto record = readRecord(root / "a.jpg");
+        record->m_pMultiData = std::make_unique<CMapData>();
+        auto item = std::make_unique<CMultiItem>("Anna", 1);
+        item->SetRect(0.1, 0.1, 0.5, 0.5); // (40, 30) to (200, 150)
+        record->m_pMultiData->Append(std::move(item));
+        ASSERT_EQ(record->Save(), 0);
+    }
+    CImageProperty& window = open({root / "a.jpg", root / "b.jpg"});
+    CRegionPage& page = window.m_sheet.m_page3;
+    ASSERT_EQ(window.m_sheet.GetActivePage(), &page);
+    CRegionItem& item = *items(window.GetImageData()->m_pMultiData.get()).at(0);
+    auto linkColumn = [&](int x) {
+        ::SetWindowPos(window.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        CRect bounds;
+        page.m_listItems.GetItemRect(0, &bounds, LVIR_BOUNDS);
+        driver.wait(1000);
+        driver.doubleClick(page.m_listItems.m_hWnd, {x, (bounds.top + bounds.bottom) / 2});
+        driver.pump();
+    };
+    EXPECT_EQ(image(page, 0), page.m_nNoLinkImage);
+
+    // Beside the one symbol of an unlinked row nothing happens; on it, a folder is chosen.
+    const size_t modals = driver.display().modalLog().size();
+    linkColumn(10);
+    EXPECT_EQ(driver.display().modalLog().size(), modals);
+    driver.display().answerModal(0, "Select Folder", [&](HWND dialog) {
+        ::SetWindowTextA(::GetDlgItem(dialog, folder_picker::kFolderBoxId), (root / "Other").c_str());
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(folder_picker::kOpenButtonId, BN_CLICKED),
+            reinterpret_cast<LPARAM>(::GetDlgItem(dialog, folder_picker::kOpenButtonId)));
+    });
+    linkColumn(25);
+    ASSERT_NE(item.m_pLink, nullptr);
+    EXPECT_EQ(item.m_pLink->GetURL(), (root / "Other").string());
+    EXPECT_EQ(image(page, 0), page.m_nLinkImage);
+    EXPECT_TRUE(enabled(window, IDOK));
+
+    // A double click on the region follows its link: the folder opens in a further main window.
+    driver.wait(1000);
+    driver.doubleClick(page.m_canvas.m_hWnd, {100, 100});
+    driver.pump();
+    ASSERT_EQ(app->m_frameWindows.GetSize(), 1);
+    EXPECT_EQ(windowText(app->m_frameWindows[0]), "1: Kavel - Other (" + (root / "Other").string() + ")");
+
+    // The left symbol asks, and Yes unlinks; a file dropped on the row links to it after asking.
+    answerBox("Remove Link", IDYES);
+    linkColumn(10);
+    EXPECT_EQ(item.m_pLink, nullptr);
+    EXPECT_EQ(image(page, 0), page.m_nNoLinkImage);
+    answerBox("Create Link", IDYES);
+    CRect bounds;
+    page.m_listItems.GetItemRect(0, &bounds, LVIR_BOUNDS);
+    const POINT onRow{100, (bounds.top + bounds.bottom) / 2};
+    driver.moveTo(page.m_listItems.m_hWnd, onRow);
+    driver.dropFiles(page.m_listItems.m_hWnd, onRow, {(root / "b.jpg").string()});
+    driver.pump();
+    ASSERT_EQ(boxTexts.size(), 2u);
+    EXPECT_EQ(boxTexts[1], "Create link to '" + (root / "b.jpg").string() + "' ?  ");
+    ASSERT_NE(item.m_pLink, nullptr);
+    EXPECT_EQ(item.m_pLink->GetURL(), (root / "b.jpg").string());
+    EXPECT_EQ(image(page, 0), page.m_nLinkImage);
+
+    press(window, IDOK);
+    auto saved = readRecord(root / "a.jpg");
+    const auto read = items(saved->m_pMultiData.get());
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_NE(read[0]->m_pLink, nullptr);
+    EXPECT_EQ(read[0]->m_pLink->GetURL(), (root / "b.jpg").string());
 }
 
 TEST_F(RegionPageTest, ClosingTheWindowWithASelectedRegionsHandlesShownFreesEverything)

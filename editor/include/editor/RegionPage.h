@@ -69,6 +69,7 @@ protected:
     afx_msg LRESULT OnRefreshList(WPARAM, LPARAM);
     afx_msg LRESULT OnRegionChanged(WPARAM, LPARAM);
     afx_msg LRESULT OnOpenRegion(WPARAM item, LPARAM);
+    afx_msg LRESULT OnLinkDropped(WPARAM list, LPARAM row);
     afx_msg LRESULT OnFillEditBox(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
