@@ -2,7 +2,8 @@
 // or a refusal, never a crash, a hang or an internal assertion. What was read is then listed
 // and each value read back, as a record load does, and written again, as a save does: the
 // written packet must read back with the same properties and values. The text is fed whole
-// and again split in two, since a part may end anywhere.
+// and again split in two, since a part may end anywhere; the first is written in the compact
+// layout that files get, the second in the pretty one.
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpMetadata.h"
 
@@ -36,7 +37,7 @@ std::vector<std::string> readBack(const XmpMetadata& metadata)
     return listing;
 }
 
-void parseInTwoParts(const char* text, size_t size, size_t split)
+void parseInTwoParts(const char* text, size_t size, size_t split, uint32_t layout)
 {
     XmpMetadata metadata;
     try {
@@ -50,7 +51,7 @@ void parseInTwoParts(const char* text, size_t size, size_t split)
         return;
     }
     const std::vector<std::string> read = readBack(metadata);
-    const size_t length = metadata.serialize(XmpSerialize::Compact, 0);
+    const size_t length = metadata.serialize(layout, 0);
     std::string written;
     char buffer[4095];
     while (const size_t count = metadata.readSerialization(buffer, sizeof buffer))
@@ -68,8 +69,8 @@ void parseInTwoParts(const char* text, size_t size, size_t split)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* text = size ? reinterpret_cast<const char*>(data) : "";
-    parseInTwoParts(text, size, size);
+    parseInTwoParts(text, size, size, XmpSerialize::Compact);
     if (size > 1)
-        parseInTwoParts(text, size, data[0] % size);
+        parseInTwoParts(text, size, data[0] % size, XmpSerialize::Pretty);
     return 0;
 }

@@ -87,7 +87,8 @@ TEST(RoundTripTest, ReaderFormsKeepTheirPropertiesAndValues)
 // field named like a container ("rdf:Bag"), which the trees took for an array item, and
 // properties named like RDF syntax ("rdf:about"), which are no attributes, and an rdf:resource
 // on a description, which flagged the property around it as an rdf:value form without value,
-// and a lone Dublin Core alternative holding fields, whose default language the fields took on.
+// a lone Dublin Core alternative holding fields, whose default language the fields took on,
+// and a property whose content was passed over, which got no value until it was written empty.
 TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
 {
     const char* const fixtures[] = {
@@ -101,6 +102,7 @@ TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
         "rdf_syntax_names_as_properties.xmp",
         "resource_on_node_element.xmp",
         "fields_in_lone_alternative.xmp",
+        "content_passed_over.xmp",
     };
     for (const char* fixture : fixtures) {
         const std::string text

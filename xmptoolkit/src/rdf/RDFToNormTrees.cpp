@@ -606,8 +606,12 @@ void RDFToNormTrees::endElement(Element& element)
         endOpen(false);
         break;
     case State::InProperty: {
+        // Empty is what gave the property nothing, content passed over included: written
+        // back it is an empty element, which takes the empty value and the language in scope.
         std::string resource;
-        const bool empty = !element.hasChildNodes() && !findAttribute(element, Ns::Rdf, "resource", resource)
+        const Element* property = cursor();
+        const bool empty = (!property || !property->hasChildNodes())
+            && !findAttribute(element, Ns::Rdf, "resource", resource)
             && processAttributes(element, false) == 0;
         endOpen(empty);
         m_simpleValueExpected = false;
