@@ -190,7 +190,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     DockControlBar(&m_wndToolBar);
     SetupListColumns();
     SetupToolTip();
-    // The preview bar joins here with its issue.
     m_pFloatingFrameClass = RUNTIME_CLASS(CSizingBarDockFrame);
     SetupPreviewBar();
     return 0;
