@@ -121,9 +121,6 @@ void CImageProperty::DoDataExchange(CDataExchange* dx)
 BOOL CImageProperty::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    // The header band's white rectangle is painted whenever the window's caption changes its
-    // active look; it must not cover the icon and path drawn on top of it.
-    ModifyStyle(0, WS_CLIPCHILDREN);
     m_hTracked = m_hWnd;
     TrackRecordWindow(m_hTracked);
     m_headerStatic.SetBackgroundColor(kWhite);
@@ -337,6 +334,15 @@ void CImageProperty::OnPaint()
         CRect band;
         m_headerStatic.GetWindowRect(&band);
         ScreenToClient(&band);
+        // The window is painted again whenever its caption changes its active look, without its
+        // children: the band must not cover the icon and the path that lie on it.
+        for (CWnd* child : {static_cast<CWnd*>(&m_iconStatic), static_cast<CWnd*>(&m_pathLink)})
+            if (child->GetSafeHwnd() && child->IsWindowVisible()) {
+                CRect place;
+                child->GetWindowRect(&place);
+                ScreenToClient(&place);
+                dc.ExcludeClipRect(&place);
+            }
         CBrush* old = dc.SelectObject(CBrush::FromHandle(static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH))));
         dc.Rectangle(&band);
         dc.SelectObject(old);
