@@ -55,8 +55,7 @@ bool CImageProp::IsModified() const
 {
     if (!m_pImageData || !m_hWnd)
         return false;
-    return m_page1.m_bModified || m_page2.m_bModified || m_page3.m_bModified
-        || m_page4.m_bModified;
+    return m_page1.m_bModified || m_page2.m_bModified || m_page3.m_bModified || m_page4.m_bModified;
 }
 
 void CImageProp::ClearModified()
@@ -82,4 +81,10 @@ void CImageProp::ChooseActivePage()
         SetActivePage(&m_page4);
     else
         SetActivePage(&m_page1);
+}
+
+bool CImageProp::IsRecordWindowKey(const MSG* msg)
+{
+    const bool key = msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR;
+    return key && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
 }

@@ -159,6 +159,8 @@ BOOL CImagePropPage1::PreTranslateMessage(MSG* msg)
 {
     if (CSplashWnd::FilterMessage(msg))
         return TRUE;
+    if (CImageProp::IsRecordWindowKey(msg))
+        return FALSE;
     return CPropertyPage::PreTranslateMessage(msg);
 }
 

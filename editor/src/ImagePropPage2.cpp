@@ -156,6 +156,8 @@ BOOL CImagePropPage2::PreTranslateMessage(MSG* msg)
 {
     if (CSplashWnd::FilterMessage(msg))
         return TRUE;
+    if (CImageProp::IsRecordWindowKey(msg))
+        return FALSE;
     return CPropertyPage::PreTranslateMessage(msg);
 }
 

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "platform/userdisplay.h"
 #include "shell/KavelListCtrl.h"
 
 namespace {
@@ -220,6 +221,11 @@ TEST_F(RecordWindowTest, TheHeaderKeepsItsIconAndPathWhenAnotherWindowIsActive)
     driver.pump();
     const HWND icon = ::GetDlgItem(window.m_hWnd, IDC_RECORD_KIND_ICON);
     const HWND path = ::GetDlgItem(window.m_hWnd, IDC_RECORD_PATH);
+    // A place on the band beside the path, where nothing but the band's white is drawn.
+    RECT band{};
+    ::GetWindowRect(::GetDlgItem(window.m_hWnd, IDC_RECORD_HEADER), &band);
+    const POINT blank{band.right - 8, (band.top + band.bottom) / 2};
+    ASSERT_EQ(driver.screenPixel(blank.x, blank.y), RGB(255, 255, 255));
     ASSERT_GT(inkIn(driver, icon), 0) << "the icon is drawn";
     ASSERT_GT(inkIn(driver, path), 0) << "the path is drawn";
     // The window loses and regains its active caption, as when another window is chosen: its
@@ -229,7 +235,57 @@ TEST_F(RecordWindowTest, TheHeaderKeepsItsIconAndPathWhenAnotherWindowIsActive)
         driver.pump();
         EXPECT_GT(inkIn(driver, icon), 0) << "the icon stays";
         EXPECT_GT(inkIn(driver, path), 0) << "the path stays";
+        EXPECT_EQ(driver.screenPixel(blank.x, blank.y), RGB(255, 255, 255)) << "the band stays white";
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace editortest;
+
+// A key pressed and let go, its messages taken as the program's own loop takes them: offered
+// to the windows from the focus up before they are dispatched.
+void programKey(int virtualKey)
+{
+    for (const bool down : {true, false}) {
+        platform::user::inputKey(virtualKey, down);
+        MSG m;
+        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!AfxPreTranslateMessage(&m)) {
+                ::TranslateMessage(&m);
+                ::DispatchMessageA(&m);
+            }
+    }
+}
+
+TEST_F(RecordWindowTest, EnterInAFieldSavesAndEscapeAsksAndCloses)
+{
+    CMainFrame& frame = startWithFive();
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(files[0]);
+
+    // Enter in a field is the default button, Save.
+    typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby");
+    programKey(VK_RETURN);
+    EXPECT_EQ(readRecord(files[0])->GetField(FieldCode::Headline), "Kyrkby");
+    EXPECT_FALSE(enabled(window, IDOK));
+
+    // Enter in the object information starts a new line and saves nothing.
+    typeInto(window, IDC_BASIC_OBJECT_INFORMATION, "a");
+    programKey(VK_RETURN);
+    driver.typeText("b");
+    driver.pump();
+    EXPECT_TRUE(enabled(window, IDOK));
+    EXPECT_EQ(readRecord(files[0])->GetField(FieldCode::ObjectInfo), "");
+
+    // Escape is the close box: it asks about the edit, then closes the window.
+    answerBox("Save", IDYES);
+    programKey(VK_ESCAPE);
+    EXPECT_EQ(boxTexts.size(), 1u);
+    EXPECT_EQ(FindRecordWindow(files[0].string()), nullptr);
+    EXPECT_EQ(readRecord(files[0])->GetField(FieldCode::ObjectInfo), "a\nb");
 }
 
 } // namespace

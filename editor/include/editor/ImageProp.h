@@ -30,6 +30,9 @@ public:
     void ClearModified();
     // Multi when the record has multi items, else Map when it has map items, else Basic.
     void ChooseActivePage();
+    // Enter and Escape typed on a page belong to the record window (Save and close), not to the
+    // page, which has no buttons of its own: a page leaves them to the window.
+    static bool IsRecordWindowKey(const MSG* msg);
 
     CImagePropPage1 m_page1;
     CImagePropPage2 m_page2;
