@@ -35,6 +35,7 @@ wait_until() {
     until "$@"; do
         now=${EPOCHREALTIME//[!0-9]/}
         if [ -n "${pid:-}" ] && ! kill -0 "$pid" 2>/dev/null; then
+            "$@" && return 0 # it came as the program ended
             echo "gave up waiting for $what: the program ended" >&2
             return 1
         fi
