@@ -63,6 +63,31 @@ TEST_F(NamespaceRegistry, RegistrationRules)
     EXPECT_EQ(GetNamespaces().size(), 29u + 6u) << "empty URI and prefix add nothing";
 }
 
+TEST_F(NamespaceRegistry, PrefixesNoElementNameCanCarryAreGenerated)
+{
+    // A packet's declarations register these as well: "xmlns:1" or "xmlns:a:b" are attribute
+    // names a parser takes, but no element or attribute name written with them reads back.
+    struct Case {
+        const char* uri;
+        const char* prefix;
+        const char* expectedPrefix;
+    };
+    const Case cases[] = {
+        {"http://example.com/a/", "1", "_1"},
+        {"http://example.com/b/", "-x", "_2"},
+        {"http://example.com/c/", "a:b", "_3"},
+        {"http://example.com/d/", "xmlns", "_4"},
+        {"http://example.com/e/", "xml", "_5"},
+        {"http://example.com/f/", "_a-1.b", "_a-1.b"}, // a name as XML allows it stays
+        {"http://example.com/g/", "xmlfoo", "xmlfoo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.uri) + " as " + c.prefix);
+        RegisterNamespace(c.uri, c.prefix);
+        EXPECT_EQ(PrefixOf(c.uri), c.expectedPrefix);
+    }
+}
+
 TEST_F(NamespaceRegistry, RequireNamespaceRefusesUnknownUris)
 {
     EXPECT_NO_THROW(RequireNamespace(Ns::Tiff));

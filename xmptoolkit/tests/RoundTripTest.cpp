@@ -80,6 +80,52 @@ TEST(RoundTripTest, ReaderFormsKeepTheirPropertiesAndValues)
     }
 }
 
+// Packets the reader accepts whose written form was once refused or read back otherwise: a
+// declared prefix that is no name for an element ("1") or that XML keeps ("xmlns"), and a
+// schema's rdf:type from typed nodes, which only a typed node gives back to the schema (as an
+// rdf:type property it moved to the RDF namespace, beside an array there it was refused), and a
+// field named like a container ("rdf:Bag"), which the trees took for an array item, and
+// properties named like RDF syntax ("rdf:about"), which are no attributes, and an rdf:resource
+// on a description, which flagged the property around it as an rdf:value form without value,
+// a lone Dublin Core alternative holding fields, whose default language the fields took on,
+// and a property whose content was passed over, which got no value until it was written empty.
+TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
+{
+    const char* const fixtures[] = {
+        "prefix_no_name.xmp",
+        "prefix_xmlns.xmp",
+        "typed_node_after_properties.xmp",
+        "typed_nodes_in_order.xmp",
+        "typed_node_beyond_ascii.xmp",
+        "rdf_type_of_rdf_name.xmp",
+        "field_named_as_container.xmp",
+        "rdf_syntax_names_as_properties.xmp",
+        "resource_on_node_element.xmp",
+        "fields_in_lone_alternative.xmp",
+        "content_passed_over.xmp",
+    };
+    for (const char* fixture : fixtures) {
+        const std::string text
+            = testsupport::readText(std::filesystem::path(KAVEL_TEST_DATA_DIR) / "round_trip" / fixture);
+        XmpMetadata first;
+        first.parse(text.data(), text.size(), true);
+        const Listing expected = listAll(first);
+        ASSERT_FALSE(expected.empty()) << fixture;
+        for (const uint32_t format : {XmpSerialize::Pretty, XmpSerialize::Compact}) {
+            SCOPED_TRACE(std::string(fixture) + (format == XmpSerialize::Pretty ? ", pretty" : ", compact"));
+            const std::string packet = serialized(first, format);
+            XmpMetadata second;
+            try {
+                second.parse(packet.data(), packet.size(), true);
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "refused (" << error.what() << "): " << packet;
+                continue;
+            }
+            EXPECT_EQ(listAll(second), expected) << packet;
+        }
+    }
+}
+
 TEST(RoundTripTest, ExiftoolReadsWhatIsWritten)
 {
     REQUIRE_TOOL("exiftool");

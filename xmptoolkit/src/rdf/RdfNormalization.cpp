@@ -81,7 +81,7 @@ bool nothingRepeated(const NormTree& tree, const Element& element)
         const size_t colon = name.find(':');
         Key key{nullptr, colon == std::string_view::npos ? name : name.substr(colon + 1)};
         const auto bound = tree.localPrefixes().find(
-            std::string(colon == std::string_view::npos ? std::string_view() : name.substr(0, colon)));
+            colon == std::string_view::npos ? std::string_view() : name.substr(0, colon));
         if (bound == tree.localPrefixes().end() || key.local.empty())
             key.local = name;
         else
@@ -92,7 +92,7 @@ bool nothingRepeated(const NormTree& tree, const Element& element)
                 return false;
         }
         if (PropertyForm(child) != XmpPropertyForm::Array
-            && KnownArrayKind(key.ns ? *key.ns : unbound, std::string(key.local)))
+            && KnownArrayKind(key.ns ? *key.ns : unbound, key.local))
             return false;
         keys[count++] = key;
     }
@@ -169,8 +169,10 @@ void DefaultDublinCoreLanguage(NormTree& tree)
         if (PropertyForm(property) != XmpPropertyForm::Array
             || ArrayKind(*property) != XmpContainerKind::Alternative || countElementChildren(property) != 1)
             continue;
+        // Only a text takes the default: on an item holding fields or qualifiers the language
+        // would be read back as theirs too, since a language applies to all that lies within.
         Element* item = FirstElementChild(*property);
-        if (!item->getAttributeNode(kLangAttribute))
+        if (!item->getAttributeNode(kLangAttribute) && !FirstElementChild(*item))
             item->setAttribute(kLangAttribute, "x-default");
     }
 }

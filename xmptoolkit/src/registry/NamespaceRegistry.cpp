@@ -26,6 +26,24 @@ struct Registry {
 
 std::unique_ptr<Registry> g_registry;
 
+// A prefix the packet writer can put in front of a colon: an XML name of ASCII letters, digits,
+// "_", "-" and "." that starts with a letter or "_", and not one of the two XML keeps for itself.
+// A packet may declare others ("xmlns:1", "xmlns:xmlns", "xmlns:a:b" are attribute names a
+// parser accepts), but a name written with them would be refused or misread on reading back.
+bool isWritablePrefix(const std::string& prefix)
+{
+    if (prefix.empty() || prefix == "xml" || prefix == "xmlns")
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        const char c = prefix[i];
+        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        const bool more = (c >= '0' && c <= '9') || c == '-' || c == '.';
+        if (!start && (i == 0 || !more))
+            return false;
+    }
+    return true;
+}
+
 struct StandardRow {
     const char* prefix;
     const char* uri;
@@ -92,12 +110,14 @@ void RegisterNamespace(const std::string& uri, const std::string& preferredPrefi
         return;
     if (table.byUri.count(uri))
         return;
-    if (!preferredPrefix.empty() && !table.byPrefix.count(preferredPrefix)) {
-        table.add(preferredPrefix, uri);
+    // A prefix that cannot be written is treated as none: the URI gets "_<n>".
+    const std::string prefix = isWritablePrefix(preferredPrefix) ? preferredPrefix : std::string();
+    if (!prefix.empty() && !table.byPrefix.count(prefix)) {
+        table.add(prefix, uri);
         return;
     }
     for (unsigned long n = 1;; ++n) {
-        std::string candidate = preferredPrefix + "_" + std::to_string(n);
+        std::string candidate = prefix + "_" + std::to_string(n);
         if (!table.byPrefix.count(candidate)) {
             table.add(candidate, uri);
             return;

@@ -17,6 +17,7 @@ using NamespaceTable = std::map<std::string, std::string>;
 
 // Registers a namespace under its preferred prefix. A URI already present keeps its prefix;
 // a prefix taken by another URI (or an empty one) becomes "<prefix>_<n>" with the first free n.
+// A prefix that is no XML name, holds a colon or is "xml" or "xmlns" counts as empty.
 void RegisterNamespace(const std::string& uri, const std::string& preferredPrefix);
 
 // The table, built on first use.

@@ -1,6 +1,8 @@
 #include "serialize/PacketText.h"
 
+#include "dom/Document.h"
 #include "text/Utf8.h"
+#include "xml/XmlParsing.h"
 
 #include <cstdint>
 
@@ -118,6 +120,30 @@ void AppendAttributeValue(std::string& out, std::string_view text)
         else
             to += byte;
     });
+}
+
+bool IsXmlName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    bool ascii = true;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            continue;
+        }
+        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
+        const bool more = (c >= '0' && c <= '9') || c == '-' || c == '.';
+        if (!start && (i == 0 || !more))
+            return false;
+    }
+    if (ascii)
+        return true;
+    // Which letters beyond ASCII a name may hold, the reader's own XML parser decides.
+    const std::unique_ptr<Document> document = createDocument();
+    const std::string element = "<" + std::string(name) + "/>";
+    return ParseXML(*document, element.data(), element.size(), true);
 }
 
 bool HasLineBreakOrTab(std::string_view text)

@@ -17,6 +17,9 @@ void AppendContent(std::string& out, std::string_view text, unsigned newlineFlag
 // spaces.
 void AppendAttributeValue(std::string& out, std::string_view text);
 
+// True when the name can be written as an element name and read back as the same name.
+bool IsXmlName(std::string_view name);
+
 // True when the text holds a TAB, LF or CR byte.
 bool HasLineBreakOrTab(std::string_view text);
 

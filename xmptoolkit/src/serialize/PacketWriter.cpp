@@ -1,9 +1,12 @@
 #include "serialize/PacketWriter.h"
 
+#include "registry/NamespaceRegistry.h"
 #include "serialize/PacketText.h"
 #include "tree/PropertyForms.h"
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpNamespaces.h"
+
+#include <vector>
 
 namespace XmpKit {
 namespace {
@@ -22,34 +25,130 @@ public:
 
     void write(const std::string& about)
     {
-        const Element& root = m_tree.root();
-        if (!FirstElementChild(root))
-            return;
-        // A schema read from a typed node is written as one again, so that its rdf:type stays
-        // in this schema when the packet is read back.
-        const Element* typeProperty = typedNodeProperty();
-        const std::string nodeName = typeProperty ? typedNodeName(*typeProperty) : "rdf:Description";
+        for (const NodeElement& node : nodeElements())
+            writeNode(node, about);
+    }
+
+private:
+    // One node element of the schema's description: an rdf:Description, or a typed node that
+    // gives the schema an rdf:type. The reader keeps a typed node's type in the tree of the
+    // node's namespace, while an rdf:type property element or attribute goes to the tree of the
+    // RDF namespace; so a schema's own rdf:type is written only as a typed node.
+    struct NodeElement {
+        std::string name = "rdf:Description";
+        std::string language; // of the type; such a node holds nothing else
+        std::vector<const Element*> properties;
+    };
+
+    std::vector<NodeElement> nodeElements() const
+    {
+        std::vector<NodeElement> nodes(1);
+        for (const Element* property = FirstElementChild(m_tree.root()); property;
+             property = NextElementSibling(*property)) {
+            std::vector<NodeElement> typed;
+            if (m_tree.schemaNS() != Ns::Rdf && property->getNodeName() == "rdf:type"
+                && typedNodes(*property, typed)) {
+                // Several types read back as one array, in their order, at the place of the first.
+                nodes.insert(nodes.end(), typed.begin(), typed.end());
+                continue;
+            }
+            if (!nodes.back().language.empty())
+                nodes.emplace_back();
+            nodes.back().properties.push_back(property);
+        }
+        if (nodes.front().properties.empty() && nodes.front().name == "rdf:Description")
+            nodes.erase(nodes.begin());
+        return nodes;
+    }
+
+    // The typed nodes that read back as this rdf:type: one for a simple value, one per item for
+    // the ordered array that several typed nodes are read into. False when a value is no name in
+    // the schema's namespace or carries more than a language; then it is written as a property.
+    bool typedNodes(const Element& type, std::vector<NodeElement>& nodes) const
+    {
+        if (PropertyForm(&type) == XmpPropertyForm::Simple)
+            return typedNode(type, nodes);
+        if (PropertyForm(&type) != XmpPropertyForm::Array || ArrayKind(type) != XmpContainerKind::Ordered
+            || hasAttributeBesideLanguage(type))
+            return false;
+        size_t items = 0;
+        for (const Element* item = FirstElementChild(type); item; item = NextElementSibling(*item)) {
+            if (!typedNode(*item, nodes))
+                return false;
+            ++items;
+        }
+        return items >= 2;
+    }
+
+    bool typedNode(const Element& type, std::vector<NodeElement>& nodes) const
+    {
+        if (PropertyForm(&type) != XmpPropertyForm::Simple || FirstElementChild(type)
+            || hasAttributeBesideLanguage(type))
+            return false;
+        uint32_t flags = 0;
+        GetValueFlags(type, flags);
+        const std::string value = valueOf(type);
+        const std::string& ns = m_tree.schemaNS();
+        const std::string prefix = PrefixOf(ns);
+        if (flags != 0 || prefix.empty() || value.size() <= ns.size() || value.compare(0, ns.size(), ns) != 0)
+            return false;
+        NodeElement node;
+        node.name = prefix + ":" + value.substr(ns.size());
+        if (!IsXmlName(node.name))
+            return false;
+        if (const Attr* language = type.getAttributeNode(kLangAttribute)) {
+            // An empty language on a node element sets no scope, so it would not come back.
+            if (language->getValue().empty())
+                return false;
+            node.language = language->getValue();
+        }
+        nodes.push_back(std::move(node));
+        return true;
+    }
+
+    static bool hasAttributeBesideLanguage(const Element& element)
+    {
+        if (const NamedNodeMap* attributes = element.getAttributes()) {
+            for (size_t i = 0; i < attributes->getLength(); ++i) {
+                const std::string& name = attributes->item(i)->getName();
+                if (name != kFlagsAttribute && name != kLangAttribute)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    void writeNode(const NodeElement& node, const std::string& about)
+    {
         if (m_pretty)
             m_out += m_style.newline + " ";
-        m_out += "<" + nodeName + " rdf:about='";
+        m_out += "<" + node.name + " rdf:about='";
         AppendAttributeValue(m_out, about);
         m_out += "'";
+        if (!node.language.empty()) {
+            m_out += " xml:lang='";
+            AppendAttributeValue(m_out, node.language);
+            m_out += "'";
+        }
         writeDeclarations();
+        if (node.name != "rdf:Description") {
+            // The schema's prefix, when no property of the tree has declared it.
+            const std::string prefix = node.name.substr(0, node.name.find(':'));
+            if (!m_tree.localPrefixes().count(prefix)) {
+                m_out += " xmlns:" + prefix + "='";
+                AppendAttributeValue(m_out, m_tree.schemaNS());
+                m_out += "'";
+            }
+        }
         if (m_pretty) {
             m_out += ">" + m_style.newline;
-            for (Element* property = FirstElementChild(root); property;
-                 property = NextElementSibling(*property)) {
-                if (property != typeProperty)
-                    writeElement(*property, 0);
-            }
-            m_out += " </" + nodeName + ">" + m_style.newline;
+            for (const Element* property : node.properties)
+                writeElement(*property, 0);
+            m_out += " </" + node.name + ">" + m_style.newline;
             return;
         }
         bool allShort = true;
-        for (Element* property = FirstElementChild(root); property;
-             property = NextElementSibling(*property)) {
-            if (property == typeProperty)
-                continue;
+        for (const Element* property : node.properties) {
             if (isShortValue(*property))
                 writeShortAttribute(*property);
             else
@@ -60,58 +159,11 @@ public:
             return;
         }
         m_out += ">";
-        for (Element* property = FirstElementChild(root); property;
-             property = NextElementSibling(*property)) {
-            if (property != typeProperty && !isShortValue(*property))
+        for (const Element* property : node.properties) {
+            if (!isShortValue(*property))
                 writeElement(*property, 0);
         }
-        m_out += "</" + nodeName + ">" + m_style.newline;
-    }
-
-private:
-    // The first property when it is the rdf:type a typed node of this schema gave: a plain value
-    // made of the schema namespace and a name.
-    const Element* typedNodeProperty() const
-    {
-        const Element* first = FirstElementChild(m_tree.root());
-        if (!first || first->getNodeName() != "rdf:type" || !isShortValue(*first))
-            return nullptr;
-        const std::string value = valueOf(*first);
-        const std::string& ns = m_tree.schemaNS();
-        if (value.size() <= ns.size() || value.compare(0, ns.size(), ns) != 0 || prefixOfSchema().empty())
-            return nullptr;
-        const std::string local = value.substr(ns.size());
-        if (!isAsciiName(local))
-            return nullptr;
-        return first;
-    }
-
-    std::string typedNodeName(const Element& typeProperty) const
-    {
-        return prefixOfSchema() + ":" + valueOf(typeProperty).substr(m_tree.schemaNS().size());
-    }
-
-    std::string prefixOfSchema() const
-    {
-        for (const auto& [prefix, uri] : m_tree.localPrefixes()) {
-            if (uri == m_tree.schemaNS())
-                return prefix;
-        }
-        return {};
-    }
-
-    static bool isAsciiName(const std::string& name)
-    {
-        if (name.empty())
-            return false;
-        for (size_t i = 0; i < name.size(); ++i) {
-            const char c = name[i];
-            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-            const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
-            if (!letter && (i == 0 || !other))
-                return false;
-        }
-        return true;
+        m_out += "</" + node.name + ">" + m_style.newline;
     }
 
     void writeDeclarations()
@@ -185,11 +237,25 @@ private:
                     return false;
             }
         }
+        // As an attribute the reader would take such a name for RDF syntax, not a property.
+        if (isRdfSyntaxName(element.getNodeName()))
+            return false;
         const std::string value = valueOf(element);
         // Readers fold line breaks and tabs in attribute values into spaces.
         if (HasLineBreakOrTab(value))
             return false;
-        return value.size() <= kShortValueLimit || element.getNodeName() == "rdf:resource";
+        return value.size() <= kShortValueLimit;
+    }
+
+    static bool isRdfSyntaxName(const std::string& name)
+    {
+        static const char* const kNames[] = {"rdf:about", "rdf:aboutEach", "rdf:aboutEachPrefix", "rdf:bagID",
+            "rdf:datatype", "rdf:ID", "rdf:nodeID", "rdf:parseType", "rdf:resource"};
+        for (const char* syntax : kNames) {
+            if (name == syntax)
+                return true;
+        }
+        return false;
     }
 
     void writeShortAttribute(const Element& element)
