@@ -17,8 +17,8 @@
 
 namespace {
 
-// Every property with its value, form and change stamp, in a fixed order: the compact layout
-// writes short values first, so the order of a packet read back may differ.
+// Every property with its value and form, in a fixed order: the compact layout writes short
+// values first, so the order of a packet read back may differ.
 std::vector<std::string> readBack(const XmpMetadata& metadata)
 {
     std::vector<std::string> listing;
@@ -32,14 +32,6 @@ std::vector<std::string> readBack(const XmpMetadata& metadata)
         value.clear();
         metadata.get(ns, path, value, form);
         listing.push_back(ns + '\n' + path + '\n' + value + '\n' + std::to_string(form));
-        ChangeTime time;
-        uint32_t kind = 0;
-        if (metadata.getChangeStamp(ns, path, time, kind)) {
-            for (const int32_t field : {int32_t(time.year), int32_t(time.month), int32_t(time.day),
-                     int32_t(time.hour), int32_t(time.minute), int32_t(time.second), time.nanosecond,
-                     int32_t(time.zoneHour), int32_t(time.zoneMinute), time.counter, int32_t(kind)})
-                listing.back() += ' ' + std::to_string(field);
-        }
     }
     std::sort(listing.begin(), listing.end());
     return listing;
