@@ -55,7 +55,8 @@ LRESULT frameProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     }
 }
 
-HWND makeFrame(const char* title = "Frame", int x = 40, int y = 40)
+HWND makeFrame(
+    const char* title = "Frame", int x = 40, int y = 40, DWORD style = WS_OVERLAPPEDWINDOW, DWORD exStyle = 0)
 {
     WNDCLASSEXA wc;
     wc.lpfnWndProc = frameProc;
@@ -68,8 +69,8 @@ HWND makeFrame(const char* title = "Frame", int x = 40, int y = 40)
     ::AppendMenuA(file, MF_STRING, kOpen + 2, "E&xit");
     HMENU bar = ::CreateMenu();
     ::AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
-    return ::CreateWindowExA(0, "LookFrame", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 500, 400, nullptr,
-        bar, nullptr, nullptr);
+    return ::CreateWindowExA(
+        exStyle, "LookFrame", title, style | WS_VISIBLE, x, y, 500, 400, nullptr, bar, nullptr, nullptr);
 }
 
 // Runs the system at one version, with the hook installed and uninstalled around the test.
@@ -324,4 +325,56 @@ TEST_F(MenuLookPopup, APopupWhileAnotherWindowIsForegroundKeepsTheSystemFrame)
     ::DestroyMenu(context);
     ::DestroyWindow(other);
     ::DestroyWindow(frame);
+}
+
+TEST_F(MenuLookPopup, APopupHangingFromItsOpenBarItemIsJoinedToIt)
+{
+    useVersion(5, 0);
+    CMenuLook::InstallHook();
+    // However wide the window's border and whatever edge its client area has, the join lies
+    // under the open item.
+    struct Case {
+        const char* name;
+        DWORD style, exStyle;
+    };
+    for (const Case& c : {Case{"sizing border", WS_OVERLAPPEDWINDOW, 0},
+             Case{"client edge, as the class library's frames have", WS_OVERLAPPEDWINDOW, WS_EX_CLIENTEDGE},
+             Case{"dialog border", WS_CAPTION | WS_SYSMENU | WS_DLGFRAME, 0}}) {
+        SCOPED_TRACE(c.name);
+        HWND frame = makeFrame("Frame", 40, 40, c.style, c.exStyle);
+        CMenuLook::EnableXPLook(frame, true);
+        CMenuLook::UpdateMenuBar(CWnd::FromHandle(frame));
+        driver.pump();
+        RECT item{};
+        ::GetMenuItemRect(frame, ::GetMenu(frame), 0, &item);
+        const COLORREF dark = ::GetSysColor(COLOR_3DDKSHADOW);
+        const COLORREF join = CMenuLook::ShiftLightSat(::GetSysColor(COLOR_BTNFACE), 20, 0);
+        RECT shown{};
+        std::vector<COLORREF> topRow;
+        std::vector<COLORREF> barRow;
+        driver.display().answerModal(0, "", [&](HWND popup) {
+            ::GetWindowRect(popup, &shown);
+            for (int x = shown.left; x < shown.right; ++x) {
+                topRow.push_back(driver.screenPixel(x, shown.top));
+                barRow.push_back(driver.screenPixel(x, shown.top - 1));
+            }
+            driver.key(VK_ESCAPE);
+            driver.key(VK_ESCAPE);
+        });
+        driver.click(nullptr, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+        driver.pump();
+        ASSERT_FALSE(topRow.empty()) << "the menu did not open";
+        ASSERT_EQ(shown.left, item.left);
+        ASSERT_EQ(shown.top + 1, item.bottom) << "the pop-up hangs one pixel into its bar item";
+        // The open item is outlined from its left edge to 4 pixels before its right edge; the pop-up's
+        // top row takes the item's fill between the outline's two sides and is dark elsewhere.
+        const int outlineRight = item.right - 5 - item.left; // in the pop-up's columns
+        EXPECT_EQ(barRow[0], dark);
+        EXPECT_EQ(barRow[static_cast<size_t>(outlineRight)], dark);
+        // The last four columns are the shadow's, which leaves the top rows of its band alone.
+        for (int x = 0; x < static_cast<int>(topRow.size()) - 4; ++x)
+            EXPECT_EQ(topRow[static_cast<size_t>(x)], x > 0 && x < outlineRight ? join : dark)
+                << "column " << x;
+        ::DestroyWindow(frame);
+    }
 }

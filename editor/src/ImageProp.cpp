@@ -4,9 +4,6 @@
 #include "resources/ResourceIds.h"
 
 CImageProp::CImageProp()
-    : m_page2(IDD_RECORD_BIO)
-    , m_page3(IDD_RECORD_MULTI)
-    , m_page4(IDD_RECORD_MAP)
 {
     AddPage(&m_page1);
     AddPage(&m_page2);
@@ -24,12 +21,19 @@ BOOL CImageProp::OnInitDialog()
 int CImageProp::LoadPages(CImageData* record)
 {
     m_pImageData = record;
-    if (record)
+    if (record) {
         m_page1.m_pImageData = record;
+        m_page2.m_pRecord = record;
+        for (CRegionPage* page : regionPages())
+            page->SetImageData(record);
+    }
     ChooseActivePage();
     if (!m_hWnd)
         return 0;
     m_page1.LoadImageData();
+    m_page2.LoadImageData();
+    for (CRegionPage* page : regionPages())
+        page->LoadImageData();
     return 1;
 }
 
@@ -37,19 +41,35 @@ bool CImageProp::SavePages(CImageData* record)
 {
     if (!record || record != m_pImageData || !m_hWnd)
         return false;
-    return m_page1.SaveImageData();
+    // Basic first: the Bio page's copy of the object information goes in after it only when
+    // it was changed there later.
+    bool stored = m_page1.SaveImageData();
+    m_page2.m_basicInfoChanged = m_page1.m_infoChanged;
+    stored = m_page2.SaveImageData() || stored;
+    for (CRegionPage* page : regionPages())
+        stored = page->SaveImageData() || stored;
+    return stored;
 }
 
 bool CImageProp::IsModified() const
 {
     if (!m_pImageData || !m_hWnd)
         return false;
-    return m_page1.m_bModified;
+    return m_page1.m_bModified || m_page2.m_bModified || m_page3.m_bModified
+        || m_page4.m_bModified;
 }
 
 void CImageProp::ClearModified()
 {
     m_page1.m_bModified = false;
+    m_page2.m_bModified = false;
+    for (CRegionPage* page : regionPages())
+        page->m_bModified = false;
+}
+
+std::array<CRegionPage*, 2> CImageProp::regionPages()
+{
+    return {&m_page3, &m_page4};
 }
 
 void CImageProp::ChooseActivePage()

@@ -1,6 +1,8 @@
 #include "editor/ImagePropPage1.h"
 
+#include "editor/ControlText.h"
 #include "editor/EditorMessages.h"
+#include "editor/ImageProp.h"
 #include "editor/KeywordDlg.h"
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
@@ -104,7 +106,7 @@ BEGIN_MESSAGE_MAP(CImagePropPage1, CPropertyPage)
 ON_CONTROL_RANGE(CBN_EDITCHANGE, IDC_BASIC_HEADLINE, IDC_BASIC_CLASSIFIED, OnFieldRangeChanged)
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_BASIC_HEADLINE, IDC_BASIC_CLASSIFIED, OnFieldRangeChanged)
 ON_CONTROL_RANGE(EN_CHANGE, IDC_BASIC_COORDINATE_X, IDC_BASIC_COORDINATE_R, OnFieldRangeChanged)
-ON_EN_CHANGE(IDC_BASIC_OBJECT_INFORMATION, OnFieldChanged)
+ON_EN_CHANGE(IDC_BASIC_OBJECT_INFORMATION, OnObjectInfoChanged)
 ON_EN_SETFOCUS(IDC_BASIC_OBJECT_INFORMATION, OnObjectInfoSetFocus)
 ON_BN_CLICKED(IDC_BASIC_KEYWORD_ADD, OnAddKeyword)
 ON_BN_CLICKED(IDC_BASIC_KEYWORD_REMOVE, OnRemoveKeyword)
@@ -160,6 +162,22 @@ BOOL CImagePropPage1::PreTranslateMessage(MSG* msg)
     return CPropertyPage::PreTranslateMessage(msg);
 }
 
+BOOL CImagePropPage1::OnSetActive()
+{
+    auto* sheet = dynamic_cast<CImageProp*>(GetParent());
+    const CImagePropPage2* bio = sheet ? &sheet->m_page2 : nullptr;
+    if (m_hWnd && bio && bio->m_hWnd && bio->InfoChangeStamp() > m_infoChanged) {
+        CString text;
+        bio->GetDlgItemText(IDC_BIO_OBJECT_INFORMATION, text);
+        m_bLoading = true;
+        m_strObjectInfo = text;
+        SetDlgItemText(IDC_BASIC_OBJECT_INFORMATION, text);
+        m_infoChanged = bio->InfoChangeStamp();
+        m_bLoading = false;
+    }
+    return CPropertyPage::OnSetActive();
+}
+
 int CImagePropPage1::LoadImageData()
 {
     if (!m_hWnd || !m_pImageData)
@@ -187,6 +205,7 @@ int CImagePropPage1::LoadImageData()
     m_coordinateKind.SetCurSel(0);
     UpdateData(FALSE);
     m_bModified = false;
+    m_infoChanged = 0;
     m_bLoading = false;
     return 1;
 }
@@ -306,6 +325,14 @@ void CImagePropPage1::OnFieldChanged()
             window->PostMessage(WM_IMAGEDATA_CHANGED, 0, 0);
     }
     m_bModified = true;
+}
+
+void CImagePropPage1::OnObjectInfoChanged()
+{
+    if (m_bLoading)
+        return;
+    m_infoChanged = control_text::NextChangeStamp();
+    OnFieldChanged();
 }
 
 void CImagePropPage1::OnObjectInfoSetFocus()

@@ -284,8 +284,16 @@ void CImageProperty::OnNext()
 
 LRESULT CImageProperty::OnShowImageData(WPARAM record, LPARAM)
 {
-    if (auto* target = reinterpret_cast<CImageData*>(record))
-        moveTo(target);
+    auto* target = reinterpret_cast<CImageData*>(record);
+    if (!target)
+        return 1;
+    // A file has one record window: the one that shows the target already comes forward.
+    if (CImageProperty* open = FindRecordWindow(target->m_path); open && open != this) {
+        open->ShowWindow(SW_SHOW);
+        open->SetForegroundWindow();
+        return 1;
+    }
+    moveTo(target);
     return 1;
 }
 

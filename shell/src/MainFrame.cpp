@@ -8,6 +8,7 @@
 #include "shell/BrowseForFolder.h"
 #include "shell/DirectoryWalker.h"
 #include "shell/KavelApp.h"
+#include "shell/LinkMessages.h"
 #include "shell/ListCells.h"
 #include "shell/SettingsDlg.h"
 #include "shell/ShellHooks.h"
@@ -77,6 +78,7 @@ ON_WM_MENUCHAR()
 ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
 ON_COMMAND(ID_EDIT_FIND, OnFind)
+ON_COMMAND(ID_EDIT_FIND_ANY, OnFindAny)
 ON_COMMAND(ID_FILE_OPEN_FOLDER, OnOpenFolder)
 ON_COMMAND(ID_FILE_OPEN_FILE, OnOpenFile)
 ON_COMMAND(ID_FILE_PREFERENCES, OnPreferences)
@@ -86,6 +88,7 @@ ON_COMMAND(ShellId::JpegBox, OnTypeFilterJpeg)
 ON_COMMAND(ShellId::PdfBox, OnTypeFilterPdf)
 ON_COMMAND(ShellId::FoldersBox, OnTypeFilterFolders)
 ON_NOTIFY(NM_DBLCLK, AFX_IDW_PANE_FIRST, OnListDblClk)
+ON_REGISTERED_MESSAGE(WM_OPENKAVELLINK, OnOpenLink)
 ON_NOTIFY(CHtmlToolTip::kDisplayNotify, 0, OnListNotify)
 END_MESSAGE_MAP()
 
@@ -187,8 +190,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     DockControlBar(&m_wndToolBar);
     SetupListColumns();
     SetupToolTip();
-    // The preview bar joins here with its issue.
     m_pFloatingFrameClass = RUNTIME_CLASS(CSizingBarDockFrame);
+    SetupPreviewBar();
     return 0;
 }
 
@@ -381,11 +384,6 @@ void CMainFrame::OnFileClose()
     OnClose();
 }
 
-void CMainFrame::OnFind()
-{
-    // The search dialog comes with the search issue.
-}
-
 void CMainFrame::OnPreferences()
 {
     CSettingsDlg settings(this);
@@ -397,6 +395,7 @@ void CMainFrame::ClearRecords()
     m_wndList.StopThumbnails();
     releaseRecords(false);
     m_wndList.ForgetPreviewRecord();
+    m_wndPreviewBar.Clear();
     m_searchResults.clear();
     m_shownRecords.clear();
     if (m_wndList.m_hWnd)
@@ -642,7 +641,7 @@ void CMainFrame::OnViewMode()
     } else {
         m_wndList.SetItemCount(static_cast<int>(m_shownRecords.size()));
         m_wndList.SetRecords(&m_shownRecords);
-        // The preview bar shows in preview mode once it exists.
+        ShowPreviewBar(mode == static_cast<int>(ViewMode::Preview));
     }
     m_wndList.SetViewMode(mode);
     UpdateCountLabels();
@@ -685,7 +684,8 @@ void CMainFrame::OnListNotify(NMHDR* header, LRESULT* result)
 
 void CMainFrame::OpenImageProperty(CImageData& record)
 {
-    // The record window comes with its issue; until then only a watcher sees the request.
+    // The record window belongs to the editor, which builds on the shell: the editor sets the
+    // hook when the program starts.
     if (auto& watch = GetShellHooks().openImageProperty)
         watch(*this, record);
 }

@@ -6,6 +6,7 @@
 #include "platform/afx/ScrollView.h"
 #include "platform/commoncontrols.h"
 #include "platform/gdi_surface.h"
+#include "platform/shell.h"
 #include "platform/userdisplay.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@ public:
     std::string text = "<b>Tuna</b> 1923";
     POINT movedTo{-1, -1};
     HWND notifiedTool = nullptr;
+    std::function<void(TooltipToolInfo&)> adjust; // changes further fields of the record
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -67,6 +69,8 @@ protected:
                 notify->info->text = text;
                 if (movedTo.x >= 0)
                     *notify->point = movedTo;
+                if (adjust)
+                    adjust(*notify->info);
                 return 0;
             }
         }
@@ -194,6 +198,18 @@ TEST_F(ToolTipTest, KeysButtonsAndLosingTheApplicationHideTheTip)
                 platform::user::inputMouseButton(platform::user::MouseButton::Left, true, POINT{150, 120});
                 pump();
                 platform::user::inputMouseButton(platform::user::MouseButton::Left, false, POINT{150, 120});
+                pump();
+            }},
+        {"the middle button",
+            [&] {
+                platform::user::inputMouseButton(platform::user::MouseButton::Middle, true, POINT{150, 120});
+                pump();
+                platform::user::inputMouseButton(platform::user::MouseButton::Middle, false, POINT{150, 120});
+                pump();
+            }},
+        {"the wheel",
+            [&] {
+                platform::user::inputMouseWheel(POINT{150, 120}, -120);
                 pump();
             }},
         {"another application", [&] { ::SendMessageA(tip.GetSafeHwnd(), WM_ACTIVATEAPP, FALSE, 0); }},
@@ -512,4 +528,282 @@ TEST_F(ToolTipTest, TheEditPartOfADropDownComboBoxFindsTheComboBoxTool)
         EXPECT_EQ(CHtmlToolTip::IsComboBoxControl(combo), c.found);
         ::DestroyWindow(combo);
     }
+}
+
+TEST_F(ToolTipTest, TrackingMovesTheTipToTheCursorRestartsTheHideDelayAndKeepsItOverTheTip)
+{
+    tip.SetDefaultBehaviour(CHtmlToolTip::Track);
+    move(POINT{100, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    RECT first;
+    ::GetWindowRect(tip.GetSafeHwnd(), &first);
+    const RECT body = tip.GetBodyRect();
+    wait(3000);
+
+    // A move in the list, below the tip: its top-left corner follows the cursor, and it shows
+    // what lies under its new place.
+    move(POINT{150, 250});
+    RECT r;
+    ::GetWindowRect(tip.GetSafeHwnd(), &r);
+    EXPECT_EQ(r.left, 150);
+    EXPECT_EQ(r.top, 250);
+    EXPECT_EQ(r.right - r.left, first.right - first.left);
+    EXPECT_EQ(r.bottom - r.top, first.bottom - first.top);
+    EXPECT_EQ(owner.notifications, 1) << "the same tip, moved";
+    // What lies under the tip's body, at its place now.
+    auto expectOverStripes = [&](const RECT& at) {
+        const COLORREF fill = RGB(220, 220, 255);
+        // Points clear of the shadow, which lies under the body's right and bottom parts.
+        for (POINT p : {POINT{3, 3}, POINT{2, body.bottom - 3}, POINT{body.right - 3, 2}}) {
+            const COLORREF shown = driver.screenPixel(at.left + p.x, at.top + p.y);
+            EXPECT_TRUE(near(shown, blend(fill, stripe(at.left + p.x, at.top + p.y), 88)))
+                << p.x << "," << p.y << ": " << hex(shown);
+        }
+    };
+    expectOverStripes(r);
+    wait(4999);
+    EXPECT_TRUE(visible()) << "the move started the hide delay again";
+
+    // The cursor now lies over the tip, which keeps moving with it.
+    move(POINT{160, 262});
+    ASSERT_TRUE(visible()) << "the cursor over a tracking tip does not hide it";
+    ::GetWindowRect(tip.GetSafeHwnd(), &r);
+    EXPECT_EQ(r.left, 160);
+    EXPECT_EQ(r.top, 262);
+    expectOverStripes(r); // not the tip's own picture from its last place
+    EXPECT_EQ(tip.GetState(), CHtmlToolTip::Shown);
+    wait(4999);
+    EXPECT_TRUE(visible());
+    wait(1);
+    EXPECT_FALSE(visible()) << "the hide delay after the last move";
+
+    // Leaving the list forgets the tool; back over it the tip shows again, and off it the
+    // tip goes at once.
+    move(POINT{500, 380});
+    move(POINT{100, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    move(POINT{500, 380});
+    EXPECT_FALSE(visible());
+}
+
+TEST_F(ToolTipTest, APressOnTheTipRunsTheLinkUnderItThenHidesTheTip)
+{
+    owner.text = "<a href=https://example.org/first>First link</a><br><br><a "
+                 "href=https://example.org/second>Second link</a>";
+    owner.movedTo = POINT{200, 250};
+    platform::controls::clearShellLog();
+    move(POINT{100, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    RECT r;
+    ::GetWindowRect(tip.GetSafeHwnd(), &r);
+    const auto areas = tip.GetDrawer().GetLinkAreas();
+    ASSERT_EQ(areas.size(), 2u);
+    const POINT second{r.left + (areas[1].rect.left + areas[1].rect.right) / 2,
+        r.top + (areas[1].rect.top + areas[1].rect.bottom) / 2};
+    move(second);
+    platform::user::inputMouseButton(platform::user::MouseButton::Left, true, second);
+    pump();
+    platform::user::inputMouseButton(platform::user::MouseButton::Left, false, second);
+    pump();
+    ASSERT_EQ(platform::controls::shellLog().size(), 1u) << "the press reached the link under it";
+    EXPECT_EQ(platform::controls::shellLog().back().back(), "https://example.org/second");
+    EXPECT_FALSE(visible());
+    EXPECT_EQ(tip.GetState(), CHtmlToolTip::Hidden);
+
+    // A press beside the tip, over the list, hides it and runs nothing.
+    move(POINT{120, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    platform::user::inputMouseButton(platform::user::MouseButton::Left, true, POINT{120, 100});
+    pump();
+    platform::user::inputMouseButton(platform::user::MouseButton::Left, false, POINT{120, 100});
+    pump();
+    EXPECT_FALSE(visible());
+    EXPECT_EQ(platform::controls::shellLog().size(), 1u);
+}
+
+TEST_F(ToolTipTest, AnAnimatedPictureRepaintsTheShownTipAtEachFrameAndAHiddenTipNever)
+{
+    // A strip of four 10-pixel frames, two red and two blue, advancing at every tick.
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP strip = ::CreateCompatibleBitmap(screen, 40, 10);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, strip);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 40; ++x)
+            ::SetPixelV(dc, x, y, x < 20 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    tip.GetDrawer().RegisterHandle(7, strip);
+    owner.text = "<ilst handle=7 cx=10 speed=1> Scanning";
+    move(POINT{100, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    RECT r;
+    ::GetWindowRect(tip.GetSafeHwnd(), &r);
+    const RECT text = tip.GetTextRect();
+    auto frameColour = [&] {
+        const COLORREF c = driver.screenPixel(r.left + text.left + 3, r.top + text.top + 3);
+        return GetRValue(c) > GetBValue(c) ? 'r' : 'b';
+    };
+    std::string seen;
+    const int before = tip.PaintCount();
+    for (int tick = 0; tick < 8; ++tick) {
+        wait(100);
+        seen += frameColour();
+    }
+    EXPECT_EQ(tip.PaintCount() - before, 8) << "one repaint a tick";
+    EXPECT_NE(seen.find("rrbb"), std::string::npos) << seen;
+
+    // Hidden, the tip paints nothing however the picture runs on.
+    platform::user::inputKey(VK_ESCAPE, true);
+    pump();
+    platform::user::inputKey(VK_ESCAPE, false);
+    pump();
+    ASSERT_FALSE(visible());
+    const int hidden = tip.PaintCount();
+    wait(1000);
+    EXPECT_EQ(tip.PaintCount(), hidden);
+    tip.DestroyWindow();
+    ::DeleteObject(strip);
+}
+
+TEST_F(ToolTipTest, ARequestWhileTheTipFadesOutWaitsForTheFadeThenForTheShowDelay)
+{
+    CWnd panel;
+    panel.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 440, 20, 150, 150, owner.GetSafeHwnd(), nullptr);
+    tip.AddTool(&panel);
+    tip.SetDefaultBehaviour(0);
+    tip.SetDelays(500, 1000);
+    tip.SetFadeSteps(0, 30); // transparency 12 reaches 100 in five steps of 30 ms
+    move(POINT{100, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    wait(1000);
+    ASSERT_EQ(tip.GetState(), CHtmlToolTip::Disappearing);
+    wait(60);
+
+    // Onto the other tool while the first fades: the request waits.
+    move(POINT{460, 60});
+    EXPECT_TRUE(visible()) << "the fade goes on";
+    EXPECT_EQ(tip.GetState(), CHtmlToolTip::Disappearing);
+    wait(89);
+    EXPECT_TRUE(visible());
+    wait(1);
+    EXPECT_FALSE(visible()) << "the fade's last step";
+    EXPECT_EQ(tip.GetState(), CHtmlToolTip::Hidden);
+    wait(499);
+    EXPECT_FALSE(visible());
+    EXPECT_EQ(owner.notifications, 1);
+    wait(1);
+    ASSERT_TRUE(visible()) << "the show delay after the fade";
+    EXPECT_EQ(owner.notifications, 2);
+    EXPECT_EQ(owner.notifiedTool, panel.GetSafeHwnd());
+
+    // A move within the fading tool asks for nothing: once faded, the tip stays away.
+    wait(1000 + 60);
+    ASSERT_EQ(tip.GetState(), CHtmlToolTip::Disappearing);
+    move(POINT{470, 70});
+    wait(2000);
+    EXPECT_FALSE(visible());
+    EXPECT_EQ(owner.notifications, 2);
+    panel.DestroyWindow();
+}
+
+TEST_F(ToolTipTest, TheAnchorStripRepeatsTheBodysEdgeOnEverySide)
+{
+    // Balloon sizes: a 16-pixel anchor 12 pixels wide. The gradient runs across the anchor's
+    // side, so that each row (or column) of the body differs from the next.
+    tip.SetDefaultSizes(true);
+    tip.SetDefaultTransparency(0);
+    owner.movedTo = POINT{300, 200};
+    struct Case {
+        UINT direction;
+        int effect;
+    };
+    int x = 100;
+    for (const Case& c : {Case{2, DrawEffect::VGradient}, Case{18, DrawEffect::VGradient},
+             Case{34, DrawEffect::HGradient}, Case{50, DrawEffect::HGradient}}) {
+        SCOPED_TRACE(c.direction);
+        owner.adjust = [&](TooltipToolInfo& info) {
+            info.mask |= TooltipToolInfo::Direction | TooltipToolInfo::Effect | TooltipToolInfo::Colors;
+            info.direction = c.direction;
+            info.effect = static_cast<UINT>(c.effect);
+            info.beginColor = info.middleColor = RGB(250, 30, 30);
+            info.endColor = RGB(30, 30, 250);
+        };
+        move(POINT{x++, 100});
+        wait(500);
+        ASSERT_TRUE(visible());
+        ASSERT_EQ(tip.GetChosenDirection(), c.direction);
+        RECT r;
+        ::GetWindowRect(tip.GetSafeHwnd(), &r);
+        const POINT a{300 - r.left, 200 - r.top}; // the anchor, in the window
+        const RECT b = tip.GetBodyRect();
+        auto at = [&](int px, int py) { return driver.windowPixel(tip.GetSafeHwnd(), px, py); };
+        COLORREF strip = 0;
+        COLORREF edge = 0;
+        COLORREF inner = 0;
+        switch (c.direction) {
+        case 2:
+            strip = at(a.x, b.top - 4);
+            edge = at(a.x, b.top);
+            inner = at(a.x, b.bottom - 3);
+            break;
+        case 18:
+            strip = at(a.x, b.bottom + 4);
+            edge = at(a.x, b.bottom - 1);
+            inner = at(a.x, b.top + 2);
+            break;
+        case 34:
+            strip = at(b.left - 4, a.y);
+            edge = at(b.left, a.y);
+            inner = at(b.right - 3, a.y);
+            break;
+        default:
+            strip = at(b.right + 4, a.y);
+            edge = at(b.right - 1, a.y);
+            inner = at(b.left + 2, a.y);
+            break;
+        }
+        EXPECT_NE(edge, inner) << "the gradient runs across the side";
+        EXPECT_EQ(strip, edge) << hex(strip) << " for " << hex(edge);
+        move(POINT{x++, 300}); // hides the tip: the list's next rest asks again
+        EXPECT_FALSE(visible());
+    }
+}
+
+TEST_F(ToolTipTest, TheShadowDarkensByTheMaskOfTheTipsTransparency)
+{
+    tip.SetDefaultTransparency(0);
+    tip.SetFadeSteps(50, 0);
+    owner.movedTo = POINT{200, 150};
+    move(POINT{100, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    ASSERT_EQ(tip.GetCurrentTransparency(), 100);
+    RECT r;
+    ::GetWindowRect(tip.GetSafeHwnd(), &r);
+    const RECT body = tip.GetBodyRect();
+    const POINT shade{r.left + body.right + 3, r.top + body.bottom + 3};
+    const COLORREF plain = stripe(shade.x, shade.y);
+    EXPECT_EQ(driver.screenPixel(shade.x, shade.y), plain) << "a wholly transparent tip casts no shadow";
+    EXPECT_EQ(driver.screenPixel(r.left + 3, r.top + 3), stripe(r.left + 3, r.top + 3))
+        << "nor shows its body";
+
+    wait(250);
+    ASSERT_EQ(tip.GetCurrentTransparency(), 0);
+    // Each component darkened by one factor, never below the mask's grey: 255 x (100 - 50) %.
+    const COLORREF shaded = driver.screenPixel(shade.x, shade.y);
+    const double factor = static_cast<double>(GetRValue(shaded) + GetGValue(shaded) + GetBValue(shaded))
+        / (GetRValue(plain) + GetGValue(plain) + GetBValue(plain));
+    EXPECT_LT(factor, 0.97) << hex(shaded) << " over " << hex(plain);
+    EXPECT_GE(factor, 128.0 / 255 - 0.01);
+    for (auto [dark, light] : {std::pair{GetRValue(shaded), GetRValue(plain)},
+             std::pair{GetGValue(shaded), GetGValue(plain)}, std::pair{GetBValue(shaded), GetBValue(plain)}})
+        EXPECT_NEAR(dark, light * factor, 2.0) << hex(shaded) << " over " << hex(plain);
 }

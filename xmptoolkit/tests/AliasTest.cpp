@@ -146,6 +146,36 @@ TEST_F(AliasTest, WritesReachTheActualAndEveryAlias)
     EXPECT_THROW(metadata.set("urn:not:registered", "x", "v"), xmp_bad_schema);
 }
 
+TEST_F(AliasTest, AnEmptyStepAfterAnAliasNameWritesAsThePathWithoutIt)
+{
+    registerProgramAliases();
+    // What a write leaves, or the error it gives; an internal failure is never the answer.
+    auto outcome = [](const std::string& ns, const std::string& path, const std::string& text) {
+        XmpMetadata metadata;
+        try {
+            metadata.set(ns, path, text);
+        } catch (const xmp_assert_failure&) {
+            return std::string("internal failure");
+        } catch (const std::exception& error) {
+            return std::string("refused: ") + error.what();
+        }
+        return serialized(metadata, XmpSerialize::Compact);
+    };
+    const struct {
+        const char* ns;
+        const char* withEmptyStep;
+        const char* plain;
+    } cases[] = {
+        {Ns::Pdf, "Subject//*[4]", "Subject/*[4]"},
+        {Ns::Pdf, "/Subject//*[1]", "Subject/*[1]"},
+        {kKv, "Keywords//*[1]", "Keywords/*[1]"},
+        {Ns::Xap, "Authors//*[1]", "Authors/*[1]"},
+        {kKv, "Headline/", "Headline"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outcome(c.ns, c.withEmptyStep, "v"), outcome(c.ns, c.plain, "v")) << c.withEmptyStep;
+}
+
 TEST_F(AliasTest, AFailedWriteToTheActualIsReported)
 {
     registerProgramAliases();

@@ -387,16 +387,14 @@ bool CMenuLook::OnDrawItem(DRAWITEMSTRUCT* record, HWND window)
                 (s & ODS_HOTLIGHT) != 0, (s & ODS_INACTIVE) != 0, (s & ODS_NOACCEL) != 0, barLeft, barRight);
     }
     if (openBarItem && window) {
-        POINT leftTop{barLeft, 0};
-        POINT rightTop{barRight, 0};
-        ::ClientToScreen(window, &leftTop);
-        ::ClientToScreen(window, &rightTop);
+        // A bar item is drawn in the window's own coordinates, so its screen place comes from the
+        // window's rectangle; through the client area it would be off by the window's border
+        // and client edge, which differ from frame to dialog.
+        RECT placed{};
+        ::GetWindowRect(window, &placed);
         RECT first{};
         ::GetMenuItemRect(window, ::GetMenu(window), 0, &first);
-        char name[8] = {};
-        ::GetClassNameA(window, name, sizeof name);
-        const int shift = std::string(name) == "#32770" ? 1 : 0;
-        state.selectedBarItem = RECT{leftTop.x + shift, first.top, rightTop.x + shift, first.bottom};
+        state.selectedBarItem = RECT{placed.left + barLeft, first.top, placed.left + barRight, first.bottom};
     }
     ++state.drawCount;
     return true;

@@ -70,8 +70,9 @@ void drawFrame(HDC dc, RECT r, const CWndMenuLook& record, bool join)
     const RECT bar = CMenuLook::SelectedBarItem();
     if (join && !::IsRectEmpty(&bar) && bar.bottom == record.top + 1) {
         ScopedPen pen(dc, CMenuLook::ShiftLightSat(::GetSysColor(COLOR_BTNFACE), 20, 0));
-        ::MoveToEx(dc, bar.left - record.left - 3, 0, nullptr);
-        ::LineTo(dc, bar.right - record.left - 5, 0);
+        // Between the two sides of the open item's outline.
+        ::MoveToEx(dc, bar.left - record.left + 1, 0, nullptr);
+        ::LineTo(dc, bar.right - record.left - 1, 0);
     }
 }
 

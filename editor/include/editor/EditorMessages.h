@@ -8,3 +8,11 @@
 extern const UINT WM_IMAGEDATA_CHANGED;
 // From a page to the record window: show another record (wParam the record).
 extern const UINT WM_SHOWIMGPROP;
+
+// From the picture canvas to its page, all posted (lParam 0): the selected region changed
+// (wParam the region or 0); a region was drawn, so the list is filled again; a region
+// changed; a region was double-clicked (wParam the region).
+extern const UINT WM_SELECTMULTIMAPITEM;
+extern const UINT WM_REFRESHMULTMAPLIST;
+extern const UINT WM_MULTIMAPCHANGED;
+extern const UINT WM_OPENMULTIMAPITEM;

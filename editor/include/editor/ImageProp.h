@@ -5,7 +5,12 @@
 // loads and stores nothing.
 
 #include "editor/ImagePropPage1.h"
+#include "editor/ImagePropPage2.h"
+#include "editor/ImagePropPage3.h"
+#include "editor/ImagePropPage4.h"
 #include "platform/afx.h"
+
+#include <array>
 
 class CImageData;
 
@@ -27,9 +32,11 @@ public:
     void ChooseActivePage();
 
     CImagePropPage1 m_page1;
-    // The Bio, Multi and Map pages show their templates; their fields come with their own work.
-    CPropertyPage m_page2;
-    CPropertyPage m_page3;
-    CPropertyPage m_page4;
+    CImagePropPage2 m_page2;
+    CImagePropPage3 m_page3;
+    CImagePropPage4 m_page4;
     CImageData* m_pImageData = nullptr;
+
+private:
+    std::array<CRegionPage*, 2> regionPages();
 };

@@ -9,6 +9,7 @@
 #include "platform/afx.h"
 
 #include <array>
+#include <cstdint>
 
 class CImageData;
 
@@ -21,6 +22,8 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // Shows the Bio page's object information when it was changed there after here.
+    BOOL OnSetActive() override;
 
     // 1 when the page has a window and a record and shows the record, else 0.
     int LoadImageData();
@@ -41,11 +44,15 @@ public:
     CString m_strY;
     CString m_strZ;
     CString m_strR;
+    // When the object information was last changed here (0: not since the load); the Bio page
+    // edits the same field, and the later change wins.
+    uint64_t m_infoChanged = 0;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     afx_msg void OnFieldChanged();
     afx_msg void OnFieldRangeChanged(UINT id);
+    afx_msg void OnObjectInfoChanged();
     afx_msg void OnObjectInfoSetFocus();
     afx_msg void OnAddKeyword();
     afx_msg void OnRemoveKeyword();

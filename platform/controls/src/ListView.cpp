@@ -1270,6 +1270,10 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(m_window, &ps);
+        // The header is a child the list's clipping does not leave out: a repaint of the whole
+        // list would otherwise cover it without the header knowing.
+        if (const int band = headerHeight(); band > 0)
+            ExcludeClipRect(dc, 0, 0, clientRect(m_window).right, band);
         paint(dc, ps.rcPaint);
         EndPaint(m_window, &ps);
         return 0;

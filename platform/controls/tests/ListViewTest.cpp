@@ -295,6 +295,28 @@ TEST_F(ListViews, ASelectedFullRowIsHighlightedAcrossEveryColumn)
     EXPECT_EQ(driver.windowPixel(list, 290, row.top + 2), GetSysColor(COLOR_WINDOW));
 }
 
+TEST_F(ListViews, RepaintingTheWholeListLeavesItsHeaderShown)
+{
+    HWND list = makeList(LVS_REPORT);
+    addItem(list, "one", 1);
+    driver.pump();
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    RECT band{};
+    GetWindowRect(header, &band);
+    const int y = (band.bottom - band.top) / 2;
+    const COLORREF face = driver.windowPixel(list, 250, y);
+    ASSERT_NE(face, GetSysColor(COLOR_WINDOW));
+    // A view change within report view repaints the list, not the header: the list must not
+    // paint over it.
+    const LONG_PTR style = GetWindowLongPtrA(list, GWL_STYLE);
+    SetWindowLongPtrA(list, GWL_STYLE, style);
+    driver.pump();
+    EXPECT_EQ(driver.windowPixel(list, 250, y), face);
+    InvalidateRect(list, nullptr, TRUE);
+    driver.pump();
+    EXPECT_EQ(driver.windowPixel(list, 250, y), face);
+}
+
 TEST_F(ListViews, ADisabledListNeitherSelectsNorNotifies)
 {
     HWND list = makeList(LVS_REPORT);

@@ -486,3 +486,57 @@ TEST(Menus, SubMenusOpenToTheRightAndCloseWithLeft)
     EXPECT_GE(sub.left, parent.right - 2 * GetSystemMetrics(SM_CXDLGFRAME));
     EXPECT_GT(sub.top, parent.top) << "level with the Recent item";
 }
+
+namespace {
+bool barItemOpenWhenPopupMade = false;
+bool popupMade = false;
+
+LRESULT notePopupCreation(int code, WPARAM wp, LPARAM lp)
+{
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lp);
+    char name[16] = {};
+    GetClassNameA(cwp->hwnd, name, sizeof name);
+    if (cwp->message == WM_CREATE && std::string(name) == "#32768" && !popupMade) {
+        popupMade = true;
+        for (const auto& [item, state] : frameLog.barDrawn)
+            barItemOpenWhenPopupMade = barItemOpenWhenPopupMade || (item == 900 && (state & ODS_SELECTED));
+    }
+    return CallNextHookEx(popupHook, code, wp, lp);
+}
+} // namespace
+
+// An owner-drawn bar item may draw something its pop-up reads (where the open item lies), so it
+// is drawn open before the pop-up's window is made, by mouse as by keyboard.
+TEST(Menus, AnOpenedBarItemIsDrawnOpenBeforeItsPopupIsMade)
+{
+    TestDriver driver;
+    HWND frame = makeFrame();
+    HMENU bar = GetMenu(frame);
+    MENUITEMINFOA info;
+    info.fMask = MIIM_FTYPE | MIIM_ID;
+    info.fType = MFT_OWNERDRAW;
+    info.wID = 900;
+    SetMenuItemInfoA(bar, 0, TRUE, &info);
+    DrawMenuBar(frame);
+    driver.pump();
+    RECT first;
+    GetMenuItemRect(frame, bar, 0, &first);
+    popupHook = SetWindowsHookExA(WH_CALLWNDPROC, notePopupCreation, nullptr, GetCurrentThreadId());
+    for (bool byMouse : {true, false}) {
+        SCOPED_TRACE(byMouse ? "by mouse" : "by keyboard");
+        frameLog.barDrawn.clear();
+        barItemOpenWhenPopupMade = popupMade = false;
+        driver.display().answerModal(0, "", [&](HWND) {
+            driver.key(VK_ESCAPE);
+            driver.key(VK_ESCAPE);
+        });
+        if (byMouse)
+            driver.click(nullptr, POINT{first.left + 3, first.top + 3});
+        else
+            driver.key('F', Alt);
+        driver.pump();
+        EXPECT_TRUE(popupMade);
+        EXPECT_TRUE(barItemOpenWhenPopupMade);
+    }
+    UnhookWindowsHookEx(popupHook);
+}

@@ -313,7 +313,10 @@ void openBarItem(Tracker& t, int index, bool selectFirst)
 {
     closeFrom(t, 0);
     t.barSelected = index;
+    // The open item is drawn before its pop-up shows, as the system does: an owner-drawn bar
+    // item tells the pop-up where it lies.
     DrawMenuBar(t.owner);
+    RedrawWindow(t.owner, nullptr, nullptr, RDW_UPDATENOW);
     sendMenuSelect(t, t.bar, index);
     HMENU sub = GetSubMenu(t.bar, index);
     if (!sub)

@@ -9,6 +9,8 @@ void registerMoreSystemClasses()
 {
     WNDCLASSEXA dialog;
     dialog.lpszClassName = kDialogClass;
+    // Dialogs and the bars made from dialog templates answer double-clicks on their background.
+    dialog.style = CS_DBLCLKS;
     dialog.lpfnWndProc = DefDlgProcA;
     dialog.cbWndExtra = DWLP_USER + static_cast<int>(sizeof(LONG_PTR));
     dialog.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));

@@ -172,4 +172,5 @@ TEST_F(Lifetime, ClassesAreFoundByNameWithoutCase)
     EXPECT_EQ(
         CreateWindowExA(0, "Nothing", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
     EXPECT_TRUE(GetClassInfoA(nullptr, "#32770", &found)) << "the dialog class is the system's";
+    EXPECT_EQ(found.style & CS_DBLCLKS, static_cast<UINT>(CS_DBLCLKS)) << "dialogs take double-clicks";
 }

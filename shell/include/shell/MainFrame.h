@@ -11,12 +11,14 @@
 #include "shell/PreviewBar.h"
 #include "tooltip/HtmlToolTip.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 class CImageData;
+class CLinkData;
 class DirectoryWalker;
 
 class CMainFrame : public CFrameWnd {
@@ -56,7 +58,22 @@ public:
     void OnTypeFilter();
     void UpdateCountLabels();
     void SelectViewModeItem(int mode);
+    // Shows or hides the preview bar at once.
+    void ShowPreviewBar(bool show);
     void OpenImageProperty(CImageData& record);
+
+    // Links (MainFrameLinks.cpp). The record a link points to: its absolute path when that
+    // exists, else its path relative to the linking record; null, after telling the user, when
+    // neither exists, and null without a word for a target that cannot be listed.
+    CImageData* GetLinkTarget(const CLinkData* link, const CImageData* record, bool create);
+    // The window's record for the path, among its records and then its extra records; with
+    // `create`, a new extra record read from its file when it has none.
+    CImageData* FindOrCreateImageData(const std::string& path, bool create);
+    // Opens the folder of a folder record in a further main window.
+    void OpenFolderInNewWindow(const CImageData& record);
+    // Whether `link` is the link of an item of `record`, and `record` one of this window's:
+    // compared by address only, so that a message that outlived them is told apart safely.
+    bool HoldsLink(const void* link, const void* record);
     bool IsLoaderRunning() const { return m_loader.running; }
     // The HTML text of the list's tip over the record's row; "" without a record.
     static std::string GetItemTooltip(const CImageData* record);
@@ -91,6 +108,7 @@ protected:
     afx_msg LRESULT OnSetMessageString(WPARAM id, LPARAM text);
     afx_msg void OnFileClose();
     afx_msg void OnFind();
+    afx_msg void OnFindAny();
     afx_msg void OnOpenFolder();
     afx_msg void OnOpenFile();
     afx_msg void OnPreferences();
@@ -100,6 +118,7 @@ protected:
     afx_msg void OnTypeFilterPdf();
     afx_msg void OnTypeFilterFolders();
     afx_msg void OnListDblClk(NMHDR* header, LRESULT* result);
+    afx_msg LRESULT OnOpenLink(WPARAM link, LPARAM record);
     // The tooltip asks for the text under the mouse before it shows.
     afx_msg void OnListNotify(NMHDR* header, LRESULT* result);
     // The menu look's messages (FrameLook.cpp).
@@ -125,4 +144,7 @@ private:
     bool releaseRecords(bool mayRefuse);
     // "N: " for a further window, then the product word and " - ".
     std::string titlePrefix() const;
+    void SetupPreviewBar();
+    // Makes the records that match the window's search results and shows them.
+    void showSearchResults(const std::function<bool(const CImageData&)>& matches);
 };

@@ -1,15 +1,75 @@
 #pragma once
 
-// The "Image Preview" bar along the bottom of a main window, which preview mode fills with the
-// focused record. Only its place exists so far: the bar itself comes with the preview view.
+// The "Image Preview" bar that a main window docks under its browser list. It shows one
+// record: a thumbnail of the picture, the file's name, path, type, dimensions and size, seven
+// annotation fields, the keywords, the object information, and an icon that tells a folder
+// from a file. Preview mode fills it with the focused record a moment after the focus
+// settles. A double-click on the bar opens the record's window, on the picture the picture at
+// full size, on the icon the file's folder in the desktop's file manager.
+//
+// The bar points at a record its main window owns; the window clears the bar before it
+// deletes its records, so that the bar never reaches a deleted one.
 
 #include "platform/afx.h"
 
 class CImageData;
+class CMainFrame;
 
 class CPreviewBar : public CDialogBar {
+    DECLARE_DYNAMIC(CPreviewBar)
 public:
-    void ShowImageData(CImageData* record) { m_pRecord = record; }
+    // The bar's id in its main window.
+    static constexpr UINT kBarId = 59397;
 
+    CPreviewBar() = default;
+    ~CPreviewBar() override;
+
+    // Makes the bar from its template, hidden, and gives it the caption; false when it
+    // cannot be made.
+    BOOL Create(LPCSTR caption, CWnd* parent, UINT id);
+    void DoDataExchange(CDataExchange* dx) override;
+
+    // Shows a record; false without one. The record shown already is not read again.
+    bool ShowImageData(CImageData* record);
+    // The record's picture fitted into the picture box; always true.
+    bool ShowThumbnail();
+    // The folder's or the file's icon.
+    void SetTypeIcon();
+    // Forgets the record and blanks every control, before the record goes.
+    void Clear();
+    CImageData* GetImageData() const { return m_pRecord; }
+
+    CString m_strFileName;
+    CString m_strPath;
+    CString m_strType;
+    CString m_strDimensions;
+    CString m_strFileSize;
+    CString m_strLibrary;
+    CString m_strMatter;
+    CString m_strOrigin;
+    CString m_strCopyright;
+    CString m_strParish;
+    CString m_strScan;
+    CString m_strKeywords;
+    CString m_strObjectInfo;
+    CStatic m_stPicture;
+    CStatic m_stTypeIcon;
+    CMainFrame* m_pFrame = nullptr;
     CImageData* m_pRecord = nullptr;
+
+protected:
+    afx_msg LRESULT OnInitBar(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnPicture();
+    afx_msg void OnShowInFolder();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Loads the record on this thread when nobody has read it yet; false when it must not be
+    // touched now (the window's metadata worker is running).
+    bool readRecord();
+    void setPicture(HBITMAP bitmap);
+
+    // The bitmap the picture box shows; the bar owns it.
+    CBitmap m_picture;
 };

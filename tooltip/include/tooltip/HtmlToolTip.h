@@ -134,6 +134,7 @@ private:
     void setAutoHideTimer();
     void startAnimation(); // timer 260, while a shown tip has an animated picture
     void moveTooltip(POINT screenPoint);
+    bool isInShownTool(POINT screenPoint) const;
     void displayTooltip(POINT point);
     void outputTooltip(HDC dc, int transparency);
     void repaint();

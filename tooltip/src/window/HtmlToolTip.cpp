@@ -260,11 +260,23 @@ void CHtmlToolTip::onMouseMove(POINT screenPoint)
         m_shownWindow = nullptr;
         return;
     }
-    if (IsCursorOverTooltip() && !(m_shownTool.behaviour & Track)) {
-        if (m_shownTool.behaviour & KeepOverTip)
+    if (IsCursorOverTooltip()) {
+        if (m_shownTool.behaviour & Track) {
+            // A tracking tip lies under the cursor after each move, so the window under the
+            // cursor is the tip itself: whether the cursor is still in the tool decides.
+            if (isInShownTool(screenPoint)) {
+                setAutoHideTimer();
+                moveTooltip(screenPoint);
+            } else {
+                forgetShownTool();
+                KillTimer(Show);
+                PopTooltip();
+            }
+        } else if (m_shownTool.behaviour & KeepOverTip) {
             setAutoHideTimer();
-        else
+        } else {
             PopTooltip();
+        }
         return;
     }
     HWND window = nullptr;
@@ -289,6 +301,16 @@ void CHtmlToolTip::onMouseMove(POINT screenPoint)
         return;
     }
     requestTooltip(window, found, true);
+}
+
+bool CHtmlToolTip::isInShownTool(POINT screenPoint) const
+{
+    RECT area{};
+    if (!m_shownWindow || !::IsWindowVisible(m_shownWindow) || !::GetWindowRect(m_shownWindow, &area)
+        || !::PtInRect(&area, screenPoint))
+        return false;
+    TooltipToolInfo found;
+    return FindTool(m_shownWindow, screenPoint, found) && ::EqualRect(&found.rect, &m_shownTool.rect);
 }
 
 void CHtmlToolTip::requestTooltip(HWND window, const TooltipToolInfo& info, bool withDelay)
@@ -433,7 +455,20 @@ void CHtmlToolTip::PopTooltip()
 
 void CHtmlToolTip::moveTooltip(POINT point)
 {
-    ::SetWindowPos(m_hWnd, nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const UINT keep = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    if (!::IsWindowVisible(m_hWnd)) {
+        ::SetWindowPos(m_hWnd, nullptr, point.x, point.y, 0, 0, keep);
+        return;
+    }
+    // The picture blends with the screen it was shown over; at a new place that screen is
+    // another. The tip steps aside so that the screen there is whole again, and its next paint
+    // takes the new screen.
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, keep | SWP_NOMOVE | SWP_HIDEWINDOW);
+    if (m_screen)
+        ::DeleteObject(m_screen);
+    m_screen = nullptr;
+    m_screenCaptured = false;
+    ::SetWindowPos(m_hWnd, nullptr, point.x, point.y, 0, 0, keep | SWP_SHOWWINDOW);
 }
 
 void CHtmlToolTip::sendNotify(POINT& point, TooltipToolInfo& info)

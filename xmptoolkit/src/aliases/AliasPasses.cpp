@@ -11,6 +11,7 @@
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpUtility.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace XmpKit {
@@ -19,6 +20,12 @@ namespace {
 bool present(const Data& data, const std::string& ns, const std::string& path)
 {
     return data.lookup(ns, path) != nullptr;
+}
+
+// Whether a write also stamps the change (and writes the metadata date).
+bool stamping(const Data& data)
+{
+    return (data.features & XmpFeature::AutoChangeStamps) && data.clock;
 }
 
 // The simple value of a node, as a query reads it; false for anything else.
@@ -39,17 +46,10 @@ bool readNode(const Node* node, std::string& value, uint32_t& form)
     return NormTree::getValue(element, value, form);
 }
 
-// The simple value a path selects, as a query reads it; false for anything else.
-bool readValue(
-    const Data& data, const std::string& ns, const std::string& path, std::string& value, uint32_t& form)
-{
-    return readNode(data.lookup(ns, path), value, form);
-}
-
 // The n of an item step "*[n]" (n of at most nine digits); 0 for any other step.
-size_t itemIndex(const std::string& step)
+size_t itemIndex(std::string_view step)
 {
-    if (step.size() < 4 || step.size() > 12 || step.compare(0, 2, "*[") != 0 || step.back() != ']')
+    if (step.size() < 4 || step.size() > 12 || step.substr(0, 2) != "*[" || step.back() != ']')
         return 0;
     size_t n = 0;
     for (size_t i = 2; i + 1 < step.size(); ++i) {
@@ -59,6 +59,93 @@ size_t itemIndex(const std::string& step)
     }
     return n;
 }
+
+// "<array>/*[<n>]" with a plain array path (name steps only, so the item step is the only one
+// that selects by position) and n as itemIndex reads it: the array path's length and n.
+bool plainItemPath(std::string_view path, size_t& arrayLength, size_t& n)
+{
+    const size_t open = path.rfind("/*[");
+    if (open == std::string_view::npos || open == 0)
+        return false;
+    n = itemIndex(path.substr(open + 1));
+    if (n == 0 || path[open + 3] == '0')
+        return false;
+    if (path.substr(0, open).find_first_of("@*[]=()") != std::string_view::npos)
+        return false;
+    arrayLength = open;
+    return true;
+}
+
+// How a member path is read: through its array when it is a plain item path (arrayLength is
+// not 0), else by walking the path.
+struct Reach {
+    size_t arrayLength = 0;
+    size_t n = 0;
+    bool oneStep = false; // the array is a top-level property
+
+    static Reach of(std::string_view path)
+    {
+        Reach reach;
+        if (!plainItemPath(path, reach.arrayLength, reach.n))
+            return {};
+        reach.oneStep = path.find('/') == reach.arrayLength;
+        return reach;
+    }
+};
+
+// The arrays a pass reads item by item, each looked up once while nothing but appended items
+// has changed the trees: "<array>/*[n]" selects what the n-th child of what "<array>" selects
+// does, so an item is read from its array without walking the path again.
+class ArrayMemo {
+public:
+    // What data.lookup(ns, path) answers for the array path, with the array's tree.
+    Node* array(const Data& data, const std::string& ns, std::string_view path, NormTree*& tree)
+    {
+        for (const Entry& entry : m_entries) {
+            if (entry.path == path && entry.ns == ns) {
+                tree = entry.tree;
+                return entry.node;
+            }
+        }
+        Node* node = data.lookup(ns, std::string(path));
+        tree = node ? data.tree(ns) : nullptr;
+        if (m_entries.size() >= kCapacity)
+            m_entries.erase(m_entries.begin());
+        m_entries.push_back({ns, std::string(path), node, tree});
+        return node;
+    }
+
+    // What data.lookup(ns, path) answers, path being reached as said.
+    Node* lookup(const Data& data, const std::string& ns, const std::string& path, const Reach& reach)
+    {
+        if (reach.arrayLength == 0)
+            return data.lookup(ns, path);
+        NormTree* tree = nullptr;
+        Node* found = array(data, ns, std::string_view(path).substr(0, reach.arrayLength), tree);
+        return found ? tree->itemAt(*found, reach.n) : nullptr;
+    }
+
+    // After a write that may have moved or replaced nodes.
+    void forget() { m_entries.clear(); }
+
+    // A namespace already found registered (registrations are never taken back).
+    bool registered(const std::string& ns) const
+    {
+        return std::find(m_registered.begin(), m_registered.end(), ns) != m_registered.end();
+    }
+    void noteRegistered(const std::string& ns) { m_registered.push_back(ns); }
+
+private:
+    static constexpr size_t kCapacity = 8;
+    struct Entry {
+        std::string ns;
+        std::string path;
+        Node* node;
+        NormTree* tree;
+    };
+    std::vector<Entry> m_entries;
+    std::vector<std::string> m_registered; // the few namespaces of alias members
+};
 
 void setLangAltItem(XmpMetadata& metadata, const std::string& ns, const std::string& arrayPath,
     const std::string& language, const std::string& value, uint32_t form)
@@ -136,10 +223,14 @@ struct ItemResolution {
 
 // What InsertArrayItem does after the last item of an array while alias processing is off,
 // with the array already found.
-void appendItem(Data& data, const std::string& ns, Node& array, const std::string& value, uint32_t form)
+void appendItem(
+    Data& data, ArrayMemo& memo, const std::string& ns, Node& array, const std::string& value, uint32_t form)
 {
     CheckValueForm(form);
-    RequireNamespace(ns);
+    if (!memo.registered(ns)) {
+        RequireNamespace(ns);
+        memo.noteRegistered(ns);
+    }
     data.insertItemAt(ns, array.getLastChild(), value, false, form);
 }
 
@@ -162,6 +253,7 @@ public:
 // have changed it.
 struct Source {
     const std::pair<std::string, std::string>* member = nullptr;
+    Reach reach;
     bool read = false;
     bool readable = false;
     std::string value;
@@ -170,33 +262,45 @@ struct Source {
 
 // Copies the source member's value onto the target member; wrote tells whether a write was
 // begun (it may have failed half-way).
-void copyValue(XmpMetadata& metadata, Source& source, const std::pair<std::string, std::string>& target,
-    uint8_t aliasForm, bool& wroteHere)
+void copyValue(XmpMetadata& metadata, ArrayMemo& memo, Source& source,
+    const std::pair<std::string, std::string>& target, const Reach& reach, uint8_t aliasForm, bool& wroteHere,
+    bool& appended)
 {
     Data& data = MetadataAccess::data(metadata);
     const auto& [sourceNS, sourcePath] = *source.member;
     const auto& [targetNS, targetPath] = target;
     if (!source.read) {
         // A simple value is never an array, so reading it answers the form's question too.
-        source.readable = readValue(data, sourceNS, sourcePath, source.value, source.form);
+        source.readable
+            = readNode(memo.lookup(data, sourceNS, sourcePath, source.reach), source.value, source.form);
         source.read = true;
     }
     if (!source.readable)
         return;
     std::string targetProperty, targetItem;
-    SplitPropertyPath(targetPath, targetProperty, targetItem);
-    Node* const property = data.lookup(targetNS, targetItem.empty() ? targetPath : targetProperty);
-    const bool targetPresent = property != nullptr;
+    Node* property = nullptr;
     // The target itself: the property, or its item read from the property found just now.
     const Node* targetNode = nullptr;
-    const size_t n = itemIndex(targetItem);
-    if (targetItem.empty())
-        targetNode = property;
-    else if (n != 0 && targetPath.size() == targetProperty.size() + 1 + targetItem.size()
-        && targetPath.compare(0, targetProperty.size(), targetProperty) == 0)
-        targetNode = property ? data.tree(targetNS)->itemAt(*property, n) : nullptr;
-    else
-        targetNode = data.lookup(targetNS, targetPath);
+    if (reach.arrayLength != 0 && reach.oneStep) {
+        // A top-level array and its item, the usual case: the array comes from the memo.
+        targetProperty.assign(targetPath, 0, reach.arrayLength);
+        targetItem.assign(targetPath, reach.arrayLength + 1);
+        NormTree* tree = nullptr;
+        property = memo.array(data, targetNS, targetProperty, tree);
+        targetNode = property ? tree->itemAt(*property, reach.n) : nullptr;
+    } else {
+        SplitPropertyPath(targetPath, targetProperty, targetItem);
+        property = data.lookup(targetNS, targetItem.empty() ? targetPath : targetProperty);
+        const size_t n = itemIndex(targetItem);
+        if (targetItem.empty())
+            targetNode = property;
+        else if (n != 0 && targetPath.size() == targetProperty.size() + 1 + targetItem.size()
+            && targetPath.compare(0, targetProperty.size(), targetProperty) == 0)
+            targetNode = property ? data.tree(targetNS)->itemAt(*property, n) : nullptr;
+        else
+            targetNode = data.lookup(targetNS, targetPath);
+    }
+    const bool targetPresent = property != nullptr;
     const std::string& value = source.value;
     const uint32_t form = source.form;
     std::string existing;
@@ -218,10 +322,12 @@ void copyValue(XmpMetadata& metadata, Source& source, const std::pair<std::strin
         if (language.empty())
             language = LanguageOf(targetPath);
         wroteHere = true;
-        if (!language.empty())
+        if (!language.empty()) {
             setLangAltItem(metadata, targetNS, targetProperty, language, value, form);
-        else
-            appendItem(data, targetNS, *property, value, form);
+        } else {
+            appended = true;
+            appendItem(data, memo, targetNS, *property, value, form);
+        }
         return;
     }
     wroteHere = true;
@@ -244,21 +350,79 @@ void copyValue(XmpMetadata& metadata, Source& source, const std::pair<std::strin
 }
 
 // Copies the source member's value onto the target member; any failure ends the copy.
-void propagate(XmpMetadata& metadata, Source& source, const std::pair<std::string, std::string>& target,
-    uint8_t aliasForm, bool& changed)
+// Answers whether a write was begun.
+bool propagate(XmpMetadata& metadata, ArrayMemo& memo, Source& source,
+    const std::pair<std::string, std::string>& target, const Reach& reach, uint8_t aliasForm)
 {
-    XMP_ASSERT(!metadata.isFeature(XmpFeature::AliasProcessing));
+    const Data& data = MetadataAccess::data(metadata);
+    XMP_ASSERT(!(data.features & XmpFeature::AliasProcessing));
     bool wroteHere = false;
+    bool appended = false;
     try {
-        copyValue(metadata, source, target, aliasForm, wroteHere);
+        copyValue(metadata, memo, source, target, reach, aliasForm, wroteHere, appended);
     } catch (...) {
         // A member that cannot take the value keeps its own.
     }
     if (wroteHere) {
-        changed = true;
         source.read = false;
+        // An item appended to an array moves no node the memo holds, unless a change stamp
+        // wrote a date or an XML value brought a prefix with it.
+        if (!appended || (source.form & XmpValueForm::Xml) || stamping(data))
+            memo.forget();
     }
+    return wroteHere;
 }
+
+// The top-level properties a pass wrote to, to tell whether a second pass would change anything.
+class Written {
+public:
+    void add(const std::string& ns, const std::string& path)
+    {
+        // Few properties, each written many times (once per item of an array): each is kept once.
+        const std::string_view step = std::string_view(path).substr(0, path.find('/'));
+        for (const auto& [writtenNS, writtenStep] : m_properties) {
+            if (writtenStep == step && writtenNS == ns)
+                return;
+        }
+        m_properties.emplace_back(ns, std::string(step));
+    }
+
+    // True when a second pass would end where this one did. That pass removes every alias
+    // present with its actual, lists the leaves and copies them as this one did. When this pass
+    // wrote only to aliases it made (absent when its copying began) whose actuals are present,
+    // that removal leaves the trees as this pass found them before copying, and the second pass
+    // makes the same copies again. Anything else (a write to an actual or to an alias that was
+    // there, a change stamp) is left to the second pass.
+    bool settled(const Data& data, const std::vector<bool>& aliasAtStart) const
+    {
+        if (m_properties.empty())
+            return true;
+        if (stamping(data))
+            return false;
+        std::vector<const Node*> removable;
+        size_t row = 0;
+        for (const auto& [alias, actual] : Aliases().rows) {
+            const Node* node = data.lookup(alias.first, alias.second);
+            if (node && present(data, actual.actualNS, actual.actualPath)) {
+                if (aliasAtStart[row])
+                    return false;
+                removable.push_back(node);
+            }
+            ++row;
+        }
+        for (const auto& [ns, step] : m_properties) {
+            if (step.empty() || step.find_first_of("@*[]=()") != std::string::npos)
+                return false;
+            const Node* node = data.lookup(ns, step);
+            if (node && std::find(removable.begin(), removable.end(), node) == removable.end())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_properties;
+};
 
 // True when two elements hold the same value: the same flags, texts and child elements.
 bool sameContent(const Element& a, const Element& b)
@@ -289,26 +453,38 @@ bool sameContent(const Element& a, const Element& b)
 
 } // namespace
 
-bool SyncAliases(XmpMetadata& metadata, bool* changed)
+bool SyncAliases(XmpMetadata& metadata, bool* changed, bool* settled)
 {
-    XMP_ASSERT(!metadata.isFeature(XmpFeature::AliasProcessing));
     Data& data = MetadataAccess::data(metadata);
+    XMP_ASSERT(!(data.features & XmpFeature::AliasProcessing));
     bool unreported = false;
     bool& wrote = changed ? *changed : unreported;
     wrote = false;
+    bool unasked = false;
+    bool& done = settled ? *settled : unasked;
+    done = false;
     try {
         bool copying = false;
+        // Which aliases are there when the copying begins.
+        std::vector<bool> aliasAtStart;
+        aliasAtStart.reserve(Aliases().rows.size());
         for (const auto& [alias, row] : Aliases().rows) {
             const bool hasAlias = present(data, alias.first, alias.second);
             const bool hasActual = present(data, row.actualNS, row.actualPath);
             if (hasAlias && hasActual) {
                 wrote = true;
                 data.remove(alias.first, alias.second); // the actual's value wins
+                // (a packet may hold the same property twice: one removal leaves the other)
+                aliasAtStart.push_back(present(data, alias.first, alias.second));
+            } else {
+                aliasAtStart.push_back(hasAlias);
             }
             copying = copying || hasAlias || hasActual;
         }
-        if (!copying)
+        if (!copying) {
+            done = true;
             return true;
+        }
         // The leaves of the aliased properties, listed before anything is copied.
         const auto& aliased = Aliases().steps;
         Leaves leaves;
@@ -321,6 +497,12 @@ bool SyncAliases(XmpMetadata& metadata, bool* changed)
         }
         ItemResolution lastItem;
         TargetList targets;
+        ArrayMemo memo;
+        Written written;
+        // How each target is read: of the last item resolution (its index is lastN), and of
+        // the current leaf.
+        std::vector<Reach> itemReaches, reaches;
+        size_t lastN = 0;
         for (const auto& [nsNumber, path] : leaves.paths) {
             const std::string& ns = leaves.namespaces[nsNumber];
             // A qualifier travels with its property; copied on its own it would land as a
@@ -330,7 +512,17 @@ bool SyncAliases(XmpMetadata& metadata, bool* changed)
             uint8_t aliasForm = 0;
             std::string_view property, index;
             const bool isItem = splitItemPath(path, property, index);
-            if (!isItem || !lastItem.reuse(ns, property, index, targets, aliasForm)) {
+            if (isItem && lastItem.reuse(ns, property, index, targets, aliasForm)) {
+                // The targets that took the item's index are read at the item's position.
+                const size_t n = itemIndex(std::string_view(path).substr(property.size() + 1));
+                reaches = itemReaches;
+                for (size_t i = 0; i < targets.size(); ++i) {
+                    if (n == 0 || lastN == 0)
+                        reaches[i] = Reach::of(targets[i].second);
+                    else if (reaches[i].arrayLength != 0 && reaches[i].n == lastN)
+                        reaches[i].n = n;
+                }
+            } else {
                 bool resolved = false;
                 data.features |= XmpFeature::AliasProcessing;
                 try {
@@ -341,24 +533,37 @@ bool SyncAliases(XmpMetadata& metadata, bool* changed)
                 data.features &= ~XmpFeature::AliasProcessing;
                 if (!resolved)
                     continue;
-                if (isItem)
+                reaches.resize(targets.size());
+                for (size_t i = 0; i < targets.size(); ++i)
+                    reaches[i] = Reach::of(targets[i].second);
+                if (isItem) {
                     lastItem = {ns, std::string(property), std::string(index), targets, aliasForm};
+                    itemReaches = reaches;
+                    lastN = itemIndex(std::string_view(path).substr(property.size() + 1));
+                }
             }
             Source source;
-            for (const auto& target : targets) {
-                if (readValue(data, target.first, target.second, source.value, source.form)) {
-                    source.member = &target;
+            for (size_t i = 0; i < targets.size(); ++i) {
+                const auto& [targetNS, targetPath] = targets[i];
+                if (readNode(
+                        memo.lookup(data, targetNS, targetPath, reaches[i]), source.value, source.form)) {
+                    source.member = &targets[i];
+                    source.reach = reaches[i];
                     source.read = source.readable = true;
                     break;
                 }
             }
             if (!source.member)
                 continue;
-            for (const auto& target : targets) {
-                if (&target != source.member)
-                    propagate(metadata, source, target, aliasForm, wrote);
+            for (size_t i = 0; i < targets.size(); ++i) {
+                if (&targets[i] != source.member
+                    && propagate(metadata, memo, source, targets[i], reaches[i], aliasForm)) {
+                    wrote = true;
+                    written.add(targets[i].first, targets[i].second);
+                }
             }
         }
+        done = written.settled(data, aliasAtStart);
         return true;
     } catch (...) {
         data.features &= ~XmpFeature::AliasProcessing;

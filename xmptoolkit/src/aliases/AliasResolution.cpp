@@ -80,7 +80,11 @@ bool resolveStep(
     std::string actualSide;
     if (LookupAlias(ns, propertyPart, row)) {
         aliasCase = true;
-        key = aliasKey = {ns, propertyPart};
+        // The name the alias was found under: a property part that ends in an empty step (the
+        // "a/" of "a//*[2]") names the property before it, as it does in a walk of the path.
+        std::string aliasName, ignored;
+        SplitPropertyPath(propertyPart, aliasName, ignored);
+        key = aliasKey = {ns, aliasName};
         actualKey = {row.actualNS, row.actualPath};
         actualSide = row.actualPath;
     } else if (!steps.rest.empty() && LookupAlias(ns, steps.first, row)) {

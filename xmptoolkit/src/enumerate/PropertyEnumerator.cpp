@@ -5,7 +5,7 @@
 #include "tree/PropertyForms.h"
 #include "xmptoolkit/XmpErrors.h"
 
-#include <unordered_map>
+#include <vector>
 
 namespace XmpKit {
 namespace {
@@ -25,17 +25,28 @@ public:
     {
         if (&element == &m_start)
             return true;
-        const std::string step = stepOf(element);
-        if (step.empty())
+        stepOf(element, m_step);
+        if (m_step.empty())
             return true;
-        if (m_keep && m_stack.empty() && !(*m_keep)(step))
+        if (m_keep && m_depth == 0 && !(*m_keep)(m_step))
             return false;
-        const std::string path = m_stack.empty() ? step : m_stack.back() + "/" + step;
-        if (m_levels != 0 && m_stack.size() == static_cast<size_t>(m_levels) - 1) {
+        // The paths of the open elements are kept in strings that keep their room from one
+        // element to the next.
+        if (m_paths.size() == m_depth)
+            m_paths.emplace_back();
+        std::string& path = m_paths[m_depth];
+        if (m_depth == 0) {
+            path = m_step;
+        } else {
+            path.assign(m_paths[m_depth - 1]);
+            path += '/';
+            path += m_step;
+        }
+        if (m_levels != 0 && m_depth == static_cast<size_t>(m_levels) - 1) {
             m_list.add(m_tree.schemaNS(), path);
             return false;
         }
-        m_stack.push_back(path);
+        ++m_depth;
         if (element.getAttributes() && element.getAttributeNode(kLangAttribute) && languageListed(element))
             m_list.add(m_tree.schemaNS(), path + "/@" + kLangAttribute);
         int elements = 0, texts = 0;
@@ -49,8 +60,8 @@ public:
 
     void endElement(Element&) override
     {
-        if (!m_stack.empty())
-            m_stack.pop_back();
+        if (m_depth > 0)
+            --m_depth;
     }
 
     void otherNode(Node& node) override
@@ -69,20 +80,28 @@ private:
 
     // The canonical step; item positions are counted on from the previous sibling, so long
     // arrays are listed in linear time.
-    std::string stepOf(const Element& element)
+    void stepOf(const Element& element, std::string& step)
     {
         if (!IsItemName(element.getNodeName())
-            || (element.getNodeName() == kAltItem && element.getAttributeNode(kLangAttribute)))
-            return m_tree.stepName(element);
+            || (element.getNodeName() == kAltItem && element.getAttributeNode(kLangAttribute))) {
+            step = m_tree.stepName(element);
+            return;
+        }
+        // The item read last among the children of each open element: the siblings of one
+        // parent are at one depth, and a parent whose entry a cousin took counts anew.
+        if (m_positions.size() <= m_depth)
+            m_positions.resize(m_depth + 1);
+        Position& known = m_positions[m_depth];
         const Node* parent = element.getParentNode();
         size_t position = 0;
-        if (const auto known = m_positions.find(parent);
-            known != m_positions.end() && known->second.first == element.getPreviousSibling())
-            position = known->second.second + 1;
+        if (known.parent == parent && known.item && known.item == element.getPreviousSibling())
+            position = known.position + 1;
         else
             position = ItemPosition(element);
-        m_positions[parent] = {&element, position};
-        return "*[" + UnsignedToText(static_cast<uint32_t>(position)) + "]";
+        known = {parent, &element, position};
+        step.assign("*[");
+        step += UnsignedToText(static_cast<uint32_t>(position));
+        step += ']';
     }
 
     NormTree& m_tree;
@@ -90,8 +109,16 @@ private:
     PathSink& m_list;
     int32_t m_levels;
     const std::function<bool(const std::string&)>* m_keep;
-    std::vector<std::string> m_stack;
-    std::unordered_map<const Node*, std::pair<const Node*, size_t>> m_positions;
+    struct Position {
+        const Node* parent = nullptr;
+        const Node* item = nullptr;
+        size_t position = 0;
+    };
+
+    size_t m_depth = 0;
+    std::vector<std::string> m_paths;
+    std::string m_step;
+    std::vector<Position> m_positions;
 };
 
 } // namespace

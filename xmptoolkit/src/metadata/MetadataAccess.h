@@ -27,8 +27,9 @@ void RemoveProperty(XmpMetadata& metadata, const std::string& ns, const std::str
 
 // Alias passes (AliasPasses.cpp).
 // Makes aliases and actuals equal; false when that failed. changed, when given, tells whether
-// the pass wrote anything (a pass that wrote nothing would write nothing when run again).
-bool SyncAliases(XmpMetadata& metadata, bool* changed = nullptr);
+// the pass wrote anything; settled, whether a second pass would leave everything as it is (as
+// after a pass that wrote nothing).
+bool SyncAliases(XmpMetadata& metadata, bool* changed = nullptr, bool* settled = nullptr);
 void FlagAliases(XmpMetadata& metadata);
 
 } // namespace XmpKit

@@ -165,11 +165,11 @@ void XmpMetadata::setFeature(uint32_t mask, bool on)
     }
     if ((mask & XmpFeature::AliasProcessing) && !(m_data->features & XmpFeature::AliasProcessing)) {
         // Alias processing goes on only when aliases and actuals could be made equal. A second
-        // pass reaches what the first one created; after a pass that wrote nothing it would
-        // find the same and answer the same.
-        bool changed = false;
-        const bool synced = XmpKit::SyncAliases(*this, &changed);
-        if (changed ? !XmpKit::SyncAliases(*this) : !synced)
+        // pass reaches what the first one created; after a pass that wrote nothing, or only
+        // made aliases from their actuals, it would find the same and answer the same.
+        bool changed = false, settled = false;
+        const bool synced = XmpKit::SyncAliases(*this, &changed, &settled);
+        if (changed && !settled ? !XmpKit::SyncAliases(*this) : !synced)
             mask &= ~XmpFeature::AliasProcessing;
     }
     m_data->features |= mask;

@@ -50,7 +50,7 @@ bool isRdfSyntax(const std::string& ns)
 
 // The trees name array items after their container: a property or field of such a name would
 // be taken for an item, and so it is passed over like a name the trees cannot hold.
-bool isItemLike(const std::string& ns, const std::string& local)
+bool isItemLike(const std::string& ns, std::string_view local)
 {
     return ns == Ns::Rdf && (local == "Alt" || local == "Bag" || local == "Seq");
 }
@@ -87,45 +87,56 @@ RDFToNormTrees::RDFToNormTrees(TreeMap& schemaTrees, TreeMap& idTrees, bool wrap
 
 // ---- Names -------------------------------------------------------------------------------
 
-bool RDFToNormTrees::lookupPrefix(const std::string& prefix, std::string& uri) const
+const std::string* RDFToNormTrees::lookupPrefix(std::string_view prefix) const
 {
     for (auto binding = m_bindings.rbegin(); binding != m_bindings.rend(); ++binding) {
-        if (binding->first == prefix) {
-            uri = binding->second;
-            return !uri.empty();
-        }
+        if (binding->first == prefix)
+            return binding->second.empty() ? nullptr : &binding->second;
     }
-    return false;
+    return nullptr;
+}
+
+const std::string& RDFToNormTrees::ExpandedName::ns() const
+{
+    static const std::string unbound;
+    return uri ? *uri : unbound;
 }
 
 RDFToNormTrees::ExpandedName RDFToNormTrees::expand(
     const std::string& qualifiedName, const Element* owner) const
 {
+    static const std::string xmlNS = kXmlNS;
+    static const std::string xmlnsNS = kXmlnsNS;
     ExpandedName name;
-    std::string prefix;
-    SplitQName(qualifiedName, &name.local, &prefix);
+    const std::string_view whole(qualifiedName);
+    const size_t colon = whole.find(':');
+    const std::string_view prefix
+        = colon == std::string_view::npos ? std::string_view() : whole.substr(0, colon);
+    name.local = colon == std::string_view::npos ? whole : whole.substr(colon + 1);
     if (name.local.empty()) {
         // "a:" binds nothing; such a name is skipped like any unbound one.
-        name.local = qualifiedName;
+        name.local = whole;
         return name;
     }
     if (owner) {
         if (prefix.empty()) {
-            name.ns = expand(owner->getNodeName(), nullptr).ns;
+            name.uri = expand(owner->getNodeName(), nullptr).uri;
             return name;
         }
-        if (prefix == kXmlnsNS || prefix == kXmlNS) {
-            name.ns = prefix;
+        if (prefix == kXmlnsNS) {
+            name.uri = &xmlnsNS;
+            return name;
+        }
+        if (prefix == kXmlNS) {
+            name.uri = &xmlNS;
             return name;
         }
     }
-    const bool bound = lookupPrefix(prefix.empty() ? kXmlnsNS : prefix, name.ns);
-    if (!bound) {
-        name.ns.clear();
-        if (!prefix.empty())
-            name.local = qualifiedName;
-    }
-    name.ns = MapNamespace(name.ns);
+    name.uri = lookupPrefix(prefix.empty() ? std::string_view(kXmlnsNS) : prefix);
+    if (!name.uri && !prefix.empty())
+        name.local = whole;
+    if (name.uri)
+        name.uri = &MapNamespace(*name.uri);
     return name;
 }
 
@@ -138,7 +149,7 @@ bool RDFToNormTrees::findAttribute(
     for (size_t i = 0; i < attributes->getLength(); ++i) {
         const Attr* attribute = attributes->item(i);
         const ExpandedName name = expand(attribute->getName(), &element);
-        if (name.local == local && (name.ns == ns || name.ns.empty())) {
+        if (name.local == local && (name.ns() == ns || name.ns().empty())) {
             value = attribute->getValue();
             return true;
         }
@@ -337,7 +348,7 @@ bool RDFToNormTrees::startElement(Element& element)
             if (startDescription(element))
                 m_state = State::InDescription;
         } else if (name.is(Ns::Rdf, "Alt") || name.is(Ns::Rdf, "Bag") || name.is(Ns::Rdf, "Seq")
-            || !isReadable(name.ns)) {
+            || !isReadable(name.ns())) {
             skip(element);
         } else {
             m_namespacePending = true;
@@ -365,7 +376,7 @@ bool RDFToNormTrees::startElement(Element& element)
         } else if (!m_open.empty() && hasParseType(*m_open.back().element, "Resource")) {
             m_state = State::InDescription;
             startPropertyLike(element, name, false);
-        } else if (!isReadable(name.ns)) {
+        } else if (!isReadable(name.ns())) {
             skip(element);
         } else {
             if (startTypedNode(element, name, false)) {
@@ -389,17 +400,17 @@ void RDFToNormTrees::startPropertyLike(Element& element, const ExpandedName& nam
 {
     if (!isItem) {
         // A name whose prefix nothing binds has no namespace to be read into.
-        if (!isReadable(name.ns) || isItemLike(name.ns, name.local)) {
+        if (!isReadable(name.ns()) || isItemLike(name.ns(), name.local)) {
             skip(element);
             return;
         }
-        chooseNamespace(name.ns, true);
+        chooseNamespace(name.ns(), true);
         if (hasParseType(element, "Literal")) {
             skip(element);
             return;
         }
-        openProperty(name.ns, name.local);
-        registerTreePrefix(name.ns);
+        openProperty(name.ns(), std::string(name.local));
+        registerTreePrefix(name.ns());
     } else {
         const Element* container = cursor();
         const char* itemName = container ? itemUnder(container->getNodeName()) : nullptr;
@@ -477,9 +488,9 @@ bool RDFToNormTrees::startTypedNode(Element& element, const ExpandedName& name, 
         m_currentID = id;
         m_treeKnown = false;
     }
-    chooseNamespace(name.ns, false);
+    chooseNamespace(name.ns(), false);
     openProperty(Ns::Rdf, "type");
-    setCursorValue(name.ns + name.local);
+    setCursorValue(name.ns() + std::string(name.local));
     closeProperty();
     processAttributes(element, true);
     return true;
@@ -494,7 +505,7 @@ void RDFToNormTrees::startContainer(Element& element, XmpContainerKind kind)
     bool numbered = false;
     for (size_t i = 0; i < attributes->getLength() && !numbered; ++i) {
         const ExpandedName name = expand(attributes->item(i)->getName(), &element);
-        numbered = isRdfSyntax(name.ns) && name.local.size() >= 2 && name.local[0] == '_'
+        numbered = isRdfSyntax(name.ns()) && name.local.size() >= 2 && name.local[0] == '_'
             && name.local[1] >= '1' && name.local[1] <= '9';
     }
     if (!numbered)
@@ -520,17 +531,17 @@ int RDFToNormTrees::processAttributes(Element& element, bool creating)
         const Attr* attribute = attributes->item(i);
         const std::string& written = attribute->getName();
         const ExpandedName name = expand(written, &element);
-        if (isRdfSyntax(name.ns)
+        if (isRdfSyntax(name.ns())
             && (name.local == "ID" || name.local == "bagID" || name.local == "about"
                 || name.local == "parseType" || name.local == "nodeID" || name.local == "datatype"))
             continue;
-        if (isRdfSyntax(name.ns) && name.local == "resource") {
+        if (isRdfSyntax(name.ns()) && name.local == "resource") {
             resourceNoted = true;
             continue;
         }
-        if (name.ns == kXmlnsNS || written == kXmlnsNS || (name.ns == kXmlNS && name.local == "space"))
+        if (name.ns() == kXmlnsNS || written == kXmlnsNS || (name.ns() == kXmlNS && name.local == "space"))
             continue;
-        if ((name.ns == kXmlNS || name.ns.empty()) && name.local == "lang") {
+        if ((name.ns() == kXmlNS || name.ns().empty()) && name.local == "lang") {
             // A language is a qualifier of the property or item whose attribute it is; on a
             // node element it only sets the scope for the values below.
             NormTree* tree = currentTree();
@@ -540,10 +551,10 @@ int RDFToNormTrees::processAttributes(Element& element, bool creating)
             continue;
         }
         ++count;
-        if (!creating || !isReadable(name.ns) || isItemLike(name.ns, name.local))
+        if (!creating || !isReadable(name.ns()) || isItemLike(name.ns(), name.local))
             continue;
-        chooseNamespace(name.ns, false);
-        openProperty(name.ns, name.local);
+        chooseNamespace(name.ns(), false);
+        openProperty(name.ns(), std::string(name.local));
         setCursorValue(attribute->getValue());
         closeProperty();
         if (resourceNoted) {
@@ -557,7 +568,7 @@ int RDFToNormTrees::processAttributes(Element& element, bool creating)
                 NormTree::setFlags(*owner, XmpValueForm::InValue);
             resourceNoted = false;
         }
-        registerTreePrefix(name.ns);
+        registerTreePrefix(name.ns());
     }
     return count;
 }

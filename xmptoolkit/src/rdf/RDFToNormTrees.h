@@ -11,6 +11,7 @@
 #include "xmptoolkit/XmpMetadata.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,12 +31,15 @@ public:
 private:
     enum class State { Outside, Skipping, InRDF, InDescription, InProperty, InContainer };
 
+    // A name read in place: the namespace is the reader's (a binding's or a constant) and the
+    // local name a part of the qualified name, both valid while the element is being read.
     struct ExpandedName {
-        std::string ns; // empty when the prefix is not bound
-        std::string local;
+        const std::string* uri = nullptr; // null when the prefix is not bound
+        std::string_view local;
+        const std::string& ns() const;
         bool is(const char* wantedNS, const char* wantedLocal) const
         {
-            return ns == wantedNS && local == wantedLocal;
+            return ns() == wantedNS && local == wantedLocal;
         }
     };
 
@@ -49,7 +53,8 @@ private:
     const std::string& prefixOf(const std::string& ns) const;
     bool isReadable(const std::string& ns) const;
     ExpandedName expand(const std::string& qualifiedName, const Element* owner) const;
-    bool lookupPrefix(const std::string& prefix, std::string& uri) const;
+    // The namespace the prefix is bound to, or null when none (or an empty one) is.
+    const std::string* lookupPrefix(std::string_view prefix) const;
     bool findAttribute(const Element& element, const char* ns, const char* local, std::string& value) const;
     bool hasParseType(const Element& element, const char* type) const;
     void pushNamespaceScope(const Element& element);

@@ -81,7 +81,7 @@ bool nothingRepeated(const NormTree& tree, const Element& element)
         const size_t colon = name.find(':');
         Key key{nullptr, colon == std::string_view::npos ? name : name.substr(colon + 1)};
         const auto bound = tree.localPrefixes().find(
-            std::string(colon == std::string_view::npos ? std::string_view() : name.substr(0, colon)));
+            colon == std::string_view::npos ? std::string_view() : name.substr(0, colon));
         if (bound == tree.localPrefixes().end() || key.local.empty())
             key.local = name;
         else
@@ -92,7 +92,7 @@ bool nothingRepeated(const NormTree& tree, const Element& element)
                 return false;
         }
         if (PropertyForm(child) != XmpPropertyForm::Array
-            && KnownArrayKind(key.ns ? *key.ns : unbound, std::string(key.local)))
+            && KnownArrayKind(key.ns ? *key.ns : unbound, key.local))
             return false;
         keys[count++] = key;
     }

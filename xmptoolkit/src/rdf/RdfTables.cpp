@@ -39,7 +39,7 @@ const std::string& MapNamespace(const std::string& uri)
     return uri == kDublinCore10 ? dublinCore11 : uri;
 }
 
-std::optional<XmpContainerKind> KnownArrayKind(const std::string& uri, const std::string& local)
+std::optional<XmpContainerKind> KnownArrayKind(std::string_view uri, std::string_view local)
 {
     for (const KnownArray& row : kKnownArrays) {
         if (uri == row.ns && local == row.local)

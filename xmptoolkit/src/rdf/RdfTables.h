@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace XmpKit {
 
@@ -16,6 +17,6 @@ inline constexpr char kDublinCore10[] = "http://purl.org/dc/elements/1.0/";
 const std::string& MapNamespace(const std::string& uri);
 
 // The array kind of a property known to be an array, or none.
-std::optional<XmpContainerKind> KnownArrayKind(const std::string& uri, const std::string& local);
+std::optional<XmpContainerKind> KnownArrayKind(std::string_view uri, std::string_view local);
 
 } // namespace XmpKit

@@ -94,7 +94,7 @@ const std::string* NormTree::prefixNamespace(std::string_view prefix) const
 {
     if (prefix.empty() || prefix == "*")
         return &m_schemaNS;
-    if (const auto local = m_localPrefixes.find(std::string(prefix)); local != m_localPrefixes.end())
+    if (const auto local = m_localPrefixes.find(prefix); local != m_localPrefixes.end())
         return &local->second;
     const NamespaceTable& table = GetNamespaces();
     if (const auto row = table.find(std::string(prefix)); row != table.end())

@@ -30,7 +30,7 @@ public:
     Document& document() const { return *m_document; }
     Element& root() const { return *m_root; }
     const std::string& schemaNS() const { return m_schemaNS; }
-    const std::map<std::string, std::string>& localPrefixes() const { return m_localPrefixes; }
+    const std::map<std::string, std::string, std::less<>>& localPrefixes() const { return m_localPrefixes; }
 
     // The child element with the name's namespace and local name; xmp_bad_path when a prefix
     // (wanted or of a child) cannot be resolved.
@@ -110,7 +110,7 @@ private:
     };
     IndexCache m_indexCache;
 
-    std::map<std::string, std::string> m_localPrefixes;
+    std::map<std::string, std::string, std::less<>> m_localPrefixes;
     std::unique_ptr<Document> m_document;
     Element* m_root = nullptr;
     std::string m_schemaNS;

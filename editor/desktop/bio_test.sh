@@ -1,0 +1,140 @@
+#!/bin/bash
+# The Bio page on a desktop of its own (Xvfb) driven by xdotool: a JPEG file (cjpeg) whose record,
+# written by exiftool, holds a person with one event linked to another file. The program opens
+# the file from its command line, which shows its record window at once; a click on the "Bio"
+# tab shows the page with the names, the event's row and its link symbols. A screenshot of the
+# page is kept for a reviewer; the window is closed unchanged, the program ends with exit code
+# 0 and the file is byte-identical. A missing tool fails.
+# Arguments: the program, a folder for this run's files.
+set -u
+program=$(realpath "$1")
+work=$2
+rm -rf "$work" && mkdir -p "$work"
+export KAVEL_REGISTRY_FILE="$work/registry"
+# SDL's desktop libraries leave a little behind that the leak checker cannot place; the editor's
+# own code is leak-checked by its unit tests.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+fail() {
+    echo "FAIL: $*"
+    [ -n "${DISPLAY:-}" ] && import -window root "$work/failure.png" 2>/dev/null && echo "the screen then: $work/failure.png"
+    [ -n "${DISPLAY:-}" ] && echo "--- windows shown" && xdotool search --onlyvisible --name '' getwindowname %@ 2>/dev/null
+    echo "--- program output"; cat "$work/out.txt" 2>/dev/null
+    echo "--- program errors"; cat "$work/err.txt" 2>/dev/null
+    exit 1
+}
+
+for tool in cjpeg exiftool convert cmp; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
+done
+
+# The archive: a.jpg, whose person has one event linked to b.jpg.
+archive="$work/archive"
+mkdir -p "$archive"
+convert -size 120x90 gradient:navy-gold "$work/a.ppm" || fail "convert made no picture"
+cjpeg -quality 90 -outfile "$archive/a.jpg" "$work/a.ppm" || fail "cjpeg failed"
+cp "$archive/a.jpg" "$archive/b.jpg"
+cat >"$work/record.xmp" <<PACKET
+<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>
+<x:xmpmeta xmlns:x='adobe:ns:meta/'>
+ <rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>
+  <rdf:Description rdf:about='' xmlns:kv='http://ns.kavel.se/kavel/1.0/'>
+   <kv:Bio rdf:parseType='Resource'>
+    <kv:NF>Anna</kv:NF>
+    <kv:NL>Berg</kv:NL>
+    <kv:EventList>
+     <rdf:Bag>
+      <rdf:li rdf:parseType='Resource'>
+       <kv:URL>$archive/b.jpg</kv:URL>
+       <kv:URRL>../b.jpg</kv:URRL>
+       <kv:OP>77</kv:OP>
+       <kv:Date>1923-05-01</kv:Date>
+       <kv:Country>Sverige</kv:Country>
+       <kv:City>Visby</kv:City>
+       <kv:Place>Domkyrkan</kv:Place>
+       <kv:Info>Vigd av kyrkoherden</kv:Info>
+      </rdf:li>
+     </rdf:Bag>
+    </kv:EventList>
+   </kv:Bio>
+  </rdf:Description>
+ </rdf:RDF>
+</x:xmpmeta>
+<?xpacket end='w'?>
+PACKET
+exiftool -q -overwrite_original "-xmp<=$work/record.xmp" "$archive/a.jpg" || fail "exiftool could not write the record"
+exiftool -s3 -XMP:all "$archive/a.jpg" | grep -q 'Anna' || fail "the record was not written"
+cp "$archive/a.jpg" "$work/a_before.jpg"
+
+source "$(dirname "$0")/../../platform/display/smoke/xvfb.sh"
+unset KAVEL_DISPLAY WAYLAND_DISPLAY
+
+(cd "$archive" && exec "$program" "$archive/a.jpg") >"$work/out.txt" 2>"$work/err.txt" &
+pid=$!
+xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
+
+# Prints the id of a visible window whose name matches, once it is there and can be placed.
+find_window() {
+    local found=""
+    for _ in $(seq "$desktop_steps"); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+        [ -n "$found" ] && xdotool getwindowgeometry --shell "$found" >/dev/null 2>&1 && break
+        found=""
+        kill -0 "$pid" 2>/dev/null || fail "the program ended before \"$1\" appeared"
+        sleep 0.05
+    done
+    [ -n "$found" ] || fail "no window \"$1\" appeared"
+    echo "$found"
+}
+
+record=$(find_window '^Kavel Record 1 of 1 - a\.jpg$') || exit 1
+geometry=$(xdotool getwindowgeometry --shell "$record") || fail "the record window cannot be placed"
+eval "$geometry"
+sleep 0.5
+
+# The "Bio" tab, second of the sheet's tabs (the window's frame and caption are drawn by the
+# program, so places inside it are fixed).
+# The first click may only make the window the active one, so the tab is clicked twice.
+import -window root "$work/basic.png" || fail "no screenshot of the Basic page"
+xdotool mousemove $((X + 78)) $((Y + 90))
+sleep 0.3
+xdotool click 1
+sleep 0.5
+xdotool click 1
+sleep 1 # the page's painting, for the picture only
+import -window root "$work/bio.png" || fail "no screenshot of the Bio page"
+# The event's row lies where the Basic page has its empty object-information box: the two
+# pictures differ there when the Bio page shows it.
+row="120x14+$((X + 48))+$((Y + 299))"
+convert "$work/basic.png" -crop "$row" "$work/basic_row.png" && convert "$work/bio.png" -crop "$row" "$work/bio_row.png" ||
+    fail "the screenshots cannot be cut"
+changed=$(compare -metric AE "$work/basic_row.png" "$work/bio_row.png" null: 2>&1 | cut -d' ' -f1)
+[ "${changed:-0}" -gt 100 ] 2>/dev/null || fail "the Bio page did not show the event's row ($changed pixels differ)"
+
+# The record window's close box: nothing changed, so it closes without asking.
+xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
+for _ in $(seq "$desktop_steps"); do
+    xdotool search --onlyvisible --name '^Kavel Record' >/dev/null 2>&1 || break
+    sleep 0.05
+done
+xdotool search --onlyvisible --name '^Kavel Record' >/dev/null 2>&1 && fail "the record window did not close (it may have asked to save)"
+
+frame=$(find_window '^Kavel - ') || exit 1
+geometry=$(xdotool getwindowgeometry --shell "$frame") || fail "the main window cannot be placed"
+eval "$geometry"
+for try in 1 2 3; do
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 12)) click 1
+    sleep 0.5
+    xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
+    for _ in $(seq $((desktop_steps / 3))); do
+        kill -0 "$pid" 2>/dev/null || break 2
+        sleep 0.05
+    done
+    echo "try $try: the close box did not end the program"
+done
+kill -0 "$pid" 2>/dev/null && fail "closing the main window did not end the program"
+wait "$pid"
+code=$?
+[ "$code" = 0 ] || fail "the program ended with exit code $code"
+cmp -s "$work/a_before.jpg" "$archive/a.jpg" || fail "showing the record changed its file"
+echo "PASS: the Bio page of a record with one event shown; the file unchanged; screenshot $work/bio.png"

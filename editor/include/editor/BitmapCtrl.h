@@ -1,0 +1,122 @@
+#pragma once
+
+// The picture canvas of the Multi and Map pages: the record's picture at the page's zoom in
+// a scrollable child window, with the record's regions (multi items or map items) drawn
+// over it. The user selects a region, moves it, resizes it by its corner handles, draws a
+// new rectangle or oval, and double-clicks a region to open its link. Every change goes into
+// the record's items at once; the page hears of it by posted messages (EditorMessages.h).
+//
+// A region is stored as fractions of the picture's size. Where the record has no picture
+// size (folders, PDFs, unread records) or its picture does not decode, regions are shown and
+// can be selected, but not drawn, moved or resized, so that no meaningless fraction is ever
+// stored.
+
+#include "editor/Rubberband.h"
+#include "editor/WinSelection.h"
+#include "platform/afx.h"
+
+#include <memory>
+
+class CImageData;
+class CMapData;
+class CMapItem;
+class CMultiItem;
+class CRegionItem;
+
+class CBitmapCtrl : public CWnd {
+    DECLARE_DYNAMIC(CBitmapCtrl)
+public:
+    enum Mode : short { Select = 1, Rectangle = 2, Oval = 3 };
+    enum Kind { MultiItems = 0, MapItems = 1 };
+
+    CBitmapCtrl();
+    ~CBitmapCtrl() override;
+
+    // Creates the window over `rect` of the parent, which gets the canvas's messages.
+    virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent);
+
+    void SetImageData(CImageData* record) { m_pImageData = record; }
+    // Decodes the record's picture at the zoom and shows it; clears the selections.
+    void LoadImage();
+    void SetMode(int mode);
+    // The colour of new regions; the selected region takes it at once.
+    void SetColor(COLORREF color);
+    void SelectItem(CMapItem* item);
+    void SelectMultiItem(CMultiItem* item);
+
+    // Whether regions can be drawn, moved and resized: the record has a picture size and
+    // its picture decoded.
+    bool CanEditRegions() const;
+    // The scroll bars' positions.
+    POINT ScrollPosition() const;
+    // The selected region of the canvas's kind, or null.
+    CRegionItem* SelectedRegion() const;
+    // A region's rectangle in the canvas's window pixels.
+    CRect WindowRect(const CRegionItem& item) const;
+
+    CRect m_rcClient;
+    int m_nScrollBarWidth = 0;
+    int m_nScrollX = 0;
+    int m_nScrollY = 0;
+    int m_nBitmapWidth = 0;
+    int m_nBitmapHeight = 0;
+    CBitmap m_bmpPicture;
+    double m_dZoom = 1.0;
+    int m_nKind = MultiItems;
+    short m_nMode = Select;
+    HCURSOR m_hCursorMove = nullptr;
+    HCURSOR m_hCursorArrow = nullptr;
+    HCURSOR m_hCursorCross = nullptr;
+    HCURSOR m_hCursorHand = nullptr;
+    CDC m_dcMem;
+    std::unique_ptr<CBitmap> m_pBitmapMem;
+    // What selecting the memory bitmap replaced, selected back at the end (a handle: the
+    // wrapper SelectObject answers lives only until the next idle time).
+    HGDIOBJ m_pOldBitmap = nullptr;
+    CImageData* m_pImageData = nullptr;
+    CMapItem* m_pSelMapItem = nullptr;
+    CMultiItem* m_pSelMultiItem = nullptr;
+    CMapItem* m_pHoverMapItem = nullptr;
+    CMultiItem* m_pHoverMultiItem = nullptr;
+    std::unique_ptr<CRubberband> m_pRubberband;
+    std::unique_ptr<CWinSelection> m_pSelection;
+    CWnd* m_pParent = nullptr;
+    COLORREF m_crColor = 0;
+    // The last LoadImage decoded the picture.
+    bool m_bDecoded = false;
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+    afx_msg void OnVScroll(UINT code, UINT position, CScrollBar* bar);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnCaptureChanged(CWnd* window);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void SetBitmap(HBITMAP bitmap);
+    void RedrawBitmap();
+    void DrawShape(CDC& dc, const CRegionItem& item, bool emphasised) const;
+    void TrackHover(CPoint point);
+    void scroll(int bar, UINT code, UINT position);
+    // The region list of the canvas's kind, or null.
+    CMapData* regions() const;
+    CRegionItem* hovered() const;
+    void setHovered(CRegionItem* item);
+    // Selects a region of the canvas's kind.
+    void selectRegion(CRegionItem* item);
+    void selectOfKind(CRegionItem* item);
+    // The region's rectangle at the zoom, before scrolling, in whole pixels.
+    CRect zoomedRect(const CRegionItem& item) const;
+    // The selection frame's window area with its margins.
+    CRect frameArea() const;
+    // Stores the frame's rectangle into the selected region as fractions.
+    void storeFrame();
+    void post(UINT message, WPARAM wParam = 0) const;
+};

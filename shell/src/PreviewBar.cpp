@@ -1,0 +1,250 @@
+#include "shell/PreviewBar.h"
+
+#include "records/FieldCodes.h"
+#include "records/FileTypes.h"
+#include "records/ImageData.h"
+#include "resources/ResourceIds.h"
+#include "shell/LoaderBlock.h"
+#include "shell/MainFrame.h"
+#include "shell/PictureLoading.h"
+#include "shell/SplashWnd.h"
+#include "shell/ThumbnailMaking.h"
+
+#include "platform/codepage.h"
+#include "platform/shell.h"
+
+namespace {
+
+constexpr DWORD kBarStyle = CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP;
+constexpr RGBQUAD kWhite{255, 255, 255, 0};
+
+// Record texts are UTF-8 and so are the controls'; a text that is not valid UTF-8 shows empty.
+CString toControl(const std::string& text)
+{
+    return platform::IsValidUtf8(text) ? CString(text.c_str()) : CString();
+}
+
+std::string withCrLf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+IMPLEMENT_DYNAMIC(CPreviewBar, CDialogBar)
+
+BEGIN_MESSAGE_MAP(CPreviewBar, CDialogBar)
+ON_MESSAGE(WM_INITDIALOG, OnInitBar)
+ON_WM_LBUTTONDBLCLK()
+ON_STN_DBLCLK(IDC_PREVIEW_PICTURE, OnPicture)
+ON_STN_DBLCLK(IDC_PREVIEW_KIND_ICON, OnShowInFolder)
+END_MESSAGE_MAP()
+
+CPreviewBar::~CPreviewBar()
+{
+    if (m_stPicture.m_hWnd)
+        m_stPicture.SetBitmap(nullptr);
+}
+
+BOOL CPreviewBar::Create(LPCSTR caption, CWnd* parent, UINT id)
+{
+    if (!CDialogBar::Create(parent, IDD_PREVIEW_BAR, kBarStyle, id))
+        return FALSE;
+    if (caption)
+        SetWindowText(caption);
+    return TRUE;
+}
+
+void CPreviewBar::DoDataExchange(CDataExchange* dx)
+{
+    CDialogBar::DoDataExchange(dx);
+    DDX_Control(dx, IDC_PREVIEW_PICTURE, m_stPicture);
+    DDX_Control(dx, IDC_PREVIEW_KIND_ICON, m_stTypeIcon);
+    DDX_Text(dx, IDC_PREVIEW_FILENAME, m_strFileName);
+    DDX_Text(dx, IDC_PREVIEW_PATH, m_strPath);
+    DDX_Text(dx, IDC_PREVIEW_TYPE, m_strType);
+    DDX_Text(dx, IDC_PREVIEW_DIMENSIONS, m_strDimensions);
+    DDX_Text(dx, IDC_PREVIEW_FILE_SIZE, m_strFileSize);
+    DDX_Text(dx, IDC_PREVIEW_LIBRARY, m_strLibrary);
+    DDX_Text(dx, IDC_PREVIEW_MATTER, m_strMatter);
+    DDX_Text(dx, IDC_PREVIEW_ORIGIN, m_strOrigin);
+    DDX_Text(dx, IDC_PREVIEW_COPYRIGHT, m_strCopyright);
+    DDX_Text(dx, IDC_PREVIEW_PARISH, m_strParish);
+    DDX_Text(dx, IDC_PREVIEW_SCAN, m_strScan);
+    DDX_Text(dx, IDC_PREVIEW_KEYWORDS, m_strKeywords);
+    DDX_Text(dx, IDC_PREVIEW_INFORMATION, m_strObjectInfo);
+}
+
+LRESULT CPreviewBar::OnInitBar(WPARAM wParam, LPARAM lParam)
+{
+    return HandleInitDialog(wParam, lParam);
+}
+
+bool CPreviewBar::ShowImageData(CImageData* record)
+{
+    if (!record)
+        return false;
+    if (record == m_pRecord)
+        return true;
+    m_pRecord = record;
+    {
+        // The metadata worker may be filling this very record.
+        std::unique_lock<RecordsLock> hold;
+        if (m_pFrame)
+            hold = m_pFrame->LockRecords();
+        m_strFileName = toControl(record->GetFileName());
+        m_strPath = record->GetPath().c_str();
+        CString* const texts[] = {&m_strType, &m_strDimensions, &m_strFileSize, &m_strLibrary, &m_strMatter,
+            &m_strOrigin, &m_strCopyright, &m_strParish, &m_strScan};
+        const uint32_t codes[] = {FieldCode::FileType, FieldCode::Dimensions, FieldCode::FileSize,
+            FieldCode::Library, FieldCode::Matter, FieldCode::Origin, FieldCode::Copyright, FieldCode::Parish,
+            FieldCode::Scan};
+        for (size_t i = 0; i < std::size(codes); ++i)
+            *texts[i] = toControl(record->GetField(codes[i]));
+        m_strObjectInfo = toControl(withCrLf(record->GetField(FieldCode::ObjectInfo)));
+        std::string keywords;
+        if (const std::vector<std::string>* list = record->GetKeywords(false))
+            for (const std::string& keyword : *list) {
+                if (!keywords.empty())
+                    keywords += " , ";
+                keywords += keyword;
+            }
+        m_strKeywords = keywords.c_str();
+    }
+    if (m_hWnd)
+        UpdateData(FALSE);
+    ShowThumbnail();
+    SetTypeIcon();
+    return true;
+}
+
+bool CPreviewBar::ShowThumbnail()
+{
+    if (!m_stPicture.m_hWnd)
+        return true;
+    CRect box;
+    m_stPicture.GetClientRect(&box);
+    // The picture goes through the thumbnails' decode: the pixel cap, and a JPEG shrunk as it
+    // is decoded.
+    CPicture picture(0);
+    if (m_pRecord) {
+        switch (m_pRecord->m_type) {
+        case FileType::Folder:
+            if (HRSRC resource
+                = ::FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_PLACEHOLDER_FOLDER), "DEFAULT_IMG"))
+                if (picture.LoadResource(resource, 3)
+                    && !picture.Thumbnail(box.Width(), box.Height(), kWhite))
+                    picture.Destroy();
+            break;
+        case FileType::Jpeg:
+        case FileType::Tiff:
+            MakeThumbnail(picture, m_pRecord->m_path.c_str(), box.Width(), box.Height());
+            break;
+        default:
+            break; // a PDF shows no picture
+        }
+    }
+    HBITMAP bitmap = nullptr;
+    if (picture.IsValid()) {
+        CDC* dc = m_stPicture.GetDC();
+        bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
+        if (dc)
+            m_stPicture.ReleaseDC(dc);
+    }
+    setPicture(bitmap);
+    return true;
+}
+
+void CPreviewBar::setPicture(HBITMAP bitmap)
+{
+    m_stPicture.SetBitmap(bitmap);
+    m_picture.DeleteObject();
+    if (bitmap)
+        m_picture.Attach(bitmap);
+}
+
+void CPreviewBar::SetTypeIcon()
+{
+    if (!m_stTypeIcon.m_hWnd)
+        return;
+    HICON icon = nullptr;
+    if (m_pRecord) {
+        const UINT id = m_pRecord->m_type == FileType::Folder ? IDI_FOLDER : IDI_FILE;
+        icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
+    }
+    m_stTypeIcon.SetIcon(icon);
+}
+
+void CPreviewBar::Clear()
+{
+    m_pRecord = nullptr;
+    for (CString* text : {&m_strFileName, &m_strPath, &m_strType, &m_strDimensions, &m_strFileSize,
+             &m_strLibrary, &m_strMatter, &m_strOrigin, &m_strCopyright, &m_strParish, &m_strScan,
+             &m_strKeywords, &m_strObjectInfo})
+        text->Empty();
+    if (!m_hWnd)
+        return;
+    UpdateData(FALSE);
+    if (m_stPicture.m_hWnd)
+        setPicture(nullptr);
+    SetTypeIcon();
+}
+
+bool CPreviewBar::readRecord()
+{
+    if (!m_pFrame || !m_pRecord)
+        return false;
+    // As in the list: while the worker runs, the record stays where it is.
+    if (m_pFrame->IsLoaderRunning())
+        return false;
+    if (m_pRecord->m_openResult == -1) {
+        auto hold = m_pFrame->LockRecords();
+        LoadRecordMetadata(*m_pRecord);
+    }
+    return true;
+}
+
+void CPreviewBar::OnLButtonDblClk(UINT, CPoint)
+{
+    if (readRecord())
+        m_pFrame->OpenImageProperty(*m_pRecord);
+}
+
+void CPreviewBar::OnPicture()
+{
+    if (!m_pRecord || m_pRecord->m_type == FileType::Folder)
+        return;
+    CPicture picture(0);
+    LoadPictureFile(picture, m_pRecord->m_path.c_str());
+    HBITMAP bitmap = nullptr;
+    if (picture.IsValid()) {
+        CDC* dc = m_stPicture.m_hWnd ? m_stPicture.GetDC() : nullptr;
+        bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
+        if (dc)
+            m_stPicture.ReleaseDC(dc);
+    }
+    if (!bitmap) {
+        ::MessageBeep(MB_ICONASTERISK);
+        return;
+    }
+    CSplashWnd::SetShowEnabled(true);
+    CSplashWnd::SetCloseOnEscape(true);
+    if (!CSplashWnd::ShowBitmap(0, bitmap, this))
+        ::DeleteObject(bitmap); // refused: the bitmap is still ours
+}
+
+void CPreviewBar::OnShowInFolder()
+{
+    if (!m_pRecord)
+        return;
+    const std::string parameters
+        = m_pRecord->m_type == FileType::Folder ? m_pRecord->m_path : "/select," + m_pRecord->m_path;
+    ::ShellExecuteA(nullptr, nullptr, "explorer.exe", parameters.c_str(), nullptr, SW_SHOWNORMAL);
+}

@@ -1,0 +1,301 @@
+#include "OpeningTestSupport.h"
+
+#include "records/FileTypes.h"
+#include "records/StringFunctions.h"
+#include "shell/ShellIds.h"
+#include "shell/SplashWnd.h"
+
+#include "platform/shell.h"
+
+#include <future>
+
+namespace {
+
+using namespace shelltest;
+
+class PreviewBarTest : public OpeningTest {
+protected:
+    void SetUp() override
+    {
+        OpeningTest::SetUp();
+        platform::controls::clearShellLog();
+    }
+
+    // A folder holding a.jpg with a record, a sub-folder and a PDF.
+    void makeArchive(const fs::path& folder)
+    {
+        fs::create_directories(folder / "Sub");
+        makeJpeg(folder / "a.jpg", 64, 48);
+        auto record = CMainFrame::MakeImageData((folder / "a.jpg").c_str());
+        ASSERT_TRUE(record);
+        record->Load();
+        const std::pair<uint32_t, const char*> fields[] = {
+            {FieldCode::Library, "Kyrkarkivet"},
+            {FieldCode::Matter, "Brev"},
+            {FieldCode::Origin, "\xC3\x96-by"},
+            {FieldCode::Copyright, "Fri"},
+            {FieldCode::Parish, "Sandberg"},
+            {FieldCode::Scan, "2001"},
+            {FieldCode::ObjectInfo, "line one\nline two"},
+        };
+        for (const auto& [code, text] : fields)
+            ASSERT_EQ(record->SetField(code, text), 0);
+        record->GetKeywords(true)->assign({"red", "green", "blue"});
+        ASSERT_EQ(record->Save(), 0);
+        testsupport::writeText(folder / "c.pdf", "%PDF-1.4\n%%EOF\n");
+    }
+
+    CMainFrame& openArchive(const fs::path& folder)
+    {
+        CMainFrame& frame = start();
+        frame.OpenFolder(folder.c_str());
+        EXPECT_TRUE(waitForWorker(frame));
+        return frame;
+    }
+
+    void chooseView(CMainFrame& frame, ViewMode mode)
+    {
+        CComboBox& combo = *frame.m_pViewCombo;
+        for (int i = 0; i < combo.GetCount(); ++i)
+            if (static_cast<int>(combo.GetItemData(i)) == static_cast<int>(mode))
+                combo.SetCurSel(i);
+        ::SendMessageA(::GetParent(combo), WM_COMMAND, MAKEWPARAM(ShellId::ViewCombo, CBN_SELCHANGE),
+            reinterpret_cast<LPARAM>(combo.m_hWnd));
+        driver.pump();
+    }
+
+    // A click on the row that shows the named record: the focus moves there.
+    void focusRow(CMainFrame& frame, const std::string& name)
+    {
+        const auto names = rowNames(frame);
+        const auto found = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(found, names.end()) << name;
+        CRect row;
+        ASSERT_TRUE(frame.m_wndList.GetItemRect(static_cast<int>(found - names.begin()), &row, LVIR_BOUNDS));
+        driver.click(frame.m_wndList, {row.left + 20, row.CenterPoint().y});
+    }
+
+    std::string text(CMainFrame& frame, UINT id)
+    {
+        return windowText(::GetDlgItem(frame.m_wndPreviewBar, static_cast<int>(id)));
+    }
+
+    HWND control(CMainFrame& frame, UINT id)
+    {
+        return ::GetDlgItem(frame.m_wndPreviewBar, static_cast<int>(id));
+    }
+
+    // A point of the bar's own background, outside its controls.
+    POINT background(CMainFrame& frame)
+    {
+        const POINT point{3, 3};
+        EXPECT_EQ(::ChildWindowFromPoint(frame.m_wndPreviewBar, point), frame.m_wndPreviewBar.m_hWnd);
+        return point;
+    }
+
+    void doubleClickControl(CMainFrame& frame, UINT id)
+    {
+        CRect box;
+        ::GetClientRect(control(frame, id), &box);
+        driver.doubleClick(control(frame, id), box.CenterPoint());
+    }
+
+    static HICON icon(UINT id) { return ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id)); }
+
+    // The texts of every control the bar fills.
+    std::vector<std::string> allTexts(CMainFrame& frame)
+    {
+        std::vector<std::string> texts;
+        for (UINT id = IDC_PREVIEW_PATH; id <= IDC_PREVIEW_KEYWORDS; ++id)
+            texts.push_back(text(frame, id));
+        return texts;
+    }
+
+    testsupport::TempDir archive;
+};
+
+TEST_F(PreviewBarTest, PreviewModeShowsTheFocusedRecordOnceTheFocusSettles)
+{
+    makeArchive(archive.path());
+    CMainFrame& frame = openArchive(archive.path());
+    CPreviewBar& bar = frame.m_wndPreviewBar;
+    ASSERT_TRUE(bar.m_hWnd);
+    EXPECT_EQ(bar.GetDlgCtrlID(), 59397);
+    EXPECT_FALSE(bar.IsWindowVisible());
+
+    chooseView(frame, ViewMode::Preview);
+    ASSERT_TRUE(bar.IsWindowVisible());
+    CRect barRect, listRect;
+    bar.GetWindowRect(&barRect);
+    frame.m_wndList.GetWindowRect(&listRect);
+    EXPECT_EQ(barRect.Height(), 250);
+    EXPECT_GE(barRect.top, listRect.bottom) << "docked under the list";
+
+    focusRow(frame, "a.jpg");
+    driver.wait(600);
+    EXPECT_EQ(text(frame, IDC_PREVIEW_FILENAME), "") << "not before the focus has settled";
+    driver.wait(150);
+    const std::string path = (archive.path() / "a.jpg").string();
+    EXPECT_EQ(text(frame, IDC_PREVIEW_FILENAME), "a.jpg");
+    EXPECT_EQ(text(frame, IDC_PREVIEW_PATH), path);
+    EXPECT_EQ(text(frame, IDC_PREVIEW_TYPE), "JPEG");
+    EXPECT_EQ(text(frame, IDC_PREVIEW_DIMENSIONS), "64 x 48");
+    EXPECT_EQ(text(frame, IDC_PREVIEW_FILE_SIZE), FormatFileSize(fs::file_size(path), "B"));
+    EXPECT_EQ(text(frame, IDC_PREVIEW_LIBRARY), "Kyrkarkivet");
+    EXPECT_EQ(text(frame, IDC_PREVIEW_MATTER), "Brev");
+    EXPECT_EQ(text(frame, IDC_PREVIEW_ORIGIN), "\xC3\x96-by");
+    EXPECT_EQ(text(frame, IDC_PREVIEW_COPYRIGHT), "Fri");
+    EXPECT_EQ(text(frame, IDC_PREVIEW_PARISH), "Sandberg");
+    EXPECT_EQ(text(frame, IDC_PREVIEW_SCAN), "2001");
+    EXPECT_EQ(text(frame, IDC_PREVIEW_KEYWORDS), "red , green , blue");
+    EXPECT_EQ(text(frame, IDC_PREVIEW_INFORMATION), "line one\r\nline two");
+    EXPECT_EQ(bar.m_stTypeIcon.GetIcon(), icon(IDI_FILE));
+    ASSERT_NE(bar.m_stPicture.GetBitmap(), nullptr);
+    // The small picture sits unenlarged in the middle of the box, on white.
+    driver.pump();
+    CRect box;
+    bar.m_stPicture.GetClientRect(&box);
+    const COLORREF middle = driver.windowPixel(bar.m_stPicture, box.Width() / 2, box.Height() / 2);
+    EXPECT_NEAR(GetRValue(middle), 0x60, 4);
+    EXPECT_NEAR(GetBValue(middle), 0x60, 4);
+    EXPECT_EQ(driver.windowPixel(bar.m_stPicture, 3, 3), RGB(255, 255, 255));
+
+    // The icon shows the file in its folder; the picture opens full size.
+    doubleClickControl(frame, IDC_PREVIEW_KIND_ICON);
+    ASSERT_EQ(platform::controls::shellLog().size(), 1u);
+    EXPECT_EQ(platform::controls::shellLog()[0].back(), archive.path().string()) << "the folder holding it";
+    doubleClickControl(frame, IDC_PREVIEW_PICTURE);
+    ASSERT_NE(CSplashWnd::GetInstance(), nullptr);
+    driver.key(VK_ESCAPE);
+    EXPECT_EQ(CSplashWnd::GetInstance(), nullptr);
+
+    // A double-click on the bar itself opens the record's window.
+    driver.doubleClick(bar, background(frame));
+    ASSERT_EQ(openedRecords.size(), 1u);
+    EXPECT_EQ(openedRecords[0].second->GetPath(), path);
+
+    // A folder: its word, no sizes, the folder's icon and picture; the icon opens the folder
+    // itself and the picture nothing.
+    focusRow(frame, "Sub");
+    driver.wait(750);
+    EXPECT_EQ(text(frame, IDC_PREVIEW_FILENAME), "Sub");
+    EXPECT_EQ(text(frame, IDC_PREVIEW_TYPE), "FOLD");
+    EXPECT_EQ(text(frame, IDC_PREVIEW_DIMENSIONS), "n/a");
+    EXPECT_EQ(text(frame, IDC_PREVIEW_FILE_SIZE), "n/a");
+    EXPECT_EQ(text(frame, IDC_PREVIEW_KEYWORDS), "");
+    EXPECT_EQ(bar.m_stTypeIcon.GetIcon(), icon(IDI_FOLDER));
+    EXPECT_NE(bar.m_stPicture.GetBitmap(), nullptr);
+    doubleClickControl(frame, IDC_PREVIEW_KIND_ICON);
+    ASSERT_EQ(platform::controls::shellLog().size(), 2u);
+    EXPECT_EQ(platform::controls::shellLog()[1].back(), (archive.path() / "Sub").string());
+    doubleClickControl(frame, IDC_PREVIEW_PICTURE);
+    EXPECT_EQ(CSplashWnd::GetInstance(), nullptr);
+
+    // A PDF: no picture, the file's icon, and a beep for the picture.
+    focusRow(frame, "c.pdf");
+    driver.wait(750);
+    EXPECT_EQ(text(frame, IDC_PREVIEW_TYPE), "PDF");
+    EXPECT_EQ(bar.m_stPicture.GetBitmap(), nullptr);
+    EXPECT_EQ(bar.m_stTypeIcon.GetIcon(), icon(IDI_FILE));
+    const size_t beeps = driver.display().beeps().size();
+    doubleClickControl(frame, IDC_PREVIEW_PICTURE);
+    EXPECT_EQ(CSplashWnd::GetInstance(), nullptr);
+    ASSERT_EQ(driver.display().beeps().size(), beeps + 1);
+    EXPECT_EQ(driver.display().beeps().back(), static_cast<UINT>(MB_ICONASTERISK));
+
+    // Any other view hides the bar at once.
+    chooseView(frame, ViewMode::List);
+    EXPECT_FALSE(bar.IsWindowVisible());
+}
+
+// The window's records go when another folder opens; the bar must not keep one of them.
+TEST_F(PreviewBarTest, AfterAnotherFolderOpensTheBarIsBlankAndDoubleClicksDoNothing)
+{
+    makeArchive(archive.path());
+    testsupport::TempDir other;
+    makeJpeg(other.path() / "b.jpg", 20, 20);
+    CMainFrame& frame = openArchive(archive.path());
+    CPreviewBar& bar = frame.m_wndPreviewBar;
+    chooseView(frame, ViewMode::Preview);
+    focusRow(frame, "a.jpg");
+    driver.wait(750);
+    ASSERT_EQ(text(frame, IDC_PREVIEW_FILENAME), "a.jpg");
+    // A focus move whose time has not come when the folder goes.
+    focusRow(frame, "Sub");
+
+    frame.OpenFolder(other.path().c_str());
+    ASSERT_TRUE(waitForWorker(frame));
+    driver.wait(750);
+    EXPECT_EQ(bar.GetImageData(), nullptr);
+    EXPECT_EQ(allTexts(frame), std::vector<std::string>(IDC_PREVIEW_KEYWORDS - IDC_PREVIEW_PATH + 1));
+    EXPECT_EQ(bar.m_stPicture.GetBitmap(), nullptr);
+    EXPECT_EQ(bar.m_stTypeIcon.GetIcon(), nullptr);
+
+    const size_t beeps = driver.display().beeps().size();
+    driver.doubleClick(bar, background(frame));
+    doubleClickControl(frame, IDC_PREVIEW_KIND_ICON);
+    doubleClickControl(frame, IDC_PREVIEW_PICTURE);
+    EXPECT_TRUE(openedRecords.empty());
+    EXPECT_TRUE(platform::controls::shellLog().empty());
+    EXPECT_EQ(CSplashWnd::GetInstance(), nullptr);
+    EXPECT_EQ(driver.display().beeps().size(), beeps);
+
+    // The new folder's records show as before.
+    focusRow(frame, "b.jpg");
+    driver.wait(750);
+    EXPECT_EQ(text(frame, IDC_PREVIEW_FILENAME), "b.jpg");
+}
+
+TEST_F(PreviewBarTest, ADoubleClickReadsAnUnreadRecordUnderTheLockBeforeItsWindowOpens)
+{
+    CMainFrame& frame = start();
+    std::vector<std::unique_ptr<CImageData>> records;
+    records.push_back(makeRecord("unread.jpg", FileType::Jpeg, 1000));
+    frame.TakeRecords(std::move(records));
+    CImageData& record = *frame.m_allRecords[0];
+    std::vector<bool> lockHeld;
+    GetShellHooks().loadRecord = [&](CImageData& loading) {
+        // Held by this thread, the lock is out of another's reach.
+        lockHeld.push_back(!std::async(std::launch::async, [&] {
+            const bool taken = frame.m_loader.recordsLock.mutex().try_lock();
+            if (taken)
+                frame.m_loader.recordsLock.mutex().unlock();
+            return taken;
+        }).get());
+        loading.m_headline = "read";
+        loading.m_openResult = 0;
+    };
+    std::vector<std::string> headlineWhenOpened;
+    GetShellHooks().openImageProperty
+        = [&](CMainFrame&, CImageData& opened) { headlineWhenOpened.push_back(opened.m_headline); };
+    chooseView(frame, ViewMode::Preview);
+    CPreviewBar& bar = frame.m_wndPreviewBar;
+    ASSERT_TRUE(bar.ShowImageData(&record));
+
+    // While the metadata worker runs, the record is left alone.
+    frame.m_loader.running = true;
+    driver.doubleClick(bar, background(frame));
+    frame.m_loader.running = false;
+    EXPECT_TRUE(lockHeld.empty());
+    EXPECT_TRUE(headlineWhenOpened.empty());
+
+    driver.doubleClick(bar, background(frame));
+    EXPECT_EQ(lockHeld, std::vector<bool>{true});
+    EXPECT_EQ(headlineWhenOpened, std::vector<std::string>{"read"});
+    driver.doubleClick(bar, background(frame));
+    EXPECT_EQ(lockHeld.size(), 1u) << "read once";
+    EXPECT_EQ(headlineWhenOpened.size(), 2u);
+
+    // The record shown is not read again; once the bar is cleared, the same address is a new
+    // record to it.
+    record.m_library = "Stadsarkivet";
+    EXPECT_TRUE(bar.ShowImageData(&record));
+    EXPECT_EQ(text(frame, IDC_PREVIEW_LIBRARY), "");
+    bar.Clear();
+    EXPECT_TRUE(bar.ShowImageData(&record));
+    EXPECT_EQ(text(frame, IDC_PREVIEW_LIBRARY), "Stadsarkivet");
+    EXPECT_FALSE(bar.ShowImageData(nullptr));
+    EXPECT_EQ(bar.GetImageData(), &record);
+}
+
+} // namespace
