@@ -128,7 +128,9 @@ void exposeScreenArea(HRGN screenArea)
         auto w = findWindow(h);
         if (!w || !reallyVisible(*w))
             continue;
-        Rgn part(visibleRegion(*w, false, true));
+        // A parent that does not clip its children paints under them first (a group box draws
+        // only its frame, so what lies inside it is the parent's background).
+        Rgn part(visibleRegion(*w, false, (w->style & WS_CLIPCHILDREN) != 0));
         part.intersect(screenArea);
         if (part.empty())
             continue;
