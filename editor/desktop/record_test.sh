@@ -10,20 +10,12 @@
 set -u
 program=$(realpath "$1")
 work=$2
-rm -rf "$work" && mkdir -p "$work"
+source "$(dirname "$0")/../../platform/display/smoke/desktop_session.sh"
+unset KAVEL_DISPLAY WAYLAND_DISPLAY
 export KAVEL_REGISTRY_FILE="$work/registry"
 # SDL's desktop libraries leave a little behind that the leak checker cannot place; the editor's
 # own code is leak-checked by its unit tests.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-
-fail() {
-    echo "FAIL: $*"
-    [ -n "${DISPLAY:-}" ] && import -window root "$work/failure.png" 2>/dev/null && echo "the screen then: $work/failure.png"
-    [ -n "${DISPLAY:-}" ] && echo "--- windows shown" && xdotool search --onlyvisible --name '' getwindowname %@ 2>/dev/null
-    echo "--- program output"; cat "$work/out.txt" 2>/dev/null
-    echo "--- program errors"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
 
 for tool in cjpeg djpeg tiffcp exiftool convert cmp; do
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
@@ -55,8 +47,6 @@ other_fields() {
 other_fields "$archive/b.jpg" >"$work/before_fields.txt"
 grep -q 'City *: Visby' "$work/before_fields.txt" || fail "the record's fields were not written"
 
-source "$(dirname "$0")/../../platform/display/smoke/xvfb.sh"
-unset KAVEL_DISPLAY WAYLAND_DISPLAY
 # A Swedish keyboard has its own key for Å, so typing it needs no key mapped for the moment
 # (which a loaded machine can read after the mapping is gone again).
 command -v setxkbmap >/dev/null || fail "setxkbmap is missing (tools/install-deps.sh installs it)"
@@ -67,46 +57,24 @@ setxkbmap -layout se || fail "the Swedish keyboard layout cannot be set"
 pid=$!
 xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
 
-# Prints the id of a visible window whose name matches, once it is there and can be placed.
-find_window() {
-    local found=""
-    for _ in $(seq "$desktop_steps"); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-        [ -n "$found" ] && geometry=$(xdotool getwindowgeometry --shell "$found" 2>/dev/null) && break
-        found=""
-        kill -0 "$pid" 2>/dev/null || fail "the program ended before \"$1\" appeared"
-        sleep 0.05
-    done
-    [ -n "$found" ] || fail "no window \"$1\" appeared"
-    echo "$found"
-}
-visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
-
-find_window '^Kavel$' >/dev/null || exit 1
-frame=$(find_window '^Kavel$') || exit 1
-geometry=$(xdotool getwindowgeometry --shell "$frame") || fail "the main window cannot be placed"
-eval "$geometry"
+frame=$(wait_window "Kavel")
+[[ "$frame" =~ ^[0-9]+$ ]] || fail "the main window did not appear: $frame"
+place_window "$frame" "main window"
 # Ctrl+O in the main window opens the folder dialog, at the archive; Enter takes it.
 xdotool mousemove $((X + WIDTH / 2)) $((Y + 12)) click 1
 sleep 0.3
 before=$(visible_windows)
 xdotool key ctrl+o
-dialog=""
-for _ in $(seq "$desktop_steps"); do
-    dialog=$(comm -13 <(echo "$before") <(visible_windows) | head -n1)
-    [ -n "$dialog" ] && break
-    sleep 0.05
-done
-[ -n "$dialog" ] || fail "Ctrl+O showed no folder dialog"
+dialog=$(wait_new_window "$before")
+[[ "$dialog" =~ ^[0-9]+$ ]] || fail "Ctrl+O showed no folder dialog: $dialog"
 sleep 0.5
 import -window root "$work/folder_dialog.png"
 xdotool key Return
-find_window '^Kavel - archive ' >/dev/null || fail "the archive did not open"
+frame=$(wait_window "Kavel - archive .*")
+[[ "$frame" =~ ^[0-9]+$ ]] || fail "the archive did not open: $frame"
 
 # A double-click on the second row (b.jpg); the list takes none while it reads the records.
-frame=$(find_window '^Kavel - archive ') || exit 1
-geometry=$(xdotool getwindowgeometry --shell "$frame") || fail "the main window cannot be placed"
-eval "$geometry"
+place_window "$frame" "main window"
 sleep 1 # the rows' painting, for the picture only
 import -window root "$work/list.png" || fail "no screenshot of the list"
 record=""
@@ -119,9 +87,9 @@ for try in $(seq 20); do
     done
 done
 [ -n "$record" ] || fail "a double-click on b.jpg opened no record window"
-record=$(find_window '^Kavel Record 2 of 3 - b\.jpg$') || exit 1
-geometry=$(xdotool getwindowgeometry --shell "$record") || fail "the record window cannot be placed"
-eval "$geometry"
+record=$(wait_window 'Kavel Record 2 of 3 - b\.jpg')
+[[ "$record" =~ ^[0-9]+$ ]] || fail "the record window did not stay: $record"
+place_window "$record" "record window"
 sleep 0.3
 
 # Places in the record window (its frame and caption drawn by the program): the Headline combo's
@@ -147,15 +115,8 @@ import -window root "$work/saved.png"
 
 # The close boxes: the record window's, then the main window's, which ends the program.
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-for _ in $(seq "$desktop_steps"); do
-    xdotool search --onlyvisible --name '^Kavel Record' >/dev/null 2>&1 || break
-    sleep 0.05
-done
-xdotool search --onlyvisible --name '^Kavel Record' >/dev/null 2>&1 && fail "the record window did not close"
-# The main window, looked for again: a window of the same name that passed at start-up is gone.
-frame=$(find_window '^Kavel - archive ') || exit 1
-geometry=$(xdotool getwindowgeometry --shell "$frame") || fail "the main window cannot be placed"
-eval "$geometry"
+wait_until "the record window to close" no_window_named '^Kavel Record' || fail "the record window did not close"
+place_window "$frame" "main window"
 # A click on the caption makes the main window the active one, then its close box; a loaded
 # machine may take a moment, so both are tried again while the program runs.
 for try in 1 2 3; do

@@ -48,17 +48,10 @@ head -c 300 "$archive/a_red.jpg" >"$archive/d_broken.jpg"
 pid=$!
 xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
 
-# The main window and where it lies (X Y WIDTH HEIGHT); a window that goes while it is looked
-# at (the display's start-up makes a passing one) is looked for again.
-geometry=""
-for _ in $(seq "$desktop_steps"); do
-    frame=$(xdotool search --onlyvisible --name '^Kavel - archive ' 2>/dev/null | head -n1)
-    [ -n "$frame" ] && geometry=$(xdotool getwindowgeometry --shell "$frame" 2>/dev/null) && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
-    sleep 0.05
-done
-[ -n "$geometry" ] || fail "the archive did not open"
-eval "$geometry"
+# The main window and where it lies (X Y WIDTH HEIGHT).
+frame=$(wait_window "Kavel - archive .*")
+[[ "$frame" =~ ^[0-9]+$ ]] || fail "the archive did not open: $frame"
+place_window "$frame" "main window"
 # Places in the main window (its frame, caption, menu and toolbar drawn by the program): the view
 # combo's field, and the list's client area below the toolbar.
 combo_x=$((X + 100)) combo_y=$((Y + 54))

@@ -54,8 +54,8 @@ away() {
 }
 
 # Rests the mouse at a point and answers the id of the window that appears within two seconds
-# and stays ("" when none does). The display makes a new top-level window on the desktop twice
-# at its first showing; the first goes at once.
+# and stays for a moment ("" when none does): a tip that went again at once is none a person
+# could read.
 rest() {
     local before now window
     before=$(visible_windows)

@@ -1,16 +1,25 @@
 #!/bin/bash
-# The desktop smoke test. Arguments: the smoke program, a folder for this run's files.
+# The desktop smoke test. Arguments: the smoke program, a folder for this run's files, the
+# window log tool.
 set -u
 program=$1
 work=$2
+window_log=$3
 source "$(dirname "$0")/desktop_session.sh"
 
 # The headless display's rendering of the scene.
 KAVEL_DISPLAY=headless "$program" --reference "$work/reference.png" >"$work/reference.txt" \
     || fail "the reference rendering failed"
 
+# A top-level window's first showing maps one desktop window, the one that stays: no window
+# flashes up and is replaced by another (which a person would see, and a script that found it
+# by name would lose).
+watch_windows "$window_log"
 start_program
 wait_for "$(grep '^menu ' "$work/reference.txt")"
+sleep 1
+mapped=$(windows_mapped_since 1)
+[ "$mapped" = "$frame_id" ] || fail "the frame's first showing mapped the desktop windows $(echo $mapped) for the frame $frame_id (see $work/windows.txt)"
 
 # The menu: a click on "File" opens it; its first item opens the modal dialog. On a loaded
 # machine X can take a click before the new pop-up is ready for it, so a person's second try is
@@ -23,6 +32,7 @@ for try in 1 2 3; do
     menu_id=$(wait_new_window "$before") # the pop-up menu
     [[ "$menu_id" =~ ^[0-9]+$ ]] || fail "the menu did not open: $menu_id"
     sleep 0.5
+    log_mark=$(window_log_lines)
     xdotool mousemove $((mx + 20)) $((my + mh + 10)) click 1
     for _ in $(seq "$desktop_steps"); do
         grep -qx "dialog shown" "$work/out.txt" && break 2
@@ -34,7 +44,11 @@ done
 wait_for "dialog shown"
 dialog_id=$(wait_window "About smoke")
 [[ "$dialog_id" =~ ^[0-9]+$ ]] || fail "the dialog is not on the desktop: $dialog_id"
-wait_focus "$dialog_id"
+wait_focus "$dialog_id" "the dialog"
+# The dialog, too, was mapped once.
+sleep 1
+mapped=$(windows_mapped_since "$log_mark")
+[ "$mapped" = "$dialog_id" ] || fail "the dialog's first showing mapped the desktop windows $(echo $mapped) for the dialog $dialog_id (see $work/windows.txt)"
 # While the dialog runs, the frame ignores input: a click on its close box does nothing.
 fx=$(field frame "$work/out.txt" 2); fy=$(field frame "$work/out.txt" 3); fw=$(field frame "$work/out.txt" 4)
 xdotool mousemove $((fx + fw - 12)) $((fy + 12)) click 1
@@ -42,7 +56,7 @@ sleep 0.3
 kill -0 "$pid" 2>/dev/null || fail "the frame closed while its dialog ran"
 xdotool key Return
 wait_for "dialog closed 1"
-wait_focus "$frame_id"
+wait_focus "$frame_id" "the frame"
 
 # A menu opened and left with Escape gives the keyboard back to the frame.
 before=$(visible_windows)
@@ -52,12 +66,8 @@ menu_id=$(wait_new_window "$before")
 # The pop-up may hold the keyboard until it goes, so the second Escape, which leaves the menu
 # bar, waits until the keyboard is back with the frame.
 xdotool key Escape
-for _ in $(seq "$desktop_steps"); do
-    visible_windows | grep -qx "$menu_id" || break
-    sleep 0.05
-done
-visible_windows | grep -qx "$menu_id" && fail "Escape did not close the menu"
-wait_focus "$frame_id"
+wait_until "the menu to close" window_gone "$menu_id" || fail "Escape did not close the menu"
+wait_focus "$frame_id" "the frame"
 xdotool key Escape
 
 # xdotool types a character it has to borrow a key for in lower case unless Shift is held,

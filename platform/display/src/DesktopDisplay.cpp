@@ -3,6 +3,7 @@
 #include "DesktopClipboard.h"
 #include "DesktopCursors.h"
 #include "DesktopWindows.h"
+#include "DesktopXErrors.h"
 #include "SdlKeys.h"
 #include "platform/gdi_surface.h"
 #include "platform/user.h"
@@ -58,6 +59,14 @@ DesktopDisplay::DesktopDisplay()
 {
     // A termination signal keeps its usual meaning rather than becoming an event to look for.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The pixels are composed here and only copied to the desktop, so each desktop window's
+    // pixels go straight to the X server. Left to itself SDL would draw them through an OpenGL
+    // renderer, and making one re-creates the window it is for: a window already shown would
+    // go from the screen and a new one take its place.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Before SDL starts: SDL puts back the X error handler it found when it stops, and the
+    // connection it closes then may still report an event sent to a window that went.
+    dropEventsForGoneWindows();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot reach the desktop: ") + SDL_GetError());
     // When no desktop answers, SDL falls back to drivers that show nothing; windows there would

@@ -95,6 +95,11 @@ std::unique_ptr<SDL_Window, DesktopWindows::SdlWindowClose> DesktopWindows::crea
         std::max(heightOf(rect), 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | kind));
     if (!desktop)
         return desktop;
+    // The window's pixels are set up while it is hidden: should SDL re-create the window for
+    // them (SDL_FRAMEBUFFER_ACCELERATION set in the environment), that happens before anyone
+    // can see it, and before the settings below are given to the window that stays.
+    if (!SDL_GetWindowSurface(desktop.get()))
+        SDL_LogWarn(SDL_LOG_CATEGORY_VIDEO, "no pixels for a desktop window yet: %s", SDL_GetError());
     if (!(kind & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP)))
         SDL_SetWindowHitTest(desktop.get(), hitTest, window);
     // A dialog stays above its owner.
