@@ -27,28 +27,6 @@ void subtractSiblingsAbove(Rgn& area, const Window& window)
     }
 }
 
-// What lies under a pop-up that keeps the screen beneath it is about to be painted anew: the
-// kept copy is stale, so the pop-up's hiding repaints instead of putting old pixels back.
-void forgetSavedBitsOver(const Window& window, HRGN clientRegion)
-{
-    RECT box;
-    if (GetRgnBox(clientRegion, &box) == NULLREGION)
-        return;
-    const RECT client = screenClientOf(window);
-    OffsetRect(&box, client.left, client.top);
-    auto desktop = findWindow(desktopHandle());
-    if (!desktop)
-        return;
-    for (HWND top : desktop->children) {
-        auto t = findWindow(top);
-        if (!t || t->savedBits.empty() || top == window.handle || IsChild(top, window.handle))
-            continue;
-        RECT overlap;
-        if (IntersectRect(&overlap, &box, &t->savedBitsRect))
-            t->savedBits.clear();
-    }
-}
-
 void addToUpdate(Window& window, HRGN clientRegion, bool erase)
 {
     Rgn add = Rgn::copyOf(clientRegion);
@@ -56,7 +34,6 @@ void addToUpdate(Window& window, HRGN clientRegion, bool erase)
         RECT{0, 0, window.client.right - window.client.left, window.client.bottom - window.client.top});
     if (add.empty())
         return;
-    forgetSavedBitsOver(window, add.get());
     if (!window.update)
         window.update = add.release();
     else

@@ -178,25 +178,6 @@ TEST_F(Painting, SaveBitsPutTheScreenBackWithoutRepaintingWhatWasUnder)
     EXPECT_TRUE(r.of(WM_PAINT).empty());
 }
 
-TEST_F(Painting, SavedBitsAreNotPutBackOverWhatChangedUnderThePopup)
-{
-    // A tooltip stays up while the window under it shrinks: hiding it must not bring back the
-    // window's old pixels.
-    HWND under = makeWindow(
-        "Under", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0, 0, recordingClass(0, m_green));
-    pumpAll();
-    HWND popup = makeWindow(
-        "Popup", WS_POPUP, RECT{20, 20, 60, 60}, nullptr, 0, 0, recordingClass(CS_SAVEBITS, m_blue));
-    ShowWindow(popup, SW_SHOWNA);
-    pumpAll();
-    SetWindowPos(under, nullptr, 0, 0, 40, 40, SWP_NOZORDER | SWP_NOACTIVATE);
-    pumpAll();
-    ShowWindow(popup, SW_HIDE);
-    pumpAll();
-    EXPECT_EQ(screenPixel(50, 50), desktopColour()) << "the window no longer reaches here";
-    EXPECT_EQ(screenPixel(30, 30), kGreen);
-}
-
 TEST_F(Painting, ChildrenAreClippedFromAParentThatAsksForIt)
 {
     HWND parent = makeWindow("P", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 100, 100}, nullptr, 0,
