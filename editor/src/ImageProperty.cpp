@@ -121,6 +121,9 @@ void CImageProperty::DoDataExchange(CDataExchange* dx)
 BOOL CImageProperty::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The header band's white rectangle is painted whenever the window's caption changes its
+    // active look; it must not cover the icon and path drawn on top of it.
+    ModifyStyle(0, WS_CLIPCHILDREN);
     m_hTracked = m_hWnd;
     TrackRecordWindow(m_hTracked);
     m_headerStatic.SetBackgroundColor(kWhite);

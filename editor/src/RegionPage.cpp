@@ -140,8 +140,6 @@ BOOL CRegionPage::OnInitDialog()
     }
     m_colorBox.SetThemeHelper(&themeHelper());
     m_listItems.DragAcceptFiles(TRUE);
-    // The list repaints its rows without painting over its header.
-    m_listItems.ModifyStyle(0, WS_CLIPCHILDREN);
     m_listItems.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     m_btnSelect.SetCheck(1, TRUE);
     m_canvas.SetMode(CBitmapCtrl::Select);

@@ -195,3 +195,41 @@ TEST_F(RecordWindowTest, ClosingTheWindowDeletesIt)
 }
 
 } // namespace
+
+namespace {
+
+using namespace editortest;
+
+// Pixels of a child's screen rectangle that are not white.
+int inkIn(const platform::display::TestDriver& driver, HWND child)
+{
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    int ink = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            ink += driver.screenPixel(x, y) != RGB(255, 255, 255);
+    return ink;
+}
+
+TEST_F(RecordWindowTest, TheHeaderKeepsItsIconAndPathWhenAnotherWindowIsActive)
+{
+    CMainFrame& frame = startWithFive();
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(files[0]);
+    driver.pump();
+    const HWND icon = ::GetDlgItem(window.m_hWnd, IDC_RECORD_KIND_ICON);
+    const HWND path = ::GetDlgItem(window.m_hWnd, IDC_RECORD_PATH);
+    ASSERT_GT(inkIn(driver, icon), 0) << "the icon is drawn";
+    ASSERT_GT(inkIn(driver, path), 0) << "the path is drawn";
+    // The window loses and regains its active caption, as when another window is chosen: its
+    // frame is painted anew each time.
+    for (const BOOL active : {FALSE, TRUE}) {
+        window.SendMessage(WM_NCACTIVATE, active);
+        driver.pump();
+        EXPECT_GT(inkIn(driver, icon), 0) << "the icon stays";
+        EXPECT_GT(inkIn(driver, path), 0) << "the path stays";
+    }
+}
+
+} // namespace

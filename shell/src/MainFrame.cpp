@@ -190,7 +190,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     DockControlBar(&m_wndToolBar);
     SetupListColumns();
     SetupToolTip();
-    // The preview bar joins here with its issue.
     m_pFloatingFrameClass = RUNTIME_CLASS(CSizingBarDockFrame);
     SetupPreviewBar();
     return 0;
@@ -685,7 +684,8 @@ void CMainFrame::OnListNotify(NMHDR* header, LRESULT* result)
 
 void CMainFrame::OpenImageProperty(CImageData& record)
 {
-    // The record window comes with its issue; until then only a watcher sees the request.
+    // The record window belongs to the editor, which builds on the shell: the editor sets the
+    // hook when the program starts.
     if (auto& watch = GetShellHooks().openImageProperty)
         watch(*this, record);
 }

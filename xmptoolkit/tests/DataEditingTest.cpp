@@ -235,4 +235,33 @@ TEST(ChangeStampTest, StampsAreReadFromADescriptionWithAnId)
     EXPECT_EQ(time.counter, 7);
 }
 
+TEST(ChangeStampTest, AStampWithoutKindIsWrittenBackWithTheOthers)
+{
+    // An entry without kind letters once made the writer drop every stamp of the packet.
+    const std::string packet = R"(<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'
+ xmlns:iX='http://ns.adobe.com/iX/1.0/' xmlns:dc='http://purl.org/dc/elements/1.1/'>
+ <rdf:Description dc:format='f' dc:source='s'/>
+ <rdf:Description rdf:ID='http://purl.org/dc/elements/1.1/'><iX:changes><rdf:Bag>
+  <rdf:li>format,2006-01-09T10:05:03Z,7,cs</rdf:li><rdf:li>source,2006-01-09T10:05:03Z,1,</rdf:li>
+ </rdf:Bag></iX:changes></rdf:Description>
+</rdf:RDF>)";
+    XmpMetadata first;
+    first.parse(packet.data(), packet.size(), true);
+    std::string written;
+    first.serialize(XmpSerialize::Compact, 0);
+    char buffer[4095];
+    while (const size_t count = first.readSerialization(buffer, sizeof buffer))
+        written.append(buffer, count);
+    XmpMetadata again;
+    again.parse(written.data(), written.size(), true);
+    ChangeTime time;
+    uint32_t kind = 0;
+    ASSERT_TRUE(again.getChangeStamp(Ns::DC, "format", time, kind)) << written;
+    EXPECT_EQ(kind, XmpChangeKind::Created | XmpChangeKind::Set);
+    EXPECT_EQ(time.counter, 7);
+    ASSERT_TRUE(again.getChangeStamp(Ns::DC, "source", time, kind)) << written;
+    EXPECT_EQ(kind, 0u);
+    EXPECT_EQ(time.counter, 1);
+}
+
 } // namespace

@@ -69,6 +69,10 @@ TEST(RdfReaderTest, SnippetsReadIntoNormalizedTrees)
         {"repeated simple subject becomes a Bag",
             "<rdf:Description><dc:subject>a</dc:subject><dc:subject>b</dc:subject></rdf:Description>",
             dcKey + "  <dc:subject>\n    <rdf:Bag>\n      \"a\"\n    <rdf:Bag>\n      \"b\"\n"},
+        {"an array given again adds its items to the first, of the first one's kind",
+            "<rdf:Description><dc:subject><rdf:Bag><rdf:li>a</rdf:li></rdf:Bag></dc:subject>"
+            "<dc:subject><rdf:Seq><rdf:li>b</rdf:li></rdf:Seq></dc:subject></rdf:Description>",
+            dcKey + "  <dc:subject>\n    <rdf:Bag>\n      \"a\"\n    <rdf:Bag>\n      \"b\"\n"},
         {"a single creator becomes a Seq", "<rdf:Description><dc:creator>Ann</dc:creator></rdf:Description>",
             dcKey + "  <dc:creator>\n    <rdf:Seq>\n      \"Ann\"\n"},
         {"a simple property of another schema stays simple",

@@ -88,7 +88,8 @@ TEST(RoundTripTest, ReaderFormsKeepTheirPropertiesAndValues)
 // properties named like RDF syntax ("rdf:about"), which are no attributes, and an rdf:resource
 // on a description, which flagged the property around it as an rdf:value form without value,
 // a lone Dublin Core alternative holding fields, whose default language the fields took on,
-// and a property whose content was passed over, which got no value until it was written empty.
+// a property whose content was passed over, which got no value until it was written empty,
+// and an aliased array given twice, whose second copy the alias pass added again each reading.
 TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
 {
     const char* const fixtures[] = {
@@ -103,6 +104,7 @@ TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
         "resource_on_node_element.xmp",
         "fields_in_lone_alternative.xmp",
         "content_passed_over.xmp",
+        "array_given_twice.xmp",
     };
     for (const char* fixture : fixtures) {
         const std::string text

@@ -405,6 +405,7 @@ int ListView::insertColumn(int at, const LVCOLUMNA& column)
     stored.format = (column.mask & LVCF_FMT) ? column.fmt : LVCFMT_LEFT;
     stored.subItem = (column.mask & LVCF_SUBITEM) ? column.iSubItem : at;
     m_columns.insert(m_columns.begin() + at, stored);
+    updateScrollBars();
     InvalidateRect(m_window, nullptr, TRUE);
     return at;
 }
@@ -610,13 +611,32 @@ void ListView::updateScrollBars()
     }
     ShowScrollBar(m_window, SB_VERT, static_cast<UINT>(info.nMax) + 1 > info.nPage);
     SetScrollInfo(m_window, SB_VERT, &info, TRUE);
+    // Columns wider than the list are reached sideways; icon views wrap and never need it.
+    const int total = reportView() ? columnsWidth() : 0;
+    const RECT now = clientRect(m_window);
+    SCROLLINFO across;
+    across.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    across.nMin = 0;
+    across.nMax = std::max(0, total - 1);
+    across.nPage = static_cast<UINT>(std::max<LONG>(1, now.right));
+    across.nPos = m_scrollX;
+    ShowScrollBar(m_window, SB_HORZ, total > now.right);
+    SetScrollInfo(m_window, SB_HORZ, &across, TRUE);
+}
+
+int ListView::columnsWidth() const
+{
+    int total = 0;
+    for (int i = 0; i < columnCount(); ++i)
+        total += columnWidth(i);
+    return total;
 }
 
 void ListView::scrollTo(int top, int x)
 {
     if (reportView()) {
         top = std::clamp(top, 0, std::max(0, count() - perPage()));
-        x = std::max(0, x);
+        x = std::clamp(x, 0, std::max(0, columnsWidth() - static_cast<int>(clientRect(m_window).right)));
         if (top == m_top && x == m_scrollX)
             return;
         m_top = top;
@@ -919,6 +939,7 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam)
         } else if (header->code == HDN_ITEMCHANGEDA || header->code == HDN_ITEMCHANGEDW) {
             InvalidateRect(m_window, nullptr, TRUE);
             layoutHeader();
+            updateScrollBars();
         }
         return answer;
     }
@@ -1001,6 +1022,8 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return FALSE;
         SendMessageA(m_header, HDM_DELETEITEM, wParam, 0);
         m_columns.erase(m_columns.begin() + item);
+        scrollTo(m_top, m_scrollX);
+        updateScrollBars();
         InvalidateRect(m_window, nullptr, TRUE);
         return TRUE;
     case LVM_GETCOLUMNA:
@@ -1040,6 +1063,7 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam)
         h.cxy = std::max(0, static_cast<int>(static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lParam)))));
         SendMessageA(m_header, HDM_SETITEMA, wParam, reinterpret_cast<LPARAM>(&h));
         layoutHeader();
+        updateScrollBars();
         InvalidateRect(m_window, nullptr, TRUE);
         return TRUE;
     }
@@ -1169,6 +1193,7 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_STYLECHANGED:
         m_top = 0;
         m_scrollY = 0;
+        m_scrollX = 0;
         layoutHeader();
         updateScrollBars();
         InvalidateRect(m_window, nullptr, TRUE);
@@ -1210,6 +1235,44 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam)
         else
             scrollTo(m_scrollY - cellSize().cy * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, 0);
         return 0;
+    case WM_HSCROLL: {
+        if (!reportView())
+            return 0;
+        const int page = static_cast<int>(clientRect(m_window).right);
+        int to = m_scrollX;
+        switch (LOWORD(wParam)) {
+        case SB_LINELEFT:
+            to -= 20;
+            break;
+        case SB_LINERIGHT:
+            to += 20;
+            break;
+        case SB_PAGELEFT:
+            to -= page;
+            break;
+        case SB_PAGERIGHT:
+            to += page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            SCROLLINFO info;
+            info.fMask = SIF_TRACKPOS;
+            GetScrollInfo(m_window, SB_HORZ, &info);
+            to = info.nTrackPos;
+            break;
+        }
+        case SB_LEFT:
+            to = 0;
+            break;
+        case SB_RIGHT:
+            to = 0x7FFFFFF;
+            break;
+        default:
+            break;
+        }
+        scrollTo(m_top, to);
+        return 0;
+    }
     case WM_VSCROLL: {
         const int page = reportView() ? perPage() : static_cast<int>(clientRect(m_window).bottom);
         const int lineStep = reportView() ? 1 : static_cast<int>(cellSize().cy);

@@ -54,6 +54,7 @@ private:
     int columnCount() const;
     int columnWidth(int column) const;
     int columnLeft(int column) const;
+    int columnsWidth() const;
     int insertColumn(int at, const LVCOLUMNA& column);
     void layoutHeader();
 

@@ -330,3 +330,49 @@ TEST_F(ListViews, ADisabledListNeitherSelectsNorNotifies)
 }
 
 } // namespace
+
+TEST_F(ListViews, AReportWiderThanTheListScrollsSidewaysByItsScrollBarAndNoFurther)
+{
+    HWND narrow = makeList(LVS_REPORT, {100, 100});
+    EXPECT_FALSE(GetWindowLong(narrow, GWL_STYLE) & WS_HSCROLL) << "every column fits";
+    DestroyWindow(narrow);
+
+    HWND list = makeList(LVS_REPORT, {300, 300, 300});
+    addItem(list, "one", 1);
+    driver.pump();
+    ASSERT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_HSCROLL) << "the columns are wider than the list";
+    RECT client;
+    GetClientRect(list, &client);
+    SCROLLINFO info;
+    info.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info));
+    EXPECT_EQ(info.nMax, 899);
+    EXPECT_EQ(info.nPage, static_cast<UINT>(client.right));
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    auto headerLeft = [&] {
+        RECT r;
+        GetWindowRect(header, &r);
+        POINT p{r.left, r.top};
+        ScreenToClient(list, &p);
+        return p.x;
+    };
+    auto scrolled = [&] {
+        GetScrollInfo(list, SB_HORZ, &info);
+        return info.nPos;
+    };
+    const int most = 900 - client.right;
+
+    SendMessageA(list, WM_HSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(scrolled(), client.right);
+    EXPECT_EQ(headerLeft(), -client.right) << "the header moves with the rows";
+    SendMessageA(list, WM_HSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(scrolled(), most);
+    SetFocus(list);
+    driver.key(VK_RIGHT);
+    EXPECT_EQ(scrolled(), most) << "the arrow key stops at the last column's end";
+    SendMessageA(list, WM_HSCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(scrolled(), most - 20);
+    SendMessageA(list, WM_HSCROLL, SB_TOP, 0);
+    EXPECT_EQ(scrolled(), 0);
+    EXPECT_EQ(headerLeft(), 0);
+}

@@ -27,6 +27,28 @@ void subtractSiblingsAbove(Rgn& area, const Window& window)
     }
 }
 
+// What lies under a pop-up that keeps the screen beneath it is about to be painted anew: the
+// kept copy is stale, so the pop-up's hiding repaints instead of putting old pixels back.
+void forgetSavedBitsOver(const Window& window, HRGN clientRegion)
+{
+    RECT box;
+    if (GetRgnBox(clientRegion, &box) == NULLREGION)
+        return;
+    const RECT client = screenClientOf(window);
+    OffsetRect(&box, client.left, client.top);
+    auto desktop = findWindow(desktopHandle());
+    if (!desktop)
+        return;
+    for (HWND top : desktop->children) {
+        auto t = findWindow(top);
+        if (!t || t->savedBits.empty() || top == window.handle || IsChild(top, window.handle))
+            continue;
+        RECT overlap;
+        if (IntersectRect(&overlap, &box, &t->savedBitsRect))
+            t->savedBits.clear();
+    }
+}
+
 void addToUpdate(Window& window, HRGN clientRegion, bool erase)
 {
     Rgn add = Rgn::copyOf(clientRegion);
@@ -34,6 +56,7 @@ void addToUpdate(Window& window, HRGN clientRegion, bool erase)
         RECT{0, 0, window.client.right - window.client.left, window.client.bottom - window.client.top});
     if (add.empty())
         return;
+    forgetSavedBitsOver(window, add.get());
     if (!window.update)
         window.update = add.release();
     else
@@ -128,7 +151,9 @@ void exposeScreenArea(HRGN screenArea)
         auto w = findWindow(h);
         if (!w || !reallyVisible(*w))
             continue;
-        Rgn part(visibleRegion(*w, false, true));
+        // A parent that does not clip its children paints under them first (a group box draws
+        // only its frame, so what lies inside it is the parent's background).
+        Rgn part(visibleRegion(*w, false, (w->style & WS_CLIPCHILDREN) != 0));
         part.intersect(screenArea);
         if (part.empty())
             continue;

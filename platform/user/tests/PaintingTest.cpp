@@ -178,6 +178,25 @@ TEST_F(Painting, SaveBitsPutTheScreenBackWithoutRepaintingWhatWasUnder)
     EXPECT_TRUE(r.of(WM_PAINT).empty());
 }
 
+TEST_F(Painting, SavedBitsAreNotPutBackOverWhatChangedUnderThePopup)
+{
+    // A tooltip stays up while the window under it shrinks: hiding it must not bring back the
+    // window's old pixels.
+    HWND under = makeWindow(
+        "Under", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0, 0, recordingClass(0, m_green));
+    pumpAll();
+    HWND popup = makeWindow(
+        "Popup", WS_POPUP, RECT{20, 20, 60, 60}, nullptr, 0, 0, recordingClass(CS_SAVEBITS, m_blue));
+    ShowWindow(popup, SW_SHOWNA);
+    pumpAll();
+    SetWindowPos(under, nullptr, 0, 0, 40, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+    pumpAll();
+    ShowWindow(popup, SW_HIDE);
+    pumpAll();
+    EXPECT_EQ(screenPixel(50, 50), desktopColour()) << "the window no longer reaches here";
+    EXPECT_EQ(screenPixel(30, 30), kGreen);
+}
+
 TEST_F(Painting, ChildrenAreClippedFromAParentThatAsksForIt)
 {
     HWND parent = makeWindow("P", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 100, 100}, nullptr, 0,
@@ -188,6 +207,29 @@ TEST_F(Painting, ChildrenAreClippedFromAParentThatAsksForIt)
     fillClient(parent, kRed);
     EXPECT_EQ(screenPixel(15, 15), kGreen);
     EXPECT_EQ(screenPixel(50, 50), kRed);
+}
+
+TEST_F(Painting, AParentThatDoesNotClipItsChildrenErasesUnderThemWhenUncovered)
+{
+    // A dialog's group box draws only its frame: the dialog's own background must come back
+    // inside it when a window that covered both goes away.
+    HWND parent = makeWindow(
+        "P", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0, 0, recordingClass(0, m_green));
+    HWND glass = makeWindow("Glass", WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 60}, parent, 1);
+    makeWindow("Solid", WS_CHILD | WS_VISIBLE, RECT{70, 70, 90, 90}, parent, 2, 0, recordingClass(0, m_red));
+    pumpAll();
+    EXPECT_EQ(screenPixel(30, 30), kGreen);
+    HWND cover
+        = makeWindow("Cover", WS_POPUP, RECT{20, 20, 80, 80}, nullptr, 0, 0, recordingClass(0, m_blue));
+    ShowWindow(cover, SW_SHOWNA);
+    pumpAll();
+    EXPECT_EQ(screenPixel(30, 30), kBlue);
+    ShowWindow(cover, SW_HIDE);
+    pumpAll();
+    EXPECT_EQ(screenPixel(30, 30), kGreen) << "under the child, which paints nothing there";
+    EXPECT_EQ(screenPixel(65, 65), kGreen) << "beside the children";
+    EXPECT_EQ(screenPixel(75, 75), kRed) << "a child that paints is painted after its parent";
+    EXPECT_TRUE(IsWindow(glass));
 }
 
 TEST_F(Painting, RedrawWindowPaintsNowAndValidateLeavesNothingToPaint)

@@ -3,9 +3,9 @@
 #include "enumerate/Paths.h"
 #include "metadata/ChangeKindLetters.h"
 #include "metadata/Data.h"
+#include "serialize/PacketText.h"
 #include "text/DateTimeText.h"
 #include "text/NumberText.h"
-#include "text/XmlEscaping.h"
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpNamespaces.h"
 
@@ -128,9 +128,11 @@ std::string Data::writeChangeStamps(uint32_t format, const std::string& newline)
                 continue;
             if (pretty)
                 text += newline;
-            // Namespace and path come from packets; they are escaped like any attribute or
-            // content text.
-            text += "<rdf:Description rdf:ID='" + EscapeText(ns, 0) + "'>";
+            // Namespace and path come from packets; they are written like any attribute or
+            // content text, line breaks and tabs as references so that they read back unfolded.
+            text += "<rdf:Description rdf:ID='";
+            AppendAttributeValue(text, ns);
+            text += "'>";
             if (pretty)
                 text += newline + " ";
             text += "<iX:changes>";
@@ -138,17 +140,22 @@ std::string Data::writeChangeStamps(uint32_t format, const std::string& newline)
                 text += newline + "  ";
             text += "<rdf:Bag>";
             for (const auto& [path, stamp] : byPath) {
-                XMP_ASSERT(stamp.kind != 0 && path.find(',') == std::string::npos);
+                // The reader splits an entry at its first commas, so a path holding one cannot
+                // be written; a stamp of no kind (read from an entry without letters) reads
+                // back as one, so it is written without letters rather than losing every stamp.
+                if (path.find(',') != std::string::npos)
+                    continue;
                 std::string letters;
                 for (const auto& [letter, bit] : kChangeKindLetters) {
                     if (stamp.kind & bit)
                         letters += letter;
                 }
-                XMP_ASSERT(!letters.empty());
                 if (pretty)
                     text += newline + "   ";
-                text += "<rdf:li>" + EscapeText(path, 0) + "," + FormatDateTime(stamp.time) + ","
-                    + IntToText(stamp.time.counter) + "," + letters + "</rdf:li>";
+                text += "<rdf:li>";
+                AppendContent(text, path, 0);
+                text += "," + FormatDateTime(stamp.time) + "," + IntToText(stamp.time.counter) + "," + letters
+                    + "</rdf:li>";
             }
             if (pretty)
                 text += newline + "  ";

@@ -606,13 +606,11 @@ void RDFToNormTrees::endElement(Element& element)
         endOpen(false);
         break;
     case State::InProperty: {
-        // Empty is what gave the property nothing, content passed over included: written
-        // back it is an empty element, which takes the empty value and the language in scope.
-        std::string resource;
+        // Empty is what gave the property nothing, passed-over content and attributes included:
+        // written back it is an empty element, which takes the empty value and the language in
+        // scope.
         const Element* property = cursor();
-        const bool empty = (!property || !property->hasChildNodes())
-            && !findAttribute(element, Ns::Rdf, "resource", resource)
-            && processAttributes(element, false) == 0;
+        const bool empty = !property || !property->hasChildNodes();
         endOpen(empty);
         m_simpleValueExpected = false;
         break;

@@ -99,6 +99,35 @@ bool nothingRepeated(const NormTree& tree, const Element& element)
     return true;
 }
 
+// The same array given again: its items go to the end of the first, under the first one's item
+// name, and it goes. Kept side by side, the second could not be reached by a path, and the alias
+// pass copied its items into the first on every reading.
+void mergeArrays(NormTree& tree, const std::vector<Element*>& arrays)
+{
+    Element& first = *arrays.front();
+    const char* itemName = ItemName(ArrayKind(first));
+    for (size_t i = 1; i < arrays.size(); ++i) {
+        Element& array = *arrays[i];
+        while (Node* child = array.getFirstChild()) {
+            if (child->getNodeType() != ELEMENT_NODE
+                || static_cast<Element*>(child)->getNodeName() == itemName) {
+                first.appendChild(child);
+                continue;
+            }
+            Element& item = *static_cast<Element*>(child);
+            Element* renamed = first.appendChild(tree.document().createElement(itemName));
+            if (const NamedNodeMap* attributes = item.getAttributes()) {
+                for (size_t k = 0; k < attributes->getLength(); ++k)
+                    renamed->setAttribute(attributes->item(k)->getName(), attributes->item(k)->getValue());
+            }
+            while (Node* content = item.getFirstChild())
+                renamed->appendChild(content);
+            array.removeChild(&item);
+        }
+        ParentElement(array)->removeChild(&array);
+    }
+}
+
 } // namespace
 
 void NormalizeRepeated(NormTree& tree, Element& element)
@@ -140,6 +169,10 @@ void NormalizeRepeated(NormTree& tree, Element& element)
         entry.elements.push_back(child);
     }
     for (Occurrences& entry : names) {
+        if (entry.count == 0 && entry.elements.size() > 1) {
+            mergeArrays(tree, entry.elements);
+            continue;
+        }
         const std::optional<XmpContainerKind> known = KnownArrayKind(entry.ns, entry.local);
         if (entry.count < 2 && !(entry.count == 1 && known))
             continue;
