@@ -72,6 +72,11 @@ BOOL CKavelApp::InitInstance()
     }
     setFrameIcon(*frame);
 
+    // The main window is shown before a file named on the command line is opened, so that the
+    // record window opened on it comes in front of it and has the keyboard.
+    frame->ShowWindow(SW_SHOW);
+    frame->UpdateWindow();
+
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
     if (commandLine.m_nShellCommand == CCommandLineInfo::FileOpen) {
@@ -83,9 +88,6 @@ BOOL CKavelApp::InitInstance()
         else if (attributes != INVALID_FILE_ATTRIBUTES)
             frame->OpenFile(commandLine.m_strFileName);
     }
-
-    frame->ShowWindow(SW_SHOW);
-    frame->UpdateWindow();
     return TRUE;
 }
 
