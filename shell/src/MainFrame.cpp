@@ -425,6 +425,7 @@ void CMainFrame::OpenFolder(const char* path)
     if (CWinApp* app = AfxGetApp())
         app->AddToRecentFileList(path);
     startLoader();
+    startThumbnailsOfOpened();
 }
 
 void CMainFrame::OpenFile(const char* path)
@@ -447,7 +448,16 @@ void CMainFrame::OpenFile(const char* path)
         LoadRecordMetadata(opened);
     }
     startLoader();
+    startThumbnailsOfOpened();
     OpenImageProperty(opened);
+}
+
+void CMainFrame::startThumbnailsOfOpened()
+{
+    // A folder opened while the thumbnails are shown gets its pictures at once, not only
+    // after the next choice of a thumbnail size.
+    if (m_wndList.m_hWnd && m_wndList.ShowsThumbnails())
+        m_wndList.StartThumbnails();
 }
 
 void CMainFrame::ReadFolder(const char* path)

@@ -137,4 +137,22 @@ TEST_F(ThumbnailThreadTest, SwitchingSizesOrFoldersMidRunLetsNoStalePictureIn)
     EXPECT_EQ(imageSize(list), std::make_pair(48, 48));
 }
 
+TEST_F(ThumbnailThreadTest, AFolderOpenedInAThumbnailViewGetsItsPictures)
+{
+    writePicture("a.jpg", 300, 200, CPictureType::Jpg);
+    writePicture("b.tif", 90, 120, CPictureType::Tif);
+    CMainFrame& frame = start();
+    CKavelListCtrl& list = frame.m_wndList;
+    list.SetViewMode(static_cast<int>(ViewMode::Thumbnails96));
+    frame.OpenFolder(files.path().string().c_str());
+    ASSERT_TRUE(waitForThumbnails(list));
+    EXPECT_EQ(list.m_thumbnailCache.size(), 2u);
+
+    // In the list view an opening makes none.
+    list.SetViewMode(static_cast<int>(ViewMode::List));
+    frame.OpenFolder(files.path().string().c_str());
+    EXPECT_FALSE(list.ThumbnailsRunning());
+    EXPECT_TRUE(list.m_thumbnailCache.empty());
+}
+
 } // namespace

@@ -87,6 +87,11 @@ public:
     // Stops and waits for the thumbnail worker; whatever it made from now on is dropped.
     void StopThumbnails();
     bool ThumbnailsRunning() const { return m_thumbnailWorker.IsRunning(); }
+    bool ShowsThumbnails() const
+    {
+        return m_nViewMode >= static_cast<int>(ViewMode::Thumbnails256)
+            && m_nViewMode <= static_cast<int>(ViewMode::Thumbnails32);
+    }
 
     std::vector<CImageData*>* m_pRecords = nullptr;
     std::map<const CImageData*, int> m_thumbnailCache;

@@ -137,6 +137,7 @@ private:
     void stopLoader(DWORD pollMs);
     // Gives the worker the shown records not read yet and starts it.
     void startLoader();
+    void startThumbnailsOfOpened();
     // What every opening does first: stops the worker, deletes the records, leaves the search
     // results' view and titles the window. False when the records must stay.
     bool beginOpening(const std::string& title);
