@@ -10,7 +10,6 @@
 #include "tooltip/HtmlDrawer.h"
 #include "tooltip/HtmlLimits.h"
 
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
