@@ -54,10 +54,11 @@ wait_focus "$frame" "the main window"
 xdotool key Escape
 
 # The close box at the caption's right end; a click the program took while still leaving its
-# menu is given again, as a person would.
-for try in 1 2 3; do
+# menu is given again after a few seconds, as a person would, within the desktop wait.
+tries=$(((desktop_wait + 9) / 10))
+for try in $(seq "$tries"); do
     xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-    wait_until "the program to end" program_ended "$pid" && break
+    desktop_wait=10 wait_until "the program to end" program_ended "$pid" && break
     echo "try $try: the close box did not end the program"
 done
 kill -0 "$pid" 2>/dev/null && fail "the close box did not end the program"
