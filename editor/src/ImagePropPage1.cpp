@@ -4,6 +4,7 @@
 #include "editor/EditorMessages.h"
 #include "editor/ImageProp.h"
 #include "editor/KeywordDlg.h"
+#include "editor/RecordThumbnail.h"
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
@@ -214,33 +215,7 @@ int CImagePropPage1::LoadImageData()
 
 void CImagePropPage1::LoadThumbnail()
 {
-    CPicture picture(0);
-    switch (m_pImageData->m_type) {
-    case FileType::Folder:
-        if (HRSRC resource
-            = ::FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_PLACEHOLDER_FOLDER), "DEFAULT_IMG"))
-            picture.LoadResource(resource, 3);
-        break;
-    case FileType::Jpeg:
-    case FileType::Tiff:
-        LoadPictureFile(picture, m_pImageData->m_path.c_str());
-        break;
-    default:
-        break;
-    }
-    CRect box;
-    m_thumbnail.GetClientRect(&box);
-    picture.Thumbnail(box.Width(), box.Height(), kWhite);
-    m_thumbnail.SetBitmap(nullptr);
-    m_thumbnailBitmap.DeleteObject();
-    CDC* dc = m_thumbnail.GetDC();
-    HBITMAP bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
-    if (dc)
-        m_thumbnail.ReleaseDC(dc);
-    if (bitmap) {
-        m_thumbnailBitmap.Attach(bitmap);
-        m_thumbnail.SetBitmap(bitmap);
-    }
+    ShowRecordThumbnail(*m_pImageData, m_thumbnail, m_thumbnailBitmap);
 }
 
 void CImagePropPage1::FillKeywordList()

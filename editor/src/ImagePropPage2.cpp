@@ -6,6 +6,7 @@
 #include "editor/LinkRows.h"
 #include "editor/NewEventDlg.h"
 #include "editor/NewRelationDlg.h"
+#include "editor/RecordThumbnail.h"
 #include "records/BioCodes.h"
 #include "records/BioData.h"
 #include "records/EventData.h"
@@ -214,33 +215,7 @@ bool CImagePropPage2::LoadImageData()
 
 void CImagePropPage2::LoadThumbnail()
 {
-    CPicture picture(0);
-    switch (m_pRecord->m_type) {
-    case FileType::Folder:
-        if (HRSRC resource
-            = ::FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_PLACEHOLDER_FOLDER), "DEFAULT_IMG"))
-            picture.LoadResource(resource, 3);
-        break;
-    case FileType::Jpeg:
-    case FileType::Tiff:
-        LoadPictureFile(picture, m_pRecord->m_path.c_str());
-        break;
-    default:
-        break;
-    }
-    CRect box;
-    m_staticThumbnail.GetClientRect(&box);
-    picture.Thumbnail(box.Width(), box.Height(), kWhite);
-    m_staticThumbnail.SetBitmap(nullptr);
-    m_bmpThumbnail.DeleteObject();
-    CDC* dc = m_staticThumbnail.GetDC();
-    HBITMAP bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
-    if (dc)
-        m_staticThumbnail.ReleaseDC(dc);
-    if (bitmap) {
-        m_bmpThumbnail.Attach(bitmap);
-        m_staticThumbnail.SetBitmap(bitmap);
-    }
+    ShowRecordThumbnail(*m_pRecord, m_staticThumbnail, m_bmpThumbnail);
 }
 
 bool CImagePropPage2::SaveImageData()
