@@ -4,11 +4,11 @@
 #include "editor/EditorMessages.h"
 #include "editor/ImageProp.h"
 #include "editor/KeywordDlg.h"
+#include "editor/RecordThumbnail.h"
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "resources/ResourceIds.h"
-#include "shell/PictureLoading.h"
 #include "shell/SplashWnd.h"
 #include "shell/StringResources.h"
 
@@ -69,7 +69,6 @@ constexpr std::array<KindRow, 4> kKinds = {{
 }};
 
 constexpr const char* kHistorySection = "History_Basic";
-constexpr RGBQUAD kWhite{255, 255, 255, 0};
 
 // Record texts are UTF-8 and so are the controls' texts; a text that is not valid UTF-8
 // converts to nothing, at the window edge in both directions.
@@ -214,33 +213,7 @@ int CImagePropPage1::LoadImageData()
 
 void CImagePropPage1::LoadThumbnail()
 {
-    CPicture picture(0);
-    switch (m_pImageData->m_type) {
-    case FileType::Folder:
-        if (HRSRC resource
-            = ::FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_PLACEHOLDER_FOLDER), "DEFAULT_IMG"))
-            picture.LoadResource(resource, 3);
-        break;
-    case FileType::Jpeg:
-    case FileType::Tiff:
-        LoadPictureFile(picture, m_pImageData->m_path.c_str());
-        break;
-    default:
-        break;
-    }
-    CRect box;
-    m_thumbnail.GetClientRect(&box);
-    picture.Thumbnail(box.Width(), box.Height(), kWhite);
-    m_thumbnail.SetBitmap(nullptr);
-    m_thumbnailBitmap.DeleteObject();
-    CDC* dc = m_thumbnail.GetDC();
-    HBITMAP bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
-    if (dc)
-        m_thumbnail.ReleaseDC(dc);
-    if (bitmap) {
-        m_thumbnailBitmap.Attach(bitmap);
-        m_thumbnail.SetBitmap(bitmap);
-    }
+    ShowRecordThumbnail(*m_pImageData, m_thumbnail, m_thumbnailBitmap);
 }
 
 void CImagePropPage1::FillKeywordList()
@@ -368,25 +341,6 @@ void CImagePropPage1::OnRemoveKeyword()
 
 void CImagePropPage1::OnThumbnailDblClk()
 {
-    if (!m_pImageData || m_pImageData->m_type == FileType::Folder)
-        return;
-    CPicture picture(0);
-    LoadPictureFile(picture, m_pImageData->m_path.c_str());
-    const LONG screenWidth = ::GetSystemMetrics(SM_CXSCREEN) - 4;
-    const LONG screenHeight = ::GetSystemMetrics(SM_CYSCREEN) - 15;
-    if (static_cast<LONG>(picture.GetWidth()) > screenWidth
-        || static_cast<LONG>(picture.GetHeight()) > screenHeight)
-        picture.Thumbnail(screenWidth, screenHeight, kWhite);
-    CDC* dc = m_thumbnail.GetDC();
-    HBITMAP bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
-    if (dc)
-        m_thumbnail.ReleaseDC(dc);
-    if (!bitmap) {
-        ::MessageBeep(MB_ICONASTERISK);
-        return;
-    }
-    CSplashWnd::SetShowEnabled(true);
-    CSplashWnd::SetCloseOnEscape(true);
-    if (!CSplashWnd::ShowBitmap(0, bitmap, this))
-        ::DeleteObject(bitmap); // refused: the bitmap is still ours
+    if (m_pImageData)
+        ShowRecordPicture(*m_pImageData, m_thumbnail, this);
 }

@@ -6,6 +6,7 @@
 #include "editor/LinkRows.h"
 #include "editor/NewEventDlg.h"
 #include "editor/NewRelationDlg.h"
+#include "editor/RecordThumbnail.h"
 #include "records/BioCodes.h"
 #include "records/BioData.h"
 #include "records/EventData.h"
@@ -14,7 +15,6 @@
 #include "records/ImageData.h"
 #include "records/RelationData.h"
 #include "resources/ResourceIds.h"
-#include "shell/PictureLoading.h"
 #include "shell/SplashWnd.h"
 #include "shell/StringResources.h"
 
@@ -47,8 +47,6 @@ constexpr std::array<Column, 5> kRelationColumns = {{
     {IDS_NAME, LVCFMT_LEFT, 150},
     {IDS_INFORMATION, LVCFMT_LEFT, 205},
 }};
-
-constexpr RGBQUAD kWhite{255, 255, 255, 0};
 
 std::string oneLine(const std::string& text)
 {
@@ -214,33 +212,7 @@ bool CImagePropPage2::LoadImageData()
 
 void CImagePropPage2::LoadThumbnail()
 {
-    CPicture picture(0);
-    switch (m_pRecord->m_type) {
-    case FileType::Folder:
-        if (HRSRC resource
-            = ::FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_PLACEHOLDER_FOLDER), "DEFAULT_IMG"))
-            picture.LoadResource(resource, 3);
-        break;
-    case FileType::Jpeg:
-    case FileType::Tiff:
-        LoadPictureFile(picture, m_pRecord->m_path.c_str());
-        break;
-    default:
-        break;
-    }
-    CRect box;
-    m_staticThumbnail.GetClientRect(&box);
-    picture.Thumbnail(box.Width(), box.Height(), kWhite);
-    m_staticThumbnail.SetBitmap(nullptr);
-    m_bmpThumbnail.DeleteObject();
-    CDC* dc = m_staticThumbnail.GetDC();
-    HBITMAP bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
-    if (dc)
-        m_staticThumbnail.ReleaseDC(dc);
-    if (bitmap) {
-        m_bmpThumbnail.Attach(bitmap);
-        m_staticThumbnail.SetBitmap(bitmap);
-    }
+    ShowRecordThumbnail(*m_pRecord, m_staticThumbnail, m_bmpThumbnail);
 }
 
 bool CImagePropPage2::SaveImageData()
@@ -581,25 +553,6 @@ LRESULT CImagePropPage2::OnLinkDropped(WPARAM list, LPARAM row)
 
 void CImagePropPage2::OnThumbnailDblClk()
 {
-    if (!m_pRecord || m_pRecord->m_type == FileType::Folder)
-        return;
-    CPicture picture(0);
-    LoadPictureFile(picture, m_pRecord->m_path.c_str());
-    const LONG screenWidth = ::GetSystemMetrics(SM_CXSCREEN) - 4;
-    const LONG screenHeight = ::GetSystemMetrics(SM_CYSCREEN) - 15;
-    if (static_cast<LONG>(picture.GetWidth()) > screenWidth
-        || static_cast<LONG>(picture.GetHeight()) > screenHeight)
-        picture.Thumbnail(screenWidth, screenHeight, kWhite);
-    CDC* dc = m_staticThumbnail.GetDC();
-    HBITMAP bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
-    if (dc)
-        m_staticThumbnail.ReleaseDC(dc);
-    if (!bitmap) {
-        ::MessageBeep(MB_ICONASTERISK);
-        return;
-    }
-    CSplashWnd::SetShowEnabled(true);
-    CSplashWnd::SetCloseOnEscape(true);
-    if (!CSplashWnd::ShowBitmap(0, bitmap, this))
-        ::DeleteObject(bitmap);
+    if (m_pRecord)
+        ShowRecordPicture(*m_pRecord, m_staticThumbnail, this);
 }
