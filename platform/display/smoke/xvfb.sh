@@ -15,8 +15,12 @@ xvfb_started_pids=()
 # Stops what was started, the program before its server; whatever does not stop within two
 # seconds is killed.
 xvfb_stop() {
-    local pid
+    local pid live
+    # Only this shell's children not yet waited for: the number of one waited for may already
+    # belong to another process, which must not be stopped.
+    live=" $(jobs -p | tr '\n' ' ') "
     for pid in "${xvfb_started_pids[@]}"; do
+        [[ "$live" == *" $pid "* ]] || continue
         kill "$pid" 2>/dev/null
         for _ in $(seq 40); do
             kill -0 "$pid" 2>/dev/null || break
