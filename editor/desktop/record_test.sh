@@ -117,22 +117,7 @@ import -window root "$work/saved.png"
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
 wait_until "the record window to close" no_window_named '^Kavel Record' || fail "the record window did not close"
 place_window "$frame" "main window"
-# A click on the caption makes the main window the active one, then its close box; a loaded
-# machine may take a moment, so both are tried again while the program runs.
-for try in 1 2 3; do
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 12)) click 1
-    sleep 0.5
-    xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-    for _ in $(seq $((desktop_steps / 3))); do
-        kill -0 "$pid" 2>/dev/null || break 2
-        sleep 0.05
-    done
-    echo "try $try: the close box did not end the program"
-done
-kill -0 "$pid" 2>/dev/null && fail "closing the main window did not end the program"
-wait "$pid"
-code=$?
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+close_through_close_box
 
 # The file: the new Headline, the other fields, the same pixels; the other files untouched.
 [ "$(exiftool -s3 -XMP-photoshop:Headline "$archive/b.jpg")" = "Kyrkby Åsa 1923" ] || fail "the Headline did not stay"

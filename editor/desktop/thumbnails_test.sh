@@ -151,17 +151,5 @@ for i in "${!pictures[@]}"; do
 done
 
 # The close box ends the program while the thumbnails are shown.
-for try in 1 2 3; do
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 12)) click 1
-    sleep 0.3
-    xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-    for _ in $(seq $((desktop_steps / 3))); do
-        kill -0 "$pid" 2>/dev/null || break 2
-        sleep 0.05
-    done
-    echo "try $try: the close box did not end the program"
-done
-wait_end
-code=$?
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+close_through_close_box
 echo "PASS: \"Thumbnails 128x128\" chosen with clicks; each picture's cell shows its colour, the damaged file the placeholder; screenshot $work/thumbnails.png"

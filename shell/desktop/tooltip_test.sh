@@ -117,16 +117,5 @@ tip=$(rest $((X + 300)) "$header_y")
 [ -z "$tip" ] || fail "resting on the header showed a window: $(xdotool getwindowname "$tip")"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 
-# The close box at the caption's right end; a click a loaded machine missed is given again.
-for try in 1 2 3; do
-    xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-    for _ in $(seq $((desktop_steps / 3))); do
-        kill -0 "$pid" 2>/dev/null || break 2
-        sleep 0.05
-    done
-    echo "try $try: the close box did not end the program"
-done
-wait_end
-code=$?
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+close_through_close_box
 echo "PASS: row tips of $plain light blue on the desktop, tags of a Headline kept as text, none over the header; screenshot $work/tip.png"

@@ -101,6 +101,23 @@ place_window() {
     eval "$geometry"
 }
 
+# Ends the program through the close box of the window `place_window` read last: a click on
+# its caption first makes it the active window, and a click a loaded machine missed is given
+# again. Fails unless the program ends, with exit code 0.
+close_through_close_box() {
+    local try code
+    for try in 1 2 3; do
+        xdotool mousemove $((X + WIDTH / 2)) $((Y + 12)) click 1
+        sleep 0.3
+        xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
+        desktop_wait=$(((desktop_wait + 2) / 3)) wait_until "the program to end" program_ended "$pid" && break
+        echo "try $try: the close box did not end the program"
+    done
+    wait_end
+    code=$?
+    [ "$code" = 0 ] || fail "the program ended with exit code $code"
+}
+
 # Waits up to $desktop_wait seconds for the screen at a point to show something other than the black of
 # an empty X screen: the program's pixels reached the desktop.
 drawn_at() {
