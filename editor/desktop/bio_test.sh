@@ -9,20 +9,12 @@
 set -u
 program=$(realpath "$1")
 work=$2
-rm -rf "$work" && mkdir -p "$work"
+source "$(dirname "$0")/../../platform/display/smoke/desktop_session.sh"
+unset KAVEL_DISPLAY WAYLAND_DISPLAY
 export KAVEL_REGISTRY_FILE="$work/registry"
 # SDL's desktop libraries leave a little behind that the leak checker cannot place; the editor's
 # own code is leak-checked by its unit tests.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-
-fail() {
-    echo "FAIL: $*"
-    [ -n "${DISPLAY:-}" ] && import -window root "$work/failure.png" 2>/dev/null && echo "the screen then: $work/failure.png"
-    [ -n "${DISPLAY:-}" ] && echo "--- windows shown" && xdotool search --onlyvisible --name '' getwindowname %@ 2>/dev/null
-    echo "--- program output"; cat "$work/out.txt" 2>/dev/null
-    echo "--- program errors"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
 
 for tool in cjpeg exiftool convert cmp; do
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
@@ -66,30 +58,11 @@ exiftool -q -overwrite_original "-xmp<=$work/record.xmp" "$archive/a.jpg" || fai
 exiftool -s3 -XMP:all "$archive/a.jpg" | grep -q 'Anna' || fail "the record was not written"
 cp "$archive/a.jpg" "$work/a_before.jpg"
 
-source "$(dirname "$0")/../../platform/display/smoke/xvfb.sh"
-unset KAVEL_DISPLAY WAYLAND_DISPLAY
+cd "$archive" || fail "no archive folder"
+run_program "$program" "$archive/a.jpg"
 
-(cd "$archive" && exec "$program" "$archive/a.jpg") >"$work/out.txt" 2>"$work/err.txt" &
-pid=$!
-xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
-
-# Prints the id of a visible window whose name matches, once it is there and can be placed.
-find_window() {
-    local found=""
-    for _ in $(seq "$desktop_steps"); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-        [ -n "$found" ] && xdotool getwindowgeometry --shell "$found" >/dev/null 2>&1 && break
-        found=""
-        kill -0 "$pid" 2>/dev/null || fail "the program ended before \"$1\" appeared"
-        sleep 0.05
-    done
-    [ -n "$found" ] || fail "no window \"$1\" appeared"
-    echo "$found"
-}
-
-record=$(find_window '^Kavel Record 1 of 1 - a\.jpg$') || exit 1
-geometry=$(xdotool getwindowgeometry --shell "$record") || fail "the record window cannot be placed"
-eval "$geometry"
+record=$(wait_window 'Kavel Record 1 of 1 - a\.jpg') || exit 1
+place_window "$record" "record window"
 sleep 0.5
 
 # The "Bio" tab, second of the sheet's tabs (the window's frame and caption are drawn by the
@@ -113,28 +86,11 @@ changed=$(compare -metric AE "$work/basic_row.png" "$work/bio_row.png" null: 2>&
 
 # The record window's close box: nothing changed, so it closes without asking.
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-for _ in $(seq "$desktop_steps"); do
-    xdotool search --onlyvisible --name '^Kavel Record' >/dev/null 2>&1 || break
-    sleep 0.05
-done
-xdotool search --onlyvisible --name '^Kavel Record' >/dev/null 2>&1 && fail "the record window did not close (it may have asked to save)"
+wait_until "the record window to close" no_window_named '^Kavel Record' ||
+    fail "the record window did not close (it may have asked to save)"
 
-frame=$(find_window '^Kavel - ') || exit 1
-geometry=$(xdotool getwindowgeometry --shell "$frame") || fail "the main window cannot be placed"
-eval "$geometry"
-for try in 1 2 3; do
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 12)) click 1
-    sleep 0.5
-    xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-    for _ in $(seq $((desktop_steps / 3))); do
-        kill -0 "$pid" 2>/dev/null || break 2
-        sleep 0.05
-    done
-    echo "try $try: the close box did not end the program"
-done
-kill -0 "$pid" 2>/dev/null && fail "closing the main window did not end the program"
-wait "$pid"
-code=$?
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+frame=$(wait_window 'Kavel - .*') || exit 1
+place_window "$frame" "main window"
+close_through_close_box
 cmp -s "$work/a_before.jpg" "$archive/a.jpg" || fail "showing the record changed its file"
 echo "PASS: the Bio page of a record with one event shown; the file unchanged; screenshot $work/bio.png"

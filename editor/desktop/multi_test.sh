@@ -9,20 +9,12 @@
 set -u
 program=$(realpath "$1")
 work=$2
-rm -rf "$work" && mkdir -p "$work"
+source "$(dirname "$0")/../../platform/display/smoke/desktop_session.sh"
+unset KAVEL_DISPLAY WAYLAND_DISPLAY
 export KAVEL_REGISTRY_FILE="$work/registry"
 # SDL's desktop libraries leave a little behind that the leak checker cannot place; the editor's
 # own code is leak-checked by its unit tests.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-
-fail() {
-    echo "FAIL: $*"
-    [ -n "${DISPLAY:-}" ] && import -window root "$work/failure.png" 2>/dev/null && echo "the screen then: $work/failure.png"
-    [ -n "${DISPLAY:-}" ] && echo "--- windows shown" && xdotool search --onlyvisible --name '' getwindowname %@ 2>/dev/null
-    echo "--- program output"; cat "$work/out.txt" 2>/dev/null
-    echo "--- program errors"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
 
 for tool in cjpeg djpeg exiftool convert cmp; do
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
@@ -35,30 +27,11 @@ convert -size 400x300 gradient:white-darkgreen "$work/m.ppm" || fail "convert ma
 cjpeg -quality 90 -outfile "$archive/m.jpg" "$work/m.ppm" || fail "cjpeg failed"
 djpeg -ppm "$archive/m.jpg" >"$work/before_pixels.ppm" || fail "djpeg failed"
 
-source "$(dirname "$0")/../../platform/display/smoke/xvfb.sh"
-unset KAVEL_DISPLAY WAYLAND_DISPLAY
+cd "$archive" || fail "no archive folder"
+run_program "$program" "$archive/m.jpg"
 
-(cd "$archive" && exec "$program" "$archive/m.jpg") >"$work/out.txt" 2>"$work/err.txt" &
-pid=$!
-xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
-
-# Prints the id of a visible window whose name matches, once it is there and can be placed.
-find_window() {
-    local found=""
-    for _ in $(seq "$desktop_steps"); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-        [ -n "$found" ] && xdotool getwindowgeometry --shell "$found" >/dev/null 2>&1 && break
-        found=""
-        kill -0 "$pid" 2>/dev/null || fail "the program ended before \"$1\" appeared"
-        sleep 0.05
-    done
-    [ -n "$found" ] || fail "no window \"$1\" appeared"
-    echo "$found"
-}
-
-record=$(find_window '^Kavel Record 1 of 1 - m\.jpg$') || exit 1
-geometry=$(xdotool getwindowgeometry --shell "$record") || fail "the record window cannot be placed"
-eval "$geometry"
+record=$(wait_window 'Kavel Record 1 of 1 - m\.jpg') || exit 1
+place_window "$record" "record window"
 sleep 0.5
 
 # Places in the record window (its frame and caption drawn by the program): the Multi tab, the
@@ -117,32 +90,10 @@ done
 
 # The record window's close box, then the main window's, which ends the program.
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-for _ in $(seq "$desktop_steps"); do
-    xdotool search --onlyvisible --name '^Kavel Record' >/dev/null 2>&1 || break
-    sleep 0.05
-done
-xdotool search --onlyvisible --name '^Kavel Record' >/dev/null 2>&1 && fail "the record window did not close"
-frame=$(find_window '^Kavel - ') || exit 1
-geometry=$(xdotool getwindowgeometry --shell "$frame") || fail "the main window cannot be placed"
-eval "$geometry"
-# A click on the caption makes the main window the active one, then its close box; a loaded
-# machine may take a moment, so both are tried again while the program runs.
-for try in 1 2 3; do
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 12)) click 1
-    sleep 0.5
-    xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-    for _ in $(seq $((desktop_steps / 3))); do
-        kill -0 "$pid" 2>/dev/null || break 2
-        sleep 0.05
-    done
-    echo "try $try: the close box did not end the program"
-done
-kill -0 "$pid" 2>/dev/null && fail "closing the main window did not end the program"
-wait "$pid"
-code=$?
-# Ended and reaped: its number may soon be another process's, which the exit step must not stop.
-xvfb_started_pids=("${xvfb_started_pids[@]:1}")
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+wait_until "the record window to close" no_window_named '^Kavel Record' || fail "the record window did not close"
+frame=$(wait_window 'Kavel - .*') || exit 1
+place_window "$frame" "main window"
+close_through_close_box
 
 # One region, where it was drawn, with its colour and page; the pixels as they were.
 listed=$(exiftool -s -s -XMP-kv:all "$archive/m.jpg")

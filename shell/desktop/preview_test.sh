@@ -10,20 +10,12 @@
 set -u
 program=$(realpath "$1")
 work=$2
-rm -rf "$work" && mkdir -p "$work"
+source "$(dirname "$0")/../../platform/display/smoke/desktop_session.sh"
+unset KAVEL_DISPLAY WAYLAND_DISPLAY
 export KAVEL_REGISTRY_FILE="$work/registry"
 # SDL's desktop libraries leave a little behind that the leak checker cannot place; the shell's
 # own code is leak-checked by its unit tests.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-
-fail() {
-    echo "FAIL: $*"
-    [ -n "${DISPLAY:-}" ] && import -window root "$work/failure.png" 2>/dev/null && echo "the screen then: $work/failure.png"
-    [ -n "${DISPLAY:-}" ] && echo "--- windows shown" && xdotool search --onlyvisible --name '' getwindowname %@ 2>/dev/null
-    echo "--- program output"; cat "$work/out.txt" 2>/dev/null
-    echo "--- program errors"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
 
 for tool in cjpeg tiffcp exiftool convert; do
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
@@ -40,14 +32,7 @@ tiffcp -c none "$work/c.tif" "$archive/c.tif" || fail "tiffcp failed"
 exiftool -q -overwrite_original "-XMP-photoshop:Headline=Kyrkan" "-XMP-photoshop:Credit=Skannad 2020" \
     "-XMP-dc:Subject=sjö" "-XMP-dc:Subject=kyrka" "$archive/a.jpg" || fail "exiftool could not write the record"
 
-source "$(dirname "$0")/../../platform/display/smoke/xvfb.sh"
-unset KAVEL_DISPLAY WAYLAND_DISPLAY
-
-"$program" "$archive" >"$work/out.txt" 2>"$work/err.txt" &
-pid=$!
-xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
-
-visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+run_program "$program" "$archive"
 
 # The colour of a screen pixel as RRGGBB.
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | tr -d '#'; }
@@ -62,16 +47,8 @@ leans_to() {
     [ $((3 * mine - sum)) -gt 60 ]
 }
 
-frame=""
-geometry=""
-for _ in $(seq "$desktop_steps"); do
-    frame=$(xdotool search --onlyvisible --name '^Kavel - archive ' 2>/dev/null | head -n1)
-    [ -n "$frame" ] && geometry=$(xdotool getwindowgeometry --shell "$frame" 2>/dev/null) && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
-    sleep 0.05
-done
-[ -n "$geometry" ] || fail "the archive's window did not appear"
-eval "$geometry"
+frame=$(wait_window 'Kavel - archive .*') || exit 1
+place_window "$frame" "archive's window"
 sleep 0.5 # the first painting
 
 # The view combo box lies in the toolbar under the menu bar (frame 4, caption 19, menu 19 pixels);
@@ -127,18 +104,5 @@ show_row 1 2 # b.jpg: white to green
 sleep 0.3
 import -window root "$work/preview_b.png" || fail "no screenshot"
 
-for try in 1 2 3; do
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 12)) click 1
-    sleep 0.3
-    xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-    for _ in $(seq $((desktop_steps / 3))); do
-        kill -0 "$pid" 2>/dev/null || break 2
-        sleep 0.05
-    done
-    echo "try $try: the close box did not end the program"
-done
-kill -0 "$pid" 2>/dev/null && fail "the close box did not end the program"
-wait "$pid"
-code=$?
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+close_through_close_box
 echo "PASS: \"Preview\" chosen with real clicks, each focused row's picture in the bar; screenshots $work/preview_a.png and $work/preview_b.png"
