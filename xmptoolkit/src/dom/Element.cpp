@@ -2,12 +2,18 @@
 
 #include "dom/CharacterData.h"
 #include "dom/Document.h"
+#include "dom/NodeArena.h"
+#include "dom/NodeMaking.h"
 #include "xmptoolkit/XmpErrors.h"
 
 namespace XmpKit {
 
 Attr::Attr(Document* ownerDocument, XPString name, const XPString& value)
-    : Node(ATTRIBUTE_NODE, ownerDocument, std::move(name))
+    : Attr(ownerDocument->arena(), name, value)
+{ }
+
+Attr::Attr(NodeArena& arena, std::string_view name, const XPString& value)
+    : Node(ATTRIBUTE_NODE, &arena, &arena.intern(name))
 {
     setValue(value);
 }
@@ -29,18 +35,18 @@ const XPString& Attr::value() const
 void Attr::setValue(const XPString& value)
 {
     deleteChildren();
-    appendChild(std::make_unique<Text>(getOwnerDocument(), value));
+    appendChild(NodeMaker<Text>::make(arena(), value));
 }
 
 std::unique_ptr<Node> Attr::cloneNode(bool) const
 {
-    auto copy = std::make_unique<Attr>(getOwnerDocument(), getName(), getValue());
+    auto copy = NodeMaker<Attr>::make(arena(), getName(), value());
     copy->m_specified = m_specified;
     copyInto(*copy, false);
     return copy;
 }
 
-Attr* NamedNodeMap::getNamedItem(const XPString& name) const
+Attr* NamedNodeMap::getNamedItem(std::string_view name) const
 {
     for (const auto& item : m_items) {
         if (item->getName() == name)
@@ -49,18 +55,27 @@ Attr* NamedNodeMap::getNamedItem(const XPString& name) const
     return nullptr;
 }
 
+NamedNodeMap::NamedNodeMap(Document* ownerDocument)
+    : m_arena(&ownerDocument->arena())
+{ }
+
 std::unique_ptr<Attr> NamedNodeMap::setNamedItem(std::unique_ptr<Attr>&& attribute)
 {
     XMP_ASSERT(attribute && !attribute->getName().empty());
-    if (attribute->getOwnerDocument() != m_ownerDocument)
+    if (&attribute->arena() != m_arena)
         throw DOMException(DOMException::WRONG_DOCUMENT_ERR);
     for (auto& item : m_items) {
-        if (item->getName() == attribute->getName()) {
+        // Names of one arena are kept once: equal names are the same string.
+        if (&item->getName() == &attribute->getName()) {
             std::unique_ptr<Attr> old = std::move(item);
+            attribute->linked();
             item = std::move(attribute);
+            old->released();
             return old;
         }
     }
+    m_items.reserve(m_items.size() + 1);
+    attribute->linked();
     m_items.push_back(std::move(attribute));
     return nullptr;
 }
@@ -68,42 +83,58 @@ std::unique_ptr<Attr> NamedNodeMap::setNamedItem(std::unique_ptr<Attr>&& attribu
 void NamedNodeMap::appendNew(std::unique_ptr<Attr>&& attribute)
 {
     XMP_ASSERT(attribute && !attribute->getName().empty());
-    XMP_ASSERT(attribute->getOwnerDocument() == m_ownerDocument);
+    XMP_ASSERT(&attribute->arena() == m_arena);
+    m_items.reserve(m_items.size() + 1);
+    attribute->linked();
     m_items.push_back(std::move(attribute));
 }
 
-void NamedNodeMap::removeNamedItem(const XPString& name)
+void NamedNodeMap::removeNamedItem(std::string_view name)
 {
     throw DOMException(getNamedItem(name) ? DOMException::NOT_SUPPORTED_ERR : DOMException::NOT_FOUND_ERR);
 }
 
 Element::Element(Document* ownerDocument, XPString tagName)
-    : Node(ELEMENT_NODE, ownerDocument, std::move(tagName))
+    : Element(ownerDocument->arena(), tagName)
 { }
+
+Element::Element(NodeArena& arena, std::string_view tagName)
+    : Node(ELEMENT_NODE, &arena, &arena.intern(tagName))
+{ }
+
+Element::~Element()
+{
+    if (m_attributes) {
+        m_attributes->~NamedNodeMap();
+        arena().release(m_attributes, sizeof(NamedNodeMap));
+    }
+}
 
 NamedNodeMap& Element::attributeMap()
 {
-    if (!m_attributes)
-        m_attributes = std::make_unique<NamedNodeMap>(getOwnerDocument());
+    if (!m_attributes) {
+        void* storage = arena().allocate(sizeof(NamedNodeMap));
+        m_attributes = ::new (storage) NamedNodeMap(arena());
+    }
     return *m_attributes;
 }
 
-XPString Element::getAttribute(const XPString& name) const
+XPString Element::getAttribute(std::string_view name) const
 {
     const Attr* attribute = getAttributeNode(name);
     return attribute ? attribute->value() : XPString();
 }
 
-void Element::setAttribute(const XPString& name, const XPString& value)
+void Element::setAttribute(std::string_view name, const XPString& value)
 {
     if (Attr* existing = getAttributeNode(name)) {
         existing->setValue(value);
         return;
     }
-    attributeMap().setNamedItem(std::make_unique<Attr>(getOwnerDocument(), name, value));
+    attributeMap().setNamedItem(NodeMaker<Attr>::make(arena(), name, value));
 }
 
-Attr* Element::getAttributeNode(const XPString& name) const
+Attr* Element::getAttributeNode(std::string_view name) const
 {
     return m_attributes ? m_attributes->getNamedItem(name) : nullptr;
 }
@@ -116,9 +147,9 @@ void Element::setAttributeNode(std::unique_ptr<Attr>&& attribute)
     attributeMap().setNamedItem(std::move(attribute));
 }
 
-void Element::appendNewAttribute(const XPString& name, const XPString& value)
+void Element::appendNewAttribute(std::string_view name, const XPString& value)
 {
-    attributeMap().appendNew(std::make_unique<Attr>(getOwnerDocument(), name, value));
+    attributeMap().appendNew(NodeMaker<Attr>::make(arena(), name, value));
 }
 
 void Element::removeAttribute(const XPString&)
@@ -138,7 +169,7 @@ void Element::normalize()
 
 std::unique_ptr<Node> Element::cloneNode(bool deep) const
 {
-    auto copy = std::make_unique<Element>(getOwnerDocument(), getTagName());
+    auto copy = NodeMaker<Element>::make(arena(), getTagName());
     if (m_attributes) {
         for (size_t i = 0; i < m_attributes->getLength(); ++i) {
             std::unique_ptr<Node> attribute = m_attributes->item(i)->cloneNode(false);

@@ -2,6 +2,7 @@
 
 #include "dom/Node.h"
 
+#include <string_view>
 #include <vector>
 
 namespace XmpKit {
@@ -10,6 +11,7 @@ namespace XmpKit {
 class Attr : public Node {
 public:
     Attr(Document* ownerDocument, XPString name, const XPString& value);
+    Attr(NodeArena& arena, std::string_view name, const XPString& value);
 
     const XPString& getName() const { return getNodeName(); }
     bool getSpecified() const { return m_specified; }
@@ -28,16 +30,17 @@ private:
 // The attributes of one element, in the order they were added.
 class NamedNodeMap {
 public:
-    explicit NamedNodeMap(Document* ownerDocument)
-        : m_ownerDocument(ownerDocument)
+    explicit NamedNodeMap(Document* ownerDocument);
+    explicit NamedNodeMap(NodeArena& arena)
+        : m_arena(&arena)
     { }
 
-    Attr* getNamedItem(const XPString& name) const;
+    Attr* getNamedItem(std::string_view name) const;
     // Adds an attribute, or puts it in the place of the one of the same name and hands that
     // one back. An attribute of another document gives DOMException 4.
     std::unique_ptr<Attr> setNamedItem(std::unique_ptr<Attr>&& attribute);
     // Not supported: DOMException 11 when the name is present, 8 when it is not.
-    void removeNamedItem(const XPString& name);
+    void removeNamedItem(std::string_view name);
     // Adds an attribute whose name the caller knows to be new (the XML parser has refused
     // duplicates already), without searching the map.
     void appendNew(std::unique_ptr<Attr>&& attribute);
@@ -45,24 +48,26 @@ public:
     size_t getLength() const { return m_items.size(); }
 
 private:
-    Document* m_ownerDocument;
+    NodeArena* m_arena;
     std::vector<std::unique_ptr<Attr>> m_items;
 };
 
 class Element : public Node {
 public:
     Element(Document* ownerDocument, XPString tagName);
+    Element(NodeArena& arena, std::string_view tagName);
+    ~Element() override;
 
     const XPString& getTagName() const { return getNodeName(); }
 
     // The value of the named attribute, or "" (without making an attribute map).
-    XPString getAttribute(const XPString& name) const;
-    void setAttribute(const XPString& name, const XPString& value);
-    Attr* getAttributeNode(const XPString& name) const;
+    XPString getAttribute(std::string_view name) const;
+    void setAttribute(std::string_view name, const XPString& value);
+    Attr* getAttributeNode(std::string_view name) const;
     // DOMException 11 when an attribute of that name is present.
     void setAttributeNode(std::unique_ptr<Attr>&& attribute);
     // Adds an attribute whose name is known to be new to this element (see NamedNodeMap).
-    void appendNewAttribute(const XPString& name, const XPString& value);
+    void appendNewAttribute(std::string_view name, const XPString& value);
 
     // Not supported: DOMException 11.
     void removeAttribute(const XPString& name);
@@ -70,14 +75,15 @@ public:
     void normalize();
 
     // The attribute map, or null while the element has no attribute.
-    NamedNodeMap* getAttributes() const override { return m_attributes.get(); }
+    NamedNodeMap* getAttributes() const override { return m_attributes; }
 
     std::unique_ptr<Node> cloneNode(bool deep) const override;
 
 private:
     NamedNodeMap& attributeMap();
 
-    std::unique_ptr<NamedNodeMap> m_attributes;
+    // Kept in the arena with the element.
+    NamedNodeMap* m_attributes = nullptr;
 };
 
 } // namespace XmpKit
