@@ -166,8 +166,8 @@ private:
     Node* m_lastChild = nullptr;
     Node* m_previous = nullptr;
     Node* m_next = nullptr;
-    size_t m_childCount = 0;
-    uint64_t m_childVersion = 0;
+    uint32_t m_childCount = 0;
+    uint32_t m_childVersion = 0;
 };
 
 // Makes nodes of one kind in an arena (the document's factories and the clones use it).

@@ -9,13 +9,27 @@ namespace {
 
 // Blocks grow with the document, so that a small tree takes little and a large one few blocks;
 // the cap bounds what the last, partly used block leaves idle.
-constexpr size_t kFirstBlock = 2048;
-constexpr size_t kLastBlock = 32768;
+constexpr size_t kFirstBlock = 1024;
+constexpr size_t kLastBlock = 16384;
+constexpr size_t kFirstNameTable = 16;
+
+// Names are short: a plain multiplicative hash over their bytes does.
+size_t hashName(std::string_view name)
+{
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (const char byte : name)
+        hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3u;
+    return static_cast<size_t>(hash ^ (hash >> 29));
+}
 
 } // namespace
 
 NodeArena::~NodeArena()
 {
+    for (std::string* name : m_nameTable) {
+        if (name)
+            name->~basic_string();
+    }
     while (m_blocks) {
         Block* next = m_blocks->next;
         std::free(m_blocks);
@@ -69,9 +83,41 @@ void NodeArena::release(void* storage, size_t size) noexcept
 
 const std::string& NodeArena::intern(std::string_view name)
 {
-    if (const auto found = m_names.find(name); found != m_names.end())
-        return *found;
-    return *m_names.emplace(name).first;
+    // Trees repeat one name many times in a row (the items of an array).
+    if (m_lastName && *m_lastName == name)
+        return *m_lastName;
+    if ((m_nameCount + 1) * 2 > m_nameTable.size())
+        growNames();
+    const size_t mask = m_nameTable.size() - 1;
+    size_t slot = hashName(name) & mask;
+    while (std::string* held = m_nameTable[slot]) {
+        if (*held == name) {
+            m_lastName = held;
+            return *held;
+        }
+        slot = (slot + 1) & mask;
+    }
+    void* storage = allocate(sizeof(std::string));
+    auto* made = ::new (storage) std::string(name);
+    m_nameTable[slot] = made;
+    ++m_nameCount;
+    m_lastName = made;
+    return *made;
+}
+
+void NodeArena::growNames()
+{
+    std::vector<std::string*> table(m_nameTable.empty() ? kFirstNameTable : m_nameTable.size() * 2, nullptr);
+    const size_t mask = table.size() - 1;
+    for (std::string* name : m_nameTable) {
+        if (!name)
+            continue;
+        size_t slot = hashName(*name) & mask;
+        while (table[slot])
+            slot = (slot + 1) & mask;
+        table[slot] = name;
+    }
+    m_nameTable.swap(table);
 }
 
 } // namespace XmpKit

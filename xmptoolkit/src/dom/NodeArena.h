@@ -17,8 +17,8 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace XmpKit {
 
@@ -60,9 +60,9 @@ public:
     }
 
     // A number not given before by this arena (child-list versions).
-    uint64_t nextVersion() noexcept { return ++m_version; }
+    uint32_t nextVersion() noexcept { return ++m_version; }
 
-    static constexpr size_t kGranule = 16;
+    static constexpr size_t kGranule = 8;
     static constexpr size_t kLargest = 256;
 
 private:
@@ -72,31 +72,24 @@ private:
     struct FreeSlot {
         FreeSlot* next;
     };
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const noexcept
-        {
-            return std::hash<std::string_view>{}(name);
-        }
-    };
-    struct NameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
-    };
-
     static size_t sizeClass(size_t size) { return (size + kGranule - 1) / kGranule; }
     void* newBlock(size_t bytes);
+    void growNames();
 
     Document* m_document;
     size_t m_references = 1;
     bool m_closing = false;
-    uint64_t m_version = 0;
+    uint32_t m_version = 0;
     Block* m_blocks = nullptr;
     char* m_cursor = nullptr;
     char* m_end = nullptr;
     size_t m_nextBlockSize = 0;
     std::array<FreeSlot*, kLargest / kGranule + 1> m_free{};
-    std::unordered_set<std::string, NameHash, NameEqual> m_names;
+    // The names, kept in the blocks, found through an open table (a power of two long, at most
+    // half full).
+    std::vector<std::string*> m_nameTable;
+    size_t m_nameCount = 0;
+    const std::string* m_lastName = nullptr;
 };
 
 } // namespace XmpKit
