@@ -46,37 +46,79 @@ std::unique_ptr<Node> Attr::cloneNode(bool) const
     return copy;
 }
 
+NamedNodeMap::NamedNodeMap(Document* ownerDocument)
+    : m_arena(&ownerDocument->arena())
+{ }
+
+NamedNodeMap::~NamedNodeMap()
+{
+    for (Attr* attribute = m_first; attribute;) {
+        Attr* next = attribute->m_nextAttribute;
+        delete attribute;
+        attribute = next;
+    }
+}
+
 Attr* NamedNodeMap::getNamedItem(std::string_view name) const
 {
-    for (const auto& item : m_items) {
-        if (item->getName() == name)
-            return item.get();
+    for (Attr* attribute = m_first; attribute; attribute = attribute->m_nextAttribute) {
+        if (attribute->getName() == name)
+            return attribute;
     }
     return nullptr;
 }
 
-NamedNodeMap::NamedNodeMap(Document* ownerDocument)
-    : m_arena(&ownerDocument->arena())
-{ }
+Attr* NamedNodeMap::item(size_t index) const
+{
+    if (index >= m_count)
+        return nullptr;
+    if (!m_cursor || m_cursorIndex > index) {
+        m_cursor = m_first;
+        m_cursorIndex = 0;
+    }
+    for (; m_cursorIndex < index; ++m_cursorIndex)
+        m_cursor = m_cursor->m_nextAttribute;
+    return m_cursor;
+}
+
+void NamedNodeMap::append(Attr* attribute)
+{
+    attribute->linked();
+    attribute->m_nextAttribute = nullptr;
+    if (m_last)
+        m_last->m_nextAttribute = attribute;
+    else
+        m_first = attribute;
+    m_last = attribute;
+    ++m_count;
+    m_cursor = nullptr;
+}
 
 std::unique_ptr<Attr> NamedNodeMap::setNamedItem(std::unique_ptr<Attr>&& attribute)
 {
     XMP_ASSERT(attribute && !attribute->getName().empty());
     if (&attribute->arena() != m_arena)
         throw DOMException(DOMException::WRONG_DOCUMENT_ERR);
-    for (auto& item : m_items) {
+    Attr* previous = nullptr;
+    for (Attr* old = m_first; old; previous = old, old = old->m_nextAttribute) {
         // Names of one arena are kept once: equal names are the same string.
-        if (&item->getName() == &attribute->getName()) {
-            std::unique_ptr<Attr> old = std::move(item);
-            attribute->linked();
-            item = std::move(attribute);
-            old->released();
-            return old;
-        }
+        if (&old->getName() != &attribute->getName())
+            continue;
+        Attr* taking = attribute.release();
+        taking->linked();
+        taking->m_nextAttribute = old->m_nextAttribute;
+        if (previous)
+            previous->m_nextAttribute = taking;
+        else
+            m_first = taking;
+        if (m_last == old)
+            m_last = taking;
+        old->m_nextAttribute = nullptr;
+        old->released();
+        m_cursor = nullptr;
+        return std::unique_ptr<Attr>(old);
     }
-    m_items.reserve(m_items.size() + 1);
-    attribute->linked();
-    m_items.push_back(std::move(attribute));
+    append(attribute.release());
     return nullptr;
 }
 
@@ -84,9 +126,7 @@ void NamedNodeMap::appendNew(std::unique_ptr<Attr>&& attribute)
 {
     XMP_ASSERT(attribute && !attribute->getName().empty());
     XMP_ASSERT(&attribute->arena() == m_arena);
-    m_items.reserve(m_items.size() + 1);
-    attribute->linked();
-    m_items.push_back(std::move(attribute));
+    append(attribute.release());
 }
 
 void NamedNodeMap::removeNamedItem(std::string_view name)

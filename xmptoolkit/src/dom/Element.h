@@ -3,7 +3,6 @@
 #include "dom/Node.h"
 
 #include <string_view>
-#include <vector>
 
 namespace XmpKit {
 
@@ -24,16 +23,24 @@ public:
     std::unique_ptr<Node> cloneNode(bool deep) const override;
 
 private:
+    friend class NamedNodeMap;
+
     bool m_specified = false;
+    // The next attribute of the element's map, which owns the chain.
+    Attr* m_nextAttribute = nullptr;
 };
 
-// The attributes of one element, in the order they were added.
+// The attributes of one element, in the order they were added, chained through the
+// attributes themselves.
 class NamedNodeMap {
 public:
     explicit NamedNodeMap(Document* ownerDocument);
     explicit NamedNodeMap(NodeArena& arena)
         : m_arena(&arena)
     { }
+    ~NamedNodeMap();
+    NamedNodeMap(const NamedNodeMap&) = delete;
+    NamedNodeMap& operator=(const NamedNodeMap&) = delete;
 
     Attr* getNamedItem(std::string_view name) const;
     // Adds an attribute, or puts it in the place of the one of the same name and hands that
@@ -44,12 +51,20 @@ public:
     // Adds an attribute whose name the caller knows to be new (the XML parser has refused
     // duplicates already), without searching the map.
     void appendNew(std::unique_ptr<Attr>&& attribute);
-    Attr* item(size_t index) const { return index < m_items.size() ? m_items[index].get() : nullptr; }
-    size_t getLength() const { return m_items.size(); }
+    // Reading the attributes in order walks the chain once.
+    Attr* item(size_t index) const;
+    size_t getLength() const { return m_count; }
 
 private:
+    void append(Attr* attribute);
+
     NodeArena* m_arena;
-    std::vector<std::unique_ptr<Attr>> m_items;
+    Attr* m_first = nullptr;
+    Attr* m_last = nullptr;
+    size_t m_count = 0;
+    // Where item() stopped last (cleared by every change).
+    mutable Attr* m_cursor = nullptr;
+    mutable size_t m_cursorIndex = 0;
 };
 
 class Element : public Node {
