@@ -128,6 +128,9 @@ Element* NormTree::findChildNamed(const Element& parent, std::string_view wanted
             = childColon == std::string_view::npos ? name : name.substr(childColon + 1);
         if (childLocal != local)
             continue;
+        // The name as asked for: its prefix resolved already.
+        if (colon != std::string_view::npos && name == wanted)
+            return child;
         const std::string* childNS = prefixNamespace(
             childColon == std::string_view::npos ? std::string_view() : name.substr(0, childColon));
         if (!childNS)
