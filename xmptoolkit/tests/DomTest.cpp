@@ -235,7 +235,11 @@ TEST(DomLifetime, NodesHeldOutsideTheTreeOutliveTheirDocument)
     std::unique_ptr<Attr> replaced = kept->getAttributes()->setNamedItem(doc->makeAttribute("x", "2"));
     std::unique_ptr<Node> removed = root->removeChild(kept);
     std::unique_ptr<Element> fresh = doc->createElement("fresh");
-    root->appendChild(doc->createElement("gone"));
+    // What stays in the tree goes with the document, long texts included (LeakSanitizer).
+    Element* gone = root->appendChild(doc->createElement("gone"));
+    gone->setAttribute("long", std::string(50, 'a'));
+    gone->appendChild(doc->createTextNode(std::string(60, 't')));
+    gone->appendChild(doc->createProcessingInstruction("pi", std::string(70, 'd')));
     doc.reset();
 
     EXPECT_EQ(removed->getOwnerDocument(), nullptr);

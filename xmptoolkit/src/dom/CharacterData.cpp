@@ -39,6 +39,12 @@ void CharacterData::replaceData(size_t offset, size_t count, const XPString& dat
     insertData(offset, data);
 }
 
+void CharacterData::abandon(Node*&) noexcept
+{
+    // The node itself is never destroyed: only its text goes.
+    m_text.~XPString();
+}
+
 Text::Text(Document* ownerDocument, XPString data)
     : Text(ownerDocument->arena(), std::move(data))
 { }
@@ -67,6 +73,11 @@ ProcessingInstruction::ProcessingInstruction(NodeArena& arena, std::string_view 
     : Node(PROCESSING_INSTRUCTION_NODE, &arena, &arena.intern(target))
     , m_data(std::move(data))
 { }
+
+void ProcessingInstruction::abandon(Node*&) noexcept
+{
+    m_data.~XPString();
+}
 
 std::unique_ptr<Node> ProcessingInstruction::cloneNode(bool) const
 {

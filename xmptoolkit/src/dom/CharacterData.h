@@ -31,6 +31,8 @@ protected:
         , m_text(std::move(data))
     { }
 
+    void abandon(Node*& pending) noexcept override;
+
     XPString m_text;
 };
 
@@ -55,6 +57,9 @@ public:
     XPString getNodeValue() const override { return m_data; }
 
     std::unique_ptr<Node> cloneNode(bool deep) const override;
+
+protected:
+    void abandon(Node*& pending) noexcept override;
 
 private:
     XPString m_data;

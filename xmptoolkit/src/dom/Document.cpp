@@ -52,7 +52,7 @@ Document::~Document()
     // caller still holds a removed node).
     m_parser.reset();
     arena().closeDocument();
-    deleteChildren();
+    abandonChildren();
     arena().dropRef();
 }
 

@@ -59,6 +59,17 @@ NamedNodeMap::~NamedNodeMap()
     }
 }
 
+void NamedNodeMap::abandon(Node*& pending) noexcept
+{
+    for (Attr* attribute = m_first; attribute;) {
+        Attr* next = attribute->m_nextAttribute;
+        Node::putPending(pending, attribute);
+        attribute = next;
+    }
+    m_first = m_last = m_cursor = nullptr;
+    m_count = 0;
+}
+
 Attr* NamedNodeMap::getNamedItem(std::string_view name) const
 {
     for (Attr* attribute = m_first; attribute; attribute = attribute->m_nextAttribute) {
@@ -148,6 +159,12 @@ Element::~Element()
         m_attributes->~NamedNodeMap();
         arena().release(m_attributes, sizeof(NamedNodeMap));
     }
+}
+
+void Element::abandon(Node*& pending) noexcept
+{
+    if (m_attributes)
+        m_attributes->abandon(pending);
 }
 
 NamedNodeMap& Element::attributeMap()

@@ -51,6 +51,8 @@ public:
     // Adds an attribute whose name the caller knows to be new (the XML parser has refused
     // duplicates already), without searching the map.
     void appendNew(std::unique_ptr<Attr>&& attribute);
+    // A document going: the attributes are put on its pending list (see Node::abandonChildren).
+    void abandon(Node*& pending) noexcept;
     // Reading the attributes in order walks the chain once.
     Attr* item(size_t index) const;
     size_t getLength() const { return m_count; }
@@ -93,6 +95,9 @@ public:
     NamedNodeMap* getAttributes() const override { return m_attributes; }
 
     std::unique_ptr<Node> cloneNode(bool deep) const override;
+
+protected:
+    void abandon(Node*& pending) noexcept override;
 
 private:
     NamedNodeMap& attributeMap();

@@ -150,6 +150,31 @@ void Node::deleteChildren()
     }
 }
 
+void Node::abandonChildren() noexcept
+{
+    // The walk of deleteChildren, without destructors or storage handed back.
+    Node* pending = m_firstChild;
+    m_firstChild = m_lastChild = nullptr;
+    m_childCount = 0;
+    while (pending) {
+        Node* node = pending;
+        pending = node->m_next;
+        if (node->m_firstChild) {
+            node->m_lastChild->m_next = pending;
+            pending = node->m_firstChild;
+            node->m_firstChild = node->m_lastChild = nullptr;
+        }
+        // A node made on the heap is not the arena's to drop: it goes as ever.
+        if (node->m_granules == 0)
+            delete node;
+        else
+            node->abandon(pending);
+    }
+}
+
+void Node::abandon(Node*&) noexcept
+{ }
+
 bool Node::isSelfOrAncestor(const Node* node) const
 {
     for (const Node* n = this; n; n = n->m_parent) {

@@ -141,6 +141,18 @@ protected:
     void linked();
     void released();
 
+    // A document going: the subtree's nodes give up only what they hold outside the arena (long
+    // texts); their storage goes with the arena's blocks, so no destructor runs for them.
+    void abandonChildren() noexcept;
+    // What one node holds outside the arena; nodes it owns besides its children (an element's
+    // attributes) are put on the pending list.
+    virtual void abandon(Node*& pending) noexcept;
+    static void putPending(Node*& pending, Node* node) noexcept
+    {
+        node->m_next = pending;
+        pending = node;
+    }
+
     static const XPString& textNodeName();
 
 private:
