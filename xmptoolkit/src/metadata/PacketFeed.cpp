@@ -120,6 +120,13 @@ void Data::feedText(const char* buffer, size_t length, bool last)
 {
     // One object reads one packet: after the last chunk the reader is gone.
     XMP_ASSERT(buffer && m_reader);
+    if (m_reader->refused()) {
+        // A refused packet stays refused, whatever follows: even a last chunk that would not
+        // reach the parser must not make what was read before the fault a packet.
+        int line = 0;
+        const std::string message = m_reader->errorMessage(line);
+        throw xmp_bad_xml(message, line);
+    }
     if (!m_reader->begun()) {
         // A whole packet into empty trees is read as it is parsed; anything else is read after
         // its last chunk, as the trees must not show a packet before it is known to be XML.

@@ -25,6 +25,8 @@ public:
 
     // Feeds the next part; false when the XML was refused (and then for every further part).
     bool feed(const char* bytes, size_t count, bool last);
+    // True once the XML was refused.
+    bool refused() const { return m_xml && m_xml->refused(); }
     // After a refusal: the reason and its line.
     std::string errorMessage(int& line) const;
     // After a refusal: empties the trees a direct reading filled and takes back its namespaces.

@@ -27,6 +27,9 @@ public:
     std::string errorMessage() const;
     int errorLine() const;
 
+    // True once the text was refused.
+    bool refused() const { return m_failed; }
+
     // True once an element was met.
     bool sawElement() const { return m_sawElement; }
 
