@@ -143,18 +143,24 @@ void Data::feedText(const char* buffer, size_t length, bool last)
         }
         ++consumed;
     }
+    size_t from = consumed;
     if (m_scanState == kScanEnded && !m_scanDone) {
         m_scanDone = true;
-        if (m_scanLength > 0)
+        if (m_scanLength == consumed && m_newlineFilter == 0) {
+            // The held-back bytes are the start of this very chunk and nothing is filtered: they
+            // go to the parser with the rest in one call, which it reads in place.
+            from = 0;
+        } else if (m_scanLength > 0) {
             feedParser(m_scanBuffer.data(), m_scanLength, false);
+        }
     }
     if (m_scanDone) {
         // The last chunk always reaches the parser, empty or not, so that it checks the
         // document is complete.
-        const size_t rest = length - consumed;
+        const size_t rest = length - from;
         if (rest > 0 || last) {
             try {
-                feedParser(buffer + consumed, rest, last);
+                feedParser(buffer + from, rest, last);
             } catch (...) {
                 resetScan();
                 throw;

@@ -6,6 +6,41 @@
 #include <climits>
 
 namespace XmpKit {
+namespace {
+
+// Making a parser and freeing it again costs about as much as reading a small packet: each
+// thread keeps the last one it used and resets it for the next text.
+struct SpareParser {
+    XML_Parser parser = nullptr;
+    ~SpareParser()
+    {
+        if (parser)
+            XML_ParserFree(parser);
+    }
+};
+
+thread_local SpareParser t_spare;
+
+XML_Parser takeParser()
+{
+    if (XML_Parser spare = t_spare.parser) {
+        t_spare.parser = nullptr;
+        if (XML_ParserReset(spare, nullptr))
+            return spare;
+        XML_ParserFree(spare);
+    }
+    return XML_ParserCreate(nullptr);
+}
+
+void giveBack(XML_Parser parser)
+{
+    if (!t_spare.parser)
+        t_spare.parser = parser;
+    else
+        XML_ParserFree(parser);
+}
+
+} // namespace
 
 struct XmlEventParser::Callbacks {
     static XmlEventParser& of(void* userData) { return *static_cast<XmlEventParser*>(userData); }
@@ -60,7 +95,7 @@ struct XmlEventParser::Callbacks {
 XmlEventParser::XmlEventParser(XMLDocumentHandler* handler)
     : m_handler(handler)
 {
-    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_Parser parser = takeParser();
     if (!parser)
         throw XMLParserException({});
     m_parser = parser;
@@ -74,7 +109,7 @@ XmlEventParser::XmlEventParser(XMLDocumentHandler* handler)
 
 XmlEventParser::~XmlEventParser()
 {
-    XML_ParserFree(static_cast<XML_Parser>(m_parser));
+    giveBack(static_cast<XML_Parser>(m_parser));
 }
 
 bool XmlEventParser::parse(const char* bytes, size_t count, bool last)
