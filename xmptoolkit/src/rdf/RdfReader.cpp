@@ -30,14 +30,18 @@ const char* containerName(XmpContainerKind kind)
     return "";
 }
 
-// The item name under an intermediate container element, or null.
+// The item name under an intermediate container element, or null. Asked for every item
+// opened and every element closed, so the common answer (none) comes from the length.
 const char* itemUnder(const std::string& containerName)
 {
-    if (containerName == "ntree:alt")
+    if (containerName.size() != 9 || containerName.compare(0, 6, "ntree:") != 0)
+        return nullptr;
+    const std::string_view kind = std::string_view(containerName).substr(6);
+    if (kind == "alt")
         return kAltItem;
-    if (containerName == "ntree:bag")
+    if (kind == "bag")
         return kBagItem;
-    if (containerName == "ntree:seq")
+    if (kind == "seq")
         return kSeqItem;
     return nullptr;
 }
@@ -568,9 +572,11 @@ void RdfReader::skip(int depth)
 void RdfReader::start(const Tag& tag)
 {
     const ExpandedName name = expand(tag.name, nullptr);
+    // The namespace is compared once; the syntax names below differ in the local name.
+    const bool rdf = name.ns() == Ns::Rdf;
     switch (m_state) {
     case State::Outside:
-        if (name.is(Ns::Rdf, "RDF") && m_rdfAllowed)
+        if (rdf && name.local == "RDF" && m_rdfAllowed)
             m_state = State::InRDF;
         else if (m_wrapperRequired && (name.is(Ns::Meta, "xmpmeta") || name.is(Ns::Meta, "xapmeta")))
             m_rdfAllowed = true;
@@ -578,7 +584,7 @@ void RdfReader::start(const Tag& tag)
     case State::Skipping:
         break;
     case State::InRDF:
-        if (name.is(Ns::Rdf, "Description")) {
+        if (rdf && name.local == "Description") {
             if (findAttribute(tag, Ns::Rdf, "aboutEach") || findAttribute(tag, Ns::Rdf, "aboutEachPrefix")) {
                 skip(m_depth);
                 break;
@@ -586,7 +592,7 @@ void RdfReader::start(const Tag& tag)
             m_namespacePending = true;
             if (startDescription(tag))
                 m_state = State::InDescription;
-        } else if (name.is(Ns::Rdf, "Alt") || name.is(Ns::Rdf, "Bag") || name.is(Ns::Rdf, "Seq")
+        } else if ((rdf && (name.local == "Alt" || name.local == "Bag" || name.local == "Seq"))
             || !isReadable(name.ns())) {
             skip(m_depth);
         } else {
@@ -599,14 +605,14 @@ void RdfReader::start(const Tag& tag)
         startPropertyLike(tag, name, false);
         break;
     case State::InProperty: {
-        if (name.is(Ns::Rdf, "Alt") || name.is(Ns::Rdf, "Bag") || name.is(Ns::Rdf, "Seq")) {
+        if (rdf && (name.local == "Alt" || name.local == "Bag" || name.local == "Seq")) {
             const XmpContainerKind kind = name.local == "Alt" ? XmpContainerKind::Alternative
                 : name.local == "Bag"                         ? XmpContainerKind::Unordered
                                                               : XmpContainerKind::Ordered;
             m_state = State::InContainer;
             startContainer(tag, kind);
             m_open.push_back({false, false, hasParseType(tag, "Resource")});
-        } else if (name.is(Ns::Rdf, "Description")) {
+        } else if (rdf && name.local == "Description") {
             if (startDescription(tag)) {
                 m_open.push_back({true, false, hasParseType(tag, "Resource")});
                 m_state = State::InDescription;
@@ -625,7 +631,7 @@ void RdfReader::start(const Tag& tag)
         break;
     }
     case State::InContainer:
-        if (!name.is(Ns::Rdf, "li") || hasParseType(tag, "Literal"))
+        if (!(rdf && name.local == "li") || hasParseType(tag, "Literal"))
             skip(m_depth);
         else
             startPropertyLike(tag, name, true);
