@@ -245,21 +245,6 @@ namespace {
 
 using namespace editortest;
 
-// A key pressed and let go, its messages taken as the program's own loop takes them: offered
-// to the windows from the focus up before they are dispatched.
-void programKey(int virtualKey)
-{
-    for (const bool down : {true, false}) {
-        platform::user::inputKey(virtualKey, down);
-        MSG m;
-        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-            if (!AfxPreTranslateMessage(&m)) {
-                ::TranslateMessage(&m);
-                ::DispatchMessageA(&m);
-            }
-    }
-}
-
 TEST_F(RecordWindowTest, EnterInAFieldSavesAndEscapeAsksAndCloses)
 {
     CMainFrame& frame = startWithFive();
