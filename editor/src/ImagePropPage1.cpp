@@ -211,6 +211,16 @@ int CImagePropPage1::LoadImageData()
     return 1;
 }
 
+void CImagePropPage1::ShowFileInformation()
+{
+    if (!m_hWnd || !m_pImageData)
+        return;
+    for (size_t i = 0; i < kFileInfo.size(); ++i) {
+        m_fileInfo[i] = toControl(m_pImageData->GetField(kFileInfo[i].code));
+        SetDlgItemText(static_cast<int>(kFileInfo[i].control), m_fileInfo[i]);
+    }
+}
+
 void CImagePropPage1::LoadThumbnail()
 {
     ShowRecordThumbnail(*m_pImageData, m_thumbnail, m_thumbnailBitmap);

@@ -1,7 +1,10 @@
 #include "EditorTestSupport.h"
 
+#include "platform/filefacts.h"
 #include "platform/userdisplay.h"
+#include "records/StringFunctions.h"
 #include "shell/KavelListCtrl.h"
+#include "shell/ListCells.h"
 
 namespace {
 
@@ -111,6 +114,43 @@ TEST_F(RecordWindowTest, TypingSavesTheHeadlineAlone)
     EXPECT_EQ(std::string(program->GetProfileString("History_Basic", "Title")), "Kyrkby");
     // The list draws from the same record.
     EXPECT_EQ(frame.m_wndList.GetRecordAt(1)->GetField(FieldCode::Headline), "Kyrkby");
+}
+
+// A save rewrites the file: the list's Date and Size and the Basic page's file facts follow
+// it, while the creation time stays the one the file was listed with, since the new copy of
+// the file is no newer creation of the picture.
+TEST_F(RecordWindowTest, ASaveShowsTheFilesNewSizeAndTimeButKeepsItsCreation)
+{
+    makeJpeg(folder / "old.jpg", 40, 30);
+    testsupport::runTool({"touch", "-d", "@981173106", (folder / "old.jpg").string()});
+    CMainFrame& frame = start();
+    list(frame, {folder / "old.jpg"});
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(folder / "old.jpg");
+    CImageData& record = *window.GetImageData();
+    const int64_t created = record.m_creationTime;
+    EXPECT_EQ(record.m_modificationTime, 981173106);
+    EXPECT_EQ(GetListCellText(record, static_cast<int>(ListColumn::Date)), "2/3/2001 4:05:06 AM");
+
+    typeInto(window, IDC_BASIC_HEADLINE, std::string(200, 'k'));
+    window.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+    ASSERT_FALSE(enabled(window, IDOK)) << "saved";
+    EXPECT_TRUE(::GetUpdateRect(frame.m_wndList.m_hWnd, nullptr, FALSE)) << "the list draws the row anew";
+    driver.pump();
+
+    const auto facts = platform::GetFileFacts((folder / "old.jpg").string());
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(record.m_size, facts->size);
+    EXPECT_EQ(record.m_modificationTime, facts->modificationTime);
+    EXPECT_GT(record.m_modificationTime, 981173106);
+    EXPECT_EQ(record.m_creationTime, created);
+    EXPECT_EQ(
+        GetListCellText(record, static_cast<int>(ListColumn::Size)), std::to_string(facts->size) + " Bytes");
+    const HWND basic = window.m_sheet.m_page1.m_hWnd;
+    EXPECT_EQ(windowText(::GetDlgItem(basic, IDC_BASIC_SIZE)), record.GetField(FieldCode::FileSize));
+    EXPECT_EQ(
+        windowText(::GetDlgItem(basic, IDC_BASIC_MODIFIED)), record.GetField(FieldCode::ModificationTime));
+    EXPECT_EQ(windowText(::GetDlgItem(basic, IDC_BASIC_CREATED)), FormatTime(created));
 }
 
 TEST_F(RecordWindowTest, ACombosHistoryNeverStandsInForAShorterText)

@@ -84,6 +84,8 @@ private:
     void moveTo(CImageData* record);
     void setSaveEnabled(bool enabled);
     void showSaveFailure(int result);
+    // After a save: the record, the Basic page and the browser list show the file as it is now.
+    void showSavedFile();
 
     HWND m_hTracked = nullptr; // the handle the window had, for the list of open windows
 };
