@@ -313,4 +313,46 @@ TEST_F(RecordWindowTest, EnterInAFieldSavesAndEscapeAsksAndCloses)
     EXPECT_EQ(readRecord(files[0])->GetField(FieldCode::ObjectInfo), "a\nb");
 }
 
+// The control of a page that holds the focus: a combo box for the edit inside it.
+int focusedControl(HWND page)
+{
+    HWND at = ::GetFocus();
+    while (at && ::GetParent(at) != page)
+        at = ::GetParent(at);
+    return at ? ::GetDlgCtrlID(at) : 0;
+}
+
+// Tab and Shift+Tab as the program's loop hands them out walk the fields in their order, out of
+// the edit inside a combo box as out of any other field.
+TEST_F(RecordWindowTest, TabAndShiftTabWalkTheBasicPagesFields)
+{
+    CMainFrame& frame = startWithFive();
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(files[0]);
+    const HWND page = window.m_sheet.m_page1.m_hWnd;
+    typeInto(window, IDC_BASIC_HEADLINE, "");
+    ASSERT_EQ(focusedControl(page), static_cast<int>(IDC_BASIC_HEADLINE));
+    struct Step {
+        bool back;
+        UINT control;
+    };
+    const Step steps[] = {{false, IDC_BASIC_MATTER}, {false, IDC_BASIC_PROJECT}, {true, IDC_BASIC_MATTER},
+        {true, IDC_BASIC_HEADLINE}};
+    for (const Step& step : steps) {
+        if (step.back)
+            platform::user::inputKey(VK_SHIFT, true);
+        programKey(VK_TAB);
+        if (step.back)
+            platform::user::inputKey(VK_SHIFT, false);
+        driver.pump();
+        EXPECT_EQ(focusedControl(page), static_cast<int>(step.control))
+            << "after " << (step.back ? "Shift+" : "") << "Tab";
+    }
+    // The last combo box leads on to the object information.
+    typeInto(window, IDC_BASIC_CLASSIFIED, "");
+    programKey(VK_TAB);
+    driver.pump();
+    EXPECT_EQ(focusedControl(page), static_cast<int>(IDC_BASIC_OBJECT_INFORMATION));
+}
+
 } // namespace
