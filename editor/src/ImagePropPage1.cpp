@@ -158,7 +158,7 @@ BOOL CImagePropPage1::PreTranslateMessage(MSG* msg)
 {
     if (CSplashWnd::FilterMessage(msg))
         return TRUE;
-    if (CImageProp::IsRecordWindowKey(msg))
+    if (CImageProp::IsRecordWindowKey(msg) || CImageProp::IsSheetKey(msg))
         return FALSE;
     return CPropertyPage::PreTranslateMessage(msg);
 }

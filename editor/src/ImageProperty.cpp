@@ -148,6 +148,13 @@ BOOL CImageProperty::OnInitDialog()
     return TRUE;
 }
 
+BOOL CImageProperty::PreTranslateMessage(MSG* msg)
+{
+    if (CImageProp::IsSheetKey(msg) && m_sheet.m_hWnd && m_sheet.PreTranslateMessage(msg))
+        return TRUE;
+    return CDialog::PreTranslateMessage(msg);
+}
+
 int CImageProperty::LoadImageData(CImageData* record)
 {
     if (!record)

@@ -133,7 +133,8 @@ void CRegionPage::DoDataExchange(CDataExchange* dx)
 
 BOOL CRegionPage::PreTranslateMessage(MSG* msg)
 {
-    if (CImageProp::IsRecordWindowKey(msg) && !m_listItems.SendMessage(LVM_GETEDITCONTROL))
+    if ((CImageProp::IsRecordWindowKey(msg) || CImageProp::IsSheetKey(msg))
+        && !m_listItems.SendMessage(LVM_GETEDITCONTROL))
         return FALSE;
     return CPropertyPage::PreTranslateMessage(msg);
 }

@@ -355,4 +355,49 @@ TEST_F(RecordWindowTest, TabAndShiftTabWalkTheBasicPagesFields)
     EXPECT_EQ(focusedControl(page), static_cast<int>(IDC_BASIC_OBJECT_INFORMATION));
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab go from page to page wherever the focus is in the window, and
+// the focus goes to the first field of the page shown, so that typing goes where the user sees.
+TEST_F(RecordWindowTest, CtrlTabGoesFromPageToPageAndIntoTheFirstField)
+{
+    CMainFrame& frame = startWithFive();
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(files[0]);
+    CImageProp& sheet = window.m_sheet;
+    typeInto(window, IDC_BASIC_HEADLINE, "");
+    const auto press = [&](bool back) {
+        platform::user::inputKey(VK_CONTROL, true);
+        if (back)
+            platform::user::inputKey(VK_SHIFT, true);
+        programKey(VK_TAB);
+        if (back)
+            platform::user::inputKey(VK_SHIFT, false);
+        platform::user::inputKey(VK_CONTROL, false);
+        driver.pump();
+    };
+    struct Step {
+        bool back;
+        CPropertyPage* page;
+        UINT control; // the field that has the focus after
+    };
+    const Step steps[] = {
+        {false, &sheet.m_page2, IDC_BIO_OBJECT_INFORMATION},
+        {false, &sheet.m_page3, IDC_PAGE_SELECT_TOOL},
+        {false, &sheet.m_page4, IDC_PAGE_SELECT_TOOL},
+        {false, &sheet.m_page1, IDC_BASIC_HEADLINE},
+        {true, &sheet.m_page4, IDC_PAGE_SELECT_TOOL},
+    };
+    for (const Step& step : steps) {
+        press(step.back);
+        ASSERT_EQ(sheet.GetActivePage(), step.page) << "page " << sheet.GetActiveIndex();
+        EXPECT_EQ(focusedControl(step.page->m_hWnd), static_cast<int>(step.control))
+            << "page " << sheet.GetActiveIndex();
+    }
+    // From a button of the window too.
+    ::SetFocus(::GetDlgItem(window.m_hWnd, IDC_RECORD_NEXT));
+    press(false);
+    EXPECT_EQ(sheet.GetActivePage(), &sheet.m_page1);
+    EXPECT_EQ(focusedControl(sheet.m_page1.m_hWnd), static_cast<int>(IDC_BASIC_HEADLINE));
+    EXPECT_FALSE(enabled(window, IDOK)) << "changing pages is no edit";
+}
+
 } // namespace
