@@ -2,6 +2,7 @@
 #include "Painting.h"
 #include "WindowManager.h"
 #include "platform/gdi_surface.h"
+#include "platform/userdisplay.h"
 
 #include <algorithm>
 
@@ -37,6 +38,7 @@ bool restoreBitsUnder(Window& window)
         std::copy_n(window.savedBits.data() + rowBytes * static_cast<size_t>(y - r.top), rowBytes,
             screen->row(y) + static_cast<size_t>(r.left) * 4);
     window.savedBits.clear();
+    display().screenChanged(r); // a desktop shows these pixels again, as after any drawing
     return true;
 }
 
