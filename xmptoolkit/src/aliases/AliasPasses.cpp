@@ -390,6 +390,8 @@ bool propagate(XmpMetadata& metadata, ArrayMemo& memo, Source& source,
 // The top-level properties a pass wrote to, to tell whether a second pass would change anything.
 class Written {
 public:
+    Written() { m_properties.reserve(16); }
+
     void add(const std::string& ns, const std::string& path)
     {
         // Few properties, each written many times (once per item of an array): each is kept once.
@@ -530,7 +532,7 @@ private:
             bool resolved = false;
             m_data.features |= XmpFeature::AliasProcessing;
             try {
-                resolved = ResolveAliases(m_metadata, ns, path, m_targets, aliasForm);
+                resolved = ResolveAliasesOnce(m_metadata, ns, path, m_targets, aliasForm);
             } catch (const std::exception&) {
                 resolved = false;
             }
