@@ -226,7 +226,9 @@ bool ResolveAliases(const XmpMetadata& metadata, const std::string& ns, const st
 bool ResolveAliasesOnce(const XmpMetadata& metadata, const std::string& ns, const std::string& path,
     TargetList& targets, uint8_t& aliasForm)
 {
-    if (path.find("last()") != std::string::npos)
+    // Long paths come from odd packets only; they are not worth the room.
+    constexpr size_t kLongPath = 160;
+    if (path.size() > kLongPath || path.find("last()") != std::string::npos)
         return ResolveAliases(metadata, ns, path, targets, aliasForm);
     AliasTables& tables = Aliases();
     auto& byPath = tables.resolutions[ns];
@@ -242,7 +244,7 @@ bool ResolveAliasesOnce(const XmpMetadata& metadata, const std::string& ns, cons
     AliasResolutionMemo memo;
     memo.resolved = ResolveAliases(metadata, ns, path, memo.targets, memo.form);
     // Packets may bring any number of paths: the memo starts again when it has grown large.
-    constexpr size_t kCapacity = 1024;
+    constexpr size_t kCapacity = 512;
     if (tables.resolutionCount >= kCapacity) {
         tables.resolutions.clear();
         tables.resolutionCount = 0;
