@@ -4,6 +4,7 @@
 #include "editor/RecordWindows.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
+#include "records/OwnSchema.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
 #include "shell/KavelListCtrl.h"
@@ -242,7 +243,12 @@ void CImageProperty::showSaveFailure(int result)
     // A file that is gone cannot be opened for writing either; say what the user can act on.
     if (result == 3 && ::GetFileAttributes(m_pImageData->m_path.c_str()) == INVALID_FILE_ATTRIBUTES)
         result = 1;
-    const std::string reason = result == 0 || saveFailureReason(result) == IDS_SAVE_FAILED_OTHER
+    // A folder is refused when it lacks the file its record is kept in, which the user can make.
+    const std::string folderFile = m_pImageData->m_path + "/" + OwnSchema::FolderFileName;
+    const bool noFolderFile = result == 3 && m_pImageData->m_type == FileType::Folder
+        && ::GetFileAttributes(folderFile.c_str()) == INVALID_FILE_ATTRIBUTES;
+    const std::string reason = noFolderFile ? LoadStringResourceStd(IDS_SAVE_FAILED_NO_FOLDER_FILE)
+        : result == 0 || saveFailureReason(result) == IDS_SAVE_FAILED_OTHER
         ? FormatString(LoadStringResourceStd(IDS_SAVE_FAILED_OTHER).c_str(), result)
         : LoadStringResourceStd(saveFailureReason(result));
     const std::string text = FormatString(
