@@ -22,6 +22,8 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 // The sheet's top-left corner lies this far left of and above its host's.
 constexpr int kSheetInset = 7;
+// Posted to the window itself once it is made: the page shown takes the focus.
+constexpr UINT kFocusFirstField = WM_APP + 135;
 
 // The reason a save failed, by the record's result code.
 UINT saveFailureReason(int result)
@@ -76,6 +78,7 @@ ON_STN_DBLCLK(IDC_RECORD_KIND_ICON, OnShowInFolder)
 ON_REGISTERED_MESSAGE(WM_IMAGEDATA_CHANGED, OnDataChanged)
 ON_REGISTERED_MESSAGE(WM_SHOWIMGPROP, OnShowImageData)
 ON_REGISTERED_MESSAGE(WM_LINKLABEL_CLICKED, OnLinkClicked)
+ON_MESSAGE(kFocusFirstField, OnFocusFirstField)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -146,6 +149,10 @@ BOOL CImageProperty::OnInitDialog()
         m_sheet.SetWindowPos(nullptr, place.left - kSheetInset, place.top - kSheetInset, 0, 0,
             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    // The focus starts on the first field of the page shown rather than on the window's first
+    // button, so that typing goes into the record and Enter is Save. The fields can take it once
+    // the window is shown and active, which would otherwise put it on that button.
+    PostMessage(kFocusFirstField);
     return TRUE;
 }
 
@@ -347,6 +354,14 @@ LRESULT CImageProperty::OnDataChanged(WPARAM, LPARAM)
 {
     setSaveEnabled(true);
     return 1;
+}
+
+LRESULT CImageProperty::OnFocusFirstField(WPARAM, LPARAM)
+{
+    if (CPropertyPage* page = m_sheet.GetActivePage(); page && page->m_hWnd)
+        if (HWND first = ::GetNextDlgTabItem(page->m_hWnd, nullptr, FALSE))
+            page->GotoDlgCtrl(CWnd::FromHandle(first));
+    return 0;
 }
 
 LRESULT CImageProperty::OnLinkClicked(WPARAM, LPARAM)
