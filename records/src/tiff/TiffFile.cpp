@@ -98,7 +98,11 @@ int TIFFFile::ReadXmpData()
     if (!IsOpen() || !m_io)
         return HandlerResult::NotOpen;
     m_xmpRead = true;
-    const int index = m_layout->xmpEntryIndex();
+    // A packet typed otherwise is read all the same: taken for no packet, it would be lost at
+    // the next save, which puts a packet of bytes in its place.
+    int index = m_layout->xmpEntryIndex();
+    if (index < 0)
+        index = m_layout->packetEntryIndex();
     if (index < 0)
         return HandlerResult::NotFound;
     std::vector<uint8_t> data;
