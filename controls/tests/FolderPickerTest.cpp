@@ -216,6 +216,47 @@ TEST_F(FolderPickerTest, OpenAcceptsFoldersAndRefusesFilesAndAsksBeforeCreating)
     }
 }
 
+// A folder picked out in the list with one click is the folder "Open" takes, and the folder box
+// shows it; a file picked out changes nothing.
+TEST_F(FolderPickerTest, OpenTakesTheFolderPickedOutInTheList)
+{
+    const std::string parent = std::filesystem::path(scans).parent_path().string();
+    struct Case {
+        const char* row;
+        std::string shown; // the folder box after the click
+        std::string path; // GetPath after Open
+    };
+    const Case cases[] = {
+        {"Farm/", scans + "/Farm/", scans + "/Farm/"},
+        {"\xC3\x85ker/", scans + "/\xC3\x85ker/", scans + "/\xC3\x85ker/"},
+        {"../", scans + "/../", parent + "/"},
+        {"list.txt", scans + "/", scans + "/"},
+    };
+    answerBoxes(1, IDOK); // none expected
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        CFolderPicker picker(scans.c_str(), nullptr, &owner);
+        std::string shown;
+        const INT_PTR result = run(picker, [&](HWND dialog) {
+            HWND list = ::GetDlgItem(dialog, 1120);
+            const auto row = ::SendMessageA(
+                list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(c.row));
+            ASSERT_GE(row, 0);
+            // What a click on the row does: the row is chosen and the dialog told.
+            ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+            ::SendMessageA(
+                dialog, WM_COMMAND, MAKEWPARAM(1120, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+            shown = textOf(::GetDlgItem(dialog, kFolderBoxId));
+            open(dialog);
+        });
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(result, IDOK);
+        EXPECT_TRUE(boxTexts.empty());
+        EXPECT_EQ(picker.GetPath(), CString(c.path.c_str()));
+        EXPECT_EQ(picker.GetPathName(), CString(""));
+    }
+}
+
 TEST_F(FolderPickerTest, EnterHandsAFileToTheDialogWithoutTheFolderTest)
 {
     CFolderPicker picker(scans.c_str(), nullptr, &owner);

@@ -83,6 +83,26 @@ void CImageProp::ChooseActivePage()
         SetActivePage(&m_page1);
 }
 
+BOOL CImageProp::PreTranslateMessage(MSG* msg)
+{
+    if (!IsSheetKey(msg))
+        return CPropertySheet::PreTranslateMessage(msg);
+    const int before = GetActiveIndex();
+    if (!CPropertySheet::PreTranslateMessage(msg))
+        return FALSE;
+    // The page shown takes the focus, which would otherwise stay on the hidden one.
+    CPropertyPage* page = GetActivePage();
+    if (page && page->m_hWnd && GetActiveIndex() != before)
+        if (HWND first = ::GetNextDlgTabItem(page->m_hWnd, nullptr, FALSE))
+            page->GotoDlgCtrl(CWnd::FromHandle(first));
+    return TRUE;
+}
+
+bool CImageProp::IsSheetKey(const MSG* msg)
+{
+    return msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && (::GetKeyState(VK_CONTROL) & 0x8000);
+}
+
 bool CImageProp::IsRecordWindowKey(const MSG* msg)
 {
     const bool key = msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR;

@@ -158,7 +158,7 @@ BOOL CImagePropPage1::PreTranslateMessage(MSG* msg)
 {
     if (CSplashWnd::FilterMessage(msg))
         return TRUE;
-    if (CImageProp::IsRecordWindowKey(msg))
+    if (CImageProp::IsRecordWindowKey(msg) || CImageProp::IsSheetKey(msg))
         return FALSE;
     return CPropertyPage::PreTranslateMessage(msg);
 }
@@ -209,6 +209,16 @@ int CImagePropPage1::LoadImageData()
     m_infoChanged = 0;
     m_bLoading = false;
     return 1;
+}
+
+void CImagePropPage1::ShowFileInformation()
+{
+    if (!m_hWnd || !m_pImageData)
+        return;
+    for (size_t i = 0; i < kFileInfo.size(); ++i) {
+        m_fileInfo[i] = toControl(m_pImageData->GetField(kFileInfo[i].code));
+        SetDlgItemText(static_cast<int>(kFileInfo[i].control), m_fileInfo[i]);
+    }
 }
 
 void CImagePropPage1::LoadThumbnail()

@@ -154,7 +154,7 @@ BOOL CImagePropPage2::PreTranslateMessage(MSG* msg)
 {
     if (CSplashWnd::FilterMessage(msg))
         return TRUE;
-    if (CImageProp::IsRecordWindowKey(msg))
+    if (CImageProp::IsRecordWindowKey(msg) || CImageProp::IsSheetKey(msg))
         return FALSE;
     return CPropertyPage::PreTranslateMessage(msg);
 }

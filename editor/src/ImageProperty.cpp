@@ -148,6 +148,13 @@ BOOL CImageProperty::OnInitDialog()
     return TRUE;
 }
 
+BOOL CImageProperty::PreTranslateMessage(MSG* msg)
+{
+    if (CImageProp::IsSheetKey(msg) && m_sheet.m_hWnd && m_sheet.PreTranslateMessage(msg))
+        return TRUE;
+    return CDialog::PreTranslateMessage(msg);
+}
+
 int CImageProperty::LoadImageData(CImageData* record)
 {
     if (!record)
@@ -212,7 +219,22 @@ bool CImageProperty::SaveRecord()
     }
     m_sheet.ClearModified();
     setSaveEnabled(false);
+    showSavedFile();
     return true;
+}
+
+void CImageProperty::showSavedFile()
+{
+    // The save wrote a new copy of the file: its size and time are the copy's. The creation
+    // time stays the one the file was listed with, as the picture is no newer for it.
+    if (const auto facts = platform::GetFileFacts(m_pImageData->m_path)) {
+        if (m_pImageData->m_type != FileType::Folder)
+            m_pImageData->m_size = facts->size;
+        m_pImageData->m_modificationTime = facts->modificationTime;
+    }
+    m_sheet.m_page1.ShowFileInformation();
+    if (CKavelListCtrl* list = GetBrowserList())
+        list->Invalidate(FALSE);
 }
 
 void CImageProperty::showSaveFailure(int result)

@@ -1,6 +1,7 @@
 #include "editor/RegionPage.h"
 
 #include "editor/EditorMessages.h"
+#include "editor/ImageProp.h"
 #include "editor/LinkRows.h"
 #include "records/ImageData.h"
 #include "records/RegionItems.h"
@@ -128,6 +129,14 @@ void CRegionPage::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_PAGE_SELECT_TOOL, m_btnSelect);
     DDX_Control(dx, IDC_PAGE_COLOUR, m_colorBox);
     DDX_Control(dx, IDC_PAGE_REMOVE, m_btnRemove);
+}
+
+BOOL CRegionPage::PreTranslateMessage(MSG* msg)
+{
+    if ((CImageProp::IsRecordWindowKey(msg) || CImageProp::IsSheetKey(msg))
+        && !m_listItems.SendMessage(LVM_GETEDITCONTROL))
+        return FALSE;
+    return CPropertyPage::PreTranslateMessage(msg);
 }
 
 BOOL CRegionPage::OnInitDialog()

@@ -8,6 +8,7 @@
 #include "editor/ImageProperty.h"
 #include "editor/RecordWindows.h"
 #include "platform/TestDriver.h"
+#include "platform/userdisplay.h"
 #include "platform/userresources.h"
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
@@ -82,6 +83,21 @@ inline void writeFields(const fs::path& path, const std::map<uint32_t, std::stri
 }
 
 using shelltest::windowText;
+
+// A key pressed and let go, its messages taken as the program's own loop takes them: offered
+// to the windows from the focus up before they are dispatched.
+inline void programKey(int virtualKey)
+{
+    for (const bool down : {true, false}) {
+        platform::user::inputKey(virtualKey, down);
+        MSG m;
+        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!AfxPreTranslateMessage(&m)) {
+                ::TranslateMessage(&m);
+                ::DispatchMessageA(&m);
+            }
+    }
+}
 
 // Counts the "changed" messages that reach a window, through its window procedure.
 class ChangeCounter {

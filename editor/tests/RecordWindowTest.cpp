@@ -1,7 +1,10 @@
 #include "EditorTestSupport.h"
 
+#include "platform/filefacts.h"
 #include "platform/userdisplay.h"
+#include "records/StringFunctions.h"
 #include "shell/KavelListCtrl.h"
+#include "shell/ListCells.h"
 
 namespace {
 
@@ -111,6 +114,43 @@ TEST_F(RecordWindowTest, TypingSavesTheHeadlineAlone)
     EXPECT_EQ(std::string(program->GetProfileString("History_Basic", "Title")), "Kyrkby");
     // The list draws from the same record.
     EXPECT_EQ(frame.m_wndList.GetRecordAt(1)->GetField(FieldCode::Headline), "Kyrkby");
+}
+
+// A save rewrites the file: the list's Date and Size and the Basic page's file facts follow
+// it, while the creation time stays the one the file was listed with, since the new copy of
+// the file is no newer creation of the picture.
+TEST_F(RecordWindowTest, ASaveShowsTheFilesNewSizeAndTimeButKeepsItsCreation)
+{
+    makeJpeg(folder / "old.jpg", 40, 30);
+    testsupport::runTool({"touch", "-d", "@981173106", (folder / "old.jpg").string()});
+    CMainFrame& frame = start();
+    list(frame, {folder / "old.jpg"});
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(folder / "old.jpg");
+    CImageData& record = *window.GetImageData();
+    const int64_t created = record.m_creationTime;
+    EXPECT_EQ(record.m_modificationTime, 981173106);
+    EXPECT_EQ(GetListCellText(record, static_cast<int>(ListColumn::Date)), "2/3/2001 4:05:06 AM");
+
+    typeInto(window, IDC_BASIC_HEADLINE, std::string(200, 'k'));
+    window.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+    ASSERT_FALSE(enabled(window, IDOK)) << "saved";
+    EXPECT_TRUE(::GetUpdateRect(frame.m_wndList.m_hWnd, nullptr, FALSE)) << "the list draws the row anew";
+    driver.pump();
+
+    const auto facts = platform::GetFileFacts((folder / "old.jpg").string());
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(record.m_size, facts->size);
+    EXPECT_EQ(record.m_modificationTime, facts->modificationTime);
+    EXPECT_GT(record.m_modificationTime, 981173106);
+    EXPECT_EQ(record.m_creationTime, created);
+    EXPECT_EQ(
+        GetListCellText(record, static_cast<int>(ListColumn::Size)), std::to_string(facts->size) + " Bytes");
+    const HWND basic = window.m_sheet.m_page1.m_hWnd;
+    EXPECT_EQ(windowText(::GetDlgItem(basic, IDC_BASIC_SIZE)), record.GetField(FieldCode::FileSize));
+    EXPECT_EQ(
+        windowText(::GetDlgItem(basic, IDC_BASIC_MODIFIED)), record.GetField(FieldCode::ModificationTime));
+    EXPECT_EQ(windowText(::GetDlgItem(basic, IDC_BASIC_CREATED)), FormatTime(created));
 }
 
 TEST_F(RecordWindowTest, ACombosHistoryNeverStandsInForAShorterText)
@@ -245,21 +285,6 @@ namespace {
 
 using namespace editortest;
 
-// A key pressed and let go, its messages taken as the program's own loop takes them: offered
-// to the windows from the focus up before they are dispatched.
-void programKey(int virtualKey)
-{
-    for (const bool down : {true, false}) {
-        platform::user::inputKey(virtualKey, down);
-        MSG m;
-        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-            if (!AfxPreTranslateMessage(&m)) {
-                ::TranslateMessage(&m);
-                ::DispatchMessageA(&m);
-            }
-    }
-}
-
 TEST_F(RecordWindowTest, EnterInAFieldSavesAndEscapeAsksAndCloses)
 {
     CMainFrame& frame = startWithFive();
@@ -286,6 +311,93 @@ TEST_F(RecordWindowTest, EnterInAFieldSavesAndEscapeAsksAndCloses)
     EXPECT_EQ(boxTexts.size(), 1u);
     EXPECT_EQ(FindRecordWindow(files[0].string()), nullptr);
     EXPECT_EQ(readRecord(files[0])->GetField(FieldCode::ObjectInfo), "a\nb");
+}
+
+// The control of a page that holds the focus: a combo box for the edit inside it.
+int focusedControl(HWND page)
+{
+    HWND at = ::GetFocus();
+    while (at && ::GetParent(at) != page)
+        at = ::GetParent(at);
+    return at ? ::GetDlgCtrlID(at) : 0;
+}
+
+// Tab and Shift+Tab as the program's loop hands them out walk the fields in their order, out of
+// the edit inside a combo box as out of any other field.
+TEST_F(RecordWindowTest, TabAndShiftTabWalkTheBasicPagesFields)
+{
+    CMainFrame& frame = startWithFive();
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(files[0]);
+    const HWND page = window.m_sheet.m_page1.m_hWnd;
+    typeInto(window, IDC_BASIC_HEADLINE, "");
+    ASSERT_EQ(focusedControl(page), static_cast<int>(IDC_BASIC_HEADLINE));
+    struct Step {
+        bool back;
+        UINT control;
+    };
+    const Step steps[] = {{false, IDC_BASIC_MATTER}, {false, IDC_BASIC_PROJECT}, {true, IDC_BASIC_MATTER},
+        {true, IDC_BASIC_HEADLINE}};
+    for (const Step& step : steps) {
+        if (step.back)
+            platform::user::inputKey(VK_SHIFT, true);
+        programKey(VK_TAB);
+        if (step.back)
+            platform::user::inputKey(VK_SHIFT, false);
+        driver.pump();
+        EXPECT_EQ(focusedControl(page), static_cast<int>(step.control))
+            << "after " << (step.back ? "Shift+" : "") << "Tab";
+    }
+    // The last combo box leads on to the object information.
+    typeInto(window, IDC_BASIC_CLASSIFIED, "");
+    programKey(VK_TAB);
+    driver.pump();
+    EXPECT_EQ(focusedControl(page), static_cast<int>(IDC_BASIC_OBJECT_INFORMATION));
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab go from page to page wherever the focus is in the window, and
+// the focus goes to the first field of the page shown, so that typing goes where the user sees.
+TEST_F(RecordWindowTest, CtrlTabGoesFromPageToPageAndIntoTheFirstField)
+{
+    CMainFrame& frame = startWithFive();
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(files[0]);
+    CImageProp& sheet = window.m_sheet;
+    typeInto(window, IDC_BASIC_HEADLINE, "");
+    const auto press = [&](bool back) {
+        platform::user::inputKey(VK_CONTROL, true);
+        if (back)
+            platform::user::inputKey(VK_SHIFT, true);
+        programKey(VK_TAB);
+        if (back)
+            platform::user::inputKey(VK_SHIFT, false);
+        platform::user::inputKey(VK_CONTROL, false);
+        driver.pump();
+    };
+    struct Step {
+        bool back;
+        CPropertyPage* page;
+        UINT control; // the field that has the focus after
+    };
+    const Step steps[] = {
+        {false, &sheet.m_page2, IDC_BIO_OBJECT_INFORMATION},
+        {false, &sheet.m_page3, IDC_PAGE_SELECT_TOOL},
+        {false, &sheet.m_page4, IDC_PAGE_SELECT_TOOL},
+        {false, &sheet.m_page1, IDC_BASIC_HEADLINE},
+        {true, &sheet.m_page4, IDC_PAGE_SELECT_TOOL},
+    };
+    for (const Step& step : steps) {
+        press(step.back);
+        ASSERT_EQ(sheet.GetActivePage(), step.page) << "page " << sheet.GetActiveIndex();
+        EXPECT_EQ(focusedControl(step.page->m_hWnd), static_cast<int>(step.control))
+            << "page " << sheet.GetActiveIndex();
+    }
+    // From a button of the window too.
+    ::SetFocus(::GetDlgItem(window.m_hWnd, IDC_RECORD_NEXT));
+    press(false);
+    EXPECT_EQ(sheet.GetActivePage(), &sheet.m_page1);
+    EXPECT_EQ(focusedControl(sheet.m_page1.m_hWnd), static_cast<int>(IDC_BASIC_HEADLINE));
+    EXPECT_FALSE(enabled(window, IDOK)) << "changing pages is no edit";
 }
 
 } // namespace

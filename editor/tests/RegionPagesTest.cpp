@@ -304,6 +304,80 @@ TEST_F(RegionPageTest, InPlaceEditsChangeTheTextOrAWholePageNumberAndEscapeChang
     EXPECT_EQ(stored->m_page, 3);
 }
 
+// Keys as the program's own loop hands them out: on both region pages Enter and Escape end an
+// in-place edit (keeping or dropping the typed text) and otherwise are the window's Save and
+// close, as on the other pages.
+TEST_F(RegionPageTest, EnterAndEscapeEndAnInPlaceEditAndOtherwiseSaveAndClose)
+{
+    const std::vector<fs::path> files{folder / "multi.jpg", folder / "map.jpg"};
+    for (const bool map : {false, true}) {
+        const fs::path& file = files[map ? 1 : 0];
+        makeJpeg(file, 400, 300);
+        auto record = readRecord(file);
+        auto regions = std::make_unique<CMapData>();
+        std::unique_ptr<CRegionItem> item;
+        if (map)
+            item = std::make_unique<CMapItem>("Gate");
+        else
+            item = std::make_unique<CMultiItem>("Gate", 1);
+        item->SetRect(0.1, 0.1, 0.2, 0.2);
+        regions->Append(std::move(item));
+        (map ? record->m_pMapData : record->m_pMultiData) = std::move(regions);
+        ASSERT_EQ(record->Save(), 0);
+    }
+    CMainFrame& frame = start();
+    list(frame, files);
+    for (const bool map : {false, true}) {
+        SCOPED_TRACE(map ? "Map" : "Multi");
+        const fs::path& file = files[map ? 1 : 0];
+        doubleClickRow(frame, map ? 1 : 0);
+        CImageProperty& window = windowOf(file);
+        CRegionPage& page = show(window,
+            map ? static_cast<CRegionPage&>(window.m_sheet.m_page4)
+                : static_cast<CRegionPage&>(window.m_sheet.m_page3));
+        CRegionItem* item = items(
+            map ? window.GetImageData()->m_pMapData.get() : window.GetImageData()->m_pMultiData.get())[0];
+        const auto startEdit = [&] {
+            driver.wait(1000);
+            driver.doubleClick(page.m_listItems.m_hWnd, cellPoint(page, 0, 1));
+            driver.pump();
+            ASSERT_NE(page.m_listItems.SendMessage(LVM_GETEDITCONTROL), 0) << "no edit box";
+        };
+
+        // Escape drops the typed text and leaves the window open, asking nothing.
+        startEdit();
+        driver.typeText("Wall");
+        programKey(VK_ESCAPE);
+        driver.pump();
+        EXPECT_EQ(FindRecordWindow(file.string()), &window);
+        EXPECT_EQ(page.m_listItems.SendMessage(LVM_GETEDITCONTROL), 0);
+        EXPECT_EQ(item->GetText(), "Gate");
+        EXPECT_TRUE(boxTexts.empty());
+
+        // Enter keeps the typed text and saves nothing yet.
+        startEdit();
+        driver.typeText("Well");
+        programKey(VK_RETURN);
+        driver.pump();
+        EXPECT_EQ(page.m_listItems.SendMessage(LVM_GETEDITCONTROL), 0);
+        EXPECT_EQ(item->GetText(), "Well");
+        EXPECT_EQ(cell(page, 0, 1), "Well");
+        EXPECT_TRUE(enabled(window, IDOK));
+        EXPECT_FALSE(fileHas(file, "Well"));
+
+        // With the list focused and no edit open, Enter is Save and Escape closes the window.
+        ASSERT_EQ(::GetFocus(), page.m_listItems.m_hWnd);
+        programKey(VK_RETURN);
+        driver.pump();
+        EXPECT_TRUE(fileHas(file, "Well"));
+        EXPECT_FALSE(enabled(window, IDOK));
+        programKey(VK_ESCAPE);
+        driver.pump();
+        EXPECT_EQ(FindRecordWindow(file.string()), nullptr);
+        EXPECT_TRUE(boxTexts.empty());
+    }
+}
+
 TEST_F(RegionPageTest, RecolouringTheSelectedRegionEnablesSaveAndIsStored)
 {
     makeJpeg(folder / "c.jpg", 400, 300);

@@ -88,6 +88,7 @@ ON_COMMAND(ShellId::JpegBox, OnTypeFilterJpeg)
 ON_COMMAND(ShellId::PdfBox, OnTypeFilterPdf)
 ON_COMMAND(ShellId::FoldersBox, OnTypeFilterFolders)
 ON_NOTIFY(NM_DBLCLK, AFX_IDW_PANE_FIRST, OnListDblClk)
+ON_NOTIFY(NM_RETURN, AFX_IDW_PANE_FIRST, OnListReturn)
 ON_REGISTERED_MESSAGE(WM_OPENKAVELLINK, OnOpenLink)
 ON_NOTIFY(CHtmlToolTip::kDisplayNotify, 0, OnListNotify)
 END_MESSAGE_MAP()
@@ -676,6 +677,17 @@ void CMainFrame::OnListDblClk(NMHDR* header, LRESULT* result)
     // filtered by the type boxes it is not an index into the unfiltered results.
     const auto* activate = reinterpret_cast<NMITEMACTIVATE*>(header);
     if (CImageData* record = m_wndList.GetRecordAt(activate->iItem)) {
+        OpenImageProperty(*record);
+        *result = 1;
+    }
+}
+
+void CMainFrame::OnListReturn(NMHDR*, LRESULT* result)
+{
+    if (m_loader.running)
+        return;
+    const int row = m_wndList.GetNextItem(-1, LVNI_FOCUSED | LVNI_SELECTED);
+    if (CImageData* record = row >= 0 ? m_wndList.GetRecordAt(row) : nullptr) {
         OpenImageProperty(*record);
         *result = 1;
     }

@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "platform/userdisplay.h"
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
 #include "shell/ListCells.h"
@@ -293,6 +294,44 @@ TEST_F(BrowserListTest, ADoubleClickOpensTheRecordOfTheRowShownInFilteredSearchR
     EXPECT_EQ(openedRecords.size(), 1u);
     // Nor does one on empty space.
     driver.doubleClick(frame.m_wndList, {row.left + 20, row.bottom + 40});
+    EXPECT_EQ(openedRecords.size(), 1u);
+}
+
+// Keys as the program's own loop hands them out: offered to the windows from the focus up.
+void programKeys(std::initializer_list<int> keys)
+{
+    for (const int key : keys)
+        for (const bool down : {true, false}) {
+            platform::user::inputKey(key, down);
+            MSG m;
+            while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+                if (!AfxPreTranslateMessage(&m)) {
+                    ::TranslateMessage(&m);
+                    ::DispatchMessageA(&m);
+                }
+        }
+}
+
+// Without a mouse: the arrows pick a row and Enter opens its record, as a double-click does.
+TEST_F(BrowserListTest, EnterOpensTheRecordOfTheRowChosenWithTheArrows)
+{
+    std::vector<std::unique_ptr<CImageData>> records;
+    for (const char* name : {"first.jpg", "second.jpg", "third.jpg"})
+        records.push_back(makeRecord(name, FileType::Jpeg));
+    CMainFrame& frame = startWith(std::move(records));
+    frame.m_wndList.SetFocus();
+    driver.pump();
+
+    programKeys({VK_RETURN});
+    EXPECT_TRUE(openedRecords.empty()) << "no row chosen yet";
+    programKeys({VK_DOWN, VK_DOWN, VK_RETURN});
+    ASSERT_EQ(openedRecords.size(), 1u);
+    EXPECT_EQ(openedRecords[0].second->GetFileName(), "second.jpg");
+
+    // While the metadata worker runs, Enter does nothing, as a double-click does nothing.
+    frame.m_loader.running = true;
+    programKeys({VK_RETURN});
+    frame.m_loader.running = false;
     EXPECT_EQ(openedRecords.size(), 1u);
 }
 

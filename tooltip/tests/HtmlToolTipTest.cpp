@@ -29,23 +29,39 @@ COLORREF stripe(int x, int y)
     return colors[(x / 4 + y / 3) % 4];
 }
 
-// A window that paints the stripes as its background.
+// A window that paints the stripes as its background, shifted left by `shift` pixels.
 class Patterned : public CWnd {
+public:
+    int shift = 0;
+
+    // Draws the stripes at once through the window's own context, as a list draws a chosen row.
+    void drawNow()
+    {
+        HDC dc = ::GetDC(m_hWnd);
+        fill(dc);
+        ::ReleaseDC(m_hWnd, dc);
+    }
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_ERASEBKGND) {
-            HDC dc = reinterpret_cast<HDC>(wParam);
-            RECT client;
-            ::GetClientRect(m_hWnd, &client);
-            POINT origin{0, 0};
-            ::ClientToScreen(m_hWnd, &origin);
-            for (int y = 0; y < client.bottom; ++y)
-                for (int x = 0; x < client.right; ++x)
-                    ::SetPixelV(dc, x, y, stripe(origin.x + x, origin.y + y));
+            fill(reinterpret_cast<HDC>(wParam));
             return 1;
         }
         return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    void fill(HDC dc)
+    {
+        RECT client;
+        ::GetClientRect(m_hWnd, &client);
+        POINT origin{0, 0};
+        ::ClientToScreen(m_hWnd, &origin);
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                ::SetPixelV(dc, x, y, stripe(origin.x + x + shift, origin.y + y));
     }
 };
 
@@ -806,4 +822,64 @@ TEST_F(ToolTipTest, TheShadowDarkensByTheMaskOfTheTipsTransparency)
     for (auto [dark, light] : {std::pair{GetRValue(shaded), GetRValue(plain)},
              std::pair{GetGValue(shaded), GetGValue(plain)}, std::pair{GetBValue(shaded), GetBValue(plain)}})
         EXPECT_NEAR(dark, light * factor, 2.0) << hex(shaded) << " over " << hex(plain);
+}
+
+TEST_F(ToolTipTest, HidingTheTipShowsWhatTheListPaintedWhileItWasUp)
+{
+    // The list changes under the shown tip (pictures arrive, a row is chosen): once the tip
+    // hides, the screen there is the list as it is now, not as it was when the tip showed.
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"repainted through its update region", [&] { list.Invalidate(); }},
+        {"drawn at once through its own context", [&] { list.drawNow(); }},
+    };
+    int x = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.shift = 0;
+        list.Invalidate();
+        owner.movedTo = POINT{200, 150};
+        move(POINT{x++, 100});
+        wait(500);
+        ASSERT_TRUE(visible());
+        RECT r;
+        ::GetWindowRect(tip.GetSafeHwnd(), &r);
+        list.shift = 4;
+        c.change();
+        pump();
+        ASSERT_TRUE(visible());
+        move(POINT{x++, 100}); // a move over the list hides the tip at once
+        ASSERT_FALSE(visible());
+        int stale = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                stale += driver.screenPixel(x, y) != stripe(x + 4, y);
+        EXPECT_EQ(stale, 0) << "pixels of the tip's place that are not the list as it is now";
+        wait(600);
+    }
+}
+
+TEST_F(ToolTipTest, TheTipBlendsOverTheListAsItIsPaintedWhenItShows)
+{
+    // The list is changed right before the tip shows, its paint still to come: the tip waits
+    // for it and blends over the new pixels.
+    owner.movedTo = POINT{200, 150};
+    owner.adjust = [&](TooltipToolInfo&) {
+        list.shift = 4;
+        list.Invalidate();
+    };
+    move(POINT{100, 100});
+    wait(500);
+    ASSERT_TRUE(visible());
+    RECT r;
+    ::GetWindowRect(tip.GetSafeHwnd(), &r);
+    const COLORREF fill = RGB(220, 220, 255);
+    for (POINT p : {POINT{2, 2}, POINT{3, 4}, POINT{5, 3}, POINT{4, 5}}) { // in the margin, clear of the text
+        const COLORREF shown = driver.screenPixel(r.left + p.x, r.top + p.y);
+        const COLORREF wanted = blend(fill, stripe(r.left + p.x + 4, r.top + p.y), 88);
+        EXPECT_TRUE(near(shown, wanted)) << p.x << "," << p.y << ": " << hex(shown) << " for " << hex(wanted);
+    }
 }

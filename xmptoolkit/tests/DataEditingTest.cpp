@@ -235,6 +235,46 @@ TEST(ChangeStampTest, StampsAreReadFromADescriptionWithAnId)
     EXPECT_EQ(time.counter, 7);
 }
 
+TEST(ChangeStampTest, EveryListedPathReadsItsStamp)
+{
+    // Stamp paths read from a packet are kept as written; the listing gives them back and each
+    // must read its stamp, also when the text reads as no path at all.
+    const std::string packet = R"(<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'
+ xmlns:iX='http://ns.adobe.com/iX/1.0/' xmlns:dc='http://purl.org/dc/elements/1.1/'>
+ <rdf:Description dc:format='f'><dc:title><rdf:Alt><rdf:li xml:lang='x-default'>t</rdf:li></rdf:Alt></dc:title>
+  <dc:source rdf:parseType='Resource'><dc:part>p</dc:part></dc:source></rdf:Description>
+ <rdf:Description rdf:ID='http://purl.org/dc/elements/1.1/'><iX:changes><rdf:Bag>
+  <rdf:li>format,2006-01-09T10:05:03Z,1,s</rdf:li>
+  <rdf:li>title/*[@xml:lang='en/GB'],2006-01-09T10:05:04Z,2,s</rdf:li>
+  <rdf:li>source/part:,2006-01-09T10:05:05Z,3,s</rdf:li>
+  <rdf:li>subject/*[2],2006-01-09T10:05:06Z,4,s</rdf:li>
+ </rdf:Bag></iX:changes></rdf:Description>
+</rdf:RDF>)";
+    XmpMetadata metadata;
+    metadata.parse(packet.data(), packet.size(), true);
+    const std::unique_ptr<XmpPaths> changed
+        = metadata.enumerateChanged(XmpTimeCompare::Later, ChangeTime{}, 0xFF);
+    ASSERT_NE(changed, nullptr);
+    std::string ns, path;
+    int listed = 0;
+    while (changed->hasMorePaths()) {
+        changed->nextPath(ns, path);
+        ++listed;
+        ChangeTime time;
+        uint32_t kind = 0;
+        bool found = false;
+        EXPECT_NO_THROW(found = metadata.getChangeStamp(ns, path, time, kind)) << path;
+        EXPECT_TRUE(found) << path;
+        EXPECT_EQ(kind, XmpChangeKind::Set) << path;
+    }
+    EXPECT_EQ(listed, 4);
+
+    // A malformed path without a stamp of its own is still refused.
+    ChangeTime time;
+    uint32_t kind = 0;
+    EXPECT_THROW(metadata.getChangeStamp(Ns::DC, "title/*[@xml:lang='fr/FR']", time, kind), xmp_bad_path);
+}
+
 TEST(ChangeStampTest, AStampWithoutKindIsWrittenBackWithTheOthers)
 {
     // An entry without kind letters once made the writer drop every stamp of the packet.

@@ -223,6 +223,46 @@ TEST_F(Dom, DocumentQueriesAndUnsupportedKinds)
     EXPECT_FALSE(implementation.hasFeature("html", ""));
 }
 
+TEST(DomLifetime, NodesHeldOutsideTheTreeOutliveTheirDocument)
+{
+    // Removed, replaced and never linked nodes stay usable after their document is deleted,
+    // and are freed by their holder (AddressSanitizer reports a use after free or a leak).
+    auto doc = createDocument();
+    Element* root = doc->appendChild(doc->createElement("root"));
+    Element* kept = root->appendChild(doc->createElement("kept"));
+    kept->setAttribute("x", "1");
+    kept->appendChild(doc->createTextNode(std::string(100, 'v')));
+    std::unique_ptr<Attr> replaced = kept->getAttributes()->setNamedItem(doc->makeAttribute("x", "2"));
+    std::unique_ptr<Node> removed = root->removeChild(kept);
+    std::unique_ptr<Element> fresh = doc->createElement("fresh");
+    // What stays in the tree goes with the document, long texts included (LeakSanitizer).
+    Element* gone = root->appendChild(doc->createElement("gone"));
+    gone->setAttribute("long", std::string(50, 'a'));
+    gone->appendChild(doc->createTextNode(std::string(60, 't')));
+    gone->appendChild(doc->createProcessingInstruction("pi", std::string(70, 'd')));
+    doc.reset();
+
+    EXPECT_EQ(removed->getOwnerDocument(), nullptr);
+    EXPECT_EQ(static_cast<Element&>(*removed).getAttribute("x"), "2");
+    EXPECT_EQ(replaced->getValue(), "1");
+    fresh->appendChild(removed->cloneNode(true));
+    fresh->setAttribute("y", "3");
+    EXPECT_EQ(dump(*fresh), "<fresh y=\"3\">\n  <kept x=\"2\">\n    \"" + std::string(100, 'v') + "\"\n");
+    removed.reset();
+    fresh.reset();
+    replaced.reset();
+
+    // Storage given back is taken again by later nodes of the same document.
+    auto reused = createDocument();
+    Element* top = reused->appendChild(reused->createElement("top"));
+    for (int i = 0; i < 1000; ++i) {
+        Element* item = top->appendChild(reused->createElement("item"));
+        item->setAttribute("n", std::to_string(i));
+        top->removeChild(item);
+    }
+    EXPECT_FALSE(top->hasChildNodes());
+}
+
 TEST(DomLifetime, DeepAndWideTreesAreFreedWithoutRecursion)
 {
     auto doc = createDocument();

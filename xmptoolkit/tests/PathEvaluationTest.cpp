@@ -82,6 +82,36 @@ TEST_F(PathEvaluationTest, LookupSelectsWhatEachStepFormNames)
     EXPECT_EQ(language->getNodeValue(), "x-default");
 }
 
+TEST_F(PathEvaluationTest, ItemsOfALongArrayAreFoundInAnyOrderAndAfterChanges)
+{
+    // Reads jump about a long array, which changes between them: each read must give the item
+    // now at that position, however the previous reads were answered.
+    std::vector<std::string> expected = {"one", "two"};
+    for (int i = 3; i <= 200; ++i) {
+        add(*subject, "rdf:Bag", "item " + std::to_string(i));
+        expected.push_back("item " + std::to_string(i));
+    }
+    auto valueAt = [&](size_t n) {
+        Node* node = tree->lookup("subject/*[" + std::to_string(n) + "]");
+        std::string value;
+        uint32_t flags = 0;
+        return node && NormTree::getValue(static_cast<Element&>(*node), value, flags) ? value : "<none>";
+    };
+    const size_t order[] = {100, 101, 99, 3, 150, 150, 200, 1, 57, 120, 58, 199, 2, 80};
+    for (int round = 0; round < 3; ++round) {
+        for (const size_t n : order)
+            ASSERT_EQ(valueAt(n), expected[n - 1]) << "round " << round << ", item " << n;
+        // Between rounds an item goes from the middle and one comes in near the front.
+        subject->removeChild(tree->itemAt(*subject, 90));
+        expected.erase(expected.begin() + 89);
+        Element* added = subject->insertBefore(tree->createElement("rdf:Bag"), tree->itemAt(*subject, 5));
+        tree->setText(*added, "new " + std::to_string(round));
+        expected.insert(expected.begin() + 4, "new " + std::to_string(round));
+    }
+    EXPECT_EQ(valueAt(expected.size() + 1), "<none>");
+    EXPECT_EQ(valueAt(0), "<none>");
+}
+
 TEST_F(PathEvaluationTest, FieldPredicatesMatchTheFirstTextOfAField)
 {
     Element* events = add(tree->root(), "coverage");

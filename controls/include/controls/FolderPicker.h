@@ -64,6 +64,9 @@ public:
 protected:
     void OnInitDone() override;
     void OnFolderChange() override;
+    // A folder picked out in the dialog's list goes into the folder box, so that "Open"
+    // takes the folder the user sees chosen rather than the one around it.
+    void OnFileNameChange() override;
 
 private:
     CString m_strPath;
@@ -76,4 +79,6 @@ private:
 namespace folder_picker {
 constexpr int kFolderBoxId = 181;
 constexpr int kOpenButtonId = 182;
+// The common dialog's list of the current folder's contents.
+constexpr int kFolderListId = 1120;
 } // namespace folder_picker

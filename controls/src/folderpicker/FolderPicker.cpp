@@ -6,6 +6,7 @@
 #include <cstring>
 
 using folder_picker::kFolderBoxId;
+using folder_picker::kFolderListId;
 using folder_picker::kOpenButtonId;
 
 IMPLEMENT_DYNAMIC(CFolderPicker, CFileDialog)
@@ -193,6 +194,31 @@ void CFolderPicker::OnFolderChange()
     CFileDialog::OnFolderChange();
     if (m_dirEdit.GetSafeHwnd())
         m_dirEdit.SetFocus();
+}
+
+void CFolderPicker::OnFileNameChange()
+{
+    CFileDialog::OnFileNameChange();
+    const HWND dialog = ::GetParent(m_hWnd) ? ::GetParent(m_hWnd) : m_hWnd;
+    const HWND list = ::GetDlgItem(dialog, kFolderListId);
+    if (!list || !m_dirEdit.GetSafeHwnd())
+        return;
+    const auto row = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
+    const auto length = row < 0 ? LB_ERR : ::SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (length <= 0)
+        return;
+    std::string name(static_cast<size_t>(length) + 1, '\0');
+    name.resize(static_cast<size_t>(
+        ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(name.data()))));
+    // Folders are listed with their final "/"; a file picked out leaves the box alone.
+    if (name.empty() || name.back() != '/')
+        return;
+    CString folder = GetFolderPath();
+    if (!endsWithSlash(folder))
+        folder += '/';
+    folder += name.c_str();
+    m_dirEdit.SetWindowText(folder);
+    m_dirEdit.SetSel(folder.GetLength(), folder.GetLength());
 }
 
 // ---- The dialog window -----------------------------------------------------------------

@@ -20,6 +20,9 @@ public:
     ~CImageProp() override = default;
 
     BOOL OnInitDialog() override;
+    // Ctrl+Tab and Ctrl+Shift+Tab show the next or previous page and put the focus on its
+    // first field.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // Gives the record to the pages and asks those with windows to show it; 1 when the sheet
     // has a window, else 0.
@@ -33,6 +36,8 @@ public:
     // Enter and Escape typed on a page belong to the record window (Save and close), not to the
     // page, which has no buttons of its own: a page leaves them to the window.
     static bool IsRecordWindowKey(const MSG* msg);
+    // Ctrl+Tab and Ctrl+Shift+Tab belong to the sheet, whichever page or field has the focus.
+    static bool IsSheetKey(const MSG* msg);
 
     CImagePropPage1 m_page1;
     CImagePropPage2 m_page2;

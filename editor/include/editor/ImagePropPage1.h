@@ -29,6 +29,8 @@ public:
     int LoadImageData();
     // True when the page has a window and a record and stored its values into the record.
     bool SaveImageData();
+    // Shows the record's file facts (dimensions, size, type, times) again, leaving the rest.
+    void ShowFileInformation();
 
     std::array<CRecentCombo, kFieldCount> m_combos;
     std::array<CString, kFieldCount> m_fieldTexts;

@@ -63,6 +63,8 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     void PostNcDestroy() override;
     BOOL OnInitDialog() override;
+    // Ctrl+Tab from the window's own buttons changes pages as it does inside the sheet.
+    BOOL PreTranslateMessage(MSG* msg) override;
     void OnOK() override;
     void OnCancel() override;
 
@@ -84,6 +86,8 @@ private:
     void moveTo(CImageData* record);
     void setSaveEnabled(bool enabled);
     void showSaveFailure(int result);
+    // After a save: the record, the Basic page and the browser list show the file as it is now.
+    void showSavedFile();
 
     HWND m_hTracked = nullptr; // the handle the window had, for the list of open windows
 };

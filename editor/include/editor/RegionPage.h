@@ -25,6 +25,9 @@ public:
     ~CRegionPage() override;
 
     BOOL OnInitDialog() override;
+    // Enter and Escape go to the record window (Save and close) and Ctrl+Tab to the sheet as on
+    // the other pages, except while a region's text is edited in place: then they end that edit.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // 1 when the page has a window and shows the record, else 0 (nothing done).
     int LoadImageData();

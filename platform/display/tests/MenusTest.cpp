@@ -540,3 +540,71 @@ TEST(Menus, AnOpenedBarItemIsDrawnOpenBeforeItsPopupIsMade)
     }
     UnhookWindowsHookEx(popupHook);
 }
+
+namespace {
+COLORREF underColour = RGB(0, 160, 0);
+COLORREF seenUnderPopup = 0;
+POINT probe{};
+
+LRESULT underProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m != WM_ERASEBKGND)
+        return DefWindowProcA(w, m, wp, lp);
+    RECT all;
+    GetClientRect(w, &all);
+    HBRUSH brush = CreateSolidBrush(underColour);
+    FillRect(reinterpret_cast<HDC>(wp), &all, brush);
+    DeleteObject(brush);
+    return 1;
+}
+
+// What the screen holds under a pop-up menu as its background is drawn, as a menu that draws
+// its own shadow reads it.
+LRESULT noteScreenUnderPopup(int code, WPARAM wp, LPARAM lp)
+{
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lp);
+    char name[16] = {};
+    GetClassNameA(cwp->hwnd, name, sizeof name);
+    if (cwp->message == WM_ERASEBKGND && std::string(name) == "#32768" && !IsWindowVisible(cwp->hwnd)) {
+        HDC screen = GetDC(nullptr);
+        seenUnderPopup = GetPixel(screen, probe.x, probe.y);
+        ReleaseDC(nullptr, screen);
+    }
+    return CallNextHookEx(popupHook, code, wp, lp);
+}
+} // namespace
+
+// A window under the place a menu opens changed a moment ago and has not painted yet (a tip
+// that just hid, a list that just changed): the menu reads, and puts back when it closes, the
+// screen as that window paints it, not the pixels it showed before.
+TEST(Menus, APopupReadsAndPutsBackAFinishedScreen)
+{
+    TestDriver driver;
+    HWND frame = makeFrame();
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = underProc;
+    wc.lpszClassName = "Under";
+    RegisterClassExA(&wc);
+    underColour = RGB(0, 160, 0);
+    HWND under = CreateWindowExA(
+        0, "Under", "", WS_POPUP | WS_VISIBLE, 150, 150, 200, 150, frame, nullptr, nullptr, nullptr);
+    driver.pump();
+    probe = POINT{170, 170};
+    ASSERT_EQ(driver.screenPixel(probe.x, probe.y), underColour);
+
+    underColour = RGB(200, 0, 0);
+    InvalidateRect(under, nullptr, TRUE);
+    HMENU context = CreatePopupMenu();
+    AppendMenuA(context, MF_STRING, 7, "&Customize...");
+    seenUnderPopup = 0;
+    popupHook = SetWindowsHookExA(WH_CALLWNDPROC, noteScreenUnderPopup, nullptr, GetCurrentThreadId());
+    driver.display().answerModal(0, "", [&](HWND) { driver.key(VK_ESCAPE); });
+    EXPECT_EQ(TrackPopupMenu(context, TPM_RETURNCMD, 160, 160, 0, frame, nullptr), 0);
+    UnhookWindowsHookEx(popupHook);
+    EXPECT_EQ(seenUnderPopup, underColour) << "read as the pop-up was drawn";
+    EXPECT_EQ(driver.screenPixel(probe.x, probe.y), underColour) << "put back as it closed";
+    driver.pump();
+    EXPECT_EQ(driver.screenPixel(probe.x, probe.y), underColour);
+    DestroyMenu(context);
+    DestroyWindow(under);
+}

@@ -97,6 +97,12 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
     if (stops.empty())
         return control;
     auto at = std::find(all.begin(), all.end(), control);
+    // A window inside a control (the edit of a combo box) stands in the order where the
+    // control does.
+    for (HWND up = control; at == all.end() && up && up != dialog;) {
+        up = GetParent(up);
+        at = std::find(all.begin(), all.end(), up);
+    }
     if (!control || at == all.end())
         return previous ? stops.back() : stops.front();
     const size_t n = all.size();

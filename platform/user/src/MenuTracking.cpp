@@ -1,6 +1,7 @@
 #include "Menu.h"
 #include "MessageQueue.h"
 #include "NonClient.h"
+#include "Painting.h"
 #include "Rgn.h"
 #include "UiState.h"
 #include "WindowManager.h"
@@ -290,7 +291,12 @@ void open(Tracker& t, HMENU menu, POINT at, int indexInParent)
     if (!w)
         return;
     // The pixels under the menu are kept before its background is drawn there, so that the
-    // menu's own effects can read them and they come back when it closes.
+    // menu's own effects can read them and they come back when it closes. They are kept
+    // finished: what waits to be painted there (a tip that just hid, say) is painted first.
+    finishPaintingIn(screenRectOf(*w), window);
+    w = findWindow(window);
+    if (!w)
+        return;
     saveScreenUnder(*w);
     {
         Rgn area(screenClientOf(*w));

@@ -384,9 +384,12 @@ BOOL SetMenu(HWND window, HMENU menu)
 
 BOOL DrawMenuBar(HWND window)
 {
-    if (!IsWindow(window))
+    auto w = findWindow(window);
+    if (!w)
         return FALSE;
-    RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    // The bar lies in the frame: the client area, and the children in it, keep their pixels.
+    if (reallyVisible(*w))
+        w->frameNeeded = true;
     return TRUE;
 }
 

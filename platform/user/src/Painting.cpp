@@ -1,6 +1,7 @@
 #include "Painting.h"
 #include "NonClient.h"
 #include "Rgn.h"
+#include "SavedBits.h"
 #include "UiState.h"
 #include "WindowManager.h"
 #include "platform/gdi_surface.h"
@@ -34,6 +35,25 @@ void addToUpdate(Window& window, HRGN clientRegion, bool erase)
         RECT{0, 0, window.client.right - window.client.left, window.client.bottom - window.client.top});
     if (add.empty())
         return;
+    // A window that does not clip its children paints over them: they paint again after it.
+    if (!(window.style & WS_CLIPCHILDREN) && !isDesktop(window.handle))
+        for (HWND child : window.children) {
+            auto c = findWindow(child);
+            if (!c || !(c->style & WS_VISIBLE))
+                continue;
+            Rgn over = Rgn::copyOf(add.get());
+            over.intersect(c->rect);
+            if (over.empty())
+                continue;
+            over.offset(-(c->rect.left + c->client.left), -(c->rect.top + c->client.top));
+            Rgn frame(RECT{-c->client.left, -c->client.top, c->rect.right - c->rect.left - c->client.left,
+                c->rect.bottom - c->rect.top - c->client.top});
+            frame.subtract(RECT{0, 0, c->client.right - c->client.left, c->client.bottom - c->client.top});
+            frame.intersect(over.get());
+            if (!frame.empty())
+                c->frameNeeded = true;
+            addToUpdate(*c, over.get(), true);
+        }
     if (!window.update)
         window.update = add.release();
     else
@@ -52,8 +72,53 @@ bool needsPaint(const Window& window)
     return GetRgnBox(window.update, &box) != NULLREGION;
 }
 
+// Whether a window has painting to do that reaches into a screen area.
+bool waitsToPaintIn(const Window& window, const RECT& screenArea)
+{
+    RECT overlap;
+    const RECT whole = screenRectOf(window);
+    if (window.frameNeeded && IntersectRect(&overlap, &whole, &screenArea))
+        return true;
+    if (!window.update)
+        return false;
+    RECT box;
+    if (GetRgnBox(window.update, &box) == NULLREGION)
+        return false;
+    const POINT origin = clientOriginOf(window);
+    OffsetRect(&box, origin.x, origin.y);
+    return IntersectRect(&overlap, &box, &screenArea) != FALSE;
+}
+
+bool anySavedBits()
+{
+    auto desktop = findWindow(desktopHandle());
+    if (!desktop)
+        return false;
+    for (HWND top : desktop->children)
+        if (auto t = findWindow(top); t && !t->savedBits.empty())
+            return true;
+    return false;
+}
+
+// A window is given a context to draw with: pop-ups over where it may draw no longer keep
+// what lies there. Siblings above do not limit the reach, as a pop-up is one of them.
+void noteDrawing(const Window& window, bool clientOnly, HRGN extraClip, bool excludeExtra)
+{
+    if (!anySavedBits())
+        return;
+    Rgn reach(coveredArea(window));
+    if (clientOnly)
+        reach.intersect(screenClientOf(window));
+    if (extraClip && excludeExtra)
+        reach.subtract(extraClip);
+    else if (extraClip)
+        reach.intersect(extraClip);
+    forgetSavedBitsUnder(window.handle, reach.get());
+}
+
 HDC clientDC(const Window& window, HRGN extraClip)
 {
+    noteDrawing(window, true, extraClip, false);
     Rgn visible(visibleRegion(window, true, (window.style & WS_CLIPCHILDREN) != 0));
     if (extraClip)
         visible.intersect(extraClip);
@@ -164,6 +229,27 @@ HWND windowNeedingPaint(HWND filter)
     return nullptr;
 }
 
+void finishPaintingIn(const RECT& screenArea, HWND except)
+{
+    const DWORD thread = GetCurrentThreadId();
+    // A paint may ask for more; a window that always does is not waited for without end.
+    constexpr int kMostRounds = 4;
+    for (int round = 0; round < kMostRounds; ++round) {
+        bool painted = false;
+        for (HWND h : windowsBelow(desktopHandle())) {
+            auto w = findWindow(h);
+            if (!w || w->threadId != thread || !reallyVisible(*w) || h == except || IsChild(except, h)
+                || !waitsToPaintIn(*w, screenArea))
+                continue;
+            w.reset();
+            paintNow(h);
+            painted = true;
+        }
+        if (!painted)
+            return;
+    }
+}
+
 void paintNow(HWND h)
 {
     auto w = findWindow(h);
@@ -191,6 +277,7 @@ void installWindowDCProvider()
             return gdi::CreateSurfaceDC(gdi::screenSurface(), POINT{}, nullptr);
         if (!whole)
             return clientDC(*w, nullptr);
+        noteDrawing(*w, false, nullptr, false);
         Rgn visible(visibleRegion(*w, false, (w->style & WS_CLIPCHILDREN) != 0));
         const RECT r = screenRectOf(*w);
         return gdi::CreateSurfaceDC(gdi::screenSurface(), POINT{r.left, r.top}, visible.get());
@@ -418,10 +505,13 @@ HDC GetDCEx(HWND window, HRGN clip, DWORD flags)
     if (clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
         Rgn c = Rgn::copyOf(clip);
         c.offset(origin.left, origin.top);
+        noteDrawing(*w, !whole, c.get(), (flags & DCX_EXCLUDERGN) != 0);
         if (flags & DCX_INTERSECTRGN)
             visible.intersect(c.get());
         else
             visible.subtract(c.get());
+    } else {
+        noteDrawing(*w, !whole, nullptr, false);
     }
     if (clip)
         DeleteObject(clip); // the context takes the region, as the desktop does

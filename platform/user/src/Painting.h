@@ -21,6 +21,10 @@ void exposeScreenArea(HRGN screenArea);
 // ancestors, its own region, siblings above and, with WS_CLIPCHILDREN, its children.
 HRGN visibleRegion(const Window& window, bool clientOnly, bool clipChildren);
 void paintNow(HWND window);
+// Paints now, parents before children, what the calling thread's windows (all but `except`
+// and its children) wait to paint within a screen area, so that the screen there is finished
+// before someone keeps or reads it.
+void finishPaintingIn(const RECT& screenArea, HWND except);
 // Makes GetDC, GetWindowDC and ReleaseDC of windows the drawing layer's work ours.
 void installWindowDCProvider();
 

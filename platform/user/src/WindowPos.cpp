@@ -1,5 +1,6 @@
 #include "Painting.h"
 #include "Rgn.h"
+#include "SavedBits.h"
 #include "UiState.h"
 #include "WindowManager.h"
 #include "platform/gdi_surface.h"
@@ -60,47 +61,7 @@ void invalidateTree(HWND root)
             invalidateWholeWindow(*w);
 }
 
-// CS_SAVEBITS: the screen under a pop-up is kept while it shows and put back when it hides.
-void saveBitsUnder(Window& window)
-{
-    auto screen = gdi::screenSurface();
-    RECT r = screenRectOf(window);
-    RECT all{0, 0, screen->width(), screen->height()};
-    if (!IntersectRect(&r, &r, &all))
-        return;
-    window.savedBitsRect = r;
-    const size_t rowBytes = static_cast<size_t>(r.right - r.left) * 4;
-    window.savedBits.resize(rowBytes * static_cast<size_t>(r.bottom - r.top));
-    for (int y = r.top; y < r.bottom; ++y)
-        std::copy_n(screen->row(y) + static_cast<size_t>(r.left) * 4, rowBytes,
-            window.savedBits.data() + rowBytes * static_cast<size_t>(y - r.top));
-}
-
-bool restoreBitsUnder(Window& window)
-{
-    if (window.savedBits.empty())
-        return false;
-    auto screen = gdi::screenSurface();
-    const RECT r = window.savedBitsRect;
-    const size_t rowBytes = static_cast<size_t>(r.right - r.left) * 4;
-    if (r.right > screen->width() || r.bottom > screen->height()) {
-        window.savedBits.clear();
-        return false;
-    }
-    for (int y = r.top; y < r.bottom; ++y)
-        std::copy_n(window.savedBits.data() + rowBytes * static_cast<size_t>(y - r.top), rowBytes,
-            screen->row(y) + static_cast<size_t>(r.left) * 4);
-    window.savedBits.clear();
-    return true;
-}
-
 } // namespace
-
-void saveScreenUnder(Window& window)
-{
-    if (window.cls->style & CS_SAVEBITS)
-        saveBitsUnder(window);
-}
 
 MINMAXINFO defaultMinMaxInfo(const Window&)
 {
@@ -202,6 +163,15 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
             std::max(c.top, c.bottom) - newRect.top};
     }
     w->rect = newRect;
+    if ((flags & SWP_SHOWWINDOW) && !(flags & SWP_NOREDRAW) && !(w->style & WS_VISIBLE) && isTopLevel(*w)
+        && (w->cls->style & CS_SAVEBITS) && w->savedBits.empty()) {
+        // A pop-up that keeps the screen under it keeps it finished: what waits to be painted
+        // there is painted now, while the pop-up does not yet hide it.
+        finishPaintingIn(newRect, window);
+        w = findWindow(window);
+        if (!w)
+            return FALSE;
+    }
     const bool restacked = !(flags & SWP_NOZORDER) && restack(*w, pos.hwndInsertAfter);
     bool shown = false;
     bool hidden = false;

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 
 using Names = std::vector<std::string>;
 
@@ -176,6 +177,139 @@ TEST_F(Painting, SaveBitsPutTheScreenBackWithoutRepaintingWhatWasUnder)
     pumpAll();
     EXPECT_EQ(screenPixel(30, 30), kRed);
     EXPECT_TRUE(r.of(WM_PAINT).empty());
+}
+
+TEST_F(Painting, SavedBitsAreNotPutBackOverWhatChangedUnderThePopup)
+{
+    // A tooltip stays up while what lies under it changes: hiding it must show the change, not
+    // bring back the pixels kept when it showed.
+    struct Case {
+        const char* what;
+        std::function<void(HWND under, HWND popup)> change;
+        POINT probe; // where the change shows once the pop-up is gone
+        COLORREF expected;
+    };
+    COLORREF underColour = kGreen;
+    HWND above = nullptr;
+    const Case cases[] = {
+        {"repainted through its update region",
+            [&](HWND under, HWND) {
+                underColour = kRed;
+                InvalidateRect(under, nullptr, TRUE);
+            },
+            {30, 30}, kRed},
+        {"drawn at once through its own context, as a list draws a chosen row",
+            [&](HWND under, HWND) {
+                underColour = kRed;
+                fillClient(under, kRed);
+            },
+            {30, 30}, kRed},
+        {"shrunk, leaving the desktop there",
+            [](HWND under, HWND) {
+                SetWindowPos(under, nullptr, 0, 0, 40, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+            },
+            {50, 50}, desktopColour()},
+        {"covered by another pop-up above the first",
+            [&](HWND, HWND) {
+                above = makeWindow("Above", WS_POPUP | WS_VISIBLE, RECT{10, 10, 35, 35}, nullptr, 0,
+                    WS_EX_TOPMOST, recordingClass(0, m_red));
+            },
+            {30, 30}, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        underColour = kGreen;
+        HWND under = makeWindow("Under", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+        Recorder::instance().handler = [&](HWND h, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+            if (h != under || m != WM_ERASEBKGND)
+                return std::nullopt;
+            RECT all{0, 0, 100, 100};
+            HBRUSH brush = CreateSolidBrush(underColour);
+            FillRect(reinterpret_cast<HDC>(wp), &all, brush);
+            DeleteObject(brush);
+            return 1;
+        };
+        pumpAll();
+        HWND popup = makeWindow("Popup", WS_POPUP, RECT{20, 20, 60, 60}, nullptr, 0, WS_EX_TOPMOST,
+            recordingClass(CS_SAVEBITS, m_blue));
+        ShowWindow(popup, SW_SHOWNA);
+        pumpAll();
+        ASSERT_EQ(screenPixel(30, 30), kBlue);
+        c.change(under, popup);
+        pumpAll();
+        ShowWindow(popup, SW_HIDE);
+        pumpAll();
+        EXPECT_EQ(screenPixel(c.probe.x, c.probe.y), c.expected);
+        EXPECT_EQ(screenPixel(55, 55), c.probe.x == 50 ? desktopColour() : underColour)
+            << "elsewhere under it";
+        Recorder::instance().handler = nullptr;
+        if (above)
+            DestroyWindow(above);
+        above = nullptr;
+        DestroyWindow(popup);
+        DestroyWindow(under);
+        pumpAll();
+    }
+}
+
+TEST_F(Painting, APopupThatKeepsTheScreenShowsOverAFinishedScreen)
+{
+    // What waits to be painted under a pop-up that keeps the screen is painted before it shows:
+    // the pop-up neither keeps nor shows through the old pixels.
+    COLORREF underColour = kGreen;
+    HWND under = makeWindow("Under", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    Recorder::instance().handler = [&](HWND h, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+        if (h != under || m != WM_ERASEBKGND)
+            return std::nullopt;
+        RECT all{0, 0, 100, 100};
+        HBRUSH brush = CreateSolidBrush(underColour);
+        FillRect(reinterpret_cast<HDC>(wp), &all, brush);
+        DeleteObject(brush);
+        return 1;
+    };
+    pumpAll();
+    underColour = kRed;
+    InvalidateRect(under, nullptr, TRUE);
+    // No background: until it paints, the pop-up shows the screen beneath it, as a blending
+    // tooltip reads it.
+    HWND glass
+        = makeWindow("Glass", WS_POPUP, RECT{20, 20, 60, 60}, nullptr, 0, 0, recordingClass(CS_SAVEBITS));
+    ShowWindow(glass, SW_SHOWNA);
+    EXPECT_EQ(screenPixel(30, 30), kRed) << "under the pop-up as it shows";
+    ShowWindow(glass, SW_HIDE);
+    EXPECT_EQ(screenPixel(30, 30), kRed) << "put back at once";
+    pumpAll();
+    EXPECT_EQ(screenPixel(30, 30), kRed);
+    EXPECT_EQ(screenPixel(80, 80), kRed);
+}
+
+TEST_F(Painting, ChildrenPaintAgainOverAParentThatDoesNotClipThem)
+{
+    HWND parent = makeWindow(
+        "P", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0, 0, recordingClass(0, m_green));
+    HWND child = makeWindow(
+        "C", WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{10, 10, 60, 60}, parent, 1, 0, recordingClass(0, m_red));
+    HWND clipping = makeWindow("Q", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{100, 0, 200, 100}, nullptr,
+        0, 0, recordingClass(0, m_green));
+    HWND clipped = makeWindow(
+        "D", WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 60}, clipping, 1, 0, recordingClass(0, m_red));
+    pumpAll();
+    Recorder& r = Recorder::instance();
+    r.clear();
+    const RECT part{0, 0, 30, 30};
+    InvalidateRect(parent, &part, TRUE);
+    InvalidateRect(clipping, &part, TRUE);
+    pumpAll();
+    EXPECT_EQ(screenPixel(20, 20), kRed) << "the child painted after its parent";
+    EXPECT_EQ(screenPixel(10, 10), GetSysColor(COLOR_WINDOWFRAME)) << "and its border";
+    EXPECT_EQ(screenPixel(120, 120 - 100), kRed);
+    std::vector<HWND> painted;
+    for (const LoggedMessage& m : r.of(WM_PAINT))
+        painted.push_back(m.window);
+    const auto at = [&](HWND h) { return std::find(painted.begin(), painted.end(), h) - painted.begin(); };
+    EXPECT_LT(at(parent), at(child)) << "the parent first";
+    EXPECT_EQ(std::count(painted.begin(), painted.end(), clipped), 0) << "a clipped child keeps its pixels";
+    EXPECT_EQ(painted.size(), 3u);
 }
 
 TEST_F(Painting, ChildrenAreClippedFromAParentThatAsksForIt)

@@ -118,6 +118,8 @@ protected:
     afx_msg void OnTypeFilterPdf();
     afx_msg void OnTypeFilterFolders();
     afx_msg void OnListDblClk(NMHDR* header, LRESULT* result);
+    // Enter in the list opens the record of the focused row, as a double-click on it does.
+    afx_msg void OnListReturn(NMHDR* header, LRESULT* result);
     afx_msg LRESULT OnOpenLink(WPARAM link, LPARAM record);
     // The tooltip asks for the text under the mouse before it shows.
     afx_msg void OnListNotify(NMHDR* header, LRESULT* result);

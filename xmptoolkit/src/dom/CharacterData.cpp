@@ -1,5 +1,9 @@
 #include "dom/CharacterData.h"
 
+#include "dom/Document.h"
+#include "dom/NodeArena.h"
+#include "dom/NodeMaking.h"
+
 namespace XmpKit {
 namespace {
 
@@ -35,13 +39,23 @@ void CharacterData::replaceData(size_t offset, size_t count, const XPString& dat
     insertData(offset, data);
 }
 
+void CharacterData::abandon(Node*&) noexcept
+{
+    // The node itself is never destroyed: only its text goes.
+    m_text.~XPString();
+}
+
 Text::Text(Document* ownerDocument, XPString data)
-    : CharacterData(TEXT_NODE, ownerDocument, std::move(data))
+    : Text(ownerDocument->arena(), std::move(data))
+{ }
+
+Text::Text(NodeArena& arena, XPString data)
+    : CharacterData(TEXT_NODE, &arena, std::move(data))
 { }
 
 std::unique_ptr<Node> Text::cloneNode(bool) const
 {
-    auto copy = std::make_unique<Text>(getOwnerDocument(), m_text);
+    auto copy = NodeMaker<Text>::make(arena(), m_text);
     copyInto(*copy, false);
     return copy;
 }
@@ -52,13 +66,22 @@ std::unique_ptr<Text> Text::splitText(size_t)
 }
 
 ProcessingInstruction::ProcessingInstruction(Document* ownerDocument, XPString target, XPString data)
-    : Node(PROCESSING_INSTRUCTION_NODE, ownerDocument, std::move(target))
+    : ProcessingInstruction(ownerDocument->arena(), target, std::move(data))
+{ }
+
+ProcessingInstruction::ProcessingInstruction(NodeArena& arena, std::string_view target, XPString data)
+    : Node(PROCESSING_INSTRUCTION_NODE, &arena, &arena.intern(target))
     , m_data(std::move(data))
 { }
 
+void ProcessingInstruction::abandon(Node*&) noexcept
+{
+    m_data.~XPString();
+}
+
 std::unique_ptr<Node> ProcessingInstruction::cloneNode(bool) const
 {
-    auto copy = std::make_unique<ProcessingInstruction>(getOwnerDocument(), getNodeName(), m_data);
+    auto copy = NodeMaker<ProcessingInstruction>::make(arena(), getNodeName(), m_data);
     copyInto(*copy, false);
     return copy;
 }

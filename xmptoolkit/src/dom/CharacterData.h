@@ -2,6 +2,8 @@
 
 #include "dom/Node.h"
 
+#include <string_view>
+
 namespace XmpKit {
 
 // Text held by a node, edited by byte offsets and counts.
@@ -24,12 +26,20 @@ public:
     void appendCharacters(const char* characters, size_t count) { m_text.append(characters, count); }
 
 protected:
-    using Node::Node;
+    CharacterData(uint16_t type, NodeArena* arena, XPString data)
+        : Node(type, arena, &textNodeName())
+        , m_text(std::move(data))
+    { }
+
+    void abandon(Node*& pending) noexcept override;
+
+    XPString m_text;
 };
 
 class Text : public CharacterData {
 public:
     Text(Document* ownerDocument, XPString data);
+    Text(NodeArena& arena, XPString data);
 
     std::unique_ptr<Node> cloneNode(bool deep) const override;
     // Not supported: DOMException 11.
@@ -39,6 +49,7 @@ public:
 class ProcessingInstruction : public Node {
 public:
     ProcessingInstruction(Document* ownerDocument, XPString target, XPString data);
+    ProcessingInstruction(NodeArena& arena, std::string_view target, XPString data);
 
     const XPString& getTarget() const { return getNodeName(); }
     const XPString& getData() const { return m_data; }
@@ -46,6 +57,9 @@ public:
     XPString getNodeValue() const override { return m_data; }
 
     std::unique_ptr<Node> cloneNode(bool deep) const override;
+
+protected:
+    void abandon(Node*& pending) noexcept override;
 
 private:
     XPString m_data;

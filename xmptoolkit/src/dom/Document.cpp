@@ -1,5 +1,7 @@
 #include "dom/Document.h"
 
+#include "dom/NodeArena.h"
+#include "dom/NodeMaking.h"
 #include "xml/XPParser.h"
 
 namespace XmpKit {
@@ -21,9 +23,21 @@ bool DOMImplementation::hasFeature(const XPString& feature, const XPString& vers
     return lowered == "xml" && number == 1;
 }
 
+namespace {
+
+const XPString& documentNodeName()
+{
+    static const XPString name = "#document";
+    return name;
+}
+
+} // namespace
+
 Document::Document()
-    : Node(DOCUMENT_NODE, nullptr, "#document")
-{ }
+    : Node(DOCUMENT_NODE, nullptr, &documentNodeName())
+{
+    adoptArena(new NodeArena(this));
+}
 
 Document::Document(Bare)
     : Document()
@@ -31,7 +45,16 @@ Document::Document(Bare)
     m_bare = true;
 }
 
-Document::~Document() = default;
+Document::~Document()
+{
+    // The parser points into the tree; then the tree goes in one walk without handing storage
+    // back node by node, and the arena's blocks go with the last reference (this one, unless a
+    // caller still holds a removed node).
+    m_parser.reset();
+    arena().closeDocument();
+    abandonChildren();
+    arena().dropRef();
+}
 
 Element* Document::getDocumentElement() const
 {
@@ -48,29 +71,29 @@ void Document::requireFactory() const
         throw DOMException(DOMException::NOT_SUPPORTED_ERR);
 }
 
-std::unique_ptr<Element> Document::createElement(const XPString& tagName)
+std::unique_ptr<Element> Document::createElement(std::string_view tagName)
 {
     requireFactory();
-    return std::make_unique<Element>(this, tagName);
+    return NodeMaker<Element>::make(arena(), tagName);
 }
 
-std::unique_ptr<Text> Document::createTextNode(const XPString& data)
+std::unique_ptr<Text> Document::createTextNode(XPString data)
 {
     requireFactory();
-    return std::make_unique<Text>(this, data);
+    return NodeMaker<Text>::make(arena(), std::move(data));
 }
 
 std::unique_ptr<ProcessingInstruction> Document::createProcessingInstruction(
-    const XPString& target, const XPString& data)
+    std::string_view target, XPString data)
 {
     requireFactory();
-    return std::make_unique<ProcessingInstruction>(this, target, data);
+    return NodeMaker<ProcessingInstruction>::make(arena(), target, std::move(data));
 }
 
-std::unique_ptr<Attr> Document::makeAttribute(const XPString& name, const XPString& value)
+std::unique_ptr<Attr> Document::makeAttribute(std::string_view name, const XPString& value)
 {
     requireFactory();
-    return std::make_unique<Attr>(this, name, value);
+    return NodeMaker<Attr>::make(arena(), name, value);
 }
 
 std::unique_ptr<Node> Document::createDocumentFragment()

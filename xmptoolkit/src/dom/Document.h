@@ -14,8 +14,8 @@ public:
     bool hasFeature(const XPString& feature, const XPString& version) const;
 };
 
-// A document: the parsed packet text, or one property tree. It makes every node of its tree;
-// deleting it deletes every node linked into it.
+// A document: the parsed packet text, or one property tree. It makes every node of its tree
+// in its arena; deleting it deletes every node linked into it.
 class Document : public Node {
 public:
     Document();
@@ -26,12 +26,12 @@ public:
     // The first child that is an element, or null.
     Element* getDocumentElement() const;
 
-    std::unique_ptr<Element> createElement(const XPString& tagName);
-    std::unique_ptr<Text> createTextNode(const XPString& data);
+    std::unique_ptr<Element> createElement(std::string_view tagName);
+    std::unique_ptr<Text> createTextNode(XPString data);
     std::unique_ptr<ProcessingInstruction> createProcessingInstruction(
-        const XPString& target, const XPString& data);
+        std::string_view target, XPString data);
     // A new attribute of this document, for Element::setAttributeNode and NamedNodeMap.
-    std::unique_ptr<Attr> makeAttribute(const XPString& name, const XPString& value);
+    std::unique_ptr<Attr> makeAttribute(std::string_view name, const XPString& value);
 
     // Node kinds this model does not make: DOMException 11.
     std::unique_ptr<Node> createDocumentFragment();

@@ -2,7 +2,7 @@
 
 #include "dom/Node.h"
 
-#include <vector>
+#include <string_view>
 
 namespace XmpKit {
 
@@ -10,6 +10,7 @@ namespace XmpKit {
 class Attr : public Node {
 public:
     Attr(Document* ownerDocument, XPString name, const XPString& value);
+    Attr(NodeArena& arena, std::string_view name, const XPString& value);
 
     const XPString& getName() const { return getNodeName(); }
     bool getSpecified() const { return m_specified; }
@@ -22,47 +23,68 @@ public:
     std::unique_ptr<Node> cloneNode(bool deep) const override;
 
 private:
+    friend class NamedNodeMap;
+
     bool m_specified = false;
+    // The next attribute of the element's map, which owns the chain.
+    Attr* m_nextAttribute = nullptr;
 };
 
-// The attributes of one element, in the order they were added.
+// The attributes of one element, in the order they were added, chained through the
+// attributes themselves.
 class NamedNodeMap {
 public:
-    explicit NamedNodeMap(Document* ownerDocument)
-        : m_ownerDocument(ownerDocument)
+    explicit NamedNodeMap(Document* ownerDocument);
+    explicit NamedNodeMap(NodeArena& arena)
+        : m_arena(&arena)
     { }
+    ~NamedNodeMap();
+    NamedNodeMap(const NamedNodeMap&) = delete;
+    NamedNodeMap& operator=(const NamedNodeMap&) = delete;
 
-    Attr* getNamedItem(const XPString& name) const;
+    Attr* getNamedItem(std::string_view name) const;
     // Adds an attribute, or puts it in the place of the one of the same name and hands that
     // one back. An attribute of another document gives DOMException 4.
     std::unique_ptr<Attr> setNamedItem(std::unique_ptr<Attr>&& attribute);
     // Not supported: DOMException 11 when the name is present, 8 when it is not.
-    void removeNamedItem(const XPString& name);
+    void removeNamedItem(std::string_view name);
     // Adds an attribute whose name the caller knows to be new (the XML parser has refused
     // duplicates already), without searching the map.
     void appendNew(std::unique_ptr<Attr>&& attribute);
-    Attr* item(size_t index) const { return index < m_items.size() ? m_items[index].get() : nullptr; }
-    size_t getLength() const { return m_items.size(); }
+    // A document going: the attributes are put on its pending list (see Node::abandonChildren).
+    void abandon(Node*& pending) noexcept;
+    // Reading the attributes in order walks the chain once.
+    Attr* item(size_t index) const;
+    size_t getLength() const { return m_count; }
 
 private:
-    Document* m_ownerDocument;
-    std::vector<std::unique_ptr<Attr>> m_items;
+    void append(Attr* attribute);
+
+    NodeArena* m_arena;
+    Attr* m_first = nullptr;
+    Attr* m_last = nullptr;
+    size_t m_count = 0;
+    // Where item() stopped last (cleared by every change).
+    mutable Attr* m_cursor = nullptr;
+    mutable size_t m_cursorIndex = 0;
 };
 
 class Element : public Node {
 public:
     Element(Document* ownerDocument, XPString tagName);
+    Element(NodeArena& arena, std::string_view tagName);
+    ~Element() override;
 
     const XPString& getTagName() const { return getNodeName(); }
 
     // The value of the named attribute, or "" (without making an attribute map).
-    XPString getAttribute(const XPString& name) const;
-    void setAttribute(const XPString& name, const XPString& value);
-    Attr* getAttributeNode(const XPString& name) const;
+    XPString getAttribute(std::string_view name) const;
+    void setAttribute(std::string_view name, const XPString& value);
+    Attr* getAttributeNode(std::string_view name) const;
     // DOMException 11 when an attribute of that name is present.
     void setAttributeNode(std::unique_ptr<Attr>&& attribute);
     // Adds an attribute whose name is known to be new to this element (see NamedNodeMap).
-    void appendNewAttribute(const XPString& name, const XPString& value);
+    void appendNewAttribute(std::string_view name, const XPString& value);
 
     // Not supported: DOMException 11.
     void removeAttribute(const XPString& name);
@@ -70,14 +92,18 @@ public:
     void normalize();
 
     // The attribute map, or null while the element has no attribute.
-    NamedNodeMap* getAttributes() const override { return m_attributes.get(); }
+    NamedNodeMap* getAttributes() const override { return m_attributes; }
 
     std::unique_ptr<Node> cloneNode(bool deep) const override;
+
+protected:
+    void abandon(Node*& pending) noexcept override;
 
 private:
     NamedNodeMap& attributeMap();
 
-    std::unique_ptr<NamedNodeMap> m_attributes;
+    // Kept in the arena with the element.
+    NamedNodeMap* m_attributes = nullptr;
 };
 
 } // namespace XmpKit

@@ -1,22 +1,10 @@
 #include "dom/Node.h"
 
 #include "dom/Document.h"
+#include "dom/NodeArena.h"
 #include "xmptoolkit/XmpErrors.h"
 
-#include <atomic>
-
 namespace XmpKit {
-namespace {
-
-// Versions are unique across all nodes, so a remembered version never matches a node that
-// took a freed node's place.
-uint64_t nextChildVersion()
-{
-    static std::atomic<uint64_t> counter{0};
-    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-} // namespace
 
 const char* DOMException::what() const noexcept
 {
@@ -74,11 +62,54 @@ size_t NodeList::getLength() const
     return count;
 }
 
-Node::Node(uint16_t type, Document* ownerDocument, XPString text)
-    : m_text(std::move(text))
-    , m_type(type)
-    , m_ownerDocument(ownerDocument)
-{ }
+Node::Node(uint16_t type, NodeArena* arena, const XPString* name)
+    : m_name(name)
+    , m_type(static_cast<uint8_t>(type))
+    , m_arena(arena)
+{
+    // A document holds its arena itself; every other node starts in its maker's hands.
+    if (arena) {
+        arena->addRef();
+        m_held = true;
+    }
+}
+
+void Node::operator delete(Node* node, std::destroying_delete_t)
+{
+    NodeArena* arena = node->m_arena;
+    const bool held = node->m_held;
+    const size_t granules = node->m_granules;
+    node->~Node();
+    if (granules != 0)
+        arena->release(node, granules * NodeArena::kGranule);
+    else
+        ::operator delete(node);
+    // Last, since the arena may go with this reference.
+    if (held)
+        arena->dropRef();
+}
+
+Document* Node::getOwnerDocument() const
+{
+    return m_type == DOCUMENT_NODE ? nullptr : m_arena->document();
+}
+
+void Node::linked()
+{
+    // The tree or map it joins keeps the arena alive (through its document or its holder).
+    if (m_held) {
+        m_held = false;
+        m_arena->dropRef();
+    }
+}
+
+void Node::released()
+{
+    if (!m_held) {
+        m_held = true;
+        m_arena->addRef();
+    }
+}
 
 const XPString& Node::textNodeName()
 {
@@ -106,7 +137,7 @@ void Node::deleteChildren()
     Node* pending = m_firstChild;
     m_firstChild = m_lastChild = nullptr;
     m_childCount = 0;
-    m_childVersion = nextChildVersion();
+    m_childVersion = m_arena->nextVersion();
     while (pending) {
         Node* node = pending;
         pending = node->m_next;
@@ -118,6 +149,31 @@ void Node::deleteChildren()
         delete node;
     }
 }
+
+void Node::abandonChildren() noexcept
+{
+    // The walk of deleteChildren, without destructors or storage handed back.
+    Node* pending = m_firstChild;
+    m_firstChild = m_lastChild = nullptr;
+    m_childCount = 0;
+    while (pending) {
+        Node* node = pending;
+        pending = node->m_next;
+        if (node->m_firstChild) {
+            node->m_lastChild->m_next = pending;
+            pending = node->m_firstChild;
+            node->m_firstChild = node->m_lastChild = nullptr;
+        }
+        // A node made on the heap is not the arena's to drop: it goes as ever.
+        if (node->m_granules == 0)
+            delete node;
+        else
+            node->abandon(pending);
+    }
+}
+
+void Node::abandon(Node*&) noexcept
+{ }
 
 bool Node::isSelfOrAncestor(const Node* node) const
 {
@@ -135,7 +191,8 @@ bool Node::isChild(const Node* node) const
 
 void Node::insertNode(Node* newChild, Node* refChild, bool fresh)
 {
-    if (m_ownerDocument != newChild->m_ownerDocument && newChild->m_ownerDocument != this)
+    // Nodes of one document share its arena (a document's own arena included).
+    if (m_arena != newChild->m_arena)
         throw DOMException(DOMException::WRONG_DOCUMENT_ERR);
     // A node without children can only be an ancestor of this node by being this node, so
     // building a tree does not walk up to its root for every node added.
@@ -146,6 +203,7 @@ void Node::insertNode(Node* newChild, Node* refChild, bool fresh)
         throw DOMException(DOMException::NOT_FOUND_ERR);
     if (fresh) {
         XMP_ASSERT(!newChild->m_parent);
+        newChild->linked();
     } else {
         // A node without a parent belongs to whoever holds its std::unique_ptr.
         XMP_ASSERT(newChild->m_parent);
@@ -153,7 +211,7 @@ void Node::insertNode(Node* newChild, Node* refChild, bool fresh)
     }
     newChild->m_parent = this;
     ++m_childCount;
-    m_childVersion = nextChildVersion();
+    m_childVersion = m_arena->nextVersion();
     if (refChild) {
         newChild->m_next = refChild;
         newChild->m_previous = refChild->m_previous;
@@ -192,7 +250,7 @@ void Node::unlink(Node* child)
         m_lastChild = child->m_previous;
     child->m_parent = child->m_previous = child->m_next = nullptr;
     --m_childCount;
-    m_childVersion = nextChildVersion();
+    m_childVersion = m_arena->nextVersion();
 }
 
 std::unique_ptr<Node> Node::removeChild(Node* oldChild)
@@ -200,6 +258,7 @@ std::unique_ptr<Node> Node::removeChild(Node* oldChild)
     if (!isChild(oldChild))
         throw DOMException(DOMException::NOT_FOUND_ERR);
     unlink(oldChild);
+    oldChild->released();
     return std::unique_ptr<Node>(oldChild);
 }
 

@@ -2,13 +2,15 @@
 
 // The toolkit's in-memory XML: a tree of nodes with the operations of the W3C DOM Level 1
 // Core that the toolkit needs. A node owns its children (and an element its attributes);
-// removing a node hands it to the caller. Nodes are made by their document and handed out as
-// std::unique_ptr until they are linked into a tree.
+// removing a node hands it to the caller. Nodes are made by their document, in its arena, and
+// handed out as std::unique_ptr until they are linked into a tree; deleting such a pointer
+// gives the node's storage back to the arena.
 
 #include "dom/DomException.h"
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace XmpKit {
@@ -18,6 +20,7 @@ using XPString = std::string;
 class Document;
 class NamedNodeMap;
 class Node;
+class NodeArena;
 
 // Node type codes.
 enum : uint16_t {
@@ -57,7 +60,10 @@ public:
     Node& operator=(const Node&) = delete;
     virtual ~Node();
 
-    const XPString& getNodeName() const { return m_type == TEXT_NODE ? textNodeName() : m_text; }
+    // Deleting a node (through its std::unique_ptr) returns its storage to where it came from.
+    static void operator delete(Node* node, std::destroying_delete_t);
+
+    const XPString& getNodeName() const { return *m_name; }
     virtual XPString getNodeValue() const { return {}; }
     // Node values are changed through the character-data operations: DOMException 7.
     void setNodeValue(const XPString& value);
@@ -70,7 +76,8 @@ public:
     Node* getPreviousSibling() const { return m_previous; }
     Node* getNextSibling() const { return m_next; }
     virtual NamedNodeMap* getAttributes() const { return nullptr; }
-    Document* getOwnerDocument() const { return m_ownerDocument; }
+    // Null for a document, and for a node whose document is gone.
+    Document* getOwnerDocument() const;
     bool hasChildNodes() const { return m_firstChild != nullptr; }
     // The number of children, and a number that changes whenever a child is added or removed
     // (so that index lookups may remember where they were).
@@ -117,35 +124,68 @@ public:
     // True when node is a direct child.
     bool isChild(const Node* node) const;
 
+    // The arena the node's document makes its nodes in (the document's own for a document).
+    NodeArena& arena() const { return *m_arena; }
+
 protected:
-    // text: the name of a named node (element, attribute, instruction, document), the data of
-    // a text node, whose name is always "#text".
-    Node(uint16_t type, Document* ownerDocument, XPString text);
+    // name: a name kept by the arena (or a static one); the node starts held by its maker.
+    Node(uint16_t type, NodeArena* arena, const XPString* name);
 
     // Copies the node flags and, when deep, clones of the children into copy.
     void copyInto(Node& copy, bool deep) const;
 
-    // One string per node, so that no node carries an unused one.
-    XPString m_text;
+    // A document makes its arena after the node part is built.
+    void adoptArena(NodeArena* arena) { m_arena = arena; }
 
-private:
-    void insertNode(Node* newChild, Node* refChild, bool fresh);
-    void unlink(Node* child);
+    // The node now belongs to a tree or a map, or passes back to a caller's pointer.
+    void linked();
+    void released();
+
+    // A document going: the subtree's nodes give up only what they hold outside the arena (long
+    // texts); their storage goes with the arena's blocks, so no destructor runs for them.
+    void abandonChildren() noexcept;
+    // What one node holds outside the arena; nodes it owns besides its children (an element's
+    // attributes) are put on the pending list.
+    virtual void abandon(Node*& pending) noexcept;
+    static void putPending(Node*& pending, Node* node) noexcept
+    {
+        node->m_next = pending;
+        pending = node;
+    }
 
     static const XPString& textNodeName();
 
-    // The two small members side by side, so that an element takes one size class less.
-    uint16_t m_type;
+private:
+    friend class NodeArena;
+    friend class NamedNodeMap;
+    template <class T> friend class NodeMaker;
+
+    void insertNode(Node* newChild, Node* refChild, bool fresh);
+    void unlink(Node* child);
+
+    const XPString* m_name;
+    // The small members side by side.
+    uint8_t m_type;
+    // Where the storage came from (0 the heap, else the arena size it was cut to, in granules).
+    uint8_t m_granules = 0;
+    // Owned by a std::unique_ptr outside any tree: keeps the arena alive.
+    bool m_held = false;
     uint32_t m_flags = 0;
-    Document* m_ownerDocument;
+    NodeArena* m_arena;
     Node* m_parent = nullptr;
     // The children are owned: the destructor deletes them (without recursing over siblings).
     Node* m_firstChild = nullptr;
     Node* m_lastChild = nullptr;
     Node* m_previous = nullptr;
     Node* m_next = nullptr;
-    size_t m_childCount = 0;
-    uint64_t m_childVersion = 0;
+    uint32_t m_childCount = 0;
+    uint32_t m_childVersion = 0;
+};
+
+// Makes nodes of one kind in an arena (the document's factories and the clones use it).
+template <class T> class NodeMaker {
+public:
+    template <class... Args> static std::unique_ptr<T> make(NodeArena& arena, Args&&... args);
 };
 
 // The number of element children.

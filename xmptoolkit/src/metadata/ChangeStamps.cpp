@@ -37,20 +37,38 @@ void Data::recordChange(const std::string& ns, NormTree& schema, Node& node, uin
     features |= XmpFeature::AutoChangeStamps;
 }
 
+const ChangeStamp* Data::stampUnder(const std::string& ns, const std::string& key) const
+{
+    const auto schema = stamps.find(ns);
+    if (schema == stamps.end())
+        return nullptr;
+    const auto stamp = schema->second.find(key);
+    return stamp == schema->second.end() ? nullptr : &stamp->second;
+}
+
 bool Data::getChangeStamp(
     const std::string& ns, const std::string& path, ChangeTime& time, uint32_t& kind) const
 {
+    // Stamps read from a packet keep their path as written, and the listing of changed paths
+    // gives exactly that text back: a text that reads as no path ("title/*[@xml:lang='a/b']"
+    // cut at its slash, a field name ending in ":") still finds its own stamp. A stamp the
+    // property's own path finds comes first; a malformed path without a stamp stays an error.
     std::string key;
-    if (!stampPath(ns, path, key))
-        key = path;
-    const auto schema = stamps.find(ns);
-    if (schema == stamps.end())
+    const ChangeStamp* stamp = nullptr;
+    try {
+        if (stampPath(ns, path, key))
+            stamp = stampUnder(ns, key);
+    } catch (const xmp_client_fault&) {
+        stamp = stampUnder(ns, path);
+        if (!stamp)
+            throw;
+    }
+    if (!stamp)
+        stamp = stampUnder(ns, path);
+    if (!stamp)
         return false;
-    const auto stamp = schema->second.find(key);
-    if (stamp == schema->second.end())
-        return false;
-    time = stamp->second.time;
-    kind = stamp->second.kind;
+    time = stamp->time;
+    kind = stamp->kind;
     return true;
 }
 

@@ -74,6 +74,8 @@ public:
     std::unique_ptr<XmpPaths> enumerateChanged(int32_t mode, const ChangeTime& time, uint32_t kindMask) const;
     // The stamp block written before "</rdf:RDF>"; empty when a stamp cannot be written.
     std::string writeChangeStamps(uint32_t format, const std::string& newline) const;
+    // The stamp recorded under exactly this stamp path, or null.
+    const ChangeStamp* stampUnder(const std::string& ns, const std::string& key) const;
 
     uint32_t features = XmpFeature::Defaults;
     ChangeClock* clock = nullptr;

@@ -7,6 +7,8 @@
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpNamespaces.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace XmpKit {
@@ -104,9 +106,13 @@ const std::string* NormTree::prefixNamespace(std::string_view prefix) const
 
 Element* NormTree::findChild(const Element& parent, const std::string& qualifiedName) const
 {
+    return findChildNamed(parent, qualifiedName);
+}
+
+Element* NormTree::findChildNamed(const Element& parent, std::string_view wanted) const
+{
     if (!FirstElementChild(parent))
         return nullptr;
-    const std::string_view wanted(qualifiedName);
     const size_t colon = wanted.find(':');
     const std::string_view local = colon == std::string_view::npos ? wanted : wanted.substr(colon + 1);
     const std::string* wantedNS
@@ -122,6 +128,9 @@ Element* NormTree::findChild(const Element& parent, const std::string& qualified
             = childColon == std::string_view::npos ? name : name.substr(childColon + 1);
         if (childLocal != local)
             continue;
+        // The name as asked for: its prefix resolved already.
+        if (colon != std::string_view::npos && name == wanted)
+            return child;
         const std::string* childNS = prefixNamespace(
             childColon == std::string_view::npos ? std::string_view() : name.substr(0, childColon));
         if (!childNS)
@@ -217,18 +226,36 @@ Element* NormTree::childAt(const Element& element, size_t n)
 
 Element* NormTree::indexedChild(const Element& element, size_t n)
 {
+    const size_t count = element.childCount();
+    if (n == 0 || n > count)
+        throw xmp_bad_number();
     // Items are mostly read in order: start from the child read last when the children have
-    // not changed since.
+    // not changed since, or from the nearer end. Reading about at random in a long array takes
+    // the array's children into a table once, so that no read walks far.
+    const bool unchanged = m_indexCache.parent == &element && m_indexCache.version == element.childVersion();
+    const size_t fromEnds = std::min(n - 1, count - n);
+    const size_t fromLast = !unchanged ? SIZE_MAX
+        : n > m_indexCache.index       ? n - m_indexCache.index
+                                       : m_indexCache.index - n;
     Node* child = nullptr;
-    if (m_indexCache.parent == &element && m_indexCache.version == element.childVersion() && n != 0
-        && n <= element.childCount()) {
+    if (m_childTable.parent == &element && m_childTable.version == element.childVersion()) {
+        child = m_childTable.children[n - 1];
+    } else if (fromLast <= fromEnds && fromLast <= kShortWalk) {
         child = m_indexCache.child;
         for (size_t i = m_indexCache.index; i < n; ++i)
             child = child->getNextSibling();
         for (size_t i = m_indexCache.index; i > n; --i)
             child = child->getPreviousSibling();
-    } else {
+    } else if (fromEnds <= kShortWalk) {
         child = nthChild(element, n);
+    } else {
+        m_childTable.children.clear();
+        m_childTable.children.reserve(count);
+        for (Node* each = element.getFirstChild(); each; each = each->getNextSibling())
+            m_childTable.children.push_back(each);
+        m_childTable.parent = &element;
+        m_childTable.version = element.childVersion();
+        child = m_childTable.children[n - 1];
     }
     m_indexCache = {&element, element.childVersion(), n, child};
     return child->getNodeType() == ELEMENT_NODE ? static_cast<Element*>(child) : nullptr;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace XmpKit {
 
@@ -35,6 +36,7 @@ public:
     // The child element with the name's namespace and local name; xmp_bad_path when a prefix
     // (wanted or of a child) cannot be resolved.
     Element* findChild(const Element& parent, const std::string& qualifiedName) const;
+    Element* findChildNamed(const Element& parent, std::string_view qualifiedName) const;
     // A new unlinked element; a bare name is qualified with the schema namespace first.
     std::unique_ptr<Element> createElement(const std::string& name) const;
     // "<prefix>:<local>" with the registered (or else local) prefix of the URI, or the bare name.
@@ -109,6 +111,15 @@ private:
         Node* child = nullptr;
     };
     IndexCache m_indexCache;
+    // The children of one element in order, while they do not change.
+    struct ChildTable {
+        const Element* parent = nullptr;
+        uint64_t version = 0;
+        std::vector<Node*> children;
+    };
+    ChildTable m_childTable;
+    // A walk this long or shorter costs less than filling the table.
+    static constexpr size_t kShortWalk = 16;
 
     std::map<std::string, std::string, std::less<>> m_localPrefixes;
     std::unique_ptr<Document> m_document;

@@ -16,7 +16,7 @@
 namespace XmpKit {
 namespace {
 
-bool sameLanguage(const std::string& a, const std::string& b)
+bool sameLanguage(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -28,18 +28,18 @@ bool sameLanguage(const std::string& a, const std::string& b)
     return true;
 }
 
-std::string localPart(const std::string& name)
+std::string_view localPart(std::string_view name)
 {
     const size_t colon = name.find(':');
-    return colon == std::string::npos ? name : name.substr(colon + 1);
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-bool isCandidate(const Element& child, const std::string& x)
+bool isCandidate(const Element& child, std::string_view x)
 {
     return x == "*" || localPart(child.getNodeName()) == x;
 }
 
-bool hasAttribute(const Element& element, const std::string& name, const std::string& value)
+bool hasAttribute(const Element& element, std::string_view name, std::string_view value)
 {
     const NamedNodeMap* attributes = element.getAttributes();
     if (!attributes)
@@ -56,7 +56,7 @@ bool hasAttribute(const Element& element, const std::string& name, const std::st
     return false;
 }
 
-bool hasField(const Element& element, const std::string& field, const std::string& value)
+bool hasField(const Element& element, std::string_view field, std::string_view value)
 {
     for (Element* child = FirstElementChild(element); child; child = NextElementSibling(*child)) {
         if (localPart(child->getNodeName()) != field)
@@ -188,20 +188,21 @@ Node* NormTree::walkPath(bool strict, const std::string& path, bool create, bool
         Node* next = nullptr;
         switch (step.form) {
         case PathStep::Form::Name:
-            next = findChild(element, step.name);
+            next = findChildNamed(element, step.name);
             if (!next && create) {
-                requireWritableName(step.name);
-                ensurePrefix(step.name);
-                requireNoSyntaxName(step.name);
+                const std::string name(step.name);
+                requireWritableName(name);
+                ensurePrefix(name);
+                requireNoSyntaxName(name);
                 if (&element == m_root)
-                    requireOwnNamespace(step.name);
-                next = element.appendChild(createElement(step.name));
+                    requireOwnNamespace(name);
+                next = element.appendChild(createElement(name));
             }
             break;
         case PathStep::Form::Attribute:
             next = element.getAttributeNode(step.name);
             if (!next && create) {
-                requireWritableName(step.name);
+                requireWritableName(std::string(step.name));
                 element.setAttribute(step.name, {});
                 next = element.getAttributeNode(step.name);
             }
@@ -232,18 +233,19 @@ Node* NormTree::walkPath(bool strict, const std::string& path, bool create, bool
                         throw xmp_bad_path();
                     made = m_document->createElement(first->getNodeName());
                 } else {
-                    requireWritableName(step.name);
-                    requireNoSyntaxName(step.name);
+                    const std::string name(step.name);
+                    requireWritableName(name);
+                    requireNoSyntaxName(name);
                     if (&element == m_root)
-                        requireOwnNamespace(step.name);
+                        requireOwnNamespace(name);
                     // A second property or field of a name already there is no more readable
                     // than a second item beside a field.
-                    if (findChild(element, step.name))
+                    if (findChild(element, name))
                         throw xmp_bad_path();
-                    made = createElement(step.name);
+                    made = createElement(name);
                 }
-                requireWritableName(step.key);
-                made->setAttribute(step.key, step.value);
+                requireWritableName(std::string(step.key));
+                made->setAttribute(step.key, std::string(step.value));
                 next = element.appendChild(std::move(made));
             }
             break;

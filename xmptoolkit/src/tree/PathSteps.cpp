@@ -12,7 +12,7 @@ enum class TokenKind { At, Star, Open, Close, Paren, Equals, Text };
 
 struct Token {
     TokenKind kind;
-    std::string text;
+    std::string_view text;
 };
 
 bool isDelimiter(char byte)
@@ -20,7 +20,7 @@ bool isDelimiter(char byte)
     return byte == '@' || byte == '*' || byte == '[' || byte == ']' || byte == ')' || byte == '=';
 }
 
-std::vector<Token> tokenize(const std::string& step)
+std::vector<Token> tokenize(std::string_view step)
 {
     std::vector<Token> tokens;
     size_t i = 0;
@@ -61,11 +61,11 @@ std::vector<Token> tokenize(const std::string& step)
         const size_t start = i;
         while (i < step.size() && !isDelimiter(step[i]))
             ++i;
-        std::string text = step.substr(start, i - start);
+        std::string_view text = step.substr(start, i - start);
         // A run followed by ")" ends one byte before it: "last(" + ")" gives "last".
         if (i < step.size() && step[i] == ')' && !text.empty())
-            text.pop_back();
-        tokens.push_back({TokenKind::Text, std::move(text)});
+            text.remove_suffix(1);
+        tokens.push_back({TokenKind::Text, text});
     }
     return tokens;
 }
@@ -82,7 +82,7 @@ bool matches(const std::vector<Token>& tokens, std::initializer_list<TokenKind> 
     return true;
 }
 
-std::string unquote(const std::string& quoted)
+std::string_view unquote(std::string_view quoted)
 {
     if (quoted.empty() || quoted.front() != quoted.back())
         throw xmp_bad_path();
@@ -91,7 +91,7 @@ std::string unquote(const std::string& quoted)
     return quoted.substr(1, quoted.size() - 2);
 }
 
-size_t readIndex(const std::string& digits)
+size_t readIndex(std::string_view digits)
 {
     size_t value = 0;
     for (const char digit : digits) {
@@ -137,7 +137,7 @@ PathStep ParseStep(std::string_view text)
         if (allDigits(inner)) {
             step.name = "*";
             step.form = PathStep::Form::Index;
-            step.index = readIndex(std::string(inner));
+            step.index = readIndex(inner);
             return step;
         }
         if (inner == "last()") {
@@ -146,7 +146,7 @@ PathStep ParseStep(std::string_view text)
             return step;
         }
     }
-    const std::vector<Token> tokens = tokenize(std::string(text));
+    const std::vector<Token> tokens = tokenize(text);
     if (tokens.empty() || matches(tokens, {TokenKind::Star}))
         return step;
     if (matches(tokens, {TokenKind::Text})) {
@@ -172,7 +172,7 @@ PathStep ParseStep(std::string_view text)
     step.name = tokens[0].kind == TokenKind::Star ? "*" : tokens[0].text;
     const std::vector<Token> inner(tokens.begin() + 2, tokens.end() - 1);
     if (matches(inner, {TokenKind::Text})) {
-        const std::string& n = inner[0].text;
+        const std::string_view n = inner[0].text;
         if (n.empty() || n.front() < '0' || n.front() > '9')
             throw xmp_bad_path();
         step.form = PathStep::Form::Index;

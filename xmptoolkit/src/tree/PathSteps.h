@@ -1,6 +1,7 @@
 #pragma once
 
-// One step of a property path, cut into tokens and matched against the step forms.
+// One step of a property path, cut into tokens and matched against the step forms. A step's
+// texts are views into the step text it was read from.
 
 #include <cstdint>
 #include <string>
@@ -21,10 +22,10 @@ struct PathStep {
     };
 
     Form form = Form::Current;
-    std::string name; // the name of Name and Attribute; X of the bracketed forms ("*" for a star)
+    std::string_view name; // the name of Name and Attribute; X of the bracketed forms ("*" for a star)
     size_t index = 0; // n of Index
-    std::string key; // a or f of the predicates
-    std::string value; // V without its quotes
+    std::string_view key; // a or f of the predicates
+    std::string_view value; // V without its quotes
 };
 
 // Parses one step; xmp_bad_path for a sequence of tokens that is no step form, xmp_bad_number

@@ -30,6 +30,9 @@ Element* ParentElement(const Node& node)
 
 bool IsItemName(const XPString& name)
 {
+    // "rdf:Alt", "rdf:Bag", "rdf:Seq": one length test rules out nearly every other name.
+    if (name.size() != 7 || name.compare(0, 4, "rdf:") != 0)
+        return false;
     return name == kAltItem || name == kBagItem || name == kSeqItem;
 }
 
