@@ -196,6 +196,43 @@ TEST(TiffHandler, APacketTypedAsTextOrPaddedWithZerosIsReadAndItsOtherValuesKept
     }
 }
 
+// The file changes between the handler's reading and its writing: another program appends
+// to it, or puts another file in its place. The packet is not written: neither over what the
+// other program wrote nor into a file that no longer has the name.
+TEST(TiffHandler, AFileChangedSinceItWasReadIsNotWritten)
+{
+    testsupport::TempDir dir;
+    TiffBuilder builder(TiffByteOrder::Little);
+    builder.addPage({TiffBuilder::bytes(700, 1, "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>")});
+    const auto original = builder.build();
+    const auto path = dir / "scan.tif";
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "appended to");
+        testsupport::writeBytes(path, original);
+        TIFFFile file;
+        ASSERT_EQ(file.Open(path.string(), 0), HandlerResult::Success);
+        setHeadline(file, "New");
+
+        auto theirs = original;
+        theirs.insert(theirs.end(), 64, 0x20);
+        const auto kept = dir / "kept.tif";
+        if (replaced) {
+            // The file read stays reachable under a second name.
+            std::filesystem::create_hard_link(path, kept);
+            testsupport::writeBytes(dir / "theirs.tif", theirs);
+            std::filesystem::rename(dir / "theirs.tif", path);
+        } else {
+            testsupport::writeBytes(path, theirs);
+        }
+        EXPECT_EQ(file.WriteIfLoaded(), HandlerResult::BadFile);
+        EXPECT_EQ(testsupport::readBytes(path), theirs);
+        if (replaced) {
+            EXPECT_EQ(testsupport::readBytes(kept), original);
+            std::filesystem::remove(kept);
+        }
+    }
+}
+
 TEST(TiffHandler, UnreadablePacketIsNeverWrittenOver)
 {
     testsupport::TempDir dir;
