@@ -7,7 +7,6 @@
 #include "records/FileTypes.h"
 #include "records/IptcBlocks.h"
 #include "records/MetadataFileFactory.h"
-#include "records/OwnSchema.h"
 #include "records/StringFunctions.h"
 
 #include "ArchiveTexts.h"
@@ -15,7 +14,6 @@
 #include "RecordFields.h"
 
 #include <iostream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -40,7 +38,6 @@ void CImageData::Load()
         // its values; it is read-only then.
         m_openResult = handler->Open(m_path, 0);
         m_readOnly = handler->IsReadOnly();
-        m_fileState = CurrentFileState(DataFilePath());
         if (IsFolderType(m_type)) {
             m_width = -1;
             m_height = -1;
@@ -143,18 +140,12 @@ int CImageData::Save()
         handler->GetXmpMetadata(false);
         if (!handler->IsReadWhole())
             return HandlerResult::BadFile;
-        // What another program wrote since the record was read would be lost under it.
-        const FileState state = CurrentFileState(DataFilePath());
-        if (state.size >= 0 && state != m_fileState)
-            return HandlerResult::BadFile;
         // A copy a killed save left beside the file goes now, unless a save still holds it.
         RemoveLeftoverTemporaries(IsFolderType(m_type) ? m_path : GetParentPath(m_path));
         int result = WriteMetadata(*handler);
         if (result == HandlerResult::Success)
             result = handler->WriteIfLoaded();
         handler->Close();
-        // The file as this save left it is the one the next save expects.
-        m_fileState = CurrentFileState(DataFilePath());
         return result;
     } catch (const std::exception& error) {
         std::cerr << "Can't save " << m_path << ": " << error.what() << '\n';
@@ -162,21 +153,6 @@ int CImageData::Save()
     } catch (...) {
         return HandlerResult::BadFile;
     }
-}
-
-CImageData::FileState CImageData::CurrentFileState(const std::string& path)
-{
-    struct stat facts { };
-    if (::stat(path.c_str(), &facts) != 0)
-        return {};
-    return {static_cast<uint64_t>(facts.st_dev), static_cast<uint64_t>(facts.st_ino),
-        static_cast<int64_t>(facts.st_size), static_cast<int64_t>(facts.st_mtim.tv_sec),
-        static_cast<int64_t>(facts.st_mtim.tv_nsec)};
-}
-
-std::string CImageData::DataFilePath() const
-{
-    return IsFolderType(m_type) ? m_path + "/" + OwnSchema::FolderFileName : m_path;
 }
 
 int CImageData::WriteMetadata(MetadataFile& handler) const

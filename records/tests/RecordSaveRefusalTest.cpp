@@ -1,19 +1,14 @@
 // Saves that must not write: the record layer refuses them and the file stays as it was.
 
 #include "records/HandlerResult.h"
-#include "records/JpegFormat.h"
 #include "records/MetadataFileFactory.h"
 
-#include "JpegFixtures.h"
 #include "RecordTestSupport.h"
-#include "TiffBuilder.h"
 
 #include "testsupport/Tools.h"
 
-#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <vector>
 
 TEST(RecordSaveRefusal, ARecordNeverLoadedIsNeverSaved)
 {
@@ -121,73 +116,4 @@ TEST(RecordSaveRefusal, AJpegWhosePacketCannotBeReadIsNeverWrittenOver)
     record->m_headline = "Hamnen";
     EXPECT_EQ(record->Save(), HandlerResult::BadFile);
     EXPECT_TRUE(testsupport::readText(dir / "broken.jpg") == broken);
-}
-
-// Another program saves the file while its record is open: the save refuses to write over
-// that, and the file keeps what the other program wrote. Read again, the record saves, and
-// saves again.
-TEST(RecordSaveRefusal, AFileChangedSinceTheLoadIsNotWrittenOver)
-{
-    REQUIRE_TOOL("cjpeg");
-    TestSettings settings;
-    testsupport::TempDir dir;
-    const auto packet = [](const std::string& headline) {
-        return "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta "
-               "xmlns:x='adobe:ns:meta/'><rdf:RDF "
-               "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
-               "xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' photoshop:Headline='"
-            + headline + "'/></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
-    };
-    const auto tiff = [&](const std::string& headline) {
-        TiffBuilder builder(TiffByteOrder::Little);
-        builder.addPage({TiffBuilder::bytes(700, 1, packet(headline))});
-        return builder.build();
-    };
-    jpegfixtures::makeJpeg(dir / "plain.jpg");
-    const auto plain = testsupport::readBytes(dir / "plain.jpg");
-    const auto jpeg = [&](const std::string& headline) {
-        return jpegfixtures::insertAt(plain, jpegfixtures::afterSegments(plain, 1),
-            jpegfixtures::segment(0xE1, std::string(JpegIdentifier::Xmp) + packet(headline)));
-    };
-    const auto text = [&](const std::string& headline) {
-        const std::string p = packet(headline);
-        return std::vector<uint8_t>(p.begin(), p.end());
-    };
-
-    struct Case {
-        const char* name;
-        int32_t type;
-        std::filesystem::path record; // the path the record names
-        std::filesystem::path file; // the file that holds its data
-        std::function<std::vector<uint8_t>(const std::string&)> make;
-    };
-    std::filesystem::create_directories(dir / "1923");
-    const Case cases[] = {
-        {"jpeg", FileType::Jpeg, dir / "scan.jpg", dir / "scan.jpg", jpeg},
-        {"tiff", FileType::Tiff, dir / "scan.tif", dir / "scan.tif", tiff},
-        {"folder", FileType::Folder, dir / "1923", dir / "1923" / OwnSchema::FolderFileName, text},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        testsupport::writeBytes(c.file, c.make("Old"));
-        auto record = MakeRecord(c.record, c.type);
-        record->Load();
-        ASSERT_EQ(record->m_headline, "Old");
-
-        const auto theirs = c.make("Their headline");
-        testsupport::writeBytes(c.file, theirs);
-        record->m_headline = "Mine";
-        EXPECT_EQ(record->Save(), HandlerResult::BadFile);
-        EXPECT_EQ(testsupport::readBytes(c.file), theirs);
-
-        record->Load();
-        EXPECT_EQ(record->m_headline, "Their headline");
-        record->m_headline = "Mine";
-        EXPECT_EQ(record->Save(), HandlerResult::Success);
-        record->m_headline = "Mine again";
-        EXPECT_EQ(record->Save(), HandlerResult::Success);
-        auto reread = MakeRecord(c.record, c.type);
-        reread->Load();
-        EXPECT_EQ(reread->m_headline, "Mine again");
-    }
 }

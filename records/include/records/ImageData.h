@@ -47,9 +47,8 @@ public:
     // Writes every field of the record into its file and answers the result of the first step
     // that failed (nothing is written after it), or 0. Nothing is written and the answer is 6
     // for a record never loaded (it would write empty fields over the file's), 10 when its
-    // last load could not read the open file whole or the file changed since the last load or
-    // save (another program wrote it), 3 when the record is read-only (a PDF, a folder without
-    // its folder file, a file that could not be opened for writing).
+    // last load could not read the open file whole, 3 when the record is read-only (a PDF, a
+    // folder without its folder file, a file that could not be opened for writing).
     int Save();
     // Reads the fields through an open handler; the result of the last step.
     int ReadMetadata(MetadataFile& handler);
@@ -106,23 +105,9 @@ public:
     std::unique_ptr<CMapData> m_pMapData; // CMapItem items; null when none
 
 private:
-    // The file that holds the record's data as the last load or save found it, so that a save
-    // never writes over what another program changed since; size -1 when unknown.
-    struct FileState {
-        uint64_t device = 0;
-        uint64_t inode = 0;
-        int64_t size = -1;
-        int64_t modified = 0; // seconds
-        int64_t modifiedNanoseconds = 0;
-        bool operator==(const FileState&) const = default;
-    };
-    static FileState CurrentFileState(const std::string& path);
-    std::string DataFilePath() const;
-
     std::string* archiveText(uint32_t code);
     // What Save answers without writing: 6 before the first load, 3 or 10 after a load that
     // did not read the file whole, 0 after one that did.
     int m_saveRefusal = 6;
-    FileState m_fileState;
     const std::string* archiveText(uint32_t code) const;
 };
