@@ -1,9 +1,9 @@
 // What a parse makes of packets where aliases and their actuals meet: every property with its
-// value and flags, whether alias processing stayed on, and the packet written back. The
-// expected text in data/alias_results.txt was written by the toolkit as it was before the
-// alias pass was rewritten, so any change in what a parse answers shows here. To write the
-// file anew (only after a deliberate change of behaviour), run the test with
-// KAVEL_WRITE_ALIAS_RESULTS=1.
+// value and flags, whether alias processing stayed on, and the packet written back; parsed
+// with a clock, also the change stamps. The expected texts in data/alias_results.txt and
+// data/alias_results_stamped.txt were written by the toolkit as it was before the alias pass
+// was rewritten, so any change in what a parse answers shows here. To write the files anew
+// (only after a deliberate change of behaviour), run the tests with KAVEL_WRITE_ALIAS_RESULTS=1.
 
 #include "xmptoolkit/XmpMetadata.h"
 #include "xmptoolkit/XmpNamespaces.h"
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr char kKv[] = "urn:test:kv/";
 const std::string kExpectedFile = std::string(KAVEL_TEST_DATA_DIR) + "/alias_results.txt";
+const std::string kStampedFile = std::string(KAVEL_TEST_DATA_DIR) + "/alias_results_stamped.txt";
 
 std::string packet(const std::string& body)
 {
@@ -142,14 +144,57 @@ const std::vector<Case>& cases()
                   "xmlns:kv=\"urn:test:kv/\" xmlns:photoshop=\"http://ns.adobe.com/photoshop/1.0/\" "
                   "kv:Headline=\"eget\" photoshop:Headline=\"ps\" kv:Country=\"Sverige\" "
                   "photoshop:Source=\"källa\">"},
+        {"a long list onto short ones",
+            "<xmp:Keywords>" + bag("Bag", {"a", "b"}) + "</xmp:Keywords><kv:Keywords>"
+                + bag("Bag", {"a", "x", "y", "z", "b", "a", "", "w"}) + "</kv:Keywords><xmp:Authors>"
+                + bag("Seq", {"p", "q", "r", "s"}) + "</xmp:Authors><kv:Origin>p</kv:Origin>"},
+        {"the same list twice",
+            "<dc:subject>" + bag("Bag", {"k1", "k2", "k3", "k4"}) + "</dc:subject><kv:Keywords>"
+                + bag("Bag", {"y1", "y2", "y3"})
+                + "</kv:Keywords></rdf:Description><rdf:Description rdf:about=\"\" "
+                  "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:kv=\"urn:test:kv/\"><dc:subject>"
+                + bag("Bag", {"m1", "m2", "m3", "m4", "m5"}) + "</dc:subject><kv:Keywords>"
+                + bag("Bag", {"n1", "n2", "n3", "n4", "n5", "n6"}) + "</kv:Keywords>"},
+        {"lists with items of other forms",
+            "<dc:subject><rdf:Bag><rdf:li>a</rdf:li><rdf:li>b</rdf:li><rdf:li>c</rdf:li>"
+            "<rdf:li rdf:resource=\"http://a/d\"/><rdf:li rdf:parseType=\"Literal\"><b>e</b></rdf:li>"
+            "<rdf:li>f</rdf:li><rdf:li/><rdf:li xml:lang=\"sv\">g</rdf:li><rdf:li>h</rdf:li></rdf:Bag>"
+            "</dc:subject><xmp:Title>"
+                + bag("Alt", {"t1", "t2", "t3", "t4"})
+                + "</xmp:Title><dc:creator><rdf:Seq><rdf:li>c1</rdf:li>"
+                + "<rdf:li>c2</rdf:li><rdf:li>c3</rdf:li><rdf:li rdf:parseType=\"Resource\"><rdf:value>c4"
+                + "</rdf:value><kv:Role>r</kv:Role></rdf:li><rdf:li>c5</rdf:li></rdf:Seq></dc:creator>"},
     };
     return table;
 }
 
-// Every property of the object with its value and flags, the feature, and the packet.
-std::string results(const std::string& text)
+// A clock whose every reading is one second later than the last.
+class CountingClock : public ChangeClock {
+public:
+    void now(ChangeTime& time) override
+    {
+        ++m_readings;
+        time = {};
+        time.year = 2024;
+        time.month = 5;
+        time.day = 1;
+        time.hour = m_readings / 3600 % 24;
+        time.minute = m_readings / 60 % 60;
+        time.second = m_readings % 60;
+    }
+    int readings() const { return m_readings; }
+
+private:
+    int m_readings = 0;
+};
+
+// Every property of the object with its value and flags, the feature, and the packet; with a
+// clock also each property's change stamp and how often the clock was read.
+std::string results(const std::string& text, CountingClock* clock = nullptr)
 {
-    XmpMetadata metadata;
+    std::unique_ptr<XmpMetadata> made
+        = clock ? std::make_unique<XmpMetadata>(*clock) : std::make_unique<XmpMetadata>();
+    XmpMetadata& metadata = *made;
     std::ostringstream out;
     try {
         metadata.parse(text.data(), text.size(), true);
@@ -167,6 +212,11 @@ std::string results(const std::string& text)
             out << ns << " " << path;
             if (metadata.get(ns, path, value, form))
                 out << " = \"" << value << "\" form " << form;
+            ChangeTime time;
+            uint32_t kind = 0;
+            if (clock && metadata.getChangeStamp(ns, path, time, kind))
+                out << " changed " << time.hour << ":" << time.minute << ":" << time.second << " kind "
+                    << kind;
             out << "\n";
         }
     }
@@ -176,13 +226,15 @@ std::string results(const std::string& text)
     while (const size_t count = metadata.readSerialization(buffer, sizeof buffer))
         written.append(buffer, count);
     out << written << "\n";
+    if (clock)
+        out << "clock read " << clock->readings() << " times\n";
     return out.str();
 }
 
 // The expected file: each case starts with a line "== <name>".
-std::map<std::string, std::string> readExpected()
+std::map<std::string, std::string> readExpected(const std::string& file)
 {
-    std::ifstream in(kExpectedFile, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     std::map<std::string, std::string> expected;
     std::string line, name;
     while (std::getline(in, line)) {
@@ -225,21 +277,37 @@ protected:
     void TearDown() override { Terminate(); }
 };
 
-TEST_F(AliasResultsTest, ParsesGiveTheStoredResults)
+// Compares the results of every case with the expected file, or writes the file anew.
+void compareWithFile(const std::string& file, bool stamped)
 {
     if (std::getenv("KAVEL_WRITE_ALIAS_RESULTS")) {
-        std::ofstream out(kExpectedFile, std::ios::binary);
-        for (const Case& c : cases())
-            out << "== " << c.name << "\n" << results(packet(c.body));
-        GTEST_SKIP() << "wrote " << kExpectedFile;
+        std::ofstream out(file, std::ios::binary);
+        for (const Case& c : cases()) {
+            CountingClock clock;
+            out << "== " << c.name << "\n" << results(packet(c.body), stamped ? &clock : nullptr);
+        }
+        GTEST_SKIP() << "wrote " << file;
     }
-    const auto expected = readExpected();
-    ASSERT_EQ(expected.size(), cases().size()) << kExpectedFile;
+    const auto expected = readExpected(file);
+    ASSERT_EQ(expected.size(), cases().size()) << file;
     for (const Case& c : cases()) {
         const auto stored = expected.find(c.name);
         ASSERT_NE(stored, expected.end()) << c.name;
-        EXPECT_EQ(results(packet(c.body)), stored->second) << c.name;
+        CountingClock clock;
+        EXPECT_EQ(results(packet(c.body), stamped ? &clock : nullptr), stored->second) << c.name;
     }
+}
+
+TEST_F(AliasResultsTest, ParsesGiveTheStoredResults)
+{
+    compareWithFile(kExpectedFile, false);
+}
+
+// Every copy the alias pass makes is a change: the stamps it leaves, and the clock readings
+// behind them, stay as they were too.
+TEST_F(AliasResultsTest, ParsesWithChangeStampsGiveTheStoredResults)
+{
+    compareWithFile(kStampedFile, true);
 }
 
 } // namespace

@@ -227,6 +227,31 @@ TEST_F(AliasTest, ParsingFillsTheAliasesAndTheActualWinsAConflict)
     EXPECT_EQ(value(metadata, kKv, "City"), "Turku");
 }
 
+// The pass remembers how it resolved each path from one parse to the next: an alias
+// registered in between must still reach the next parse.
+TEST_F(AliasTest, AnAliasRegisteredBetweenParsesTakesPartInTheNext)
+{
+    const std::string packet
+        = "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+          "<rdf:Description xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+          "<dc:subject><rdf:Bag><rdf:li>k1</rdf:li><rdf:li>k2</rdf:li><rdf:li>k3</rdf:li><rdf:li>k4</rdf:li>"
+          "</rdf:Bag></dc:subject></rdf:Description></rdf:RDF>";
+    XmpMetadata before;
+    before.parse(packet.data(), packet.size(), true);
+    std::string joined;
+    XmpUtility::JoinArrayItems(before, Ns::Xap, "Keywords", "|", joined);
+    EXPECT_EQ(joined, "k1|k2|k3|k4");
+
+    registerProgramAliases();
+    XmpMetadata after;
+    after.parse(packet.data(), packet.size(), true);
+    for (const char* ns : {Ns::Xap, kKv}) {
+        joined.clear();
+        XmpUtility::JoinArrayItems(after, ns, "Keywords", "|", joined);
+        EXPECT_EQ(joined, "k1|k2|k3|k4") << ns;
+    }
+}
+
 TEST_F(AliasTest, ASimpleAliasLandsOnTheDefaultItemOfAnExistingAlternative)
 {
     const std::string packet

@@ -9,6 +9,7 @@
 #include "text/PathText.h"
 #include "tree/PropertyForms.h"
 #include "xmptoolkit/XmpErrors.h"
+#include "xmptoolkit/XmpNamespaces.h"
 #include "xmptoolkit/XmpUtility.h"
 
 #include <algorithm>
@@ -235,18 +236,31 @@ void appendItem(
 }
 
 // The leaves a pass visits, listed before it copies anything: each namespace once, each path
-// with the number of its namespace.
-class Leaves : public PathSink {
+// with the number of its namespace and, for a range of plain items, the last item's index.
+class Leaves : public ItemRangeSink {
 public:
-    void add(const std::string& ns, const std::string& path) override
+    struct Leaf {
+        size_t ns = 0;
+        std::string path;
+        size_t last = 0; // not 0: the items 2 to last of the array at path
+    };
+
+    void add(const std::string& ns, const std::string& path) override { paths.push_back({number(ns), path}); }
+    void addItems(const std::string& ns, const std::string& arrayPath, size_t last) override
     {
-        if (namespaces.empty() || namespaces.back() != ns)
-            namespaces.push_back(ns);
-        paths.emplace_back(namespaces.size() - 1, path);
+        paths.push_back({number(ns), arrayPath, last});
     }
 
     std::vector<std::string> namespaces;
-    std::vector<std::pair<size_t, std::string>> paths;
+    std::vector<Leaf> paths;
+
+private:
+    size_t number(const std::string& ns)
+    {
+        if (namespaces.empty() || namespaces.back() != ns)
+            namespaces.push_back(ns);
+        return namespaces.size() - 1;
+    }
 };
 
 // The member whose value the others take, as read; read again after every write, which may
@@ -376,6 +390,8 @@ bool propagate(XmpMetadata& metadata, ArrayMemo& memo, Source& source,
 // The top-level properties a pass wrote to, to tell whether a second pass would change anything.
 class Written {
 public:
+    Written() { m_properties.reserve(16); }
+
     void add(const std::string& ns, const std::string& path)
     {
         // Few properties, each written many times (once per item of an array): each is kept once.
@@ -451,6 +467,262 @@ bool sameContent(const Element& a, const Element& b)
     return !x && !y;
 }
 
+// The copying part of a synchronisation: each listed leaf, or range of array items, made
+// equal across its alias class.
+class SyncPass {
+public:
+    SyncPass(XmpMetadata& metadata, bool& wrote)
+        : m_metadata(metadata)
+        , m_data(MetadataAccess::data(metadata))
+        , m_wrote(wrote)
+    { }
+
+    void copy(const Leaves& leaves)
+    {
+        std::string itemPath;
+        for (const auto& [nsNumber, path, last] : leaves.paths) {
+            const std::string& ns = leaves.namespaces[nsNumber];
+            if (last == 0) {
+                copyLeaf(ns, path);
+                continue;
+            }
+            // The first two items one by one: they make the other arrays of the class, and the
+            // second leaves its resolution for the rest to reuse.
+            for (size_t n = 1; n <= last; n = n == 2 ? appendItems(ns, path, last) : n + 1) {
+                itemPath.assign(path);
+                itemPath += "/*[";
+                itemPath += std::to_string(n);
+                itemPath += ']';
+                copyLeaf(ns, itemPath);
+            }
+        }
+    }
+
+    bool settled(const std::vector<bool>& aliasAtStart) const
+    {
+        return m_written.settled(m_data, aliasAtStart);
+    }
+
+private:
+    // How each target of the leaf at item n is reached, as the targets were reused.
+    void reuseReaches(size_t n)
+    {
+        m_reaches = m_itemReaches;
+        for (size_t i = 0; i < m_targets.size(); ++i) {
+            if (n == 0 || m_lastN == 0)
+                m_reaches[i] = Reach::of(m_targets[i].second);
+            else if (m_reaches[i].arrayLength != 0 && m_reaches[i].n == m_lastN)
+                m_reaches[i].n = n;
+        }
+    }
+
+    void copyLeaf(const std::string& ns, const std::string& path)
+    {
+        // A qualifier travels with its property; copied on its own it would land as a value
+        // of the alias.
+        if (path.find("/@") != std::string::npos)
+            return;
+        uint8_t aliasForm = 0;
+        std::string_view property, index;
+        const bool isItem = splitItemPath(path, property, index);
+        if (isItem && m_lastItem.reuse(ns, property, index, m_targets, aliasForm)) {
+            // The targets that took the item's index are read at the item's position.
+            reuseReaches(itemIndex(std::string_view(path).substr(property.size() + 1)));
+        } else {
+            bool resolved = false;
+            m_data.features |= XmpFeature::AliasProcessing;
+            try {
+                resolved = ResolveAliasesOnce(m_metadata, ns, path, m_targets, aliasForm);
+            } catch (const std::exception&) {
+                resolved = false;
+            }
+            m_data.features &= ~XmpFeature::AliasProcessing;
+            if (!resolved)
+                return;
+            m_reaches.resize(m_targets.size());
+            for (size_t i = 0; i < m_targets.size(); ++i)
+                m_reaches[i] = Reach::of(m_targets[i].second);
+            if (isItem) {
+                m_lastItem = {ns, std::string(property), std::string(index), m_targets, aliasForm};
+                m_itemReaches = m_reaches;
+                m_lastN = itemIndex(std::string_view(path).substr(property.size() + 1));
+            }
+        }
+        Source source;
+        for (size_t i = 0; i < m_targets.size(); ++i) {
+            const auto& [targetNS, targetPath] = m_targets[i];
+            if (readNode(
+                    m_memo.lookup(m_data, targetNS, targetPath, m_reaches[i]), source.value, source.form)) {
+                source.member = &m_targets[i];
+                source.reach = m_reaches[i];
+                source.read = source.readable = true;
+                break;
+            }
+        }
+        if (!source.member)
+            return;
+        for (size_t i = 0; i < m_targets.size(); ++i) {
+            if (&m_targets[i] != source.member
+                && propagate(m_metadata, m_memo, source, m_targets[i], m_reaches[i], aliasForm)) {
+                m_wrote = true;
+                m_written.add(m_targets[i].first, m_targets[i].second);
+            }
+        }
+    }
+
+    // One target array of a range of items.
+    struct Mirror {
+        std::string ns;
+        std::string step;
+        Node* array = nullptr;
+        NormTree* tree = nullptr;
+    };
+
+    // The targets of item n of the array, reused from the last item resolved, when each one
+    // is "<top-level array>/*[n]": the arrays, the array's own place among them and the form.
+    bool itemTargets(const std::string& ns, const std::string& property, size_t n,
+        std::vector<Mirror>& mirrors, size_t& own)
+    {
+        uint8_t form = 0;
+        const std::string index = std::to_string(n);
+        if (!m_lastItem.reuse(ns, property, index, m_targets, form) || form == AliasForm::Simple)
+            return false;
+        reuseReaches(n);
+        mirrors.clear();
+        own = m_targets.size();
+        for (size_t i = 0; i < m_targets.size(); ++i) {
+            const auto& [targetNS, targetPath] = m_targets[i];
+            const Reach& reach = m_reaches[i];
+            if (reach.arrayLength == 0 || !reach.oneStep || reach.n != n
+                || targetPath.size() != reach.arrayLength + index.size() + 4)
+                return false;
+            const std::string_view step = std::string_view(targetPath).substr(0, reach.arrayLength);
+            for (const Mirror& mirror : mirrors) {
+                if (mirror.step == step && mirror.ns == targetNS)
+                    return false;
+            }
+            if (targetNS == ns && step == property) {
+                if (own != m_targets.size())
+                    return false;
+                own = i;
+            }
+            mirrors.push_back({targetNS, std::string(step), nullptr});
+        }
+        return own != m_targets.size();
+    }
+
+    // Copies the items from n = 3 on of a plain array onto the other arrays of its class, as
+    // copyLeaf would item by item, while each of those arrays is present and shorter than n: the
+    // array's own item is then the only one readable, no other array holds an item n to
+    // compare with, and each takes the item appended after its last one, as appendItem does.
+    // Answers the first item not copied.
+    size_t appendItems(const std::string& ns, const std::string& property, size_t last)
+    {
+        constexpr size_t first = 3;
+        if (last < first)
+            return first;
+        std::vector<Mirror> mirrors, later;
+        size_t own = 0, laterOwn = 0;
+        // The targets of two items show which paths take the item's index.
+        if (!itemTargets(ns, property, first + 1, later, laterOwn)
+            || !itemTargets(ns, property, first, mirrors, own) || later.size() != mirrors.size()
+            || laterOwn != own)
+            return first;
+        for (size_t i = 0; i < mirrors.size(); ++i) {
+            if (later[i].step != mirrors[i].step || later[i].ns != mirrors[i].ns)
+                return first;
+        }
+        Node* array = m_data.lookup(ns, property);
+        if (!array || array->getNodeType() != ELEMENT_NODE)
+            return first;
+        // A change stamp writes the metadata date, which must be none of the arrays.
+        const Node* date = stamping(m_data) ? m_data.lookup(Ns::Xap, "MetadataDate") : nullptr;
+        for (size_t i = 0; i < mirrors.size(); ++i) {
+            Mirror& mirror = mirrors[i];
+            mirror.array = i == own ? array : m_data.lookup(mirror.ns, mirror.step);
+            if (!mirror.array || mirror.array == date)
+                return first;
+            for (size_t j = 0; j < i; ++j) {
+                if (mirrors[j].array == mirror.array)
+                    return first;
+            }
+            if (i != own && !appendable(*mirror.array, first))
+                return first;
+            mirror.tree = m_data.tree(mirror.ns);
+        }
+        NormTree* tree = m_data.tree(ns);
+        Node* item = tree->itemAt(*array, first);
+        std::string value;
+        uint32_t form = 0;
+        size_t n = first;
+        // The array's own items are not written to, so they are read in turn.
+        for (; n <= last && item; ++n, item = item->getNextSibling()) {
+            if (item->getNodeType() != ELEMENT_NODE || !readNode(item, value, form)
+                || (form & XmpValueForm::Xml))
+                break;
+            for (size_t i = 0; i < mirrors.size(); ++i) {
+                if (i == own)
+                    continue;
+                if (n == first) {
+                    m_wrote = true;
+                    m_written.add(mirrors[i].ns, mirrors[i].step);
+                }
+                try {
+                    append(mirrors[i], value, form);
+                } catch (...) {
+                    // A member that cannot take the value keeps its own.
+                }
+            }
+        }
+        // The arrays read through the memo took items, and a change stamp may have written.
+        m_memo.forget();
+        return n;
+    }
+
+    // True when the node is an array of fewer than n children that appendItem would add to:
+    // its last child an item that is no array itself.
+    static bool appendable(const Node& node, size_t n)
+    {
+        if (node.getNodeType() != ELEMENT_NODE || node.childCount() >= n)
+            return false;
+        const auto& array = static_cast<const Element&>(node);
+        const Node* last = array.getLastChild();
+        if (!last || last->getNodeType() != ELEMENT_NODE || PropertyForm(&array) != XmpPropertyForm::Array)
+            return false;
+        const auto& item = static_cast<const Element&>(*last);
+        return IsItemName(item.getNodeName()) && PropertyForm(&item) != XmpPropertyForm::Array;
+    }
+
+    // What appendItem does for an array that appendable accepted: an item named as the last
+    // one, holding the value, appended after it. The new item is again one appendable takes.
+    void append(Mirror& mirror, const std::string& value, uint32_t form)
+    {
+        CheckValueForm(form);
+        if (!m_memo.registered(mirror.ns)) {
+            RequireNamespace(mirror.ns);
+            m_memo.noteRegistered(mirror.ns);
+        }
+        auto& array = static_cast<Element&>(*mirror.array);
+        const auto& last = static_cast<const Element&>(*array.getLastChild());
+        Element* inserted = array.appendChild(mirror.tree->document().createElement(last.getNodeName()));
+        if (!value.empty())
+            mirror.tree->setValue(*inserted, value, form);
+        m_data.recordChange(mirror.ns, *mirror.tree, array, XmpChangeKind::Set);
+    }
+
+    XmpMetadata& m_metadata;
+    Data& m_data;
+    bool& m_wrote;
+    ItemResolution m_lastItem;
+    TargetList m_targets;
+    ArrayMemo m_memo;
+    Written m_written;
+    // How each target is read: of the last item resolution (its index is lastN), and of the
+    // current leaf.
+    std::vector<Reach> m_itemReaches, m_reaches;
+    size_t m_lastN = 0;
+};
+
 } // namespace
 
 bool SyncAliases(XmpMetadata& metadata, bool* changed, bool* settled)
@@ -492,78 +764,12 @@ bool SyncAliases(XmpMetadata& metadata, bool* changed, bool* settled)
             const auto steps = aliased.find(schemaNS);
             if (steps == aliased.end())
                 continue;
-            EnumerateProperties(
+            EnumerateAliasLeaves(
                 *tree, leaves, [&](const std::string& step) { return steps->second.count(step) != 0; });
         }
-        ItemResolution lastItem;
-        TargetList targets;
-        ArrayMemo memo;
-        Written written;
-        // How each target is read: of the last item resolution (its index is lastN), and of
-        // the current leaf.
-        std::vector<Reach> itemReaches, reaches;
-        size_t lastN = 0;
-        for (const auto& [nsNumber, path] : leaves.paths) {
-            const std::string& ns = leaves.namespaces[nsNumber];
-            // A qualifier travels with its property; copied on its own it would land as a
-            // value of the alias.
-            if (path.find("/@") != std::string::npos)
-                continue;
-            uint8_t aliasForm = 0;
-            std::string_view property, index;
-            const bool isItem = splitItemPath(path, property, index);
-            if (isItem && lastItem.reuse(ns, property, index, targets, aliasForm)) {
-                // The targets that took the item's index are read at the item's position.
-                const size_t n = itemIndex(std::string_view(path).substr(property.size() + 1));
-                reaches = itemReaches;
-                for (size_t i = 0; i < targets.size(); ++i) {
-                    if (n == 0 || lastN == 0)
-                        reaches[i] = Reach::of(targets[i].second);
-                    else if (reaches[i].arrayLength != 0 && reaches[i].n == lastN)
-                        reaches[i].n = n;
-                }
-            } else {
-                bool resolved = false;
-                data.features |= XmpFeature::AliasProcessing;
-                try {
-                    resolved = ResolveAliases(metadata, ns, path, targets, aliasForm);
-                } catch (const std::exception&) {
-                    resolved = false;
-                }
-                data.features &= ~XmpFeature::AliasProcessing;
-                if (!resolved)
-                    continue;
-                reaches.resize(targets.size());
-                for (size_t i = 0; i < targets.size(); ++i)
-                    reaches[i] = Reach::of(targets[i].second);
-                if (isItem) {
-                    lastItem = {ns, std::string(property), std::string(index), targets, aliasForm};
-                    itemReaches = reaches;
-                    lastN = itemIndex(std::string_view(path).substr(property.size() + 1));
-                }
-            }
-            Source source;
-            for (size_t i = 0; i < targets.size(); ++i) {
-                const auto& [targetNS, targetPath] = targets[i];
-                if (readNode(
-                        memo.lookup(data, targetNS, targetPath, reaches[i]), source.value, source.form)) {
-                    source.member = &targets[i];
-                    source.reach = reaches[i];
-                    source.read = source.readable = true;
-                    break;
-                }
-            }
-            if (!source.member)
-                continue;
-            for (size_t i = 0; i < targets.size(); ++i) {
-                if (&targets[i] != source.member
-                    && propagate(metadata, memo, source, targets[i], reaches[i], aliasForm)) {
-                    wrote = true;
-                    written.add(targets[i].first, targets[i].second);
-                }
-            }
-        }
-        done = written.settled(data, aliasAtStart);
+        SyncPass pass(metadata, wrote);
+        pass.copy(leaves);
+        done = pass.settled(aliasAtStart);
         return true;
     } catch (...) {
         data.features &= ~XmpFeature::AliasProcessing;

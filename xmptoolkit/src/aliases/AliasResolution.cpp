@@ -223,4 +223,39 @@ bool ResolveAliases(const XmpMetadata& metadata, const std::string& ns, const st
     return true;
 }
 
+bool ResolveAliasesOnce(const XmpMetadata& metadata, const std::string& ns, const std::string& path,
+    TargetList& targets, uint8_t& aliasForm)
+{
+    // Long paths come from odd packets only; they are not worth the room.
+    constexpr size_t kLongPath = 160;
+    if (path.size() > kLongPath || path.find("last()") != std::string::npos)
+        return ResolveAliases(metadata, ns, path, targets, aliasForm);
+    AliasTables& tables = Aliases();
+    auto& byPath = tables.resolutions[ns];
+    const auto known = byPath.find(path);
+    if (known != byPath.end()) {
+        const AliasResolutionMemo& memo = known->second;
+        if (!memo.resolved)
+            return false;
+        targets = memo.targets;
+        aliasForm = memo.form;
+        return true;
+    }
+    AliasResolutionMemo memo;
+    memo.resolved = ResolveAliases(metadata, ns, path, memo.targets, memo.form);
+    // Packets may bring any number of paths: the memo starts again when it has grown large.
+    constexpr size_t kCapacity = 512;
+    if (tables.resolutionCount >= kCapacity) {
+        tables.resolutions.clear();
+        tables.resolutionCount = 0;
+    }
+    auto& kept = tables.resolutions[ns].emplace(path, std::move(memo)).first->second;
+    ++tables.resolutionCount;
+    if (!kept.resolved)
+        return false;
+    targets = kept.targets;
+    aliasForm = kept.form;
+    return true;
+}
+
 } // namespace XmpKit

@@ -16,4 +16,10 @@ using TargetList = std::vector<std::pair<std::string, std::string>>; // namespac
 bool ResolveAliases(const XmpMetadata& metadata, const std::string& ns, const std::string& path,
     TargetList& targets, uint8_t& aliasForm);
 
+// ResolveAliases for the toolkit's own passes, with alias processing on: the answer for a
+// path that selects no item by "last()" depends on the alias tables alone, so it is kept for
+// the next call with the same path.
+bool ResolveAliasesOnce(const XmpMetadata& metadata, const std::string& ns, const std::string& path,
+    TargetList& targets, uint8_t& aliasForm);
+
 } // namespace XmpKit

@@ -111,6 +111,8 @@ void linkAlias(AliasTables& tables, const AliasKey& alias, const std::string& ac
 // Fills the tables' steps from their rows and classes.
 void indexSteps(AliasTables& tables)
 {
+    tables.resolutions.clear();
+    tables.resolutionCount = 0;
     tables.steps.clear();
     auto add = [&tables](const std::string& ns, const std::string& path) {
         tables.steps[ns].insert(path.substr(0, path.find('/')));

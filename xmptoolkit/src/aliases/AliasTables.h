@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace XmpKit {
 
@@ -41,12 +42,22 @@ struct AliasMember {
 
 using AliasClass = std::map<AliasKey, AliasMember>;
 
+// What ResolveAliases answered for a path, kept for the next object that has the same path.
+struct AliasResolutionMemo {
+    bool resolved = false;
+    uint8_t form = 0;
+    std::vector<std::pair<std::string, std::string>> targets;
+};
+
 struct AliasTables {
     std::map<AliasKey, AliasRow> rows;
     std::map<AliasKey, AliasClass> classes;
     // By namespace, the first step of every alias, actual and class member: a property whose
     // first step is not here takes part in no alias.
     std::map<std::string, std::set<std::string, std::less<>>, std::less<>> steps;
+    // Resolutions by namespace and path; emptied whenever the rows change.
+    std::map<std::string, std::map<std::string, AliasResolutionMemo, std::less<>>, std::less<>> resolutions;
+    size_t resolutionCount = 0;
 };
 
 // The tables, built with the standard rows on first use.

@@ -17,6 +17,13 @@ public:
     virtual void add(const std::string& ns, const std::string& path) = 0;
 };
 
+// A sink that takes the plain items of an array as one entry (see EnumerateAliasLeaves).
+class ItemRangeSink : public PathSink {
+public:
+    // Stands for the leaves "<arrayPath>/*[1]" to "<arrayPath>/*[last]".
+    virtual void addItems(const std::string& ns, const std::string& arrayPath, size_t last) = 0;
+};
+
 // A list of (namespace, path) pairs handed out in the order they were added.
 class Paths : public XmpPaths, public PathSink {
 public:
@@ -46,5 +53,10 @@ void EnumerateTree(NormTree& tree, Element* start, Paths& list, int32_t levels);
 // The leaves of the top-level properties whose step keep answers true for, with the paths a
 // whole enumeration gives them, in the same order.
 void EnumerateProperties(NormTree& tree, PathSink& list, const std::function<bool(const std::string&)>& keep);
+// EnumerateProperties, except that the items of a top-level array of two plain items or more
+// (elements named as items, no language items, holding at most one text) are handed over as
+// one range in place of their leaves and their language qualifiers.
+void EnumerateAliasLeaves(
+    NormTree& tree, ItemRangeSink& list, const std::function<bool(const std::string&)>& keep);
 
 } // namespace XmpKit

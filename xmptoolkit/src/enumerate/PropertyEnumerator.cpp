@@ -21,6 +21,9 @@ public:
         , m_keep(keep)
     { }
 
+    // The items of a top-level array of plain items go to the sink as one range.
+    void takeItemRanges(ItemRangeSink& ranges) { m_ranges = &ranges; }
+
     bool startElement(Element& element) override
     {
         if (&element == &m_start)
@@ -55,6 +58,11 @@ public:
         GetValueFlags(element, flags);
         if ((elements > 0 && flags != 0) || (elements == 0 && texts <= 1))
             m_list.add(m_tree.schemaNS(), path);
+        if (m_ranges && m_depth == 1 && plainItems(element)) {
+            m_ranges->addItems(m_tree.schemaNS(), path, element.childCount());
+            --m_depth;
+            return false;
+        }
         return true;
     }
 
@@ -70,6 +78,28 @@ public:
     }
 
 private:
+    // True when the element has two children or more and each would be listed as
+    // "<path>/*[n]" (and perhaps its language) with nothing below: an element named as an
+    // item, no language item, holding at most one text.
+    static bool plainItems(const Element& element)
+    {
+        const Node* first = element.getFirstChild();
+        if (!first || !first->getNextSibling())
+            return false;
+        for (const Node* child = first; child; child = child->getNextSibling()) {
+            if (child->getNodeType() != ELEMENT_NODE)
+                return false;
+            const auto& item = static_cast<const Element&>(*child);
+            if (!IsItemName(item.getNodeName())
+                || (item.getNodeName() == kAltItem && item.getAttributeNode(kLangAttribute)))
+                return false;
+            const Node* text = item.getFirstChild();
+            if (text && (text->getNodeType() != TEXT_NODE || text->getNextSibling()))
+                return false;
+        }
+        return true;
+    }
+
     static bool languageListed(const Element& element)
     {
         const Element* parent = ParentElement(element);
@@ -109,6 +139,7 @@ private:
     PathSink& m_list;
     int32_t m_levels;
     const std::function<bool(const std::string&)>* m_keep;
+    ItemRangeSink* m_ranges = nullptr;
     struct Position {
         const Node* parent = nullptr;
         const Node* item = nullptr;
@@ -133,6 +164,14 @@ void EnumerateTree(NormTree& tree, Element* start, Paths& list, int32_t levels)
 void EnumerateProperties(NormTree& tree, PathSink& list, const std::function<bool(const std::string&)>& keep)
 {
     PropertyEnumerator walker(tree, tree.root(), list, 0, &keep);
+    DOMWalker::walk(walker, &tree.root());
+}
+
+void EnumerateAliasLeaves(
+    NormTree& tree, ItemRangeSink& list, const std::function<bool(const std::string&)>& keep)
+{
+    PropertyEnumerator walker(tree, tree.root(), list, 0, &keep);
+    walker.takeItemRanges(list);
     DOMWalker::walk(walker, &tree.root());
 }
 
