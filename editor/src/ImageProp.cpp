@@ -106,5 +106,9 @@ bool CImageProp::IsSheetKey(const MSG* msg)
 bool CImageProp::IsRecordWindowKey(const MSG* msg)
 {
     const bool key = msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR;
-    return key && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+    if (!key || (msg->wParam != VK_RETURN && msg->wParam != VK_ESCAPE))
+        return false;
+    // Enter on a page's focused push button presses that button.
+    const auto code = ::SendMessageA(msg->hwnd, WM_GETDLGCODE, 0, 0);
+    return msg->wParam == VK_ESCAPE || !(code & (DLGC_UNDEFPUSHBUTTON | DLGC_DEFPUSHBUTTON));
 }

@@ -4,6 +4,7 @@
 #include "editor/RecordWindows.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
+#include "records/OwnSchema.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
 #include "shell/KavelListCtrl.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 // The sheet's top-left corner lies this far left of and above its host's.
 constexpr int kSheetInset = 7;
+// Posted to the window itself once it is made: the page shown takes the focus.
+constexpr UINT kFocusFirstField = WM_APP + 135;
 
 // The reason a save failed, by the record's result code.
 UINT saveFailureReason(int result)
@@ -75,6 +78,7 @@ ON_STN_DBLCLK(IDC_RECORD_KIND_ICON, OnShowInFolder)
 ON_REGISTERED_MESSAGE(WM_IMAGEDATA_CHANGED, OnDataChanged)
 ON_REGISTERED_MESSAGE(WM_SHOWIMGPROP, OnShowImageData)
 ON_REGISTERED_MESSAGE(WM_LINKLABEL_CLICKED, OnLinkClicked)
+ON_MESSAGE(kFocusFirstField, OnFocusFirstField)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -145,6 +149,10 @@ BOOL CImageProperty::OnInitDialog()
         m_sheet.SetWindowPos(nullptr, place.left - kSheetInset, place.top - kSheetInset, 0, 0,
             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    // The focus starts on the first field of the page shown rather than on the window's first
+    // button, so that typing goes into the record and Enter is Save. The fields can take it once
+    // the window is shown and active, which would otherwise put it on that button.
+    PostMessage(kFocusFirstField);
     return TRUE;
 }
 
@@ -242,7 +250,12 @@ void CImageProperty::showSaveFailure(int result)
     // A file that is gone cannot be opened for writing either; say what the user can act on.
     if (result == 3 && ::GetFileAttributes(m_pImageData->m_path.c_str()) == INVALID_FILE_ATTRIBUTES)
         result = 1;
-    const std::string reason = result == 0 || saveFailureReason(result) == IDS_SAVE_FAILED_OTHER
+    // A folder is refused when it lacks the file its record is kept in, which the user can make.
+    const std::string folderFile = m_pImageData->m_path + "/" + OwnSchema::FolderFileName;
+    const bool noFolderFile = result == 3 && m_pImageData->m_type == FileType::Folder
+        && ::GetFileAttributes(folderFile.c_str()) == INVALID_FILE_ATTRIBUTES;
+    const std::string reason = noFolderFile ? LoadStringResourceStd(IDS_SAVE_FAILED_NO_FOLDER_FILE)
+        : result == 0 || saveFailureReason(result) == IDS_SAVE_FAILED_OTHER
         ? FormatString(LoadStringResourceStd(IDS_SAVE_FAILED_OTHER).c_str(), result)
         : LoadStringResourceStd(saveFailureReason(result));
     const std::string text = FormatString(
@@ -341,6 +354,14 @@ LRESULT CImageProperty::OnDataChanged(WPARAM, LPARAM)
 {
     setSaveEnabled(true);
     return 1;
+}
+
+LRESULT CImageProperty::OnFocusFirstField(WPARAM, LPARAM)
+{
+    if (CPropertyPage* page = m_sheet.GetActivePage(); page && page->m_hWnd)
+        if (HWND first = ::GetNextDlgTabItem(page->m_hWnd, nullptr, FALSE))
+            page->GotoDlgCtrl(CWnd::FromHandle(first));
+    return 0;
 }
 
 LRESULT CImageProperty::OnLinkClicked(WPARAM, LPARAM)

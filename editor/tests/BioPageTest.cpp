@@ -193,6 +193,40 @@ TEST_F(BioPageTest, AnAddedEventShowsItsRowAndIsSavedWithItsLink)
     EXPECT_EQ(stored.m_pLink->GetURRL(), "../b.jpg");
 }
 
+// With the keyboard alone: the event dialog opened from "+" gives the focus back to "+", and
+// Enter there presses "+" again; neither loses the event added (the focus once came back to
+// Revert, where Enter threw the edits away).
+TEST_F(BioPageTest, AfterTheEventDialogTheFocusIsBackOnPlusWhereEnterPressesIt)
+{
+    startWith();
+    CImagePropPage2& page = bioPage();
+    const HWND plus = ::GetDlgItem(page.m_hWnd, IDC_BIO_EVENT_ADD);
+    ::SetFocus(plus);
+    driver.display().answerModal(IDD_NEW_EVENT, "", [&](HWND dialog) {
+        chooseCode(dialog, 77);
+        setText(dialog, IDC_BIO_ITEM_DATE, "1923-05-01");
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    programKey(VK_SPACE);
+    driver.pump();
+    ASSERT_EQ(page.m_listEvents.GetItemCount(), 1);
+    EXPECT_EQ(::GetFocus(), plus);
+
+    int asked = 0;
+    driver.display().answerModal(IDD_NEW_EVENT, "", [&](HWND dialog) {
+        ++asked;
+        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    programKey(VK_RETURN);
+    driver.pump();
+    EXPECT_EQ(asked, 1) << "Enter pressed the focused button";
+    EXPECT_EQ(::GetFocus(), plus);
+    EXPECT_EQ(page.m_listEvents.GetItemCount(), 1);
+    EXPECT_TRUE(enabled(window(), IDOK)) << "the edit is still there to save";
+    for (const UINT button : {IDC_RECORD_PREVIOUS, IDC_RECORD_NEXT})
+        EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(window().m_hWnd, static_cast<int>(button))));
+}
+
 TEST_F(BioPageTest, TheCodeBoxesOfferTheListsAndANewItemChoosesNoCode)
 {
     startWith();

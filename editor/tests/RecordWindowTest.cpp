@@ -400,4 +400,36 @@ TEST_F(RecordWindowTest, CtrlTabGoesFromPageToPageAndIntoTheFirstField)
     EXPECT_FALSE(enabled(window, IDOK)) << "changing pages is no edit";
 }
 
+// A record window opens with the focus on the first field of the page it shows, so that typing
+// goes there at once, and Enter there is Save rather than a step to another record.
+TEST_F(RecordWindowTest, ANewWindowHasTheFocusOnItsPagesFirstField)
+{
+    makeJpeg(folder / "plain.jpg", 20, 20);
+    makeJpeg(folder / "regions.jpg", 20, 20);
+    {
+        auto record = readRecord(folder / "regions.jpg");
+        record->m_pMultiData = std::make_unique<CMapData>();
+        record->m_pMultiData->Append(std::make_unique<CMultiItem>("Anna", 1));
+        ASSERT_EQ(record->Save(), 0);
+    }
+    CMainFrame& frame = start();
+    list(frame, {folder / "plain.jpg", folder / "regions.jpg"});
+
+    doubleClickRow(frame, 0);
+    CImageProperty& plain = windowOf(folder / "plain.jpg");
+    EXPECT_EQ(focusedControl(plain.m_sheet.m_page1.m_hWnd), static_cast<int>(IDC_BASIC_HEADLINE));
+    driver.typeText("Kyrka");
+    driver.pump();
+    EXPECT_EQ(windowText(::GetDlgItem(plain.m_sheet.m_page1.m_hWnd, IDC_BASIC_HEADLINE)), "Kyrka");
+    programKey(VK_RETURN);
+    EXPECT_EQ(readRecord(folder / "plain.jpg")->GetField(FieldCode::Headline), "Kyrka");
+    EXPECT_EQ(plain.GetImageData()->m_path, (folder / "plain.jpg").string());
+    programKey(VK_ESCAPE);
+
+    doubleClickRow(frame, 1);
+    CImageProperty& regions = windowOf(folder / "regions.jpg");
+    ASSERT_EQ(regions.m_sheet.GetActivePage(), &regions.m_sheet.m_page3);
+    EXPECT_EQ(focusedControl(regions.m_sheet.m_page3.m_hWnd), static_cast<int>(IDC_PAGE_SELECT_TOOL));
+}
+
 } // namespace

@@ -7,7 +7,7 @@ namespace {
 using namespace editortest;
 
 // How a file comes to refuse the save after its record window opened.
-enum class Spoil { ReadOnly, Removed, Pdf, TooLarge, TruncatedAfterReading };
+enum class Spoil { ReadOnly, Removed, Pdf, TooLarge, TruncatedAfterReading, FolderWithoutItsFile };
 
 struct Case {
     const char* name;
@@ -32,6 +32,8 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
     if (c.spoil == Spoil::Pdf)
         testsupport::writeText(
             file, "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
+    else if (c.spoil == Spoil::FolderWithoutItsFile)
+        fs::create_directory(file);
     else
         makeJpeg(file, 64, 48);
     if (c.spoil == Spoil::ReadOnly) {
@@ -62,7 +64,7 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
     default:
         break;
     }
-    const bool exists = fs::exists(file);
+    const bool exists = fs::is_regular_file(file);
     const std::vector<uint8_t> before = exists ? testsupport::readBytes(file) : std::vector<uint8_t>();
 
     answerBox("Kavel", IDOK);
@@ -82,7 +84,8 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
     EXPECT_EQ(window.GetImageData()->m_path, file.string());
     EXPECT_EQ(windowText(::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_HEADLINE)), "Kyrkby");
 
-    EXPECT_EQ(fs::exists(file), exists);
+    EXPECT_EQ(fs::is_regular_file(file), exists);
+    EXPECT_FALSE(fs::exists(file / ".xmp_folderdata.xml")) << "a folder's file is never made";
     if (exists) {
         EXPECT_EQ(testsupport::readBytes(file), before);
     }
@@ -93,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SaveFailureTest,
         Case{"removed", "gone.jpg", Spoil::Removed, "cannot be opened"},
         Case{"pdf", "letter.pdf", Spoil::Pdf, "(PDF)"},
         Case{"too_large", "long.jpg", Spoil::TooLarge, "too large"},
-        Case{"truncated", "cut.jpg", Spoil::TruncatedAfterReading, "damaged"}),
+        Case{"truncated", "cut.jpg", Spoil::TruncatedAfterReading, "damaged"},
+        Case{"folder_without_its_file", "Parish", Spoil::FolderWithoutItsFile,
+            "kept in the file .xmp_folderdata.xml inside it"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,9 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using codectest::Bytes;
 using formatfixtures::FormatFile;
@@ -229,6 +235,60 @@ TEST(Save, FailedEncodeLeavesAnExistingFileAlone)
     EXPECT_FALSE(picture.Save((dir / "scan.jpg").c_str(), 0));
     EXPECT_STREQ(picture.GetLastError(), kUnknownFormat);
     EXPECT_EQ(testsupport::readBytes(dir / "scan.jpg"), original);
+}
+
+// A write that fails part way (a full disk, here a file-size limit in a child process) leaves
+// the file that was there as it was, and nothing beside it.
+TEST(Save, AWriteThatFailsLeavesAnExistingFileAlone)
+{
+    testsupport::TempDir dir;
+    const Bytes original = formatfixtures::MakeFile(CPictureType::Jpg);
+    const auto path = dir / "scan.bmp";
+    testsupport::writeBytes(path, original);
+    CPicture picture;
+    MakePalettePicture(picture);
+
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(picture.Save(path.c_str(), FormatCode(CPictureType::Bmp)) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reports its failure";
+    EXPECT_EQ(testsupport::readBytes(path), original);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Saving over a file replaces its content and keeps its permission bits; a link keeps being a
+// link to the file that takes the new content.
+TEST(Save, ReplacingAFileKeepsItsModeAndALinkToIt)
+{
+    testsupport::TempDir dir;
+    const auto target = dir / "scan.bmp";
+    testsupport::writeBytes(target, formatfixtures::MakeFile(CPictureType::Jpg));
+    std::filesystem::permissions(target,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+            | std::filesystem::perms::group_read);
+    const auto link = dir / "link.bmp";
+    std::filesystem::create_symlink("scan.bmp", link);
+
+    CPicture picture;
+    MakePalettePicture(picture);
+    ASSERT_TRUE(picture.Save(link.c_str(), FormatCode(CPictureType::Bmp)));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+            | std::filesystem::perms::group_read);
+    CPicture loaded;
+    ASSERT_TRUE(loaded.Load(target.c_str(), 0));
+    EXPECT_EQ(loaded.GetType(), FormatCode(CPictureType::Bmp));
+    EXPECT_TRUE(codectest::samePixels(picture, loaded));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 TEST(Save, PathThatCannotBeOpenedFails)

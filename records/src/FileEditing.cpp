@@ -232,8 +232,9 @@ ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t ex
     if (::fstat(original.get(), &now) != 0 || now.st_size != expectedSize
         || now.st_mtim.tv_sec != facts.st_mtim.tv_sec || now.st_mtim.tv_nsec != facts.st_mtim.tv_nsec)
         return ReplaceResult::FileChanged;
+    // A shared folder with the sticky bit lets only the file's owner replace it.
     if (::rename(temporary.path().c_str(), target.c_str()) != 0)
-        return ReplaceResult::WriteFailed;
+        return isPermissionError(errno) ? ReplaceResult::ReadOnly : ReplaceResult::WriteFailed;
     temporary.keep();
     syncFolder(folder);
     notify(observer, ReplaceStep::Renamed);

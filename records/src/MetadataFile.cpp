@@ -406,7 +406,12 @@ void MetadataFile::ParseXmp(const std::string& packet)
     // A blank packet (an empty folder file) holds nothing to lose.
     if (IsBlank(packet))
         return;
-    m_pXmp = ParseSubstring(packet, 0, packet.size(), m_path);
+    // Zero bytes after the packet (a text value's end, or padding some writers leave) are no
+    // part of it.
+    const size_t end = packet.find_last_not_of('\0') + 1;
+    if (end == 0)
+        return;
+    m_pXmp = ParseSubstring(packet, 0, end, m_path);
     m_xmpUnreadable = !m_pXmp;
 }
 

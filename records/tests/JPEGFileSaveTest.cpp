@@ -131,6 +131,33 @@ TEST_F(JPEGFileSave, ASecondSaveThatFitsChangesOnlyThePacketAndAGrownOneStaysOne
     EXPECT_EQ(testsupport::readBytes(path), beforeRefusal);
 }
 
+// Some writers leave zero bytes after the packet in its segment. They are no part of it: the
+// packet is read and saved in its place, and what the record does not hold stays.
+TEST_F(JPEGFileSave, APacketFollowedByZeroBytesIsReadAndSavedInItsPlace)
+{
+    const auto path = dir / "padded.jpg";
+    makeJpeg(path);
+    const Bytes plain = testsupport::readBytes(path);
+    std::string packet = makePacket("Old");
+    packet.insert(
+        packet.find("photoshop:Headline"), "xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:Label='Kept' ");
+    testsupport::writeBytes(path,
+        insertAt(plain, afterSegments(plain, 1),
+            segment(0xE1, std::string(JpegIdentifier::Xmp) + packet + std::string(2000, '\0'))));
+    const auto length = std::filesystem::file_size(path);
+    {
+        JPEGFile file;
+        ASSERT_EQ(file.Open(path.string(), 0), HandlerResult::Success);
+        std::string headline;
+        EXPECT_EQ(file.GetText(OwnSchema::Headline, headline), HandlerResult::Success);
+        EXPECT_EQ(headline, "Old");
+    }
+    ASSERT_EQ(save(path, {{OwnSchema::Headline, "New"}}), HandlerResult::Success);
+    EXPECT_EQ(std::filesystem::file_size(path), length);
+    EXPECT_EQ(toolValue(path, "XMP-photoshop:Headline"), "New");
+    EXPECT_EQ(toolValue(path, "XMP-xmp:Label"), "Kept");
+}
+
 TEST_F(JPEGFileSave, AReadOnlyFileIsNotSaved)
 {
     const auto path = dir / "camera.jpg";

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace jpegfixtures;
 
@@ -284,6 +286,22 @@ TEST(JpegPacketWriter, ARefusedWriteOfAReadOnlyFileOrFolderChangesNothing)
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.exitCode, static_cast<int>(PacketWriteResult::ReadOnly));
     EXPECT_EQ(testsupport::readBytes(path), plain);
+
+    // A shared folder with the sticky bit, a file everyone may write: only its owner may
+    // replace it, and the writer here is another user (when the tests run with the rights to
+    // be one).
+    if (::geteuid() != 0)
+        return;
+    std::filesystem::permissions(dir.path(), perms::all | perms::sticky_bit);
+    std::filesystem::permissions(path,
+        perms::owner_read | perms::owner_write | perms::group_read | perms::group_write | perms::others_read
+            | perms::others_write);
+    const ChildOutcome shared = attempt(path, makePacket("Ny"));
+    ASSERT_TRUE(shared.exited);
+    EXPECT_EQ(shared.exitCode, static_cast<int>(PacketWriteResult::ReadOnly));
+    EXPECT_EQ(testsupport::readBytes(path), plain);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)
+        << "no file is left beside";
 }
 
 // The writing process is killed between the steps of a save: the file is then the old one or

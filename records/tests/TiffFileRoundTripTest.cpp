@@ -6,6 +6,8 @@
 #include "records/HandlerResult.h"
 #include "records/TiffFile.h"
 
+#include "xmptoolkit/XmpMetadata.h"
+
 #include "tiff/PosixFile.h"
 #include "tiff/TiffLayoutReader.h"
 
@@ -141,6 +143,94 @@ TEST(TiffHandler, PacketTypedUndefinedIsReadAndUpdatedInPlaceOfASecondEntry)
     EXPECT_NE(dump.find("700 (0x2bc) UNDEFINED"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("700 (0x2bc) BYTE"), std::string::npos) << dump;
     EXPECT_EQ(ExiftoolHeadline(path), std::string(3000, 'n'));
+}
+
+// Packets as other writers store them: typed as text (with or without its closing zero byte)
+// or padded with zero bytes. Each is read, and a save keeps what the record does not hold.
+TEST(TiffHandler, APacketTypedAsTextOrPaddedWithZerosIsReadAndItsOtherValuesKept)
+{
+    const std::string packet = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+                               "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                               "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+                               "rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' "
+                               "xmlns:xmp='http://ns.adobe.com/xap/1.0/' photoshop:Headline='Old' "
+                               "xmp:Label='Kept'/></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+    struct Case {
+        const char* name;
+        TiffByteOrder order;
+        uint16_t type;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"text with its zero byte", TiffByteOrder::Little, 2, packet + '\0'},
+        {"text without its zero byte", TiffByteOrder::Big, 2, packet},
+        {"bytes padded with zeros", TiffByteOrder::Little, 1, packet + std::string(40, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        TiffBuilder builder(c.order);
+        builder.addPage({TiffBuilder::bytes(700, c.type, c.data)});
+        const auto path = dir / "scan.tif";
+        testsupport::writeBytes(path, builder.build());
+        {
+            TIFFFile file;
+            ASSERT_EQ(file.Open(path.string(), 0), HandlerResult::Success);
+            EXPECT_EQ(headline(file), "Old");
+            EXPECT_FALSE(file.IsXmpUnreadable());
+            setHeadline(file, "New");
+            ASSERT_EQ(file.WriteIfLoaded(), HandlerResult::Success);
+        }
+        const auto saved = testsupport::readBytes(path);
+        EXPECT_EQ(std::string(saved.begin(), saved.end()).find("'Old'"), std::string::npos)
+            << "the former packet is blanked";
+        TIFFFile file;
+        ASSERT_EQ(file.Open(path.string(), 0), HandlerResult::Success);
+        EXPECT_EQ(headline(file), "New");
+        const XmpMetadata* xmp = file.GetXmpMetadata(false);
+        ASSERT_NE(xmp, nullptr);
+        std::string label;
+        uint32_t form = 0;
+        EXPECT_TRUE(xmp->get("http://ns.adobe.com/xap/1.0/", "Label", label, form));
+        EXPECT_EQ(label, "Kept");
+    }
+}
+
+// The file changes between the handler's reading and its writing: another program appends
+// to it, or puts another file in its place. The packet is not written: neither over what the
+// other program wrote nor into a file that no longer has the name.
+TEST(TiffHandler, AFileChangedSinceItWasReadIsNotWritten)
+{
+    testsupport::TempDir dir;
+    TiffBuilder builder(TiffByteOrder::Little);
+    builder.addPage({TiffBuilder::bytes(700, 1, "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>")});
+    const auto original = builder.build();
+    const auto path = dir / "scan.tif";
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "appended to");
+        testsupport::writeBytes(path, original);
+        TIFFFile file;
+        ASSERT_EQ(file.Open(path.string(), 0), HandlerResult::Success);
+        setHeadline(file, "New");
+
+        auto theirs = original;
+        theirs.insert(theirs.end(), 64, 0x20);
+        const auto kept = dir / "kept.tif";
+        if (replaced) {
+            // The file read stays reachable under a second name.
+            std::filesystem::create_hard_link(path, kept);
+            testsupport::writeBytes(dir / "theirs.tif", theirs);
+            std::filesystem::rename(dir / "theirs.tif", path);
+        } else {
+            testsupport::writeBytes(path, theirs);
+        }
+        EXPECT_EQ(file.WriteIfLoaded(), HandlerResult::BadFile);
+        EXPECT_EQ(testsupport::readBytes(path), theirs);
+        if (replaced) {
+            EXPECT_EQ(testsupport::readBytes(kept), original);
+            std::filesystem::remove(kept);
+        }
+    }
 }
 
 TEST(TiffHandler, UnreadablePacketIsNeverWrittenOver)

@@ -111,6 +111,24 @@ void CKavelApp::AddToRecentFileList(LPCSTR path)
         m_pRecentFileList->Add(path);
 }
 
+BOOL CKavelApp::OnIdle(LONG count)
+{
+    const BOOL more = CWinApp::OnIdle(count);
+    if (count > 0)
+        return more;
+    for (INT_PTR i = 0; i < m_frameWindows.GetSize(); ++i) {
+        const HWND frame = m_frameWindows[i];
+        auto* window = ::IsWindow(frame) && ::IsWindowVisible(frame)
+            ? dynamic_cast<CMainFrame*>(CWnd::FromHandlePermanent(frame))
+            : nullptr;
+        if (!window)
+            continue;
+        window->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        ::SendMessageA(frame, WM_IDLEUPDATECMDUI, TRUE, 0);
+    }
+    return more;
+}
+
 CMainFrame* CKavelApp::CreateFurtherFrame()
 {
     auto* frame = new CMainFrame;

@@ -139,6 +139,26 @@ TEST_F(StartUpTest, StringsComeInTheInterfaceLanguage)
     EXPECT_EQ(LoadStringResourceStd(AFX_IDS_IDLEMESSAGE), "Ready") << "a text only English has";
 }
 
+// The key-state panes of the status bar and the other idle updates reach every window, not the
+// first alone: a further window showed "CAP", "NUM" and "SCRL" with every lock off.
+TEST_F(StartUpTest, IdleUpdatesReachFurtherWindowsToo)
+{
+    CMainFrame& first = start();
+    first.SendMessage(WM_COMMAND, ID_FILE_NEW_FRAME);
+    ASSERT_EQ(app->m_frameWindows.GetSize(), 1);
+    auto* further = static_cast<CMainFrame*>(CWnd::FromHandlePermanent(app->m_frameWindows[0]));
+    ASSERT_NE(further, nullptr);
+    app->OnIdle(0);
+    for (CMainFrame* frame : {&first, further})
+        for (int pane = 1; pane <= 3; ++pane) {
+            UINT id = 0, style = 0;
+            int width = 0;
+            frame->m_wndStatusBar.GetPaneInfo(pane, id, style, width);
+            EXPECT_NE(style & SBPS_DISABLED, 0u)
+                << (frame == &first ? "first" : "further") << " window, pane " << pane << ": no lock is on";
+        }
+}
+
 TEST_F(StartUpTest, FurtherWindowsAreNumberedCloseThemselvesAndGoWithTheFirst)
 {
     CMainFrame& first = start();

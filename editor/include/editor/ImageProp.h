@@ -34,7 +34,7 @@ public:
     // Multi when the record has multi items, else Map when it has map items, else Basic.
     void ChooseActivePage();
     // Enter and Escape typed on a page belong to the record window (Save and close), not to the
-    // page, which has no buttons of its own: a page leaves them to the window.
+    // page: a page leaves them to the window, except Enter on a push button of its own.
     static bool IsRecordWindowKey(const MSG* msg);
     // Ctrl+Tab and Ctrl+Shift+Tab belong to the sheet, whichever page or field has the focus.
     static bool IsSheetKey(const MSG* msg);

@@ -76,6 +76,7 @@ protected:
     afx_msg LRESULT OnDataChanged(WPARAM, LPARAM);
     afx_msg LRESULT OnShowImageData(WPARAM record, LPARAM);
     afx_msg LRESULT OnLinkClicked(WPARAM, LPARAM);
+    afx_msg LRESULT OnFocusFirstField(WPARAM, LPARAM);
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
 

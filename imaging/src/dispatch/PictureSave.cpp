@@ -2,6 +2,7 @@
 // changes the picture itself.
 
 #include "CodecDispatch.h"
+#include "WholeFileWrite.h"
 #include "imaging/FileStream.h"
 #include "imaging/MemoryStream.h"
 #include "imaging/Picture.h"
@@ -100,15 +101,16 @@ bool CPicture::Save(const char* path, DWORD type)
         return false;
     const std::unique_ptr<BYTE, decltype(&std::free)> encoded(bytes, &std::free);
 
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr)
+    switch (WriteWholeFile(path, bytes, static_cast<size_t>(size))) {
+    case WholeFileWrite::Written:
+        return true;
+    case WholeFileWrite::CannotOpen:
         return false;
-    bool ok = std::fwrite(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
-    if (std::fclose(file) != 0)
-        ok = false;
-    if (!ok)
-        SetLastError(kMessageSaveError);
-    return ok;
+    case WholeFileWrite::Failed:
+        break;
+    }
+    SetLastError(kMessageSaveError);
+    return false;
 }
 
 bool CPicture::Encode2RGBA(CByteStream* stream)

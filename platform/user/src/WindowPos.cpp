@@ -1,3 +1,4 @@
+#include "Dialog.h"
 #include "Painting.h"
 #include "Rgn.h"
 #include "SavedBits.h"
@@ -337,8 +338,13 @@ BOOL EnableWindow(HWND window, BOOL enable)
     } else if (!enable && !wasDisabled) {
         w->style |= WS_DISABLED;
         // A disabled window gives up the focus and the capture.
-        if (window == ui().focus || IsChild(window, ui().focus))
+        if (window == ui().focus || IsChild(window, ui().focus)) {
+            // A dialog disabled while its modal dialog runs takes the focus back to the same
+            // control when it is active again.
+            if (auto dialog = dialogStateOf(window))
+                dialog->savedFocus = ui().focus;
             SetFocus(nullptr);
+        }
         // A window that holds the mouse is told to stop what it was doing with it.
         if (window == ui().capture) {
             deliver(window, WM_CANCELMODE, 0, 0);

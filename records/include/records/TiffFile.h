@@ -3,8 +3,9 @@
 // The handler of TIFF files. Opening reads the header and the whole chain of directories,
 // trusting nothing in the file (every offset and length is checked against its size, a
 // looping or endless chain is refused). The XMP packet is tag 700 of the first directory,
-// typed BYTE or UNDEFINED; the IPTC block is tag 33723, or else resource 1028 inside the
-// Photoshop resources of tag 34377.
+// typed BYTE or UNDEFINED (some writers type it as text, which is read too and replaced by
+// bytes at a save); the IPTC block is tag 33723, or else resource 1028 inside the Photoshop
+// resources of tag 34377.
 //
 // Writing never moves a byte that is already in the file, so image data, tiles, further
 // pages and EXIF and GPS directories keep their places, and never writes over the live
@@ -12,7 +13,8 @@
 // and its entry is switched to it once it is on the disk; the old packet is then blanked. A
 // first packet comes with an appended copy of the first directory to which the header is
 // pointed last. A file that did not open as a complete classic TIFF (BigTIFF, a damaged
-// chain, strips or tiles cut off by a truncation) is never written.
+// chain, strips or tiles cut off by a truncation) is never written, nor is one that another
+// program wrote or replaced since it was opened.
 
 #include "records/MetadataFile.h"
 #include "records/TiffEntry.h"

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,30 @@ bool PosixFile::open(const std::string& path, Mode mode)
     do
         m_fd = ::open(path.c_str(), flags);
     while (m_fd < 0 && errno == EINTR);
+    m_opened = facts();
     return m_fd >= 0;
+}
+
+PosixFile::Facts PosixFile::facts() const
+{
+    struct stat facts { };
+    if (m_fd < 0 || ::fstat(m_fd, &facts) != 0)
+        return {};
+    return {static_cast<uint64_t>(facts.st_dev), static_cast<uint64_t>(facts.st_ino),
+        static_cast<int64_t>(facts.st_size), static_cast<int64_t>(facts.st_mtim.tv_sec),
+        static_cast<int64_t>(facts.st_mtim.tv_nsec)};
+}
+
+bool PosixFile::holdUnchanged(const std::string& path)
+{
+    if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    struct stat named { };
+    if (::stat(path.c_str(), &named) != 0)
+        return false;
+    const Facts now = facts();
+    return now.size >= 0 && now == m_opened && static_cast<uint64_t>(named.st_dev) == now.device
+        && static_cast<uint64_t>(named.st_ino) == now.inode;
 }
 
 void PosixFile::close()

@@ -98,7 +98,11 @@ int TIFFFile::ReadXmpData()
     if (!IsOpen() || !m_io)
         return HandlerResult::NotOpen;
     m_xmpRead = true;
-    const int index = m_layout->xmpEntryIndex();
+    // A packet typed otherwise is read all the same: taken for no packet, it would be lost at
+    // the next save, which puts a packet of bytes in its place.
+    int index = m_layout->xmpEntryIndex();
+    if (index < 0)
+        index = m_layout->packetEntryIndex();
     if (index < 0)
         return HandlerResult::NotFound;
     std::vector<uint8_t> data;
@@ -181,8 +185,14 @@ int TIFFFile::WriteXmpData()
     if (const int result = SerializeXmp(packet, size); result != HandlerResult::Success)
         return result;
 
+    // What another program wrote since the file was read would be written over, or the packet
+    // would go into a file that no longer has the name.
+    if (!m_io->holdUnchanged(GetPath()))
+        return HandlerResult::BadFile;
     const auto* bytes = reinterpret_cast<const uint8_t*>(packet.data());
-    switch (WriteTiffXmpPacket(*m_io, *m_layout, {bytes, packet.size()})) {
+    const TiffPacketWrite written = WriteTiffXmpPacket(*m_io, *m_layout, {bytes, packet.size()});
+    m_io->acceptChanges();
+    switch (written) {
     case TiffPacketWrite::Written:
         return HandlerResult::Success;
     case TiffPacketWrite::NoRoom:

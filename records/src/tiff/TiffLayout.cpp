@@ -21,6 +21,18 @@ int TiffLayout::xmpEntryIndex() const
     return -1;
 }
 
+int TiffLayout::packetEntryIndex() const
+{
+    if (directories.empty())
+        return -1;
+    const auto& entries = directories.front().entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].tag == TiffTag::XmlPacket)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool TiffLayout::inUse(uint64_t at, uint64_t size) const
 {
     if (TiffRange{0, TiffHeader::Size}.overlaps(at, size))

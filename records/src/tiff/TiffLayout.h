@@ -38,6 +38,9 @@ struct TiffLayout {
     // The entry of the first directory that holds the XMP packet (tag 700 of type BYTE or
     // UNDEFINED), its index there, or -1.
     int xmpEntryIndex() const;
+    // The entry of the first directory that holds a packet of any type (some writers type it
+    // as text, with or without its closing zero byte), its index there, or -1.
+    int packetEntryIndex() const;
 
     // Whether anything the file's structure points to (header, directories, entry data,
     // strips and tiles) lies in the stretch.

@@ -239,6 +239,11 @@ TiffPacketWrite WriteTiffXmpPacket(
         return TiffPacketWrite::Written;
     }
 
+    // A packet typed otherwise gives way to the new one and is blanked like any former one.
+    const int other = layout.packetEntryIndex();
+    if (other >= 0 && !first.entries[static_cast<size_t>(other)].holdsValue())
+        former = {first.entries[static_cast<size_t>(other)].value,
+            first.entries[static_cast<size_t>(other)].length()};
     TiffDirectory copy = withPacketEntry(first, count, value);
     const auto bytes = encodeDirectory(copy, layout.order);
     uint64_t directoryPosition = 0;
@@ -253,5 +258,8 @@ TiffPacketWrite WriteTiffXmpPacket(
         return TiffPacketWrite::Failed;
     layout.firstDirectory = copy.offset;
     first = std::move(copy);
-    return synced ? TiffPacketWrite::Written : TiffPacketWrite::Failed;
+    if (!synced)
+        return TiffPacketWrite::Failed;
+    blankOut(file, layout, former);
+    return TiffPacketWrite::Written;
 }

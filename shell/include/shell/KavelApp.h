@@ -14,6 +14,9 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // The idle updates (status-bar key states, toolbar and bar states) of the further windows
+    // too: the class library's own reach the first window only.
+    BOOL OnIdle(LONG count) override;
     // Opens the path as a folder in the window whose menu was used last, else in the first.
     // Never fails, so the recent list keeps an entry whose folder is missing.
     CDocument* OpenDocumentFile(LPCSTR path) override;

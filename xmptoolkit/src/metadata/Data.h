@@ -16,6 +16,8 @@
 
 namespace XmpKit {
 
+class PacketReader;
+
 struct ChangeStamp {
     ChangeTime time;
     uint32_t kind = 0;
@@ -103,7 +105,7 @@ private:
     static constexpr uint8_t kScanEnded = 7;
 
     XmpMetadata& m_owner;
-    std::unique_ptr<Document> m_document;
+    std::unique_ptr<PacketReader> m_reader;
     size_t m_readPosition = 0;
     bool m_reading = false;
     bool m_scanDone = false;

@@ -131,7 +131,8 @@ void Data::insertItemAt(
             break;
         }
     }
-    if (!array || array != item.getParentNode() || ItemPosition(item) == 0)
+    // (an item of the array: its position is not needed, so none is counted)
+    if (!array || array != item.getParentNode() || !IsItemName(item.getNodeName()))
         throw xmp_bad_path();
     auto made = schema->document().createElement(item.getNodeName());
     Element* inserted = array->insertBefore(std::move(made), before ? &item : item.getNextSibling());

@@ -2,6 +2,7 @@
 // enumeration and node lookup.
 #include "enumerate/Paths.h"
 #include "metadata/Data.h"
+#include "rdf/PacketReader.h"
 #include "serialize/PacketWriter.h"
 #include "tree/PropertyForms.h"
 #include "xmptoolkit/XmpErrors.h"
@@ -10,10 +11,8 @@ namespace XmpKit {
 
 Data::Data(XmpMetadata& owner)
     : m_owner(owner)
-    , m_document(createDocument())
-{
-    XMP_ASSERT(m_document);
-}
+    , m_reader(std::make_unique<PacketReader>())
+{ }
 
 Data::~Data()
 {

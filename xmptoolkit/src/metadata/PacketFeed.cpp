@@ -1,10 +1,9 @@
-// Feeding packet text to the XML parser: the newline-filter instruction at the start of a
-// packet, the parser calls, and building the property trees after the last chunk.
+// Feeding packet text to the reader: the newline-filter instruction at the start of a packet,
+// the parser calls, and finishing the property trees after the last chunk.
 #include "metadata/ChangeKindLetters.h"
 #include "metadata/Data.h"
-#include "rdf/RDFToNormTrees.h"
+#include "rdf/PacketReader.h"
 #include "text/DateTimeText.h"
-#include "xml/XmlParsing.h"
 #include "xmptoolkit/XmpErrors.h"
 
 #include <cstring>
@@ -119,8 +118,21 @@ void Data::resetScan()
 
 void Data::feedText(const char* buffer, size_t length, bool last)
 {
-    // One object reads one packet: after the last chunk the document is gone.
-    XMP_ASSERT(buffer && m_document);
+    // One object reads one packet: after the last chunk the reader is gone.
+    XMP_ASSERT(buffer && m_reader);
+    if (m_reader->refused()) {
+        // A refused packet stays refused, whatever follows: even a last chunk that would not
+        // reach the parser must not make what was read before the fault a packet.
+        int line = 0;
+        const std::string message = m_reader->errorMessage(line);
+        throw xmp_bad_xml(message, line);
+    }
+    if (!m_reader->begun()) {
+        // A whole packet into empty trees is read as it is parsed; anything else is read after
+        // its last chunk, as the trees must not show a packet before it is known to be XML.
+        const bool direct = last && schemaTrees.empty() && idTrees.empty();
+        m_reader->begin(schemaTrees, idTrees, (features & XmpFeature::PacketFrameRequired) != 0, direct);
+    }
     size_t consumed = 0;
     while (m_scanState != kScanEnded && consumed < length) {
         bool scanEnds = false;
@@ -131,18 +143,24 @@ void Data::feedText(const char* buffer, size_t length, bool last)
         }
         ++consumed;
     }
+    size_t from = consumed;
     if (m_scanState == kScanEnded && !m_scanDone) {
         m_scanDone = true;
-        if (m_scanLength > 0)
+        if (m_scanLength == consumed && m_newlineFilter == 0) {
+            // The held-back bytes are the start of this very chunk and nothing is filtered: they
+            // go to the parser with the rest in one call, which it reads in place.
+            from = 0;
+        } else if (m_scanLength > 0) {
             feedParser(m_scanBuffer.data(), m_scanLength, false);
+        }
     }
     if (m_scanDone) {
         // The last chunk always reaches the parser, empty or not, so that it checks the
         // document is complete.
-        const size_t rest = length - consumed;
+        const size_t rest = length - from;
         if (rest > 0 || last) {
             try {
-                feedParser(buffer + consumed, rest, last);
+                feedParser(buffer + from, rest, last);
             } catch (...) {
                 resetScan();
                 throw;
@@ -158,46 +176,48 @@ void Data::feedText(const char* buffer, size_t length, bool last)
 
 void Data::feedParser(const char* buffer, size_t length, bool last)
 {
-    XMP_ASSERT(m_document);
-    if (m_newlineFilter == 0) {
-        if (!ParseXML(*m_document, buffer, length, last)) {
-            int line = 0;
-            const std::string message = GetXMLError(*m_document, &line);
-            throw xmp_bad_xml(message, line);
-        }
-        return;
-    }
+    XMP_ASSERT(m_reader);
     std::string filtered;
-    filtered.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
-        if ((buffer[i] == '\r' && (m_newlineFilter & 1)) || (buffer[i] == '\n' && (m_newlineFilter & 2)))
-            continue;
-        filtered += buffer[i];
+    if (m_newlineFilter != 0) {
+        filtered.reserve(length);
+        for (size_t i = 0; i < length; ++i) {
+            if ((buffer[i] == '\r' && (m_newlineFilter & 1)) || (buffer[i] == '\n' && (m_newlineFilter & 2)))
+                continue;
+            filtered += buffer[i];
+        }
+        buffer = filtered.data();
+        length = filtered.size();
     }
-    if (!ParseXML(*m_document, filtered.data(), filtered.size(), last)) {
+    bool accepted = false;
+    try {
+        accepted = m_reader->feed(buffer, length, last);
+    } catch (...) {
+        m_reader->takeBack(schemaTrees, idTrees);
+        throw;
+    }
+    if (!accepted) {
+        m_reader->takeBack(schemaTrees, idTrees);
         int line = 0;
-        const std::string message = GetXMLError(*m_document, &line);
+        const std::string message = m_reader->errorMessage(line);
         throw xmp_bad_xml(message, line);
     }
 }
 
 void Data::parseText()
 {
-    if (!m_document || !m_document->getDocumentElement()) {
-        m_document.reset();
+    if (!m_reader->sawElement()) {
+        m_reader.reset();
         throw xmp_bad_xmp("no XMP/RDF found");
     }
     try {
-        RDFToNormTrees reader(schemaTrees, idTrees, (features & XmpFeature::PacketFrameRequired) != 0);
-        DOMWalker::walk(reader, m_document->getDocumentElement());
-        about = reader.about();
+        m_reader->finish(schemaTrees, idTrees, (features & XmpFeature::PacketFrameRequired) != 0, about);
     } catch (...) {
         schemaTrees.clear();
         idTrees.clear();
-        m_document.reset();
+        m_reader.reset();
         throw;
     }
-    m_document.reset();
+    m_reader.reset();
     readChangeStamps();
 }
 

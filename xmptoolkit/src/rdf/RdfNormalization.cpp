@@ -8,6 +8,7 @@
 #include "tree/PropertyForms.h"
 #include "xmptoolkit/XmpErrors.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -62,41 +63,55 @@ void FoldRdfValue(NormTree& tree, Element& element)
 
 namespace {
 
-// True when normalizing would change nothing: at most 16 element children, no two with the same
-// namespace and local name, and no single one whose name is that of a known array. Names are
-// read in place; anything else is left to the whole pass.
+// True when normalizing would change nothing: no two element children with the same namespace
+// and local name, and no single one whose name is that of a known array. Names are read in
+// place; anything else is left to the whole pass.
 bool nothingRepeated(const NormTree& tree, const Element& element)
 {
     struct Key {
-        const std::string* ns; // null: the name's prefix is not bound
+        std::string_view ns; // empty: the name's prefix is not bound
         std::string_view local;
+        bool operator<(const Key& other) const
+        {
+            return local != other.local ? local < other.local : ns < other.ns;
+        }
+        bool operator==(const Key& other) const { return local == other.local && ns == other.ns; }
     };
-    static const std::string unbound;
-    std::array<Key, 16> keys;
+    // Most elements have a few children, compared pairwise; the root of a large schema has many,
+    // sorted once.
+    constexpr size_t kFew = 16;
+    std::array<Key, kFew> few;
+    std::vector<Key> many;
     size_t count = 0;
     for (const Element* child = FirstElementChild(element); child; child = NextElementSibling(*child)) {
-        if (count == keys.size())
-            return false;
         const std::string_view name(child->getNodeName());
         const size_t colon = name.find(':');
-        Key key{nullptr, colon == std::string_view::npos ? name : name.substr(colon + 1)};
+        Key key{{}, colon == std::string_view::npos ? name : name.substr(colon + 1)};
         const auto bound = tree.localPrefixes().find(
             colon == std::string_view::npos ? std::string_view() : name.substr(0, colon));
         if (bound == tree.localPrefixes().end() || key.local.empty())
             key.local = name;
         else
-            key.ns = &bound->second;
-        for (size_t i = 0; i < count; ++i) {
-            if (keys[i].local == key.local
-                && (keys[i].ns ? *keys[i].ns : unbound) == (key.ns ? *key.ns : unbound))
-                return false;
-        }
-        if (PropertyForm(child) != XmpPropertyForm::Array
-            && KnownArrayKind(key.ns ? *key.ns : unbound, key.local))
+            key.ns = bound->second;
+        if (PropertyForm(child) != XmpPropertyForm::Array && KnownArrayKind(key.ns, key.local))
             return false;
-        keys[count++] = key;
+        if (count < kFew) {
+            for (size_t i = 0; i < count; ++i) {
+                if (few[i] == key)
+                    return false;
+            }
+            few[count++] = key;
+            continue;
+        }
+        if (many.empty())
+            many.assign(few.begin(), few.end());
+        many.push_back(key);
+        ++count;
     }
-    return true;
+    if (many.empty())
+        return true;
+    std::sort(many.begin(), many.end());
+    return std::adjacent_find(many.begin(), many.end()) == many.end();
 }
 
 // The same array given again: its items go to the end of the first, under the first one's item

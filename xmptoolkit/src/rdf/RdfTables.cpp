@@ -9,27 +9,38 @@ namespace XmpKit {
 namespace {
 
 struct KnownArray {
-    const char* ns;
-    const char* local;
+    std::string_view local;
     XmpContainerKind kind;
 };
 
-constexpr KnownArray kKnownArrays[] = {
-    {Ns::Xap, "Authors", XmpContainerKind::Ordered},
-    {Ns::Xap, "Description", XmpContainerKind::Alternative},
-    {Ns::Xap, "Title", XmpContainerKind::Alternative},
-    {Ns::DC, "title", XmpContainerKind::Alternative},
-    {Ns::DC, "creator", XmpContainerKind::Ordered},
-    {Ns::DC, "subject", XmpContainerKind::Unordered},
-    {Ns::DC, "description", XmpContainerKind::Alternative},
-    {Ns::DC, "publisher", XmpContainerKind::Unordered},
-    {Ns::DC, "contributor", XmpContainerKind::Unordered},
-    {Ns::DC, "type", XmpContainerKind::Unordered},
-    {Ns::DC, "language", XmpContainerKind::Unordered},
-    {Ns::DC, "relation", XmpContainerKind::Unordered},
-    {Ns::DC, "rights", XmpContainerKind::Alternative},
-    {Ns::DC, "date", XmpContainerKind::Ordered},
+constexpr KnownArray kXapArrays[] = {
+    {"Authors", XmpContainerKind::Ordered},
+    {"Description", XmpContainerKind::Alternative},
+    {"Title", XmpContainerKind::Alternative},
 };
+
+constexpr KnownArray kDublinCoreArrays[] = {
+    {"title", XmpContainerKind::Alternative},
+    {"creator", XmpContainerKind::Ordered},
+    {"subject", XmpContainerKind::Unordered},
+    {"description", XmpContainerKind::Alternative},
+    {"publisher", XmpContainerKind::Unordered},
+    {"contributor", XmpContainerKind::Unordered},
+    {"type", XmpContainerKind::Unordered},
+    {"language", XmpContainerKind::Unordered},
+    {"relation", XmpContainerKind::Unordered},
+    {"rights", XmpContainerKind::Alternative},
+    {"date", XmpContainerKind::Ordered},
+};
+
+template <size_t N> std::optional<XmpContainerKind> find(const KnownArray (&rows)[N], std::string_view local)
+{
+    for (const KnownArray& row : rows) {
+        if (local == row.local)
+            return row.kind;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -41,10 +52,11 @@ const std::string& MapNamespace(const std::string& uri)
 
 std::optional<XmpContainerKind> KnownArrayKind(std::string_view uri, std::string_view local)
 {
-    for (const KnownArray& row : kKnownArrays) {
-        if (uri == row.ns && local == row.local)
-            return row.kind;
-    }
+    // Asked for nearly every property read: the namespace is compared once, not per row.
+    if (uri == Ns::DC)
+        return find(kDublinCoreArrays, local);
+    if (uri == Ns::Xap)
+        return find(kXapArrays, local);
     return std::nullopt;
 }
 

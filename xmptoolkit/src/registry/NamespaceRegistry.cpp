@@ -125,6 +125,17 @@ void RegisterNamespace(const std::string& uri, const std::string& preferredPrefi
     }
 }
 
+void UnregisterNamespace(const std::string& uri)
+{
+    ToolkitLock lock;
+    Registry& table = registry();
+    const auto found = table.byUri.find(uri);
+    if (found == table.byUri.end())
+        return;
+    table.byPrefix.erase(found->second);
+    table.byUri.erase(found);
+}
+
 const NamespaceTable& GetNamespaces()
 {
     ToolkitLock lock;

@@ -20,6 +20,10 @@ using NamespaceTable = std::map<std::string, std::string>;
 // A prefix that is no XML name, holds a colon or is "xml" or "xmlns" counts as empty.
 void RegisterNamespace(const std::string& uri, const std::string& preferredPrefix);
 
+// Takes a URI's row out again: a packet whose declarations were read leaves none behind when
+// it turns out to be no XML.
+void UnregisterNamespace(const std::string& uri);
+
 // The table, built on first use.
 const NamespaceTable& GetNamespaces();
 

@@ -49,6 +49,8 @@ public:
     void addPrefix(const std::string& prefix, const std::string& uri);
     // addPrefix with prefix the URI's registered one.
     void addRegisteredPrefix(const std::string& prefix, const std::string& uri);
+    // Forgets a local prefix (the reader takes back what a passed-over element added).
+    void removeLocalPrefix(const std::string& prefix) { m_localPrefixes.erase(prefix); }
     // Copies the name's prefix from the namespace table (xmp_bad_schema when absent).
     void ensurePrefix(const std::string& qualifiedName);
     // The namespace a prefix stands for, or false when neither map holds it.
