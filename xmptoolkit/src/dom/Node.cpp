@@ -79,6 +79,8 @@ void Node::operator delete(Node* node, std::destroying_delete_t)
     NodeArena* arena = node->m_arena;
     const bool held = node->m_held;
     const size_t granules = node->m_granules;
+    // The reference goes below, once the storage is back.
+    node->m_held = false;
     node->~Node();
     if (granules != 0)
         arena->release(node, granules * NodeArena::kGranule);
@@ -120,6 +122,10 @@ const XPString& Node::textNodeName()
 Node::~Node()
 {
     deleteChildren();
+    // Still held only when making the node failed part-way (deleting a node lets the arena go
+    // after its storage is given back).
+    if (m_held)
+        m_arena->dropRef();
 }
 
 void Node::setNodeValue(const XPString&)

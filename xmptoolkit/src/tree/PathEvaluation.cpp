@@ -175,7 +175,7 @@ Node* NormTree::walkPath(bool strict, const std::string& path, bool create, bool
         rest = more ? rest.substr(slash + 1) : std::string_view();
         if (pathEnded)
             throw xmp_bad_path();
-        const PathStep step = ParseStep(text);
+        const PathStepView step = ParseStepView(text);
         if (step.form == PathStep::Form::Current)
             continue;
         if (step.form == PathStep::Form::AnyAttribute) {

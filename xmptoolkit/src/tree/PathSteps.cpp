@@ -122,9 +122,9 @@ bool allDigits(std::string_view text)
 
 } // namespace
 
-PathStep ParseStep(std::string_view text)
+PathStepView ParseStepView(std::string_view text)
 {
-    PathStep step;
+    PathStepView step;
     // The forms of nearly every step, read without cutting the step into tokens; each gives
     // what the tokens would give.
     if (!text.empty() && !hasDelimiterOrParen(text)) {
@@ -198,6 +198,18 @@ PathStep ParseStep(std::string_view text)
         return step;
     }
     throw xmp_bad_path();
+}
+
+PathStep ParseStep(std::string_view text)
+{
+    const PathStepView view = ParseStepView(text);
+    PathStep step;
+    step.form = view.form;
+    step.name = view.name;
+    step.index = view.index;
+    step.key = view.key;
+    step.value = view.value;
+    return step;
 }
 
 } // namespace XmpKit

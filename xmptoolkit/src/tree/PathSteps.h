@@ -1,7 +1,6 @@
 #pragma once
 
-// One step of a property path, cut into tokens and matched against the step forms. A step's
-// texts are views into the step text it was read from.
+// One step of a property path, cut into tokens and matched against the step forms.
 
 #include <cstdint>
 #include <string>
@@ -22,14 +21,25 @@ struct PathStep {
     };
 
     Form form = Form::Current;
-    std::string_view name; // the name of Name and Attribute; X of the bracketed forms ("*" for a star)
+    std::string name; // the name of Name and Attribute; X of the bracketed forms ("*" for a star)
     size_t index = 0; // n of Index
-    std::string_view key; // a or f of the predicates
-    std::string_view value; // V without its quotes
+    std::string key; // a or f of the predicates
+    std::string value; // V without its quotes
+};
+
+// The same step with its texts as views into the step text it was read from (no copies, for
+// the path walk).
+struct PathStepView {
+    PathStep::Form form = PathStep::Form::Current;
+    std::string_view name;
+    size_t index = 0;
+    std::string_view key;
+    std::string_view value;
 };
 
 // Parses one step; xmp_bad_path for a sequence of tokens that is no step form, xmp_bad_number
 // for an index that does not fit.
 PathStep ParseStep(std::string_view step);
+PathStepView ParseStepView(std::string_view step);
 
 } // namespace XmpKit
