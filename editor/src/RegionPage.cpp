@@ -385,7 +385,9 @@ void CRegionPage::OnListDoubleClick(NMHDR* header, LRESULT* result)
         }
         return;
     }
+    m_bEditByClick = true;
     m_listItems.SendMessage(LVM_EDITLABEL, static_cast<WPARAM>(click->iItem));
+    m_bEditByClick = false;
 }
 
 void CRegionPage::OnBeginLabelEdit(NMHDR* header, LRESULT* result)
@@ -402,7 +404,9 @@ void CRegionPage::OnBeginLabelEdit(NMHDR* header, LRESULT* result)
     CRect bounds;
     m_listItems.GetItemRect(row, &bounds, LVIR_BOUNDS);
     int column = -1;
-    if (label.PtInRect(cursor)) {
+    if (!m_bEditByClick) {
+        column = kTextColumn; // F2 on the chosen row: its text, wherever the pointer is
+    } else if (label.PtInRect(cursor)) {
         column = kLinkColumn;
     } else {
         const int columns = m_listItems.GetHeaderCtrl() ? m_listItems.GetHeaderCtrl()->GetItemCount() : 0;

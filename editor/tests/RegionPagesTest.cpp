@@ -378,6 +378,37 @@ TEST_F(RegionPageTest, EnterAndEscapeEndAnInPlaceEditAndOtherwiseSaveAndClose)
     }
 }
 
+// Without a mouse: F2 on the chosen row edits its text, wherever the pointer happens to be.
+TEST_F(RegionPageTest, F2EditsTheTextOfTheChosenRowWithoutTheMouse)
+{
+    makeJpeg(folder / "k.jpg", 400, 300);
+    {
+        auto record = readRecord(folder / "k.jpg");
+        record->m_pMultiData = std::make_unique<CMapData>();
+        auto item = std::make_unique<CMultiItem>("Gate", 1);
+        item->SetRect(0.1, 0.1, 0.2, 0.2);
+        record->m_pMultiData->Append(std::move(item));
+        ASSERT_EQ(record->Save(), 0);
+    }
+    CImageProperty& window = open({folder / "k.jpg"});
+    CRegionPage& page = show(window, window.m_sheet.m_page3);
+    CRegionItem* item = items(window.GetImageData()->m_pMultiData.get())[0];
+    driver.moveTo(nullptr, POINT{1, 1}); // far from the list
+    page.m_listItems.SetFocus();
+    programKey(VK_DOWN);
+    programKey(VK_F2);
+    driver.pump();
+    HWND edit = reinterpret_cast<HWND>(page.m_listItems.SendMessage(LVM_GETEDITCONTROL));
+    ASSERT_NE(edit, nullptr) << "no edit box";
+    EXPECT_EQ(windowText(edit), "Gate");
+    ::SendMessageA(edit, EM_SETSEL, 0, -1);
+    driver.typeText("Wall");
+    programKey(VK_RETURN);
+    driver.pump();
+    EXPECT_EQ(item->GetText(), "Wall");
+    EXPECT_EQ(cell(page, 0, 1), "Wall");
+}
+
 TEST_F(RegionPageTest, RecolouringTheSelectedRegionEnablesSaveAndIsStored)
 {
     makeJpeg(folder / "c.jpg", 400, 300);

@@ -90,6 +90,9 @@ protected:
     bool holds(const CRegionItem* item) const;
 
     int m_nKind = CBitmapCtrl::MultiItems;
+    // Set while a double-click starts an in-place edit, which edits the clicked cell; an edit
+    // started from the keyboard edits the text.
+    bool m_bEditByClick = false;
     // The number of the page-number column, or -1 on the Map page.
     int m_nPageColumn = -1;
 };

@@ -242,7 +242,7 @@ public:
     struct Leaf {
         size_t ns = 0;
         std::string path;
-        size_t last = 0; // not 0: the items 2 to last of the array at path
+        size_t last = 0; // not 0: the items 1 to last of the array at path
     };
 
     void add(const std::string& ns, const std::string& path) override { paths.push_back({number(ns), path}); }
@@ -655,7 +655,8 @@ private:
         std::string value;
         uint32_t form = 0;
         size_t n = first;
-        // The array's own items are not written to, so they are read in turn.
+        // The array's own items are not written to, so they are read in turn. A value in XML
+        // form is left to copyLeaf: it brings a prefix into the tree the arrays are in.
         for (; n <= last && item; ++n, item = item->getNextSibling()) {
             if (item->getNodeType() != ELEMENT_NODE || !readNode(item, value, form)
                 || (form & XmpValueForm::Xml))

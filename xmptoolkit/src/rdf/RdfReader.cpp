@@ -642,6 +642,7 @@ void RdfReader::start(const Tag& tag)
 void RdfReader::startPropertyLike(const Tag& tag, const ExpandedName& name, bool isItem)
 {
     const State stateBefore = m_state;
+    const char* parseType = findAttribute(tag, Ns::Rdf, "parseType");
     if (!isItem) {
         // A name whose prefix nothing binds has no namespace to be read into.
         if (!isReadable(name.ns()) || isItemLike(name.ns(), name.local)) {
@@ -649,7 +650,7 @@ void RdfReader::startPropertyLike(const Tag& tag, const ExpandedName& name, bool
             return;
         }
         chooseNamespace(name.ns(), true);
-        if (hasParseType(tag, "Literal")) {
+        if (parseType && std::strcmp(parseType, "Literal") == 0) {
             skip(m_depth);
             return;
         }
@@ -664,7 +665,7 @@ void RdfReader::startPropertyLike(const Tag& tag, const ExpandedName& name, bool
     }
     // The attributes are read at the first child or the end, when it is known whether there
     // is content.
-    const bool resourceContent = hasParseType(tag, "Resource");
+    const bool resourceContent = parseType && std::strcmp(parseType, "Resource") == 0;
     NormTree* tree = currentTree();
     Frame frame{m_depth, stateBefore, true, !resourceContent};
     frame.tree = tree;
