@@ -22,7 +22,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <initializer_list>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -82,6 +84,8 @@ ON_COMMAND(ID_EDIT_FIND_ANY, OnFindAny)
 ON_COMMAND(ID_FILE_OPEN_FOLDER, OnOpenFolder)
 ON_COMMAND(ID_FILE_OPEN_FILE, OnOpenFile)
 ON_COMMAND(ID_FILE_PREFERENCES, OnPreferences)
+ON_COMMAND(ID_NEXT_PANE, OnNextPane)
+ON_COMMAND(ID_PREV_PANE, OnPrevPane)
 ON_CBN_SELCHANGE(ShellId::ViewCombo, OnViewMode)
 ON_COMMAND(ShellId::TiffBox, OnTypeFilterTiff)
 ON_COMMAND(ShellId::JpegBox, OnTypeFilterJpeg)
@@ -680,6 +684,36 @@ void CMainFrame::OnListDblClk(NMHDR* header, LRESULT* result)
         OpenImageProperty(*record);
         *result = 1;
     }
+}
+
+void CMainFrame::OnNextPane()
+{
+    movePaneFocus(+1);
+}
+
+void CMainFrame::OnPrevPane()
+{
+    movePaneFocus(-1);
+}
+
+void CMainFrame::movePaneFocus(int step)
+{
+    std::vector<CWnd*> stops;
+    for (CWnd* control : std::initializer_list<CWnd*>{
+             &m_wndList, m_pViewCombo, m_pTiffButton, m_pJpegButton, m_pPdfButton, m_pFoldersButton})
+        if (control && control->GetSafeHwnd() && control->IsWindowVisible() && control->IsWindowEnabled())
+            stops.push_back(control);
+    if (stops.empty())
+        return;
+    // Where the focus is now: the stop that holds it (a combo box holds its edit), else none.
+    int at = -1;
+    for (HWND focus = ::GetFocus(); focus && at < 0; focus = ::GetParent(focus))
+        for (size_t i = 0; i < stops.size(); ++i)
+            if (stops[i]->m_hWnd == focus)
+                at = static_cast<int>(i);
+    const int count = static_cast<int>(stops.size());
+    const int next = at < 0 ? (step > 0 ? 0 : count - 1) : (at + step + count) % count;
+    stops[static_cast<size_t>(next)]->SetFocus();
 }
 
 void CMainFrame::OnListReturn(NMHDR*, LRESULT* result)

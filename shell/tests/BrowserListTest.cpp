@@ -335,6 +335,48 @@ TEST_F(BrowserListTest, EnterOpensTheRecordOfTheRowChosenWithTheArrows)
     EXPECT_EQ(openedRecords.size(), 1u);
 }
 
+// Without a mouse: F6 and Shift+F6 go round the list, the view-mode box and the type boxes,
+// where the arrows choose a view and the space bar ticks a box.
+TEST_F(BrowserListTest, F6GoesRoundTheListAndTheToolbarsControls)
+{
+    std::vector<std::unique_ptr<CImageData>> records;
+    records.push_back(makeRecord("first.tif", FileType::Tiff));
+    records.push_back(makeRecord("second.jpg", FileType::Jpeg));
+    CMainFrame& frame = startWith(std::move(records));
+    frame.m_wndList.SetFocus();
+    driver.pump();
+    const auto focusedIs = [](CWnd* control) {
+        for (HWND at = ::GetFocus(); at; at = ::GetParent(at))
+            if (at == control->m_hWnd)
+                return true;
+        return false;
+    };
+    struct Step {
+        bool back;
+        CWnd* control;
+    };
+    const Step steps[] = {{false, frame.m_pViewCombo}, {false, frame.m_pTiffButton},
+        {false, frame.m_pJpegButton}, {false, frame.m_pPdfButton}, {false, frame.m_pFoldersButton},
+        {false, &frame.m_wndList}, {true, frame.m_pFoldersButton}, {true, frame.m_pPdfButton}};
+    for (const Step& step : steps) {
+        if (step.back)
+            platform::user::inputKey(VK_SHIFT, true);
+        programKeys({VK_F6});
+        if (step.back)
+            platform::user::inputKey(VK_SHIFT, false);
+        EXPECT_TRUE(focusedIs(step.control))
+            << "after " << (step.back ? "Shift+" : "") << "F6, id " << ::GetDlgCtrlID(step.control->m_hWnd);
+    }
+
+    // The space bar on a type box unticks it, as a click does.
+    for (int i = 0; i < 6 && !focusedIs(frame.m_pTiffButton); ++i)
+        programKeys({VK_F6});
+    ASSERT_TRUE(focusedIs(frame.m_pTiffButton));
+    programKeys({VK_SPACE});
+    EXPECT_EQ(frame.m_pTiffButton->GetCheck(), BST_UNCHECKED);
+    EXPECT_EQ(rowNames(frame), std::vector<std::string>{"second.jpg"});
+}
+
 // Watches the drops that reach the list, to see their handles after.
 std::vector<HDROP>* g_drops = nullptr;
 WNDPROC g_listProc = nullptr;

@@ -117,10 +117,15 @@ protected:
     afx_msg void OnTypeFilterJpeg();
     afx_msg void OnTypeFilterPdf();
     afx_msg void OnTypeFilterFolders();
+    // F6 and Shift+F6: the focus goes round the list and the toolbar's controls, which the
+    // keyboard reaches no other way.
+    afx_msg void OnNextPane();
+    afx_msg void OnPrevPane();
     afx_msg void OnListDblClk(NMHDR* header, LRESULT* result);
     // Enter in the list opens the record of the focused row, as a double-click on it does.
     afx_msg void OnListReturn(NMHDR* header, LRESULT* result);
     afx_msg LRESULT OnOpenLink(WPARAM link, LPARAM record);
+    void movePaneFocus(int step);
     // The tooltip asks for the text under the mouse before it shows.
     afx_msg void OnListNotify(NMHDR* header, LRESULT* result);
     // The menu look's messages (FrameLook.cpp).
