@@ -130,6 +130,10 @@ int CImageData::Save()
         return HandlerResult::ReadOnly;
     try {
         const int opened = handler->Open(m_path, 0);
+        // A file that could not be opened at all (moved away, its share or disk gone) may come
+        // back: the record keeps taking edits, and a later save writes them.
+        if (!handler->IsOpen())
+            return opened == HandlerResult::Success ? HandlerResult::CannotOpen : opened;
         if (handler->IsReadOnly()) {
             m_readOnly = true;
             return HandlerResult::ReadOnly;

@@ -1,9 +1,11 @@
 // Saves that must not write: the record layer refuses them and the file stays as it was.
 
+#include "records/FieldCodes.h"
 #include "records/HandlerResult.h"
 #include "records/MetadataFileFactory.h"
 
 #include "RecordTestSupport.h"
+#include "TiffBuilder.h"
 
 #include "testsupport/Tools.h"
 
@@ -116,4 +118,51 @@ TEST(RecordSaveRefusal, AJpegWhosePacketCannotBeReadIsNeverWrittenOver)
     record->m_headline = "Hamnen";
     EXPECT_EQ(record->Save(), HandlerResult::BadFile);
     EXPECT_TRUE(testsupport::readText(dir / "broken.jpg") == broken);
+}
+
+// The file is away when the record is saved (moved, or its share gone) and comes back: the save
+// says it cannot open the file, writes nothing anywhere, and the record keeps taking edits
+// that a later save writes.
+TEST(RecordSaveRefusal, AFileAwayAtTheSaveIsSavedOnceItIsBack)
+{
+    TestSettings settings;
+    testsupport::TempDir dir;
+    const std::string packet = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta "
+                               "xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/"
+                               "22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+                               "xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' "
+                               "photoshop:Headline='Old'/></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+    TiffBuilder builder(TiffByteOrder::Little);
+    builder.addPage({TiffBuilder::bytes(700, 1, packet)});
+    testsupport::writeBytes(dir / "scan.tif", builder.build());
+    MakeFolderWithFile(dir / "1923", packet);
+    struct Case {
+        const char* name;
+        int32_t type;
+        std::filesystem::path record;
+        std::filesystem::path file; // the file that holds the record
+    } cases[] = {
+        {"tiff", FileType::Tiff, dir / "scan.tif", dir / "scan.tif"},
+        {"folder", FileType::Folder, dir / "1923", dir / "1923" / OwnSchema::FolderFileName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = MakeRecord(c.record, c.type);
+        record->Load();
+        ASSERT_EQ(record->m_headline, "Old");
+        const auto away = dir / "away";
+        std::filesystem::rename(c.file, away);
+
+        EXPECT_EQ(record->SetField(FieldCode::Headline, "Mine"), 0);
+        EXPECT_EQ(record->Save(), HandlerResult::CannotOpen);
+        EXPECT_FALSE(record->m_readOnly);
+        EXPECT_FALSE(std::filesystem::exists(c.file)) << "nothing is made in its place";
+
+        std::filesystem::rename(away, c.file);
+        EXPECT_EQ(record->SetField(FieldCode::Headline, "Mine again"), 0);
+        EXPECT_EQ(record->Save(), HandlerResult::Success);
+        auto reread = MakeRecord(c.record, c.type);
+        reread->Load();
+        EXPECT_EQ(reread->m_headline, "Mine again");
+    }
 }

@@ -48,7 +48,9 @@ public:
     // that failed (nothing is written after it), or 0. Nothing is written and the answer is 6
     // for a record never loaded (it would write empty fields over the file's), 10 when its
     // last load could not read the open file whole, 3 when the record is read-only (a PDF, a
-    // folder without its folder file, a file that could not be opened for writing).
+    // folder without its folder file, a file that could be opened for reading only), 1 when
+    // the file could not be opened at all (moved away, its share gone): the record then stays
+    // writable, so that a save once the file is back writes its edits.
     int Save();
     // Reads the fields through an open handler; the result of the last step.
     int ReadMetadata(MetadataFile& handler);
