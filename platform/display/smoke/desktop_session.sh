@@ -7,7 +7,10 @@ here=$(dirname "${BASH_SOURCE[0]}")
 rm -rf "$work" && mkdir -p "$work"
 source "$here/xvfb.sh"
 
+# Its report goes to the error output, so that a wait that fails inside $(...), such as
+# `id=$(wait_window ...) || exit 1`, still shows it.
 fail() {
+    exec >&2
     echo "FAIL: $*"
     import -window root "$work/failure.png" 2>/dev/null && echo "the screen then: $work/failure.png"
     echo "--- windows shown"; xdotool search --onlyvisible --name '' getwindowname %@ 2>/dev/null
