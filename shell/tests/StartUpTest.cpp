@@ -6,6 +6,7 @@
 
 #include "platform/filefacts.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -107,6 +108,49 @@ TEST_F(StartUpTest, TheFirstWindowHasItsTitleIconMenuToolbarStatusBarAndColumns)
     EXPECT_EQ(columns(frame), expected);
     EXPECT_EQ(frame.m_wndList.GetStyle() & LVS_TYPEMASK, LVS_REPORT);
     EXPECT_EQ(frame.m_wndList.GetExStyle() & WS_EX_ACCEPTFILES, WS_EX_ACCEPTFILES);
+}
+
+// The pixels an icon covers when drawn at 16x16: those that come out the same over black and
+// over white.
+std::vector<std::pair<POINT, COLORREF>> smallIconPixels(HICON icon)
+{
+    std::vector<COLORREF> over[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(::GetDC(nullptr), 16, 16);
+        ::SelectObject(dc, bitmap);
+        RECT all{0, 0, 16, 16};
+        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(pass == 0 ? BLACK_BRUSH : WHITE_BRUSH)));
+        ::DrawIconEx(dc, 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                over[pass].push_back(::GetPixel(dc, x, y));
+        ::DeleteDC(dc);
+        ::DeleteObject(bitmap);
+    }
+    std::vector<std::pair<POINT, COLORREF>> pixels;
+    for (int i = 0; i < 256; ++i)
+        if (over[0][static_cast<size_t>(i)] == over[1][static_cast<size_t>(i)])
+            pixels.push_back({POINT{i % 16, i / 16}, over[0][static_cast<size_t>(i)]});
+    return pixels;
+}
+
+TEST_F(StartUpTest, TheFirstWindowShowsTheProgramIconAtTheLeftOfItsCaption)
+{
+    CMainFrame& frame = start();
+    HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_FRAME));
+    ASSERT_NE(icon, nullptr);
+    const auto pixels = smallIconPixels(icon);
+    ASSERT_GT(pixels.size(), 100U);
+    // Somewhere in the caption's left end, all of the small picture is shown.
+    const int captionTop = ::GetSystemMetrics(SM_CYFRAME);
+    bool found = false;
+    for (int top = 0; top <= captionTop + 4 && !found; ++top)
+        for (int left = 0; left <= captionTop + 4 && !found; ++left)
+            found = std::ranges::all_of(pixels, [&](const auto& p) {
+                return driver.windowPixel(frame, left + p.first.x, top + p.first.y) == p.second;
+            });
+    EXPECT_TRUE(found);
 }
 
 TEST_F(StartUpTest, InSwedishTheViewsAndColumnsHaveTheirSwedishNames)

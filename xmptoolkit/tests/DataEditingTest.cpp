@@ -238,11 +238,13 @@ TEST(ChangeStampTest, StampsAreReadFromADescriptionWithAnId)
 TEST(ChangeStampTest, EveryListedPathReadsItsStamp)
 {
     // Stamp paths read from a packet are kept as written; the listing gives them back and each
-    // must read its stamp, also when the text reads as no path at all.
+    // must read its stamp, also when the text reads as no path at all or names an item of an
+    // array (whose changes are otherwise stamped on the array).
     const std::string packet = R"(<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'
  xmlns:iX='http://ns.adobe.com/iX/1.0/' xmlns:dc='http://purl.org/dc/elements/1.1/'>
  <rdf:Description dc:format='f'><dc:title><rdf:Alt><rdf:li xml:lang='x-default'>t</rdf:li></rdf:Alt></dc:title>
-  <dc:source rdf:parseType='Resource'><dc:part>p</dc:part></dc:source></rdf:Description>
+  <dc:source rdf:parseType='Resource'><dc:part>p</dc:part></dc:source>
+  <dc:subject><rdf:Bag><rdf:li>a</rdf:li><rdf:li>b</rdf:li></rdf:Bag></dc:subject></rdf:Description>
  <rdf:Description rdf:ID='http://purl.org/dc/elements/1.1/'><iX:changes><rdf:Bag>
   <rdf:li>format,2006-01-09T10:05:03Z,1,s</rdf:li>
   <rdf:li>title/*[@xml:lang='en/GB'],2006-01-09T10:05:04Z,2,s</rdf:li>

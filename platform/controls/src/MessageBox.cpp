@@ -52,7 +52,27 @@ struct BoxState {
     bool canCancel = false;
     bool okOnly = false;
     int defaultId = IDOK;
+    HICON icon = nullptr;
 };
+
+constexpr int kIconId = 20;
+
+// The system icon that goes with the style's icon bits, or none.
+HICON iconFor(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return LoadIconA(nullptr, IDI_HAND);
+    case MB_ICONQUESTION:
+        return LoadIconA(nullptr, IDI_QUESTION);
+    case MB_ICONEXCLAMATION:
+        return LoadIconA(nullptr, IDI_EXCLAMATION);
+    case MB_ICONASTERISK:
+        return LoadIconA(nullptr, IDI_ASTERISK);
+    default:
+        return nullptr;
+    }
+}
 
 INT_PTR boxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -61,6 +81,8 @@ INT_PTR boxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         // The default button starts with the focus.
         const auto* state = reinterpret_cast<const BoxState*>(lParam);
+        if (state->icon)
+            SendDlgItemMessageA(dialog, kIconId, STM_SETICON, reinterpret_cast<WPARAM>(state->icon), 0);
         SendMessageA(dialog, DM_SETDEFID, static_cast<WPARAM>(state->defaultId), 0);
         SetFocus(GetDlgItem(dialog, state->defaultId));
         return FALSE;
@@ -130,7 +152,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     const std::string title = caption ? caption : "Error";
     const bool swedish = platform::user::interfaceLanguage() == platform::user::Language::Swedish;
     const std::vector<Choice> choices = choicesFor(type);
-    const bool withIcon = (type & MB_ICONMASK) != 0;
+    HICON icon = iconFor(type);
+    const bool withIcon = icon != nullptr;
 
     constexpr int kButtonWidth = 50;
     constexpr int kButtonHeight = 14;
@@ -140,15 +163,17 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     const int buttonsWidth = static_cast<int>(choices.size()) * (kButtonWidth + kGap) - kGap;
     const int width = std::max<int>(iconWidth + body.cx + 2 * 10, buttonsWidth + 2 * 10);
     const int textTop = 10;
-    const int buttonsTop = textTop + std::max<int>(body.cy, withIcon ? 20 : 0) + 10;
+    const int buttonsTop = textTop + std::max<int>(body.cy, withIcon ? 22 : 0) + 10;
     const int height = buttonsTop + kButtonHeight + 8;
 
     DialogTemplateWriter writer(
         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, RECT{0, 0, width, height}, title);
+    // A short text stands level with the middle of the icon beside it.
+    const int textOffset = withIcon ? std::max<int>(0, (22 - body.cy) / 2) : 0;
     if (withIcon)
-        writer.control(WC_STATICA, "", 20, SS_ICON | WS_VISIBLE, RECT{10, textTop, 30, textTop + 20});
+        writer.control(WC_STATICA, "", kIconId, SS_ICON | WS_VISIBLE, RECT{10, textTop, 32, textTop + 22});
     writer.control(WC_STATICA, message, 0xFFFF, SS_LEFT | SS_NOPREFIX | WS_VISIBLE | WS_GROUP,
-        RECT{10 + iconWidth, textTop, width - 10, textTop + body.cy});
+        RECT{10 + iconWidth, textTop + textOffset, width - 10, textTop + textOffset + body.cy});
     const UINT defaultIndex = std::min<UINT>((type & MB_DEFMASK) >> 8, static_cast<UINT>(choices.size() - 1));
     int x = (width - buttonsWidth) / 2;
     for (size_t i = 0; i < choices.size(); ++i) {
@@ -164,6 +189,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     state.canCancel = std::ranges::any_of(choices, [](const Choice& c) { return c.id == IDCANCEL; });
     state.okOnly = choices.size() == 1;
     state.defaultId = choices[defaultIndex].id;
+    state.icon = icon;
     if (type & MB_ICONMASK)
         MessageBeep(type & MB_ICONMASK);
     auto answer = static_cast<int>(platform::user::modalDialogOfKind(platform::user::ModalKind::MessageBox, 0,

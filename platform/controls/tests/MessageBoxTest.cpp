@@ -72,4 +72,77 @@ TEST_F(MessageBoxes, AnUnansweredQuestionGetsTheCautiousAnswer)
     EXPECT_EQ(driver.display().beeps().back(), MB_ICONEXCLAMATION);
 }
 
+// How many pixels of a colour the screen has in a rectangle.
+int countOnScreen(const platform::display::TestDriver& driver, RECT r, COLORREF colour)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += driver.screenPixel(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+TEST_F(MessageBoxes, AnIconStyleShowsItsIconLeftOfTheText)
+{
+    constexpr COLORREF kRed = RGB(255, 0, 0);
+    constexpr COLORREF kYellow = RGB(255, 255, 0);
+    constexpr COLORREF kBlue = RGB(0, 0, 255);
+    struct Case {
+        UINT type;
+        LPCSTR icon; // the system icon it shows, or none
+        COLORREF colour; // a colour of that icon the box has nowhere else
+    };
+    const Case cases[] = {
+        {MB_YESNOCANCEL | MB_ICONQUESTION, IDI_QUESTION, kBlue},
+        {MB_OK | MB_ICONWARNING, IDI_WARNING, kYellow},
+        {MB_OK | MB_ICONERROR, IDI_ERROR, kRed},
+        {MB_OK | MB_ICONINFORMATION, IDI_INFORMATION, kBlue},
+        {MB_OK, nullptr, kYellow},
+        {MB_YESNO, nullptr, kRed},
+    };
+    RECT iconPlace{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        HICON shown = nullptr;
+        RECT icon{};
+        RECT text{};
+        int inIcon = 0;
+        int inBox = 0;
+        driver.display().answerModal(0, "Kavel", [&](HWND box) {
+            RedrawWindow(box, nullptr, nullptr,
+                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            if (HWND picture = GetDlgItem(box, 20)) {
+                shown = reinterpret_cast<HICON>(SendMessageA(picture, STM_GETICON, 0, 0));
+                GetWindowRect(picture, &icon);
+                MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&icon), 2);
+                RECT onScreen;
+                GetWindowRect(picture, &onScreen);
+                inIcon = countOnScreen(driver, onScreen, c.colour);
+            }
+            GetWindowRect(GetDlgItem(box, 0xFFFF), &text);
+            MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&text), 2);
+            RECT whole;
+            GetWindowRect(box, &whole);
+            inBox = countOnScreen(driver, whole, c.colour);
+            driver.key(VK_ESCAPE);
+        });
+        MessageBoxA(
+            parent, "The file could not be saved.\nDo you want to save the changes ?", "Kavel", c.type);
+        ASSERT_FALSE(IsRectEmpty(&text)) << "the text is there";
+        if (c.icon) {
+            EXPECT_EQ(shown, LoadIconA(nullptr, c.icon));
+            EXPECT_GE(icon.right - icon.left, GetSystemMetrics(SM_CXICON)) << "room for the whole icon";
+            EXPECT_GE(icon.bottom - icon.top, GetSystemMetrics(SM_CYICON));
+            EXPECT_GT(inIcon, 30) << "the icon is drawn in its place";
+            EXPECT_EQ(inBox, inIcon) << "and nowhere else";
+            EXPECT_GE(text.left, icon.right) << "the text stands beside the icon, not over it";
+            iconPlace = icon;
+        } else {
+            EXPECT_EQ(shown, nullptr);
+            EXPECT_EQ(inBox, 0) << "no icon drawn";
+            EXPECT_EQ(text.left, iconPlace.left) << "the text takes the icon's place at the left";
+        }
+    }
+}
+
 } // namespace

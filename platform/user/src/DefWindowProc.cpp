@@ -203,6 +203,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETICON: {
         HICON old = wParam == 0 ? w->smallIcon : w->bigIcon;
         (wParam == 0 ? w->smallIcon : w->bigIcon) = reinterpret_cast<HICON>(lParam);
+        // The caption shows the icon.
+        if (IsWindowVisible(window))
+            RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         return reinterpret_cast<LRESULT>(old);
     }
     case WM_GETICON:

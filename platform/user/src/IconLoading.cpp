@@ -1,4 +1,5 @@
 #include "IconFile.h"
+#include "StockIcons.h"
 #include "platform/gdi_surface.h"
 #include "platform/user.h"
 
@@ -51,26 +52,13 @@ HICON makeIcon(const IconImage& image, bool isIcon, bool shared)
     return result;
 }
 
-// The system's icons: a framed square in a colour of its own, recognisable in screenshots.
+// The system's icons, made once and shared.
 HICON standardIcon(WORD id)
 {
     static std::map<WORD, HICON> made;
     HICON& slot = made[id];
-    if (slot)
-        return slot;
-    const uint32_t colours[] = {0xFF3A6EA5, 0xFFC00000, 0xFF0050C0, 0xFFE0B000, 0xFF0070C0};
-    const uint32_t fill = colours[(id - IDI_APPLICATION_ID) % 5];
-    IconImage image;
-    image.width = image.height = 32;
-    image.hotspot = POINT{16, 16};
-    image.pixels.assign(32 * 32, fill);
-    image.transparent.assign(32 * 32, 0);
-    for (int i = 0; i < 32; ++i)
-        for (int k : {0, 31}) {
-            image.pixels[static_cast<size_t>(k * 32 + i)] = 0xFF000000;
-            image.pixels[static_cast<size_t>(i * 32 + k)] = 0xFF000000;
-        }
-    slot = makeIcon(image, true, true);
+    if (!slot)
+        slot = makeIcon(stockIconImage(id), true, true);
     return slot;
 }
 

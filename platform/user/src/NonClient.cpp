@@ -290,7 +290,11 @@ void paintNonClient(HWND hwnd, HDC dc)
         const bool active = ui().active == hwnd;
         fill(dc, RECT{f.caption.left, f.caption.top, f.caption.right, f.caption.bottom + 1}, COLOR_BTNFACE);
         fill(dc, f.caption, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-        HICON icon = w->smallIcon ? w->smallIcon : w->cls->smallIcon ? w->cls->smallIcon : w->cls->icon;
+        // The window's own icons come before its class's; a big one alone is shown shrunk.
+        HICON icon = w->smallIcon ? w->smallIcon
+            : w->bigIcon          ? w->bigIcon
+            : w->cls->smallIcon   ? w->cls->smallIcon
+                                  : w->cls->icon;
         if (icon && !IsRectEmpty(&f.icon))
             DrawIconEx(dc, f.icon.left, f.icon.top, icon, 16, 16, 0, nullptr, DI_NORMAL);
         RECT text = f.caption;

@@ -80,7 +80,8 @@ public:
     Document* getOwnerDocument() const;
     bool hasChildNodes() const { return m_firstChild != nullptr; }
     // The number of children, and a number that changes whenever a child is added or removed
-    // (so that index lookups may remember where they were).
+    // (so that index lookups may remember where they were). The numbers are not given twice
+    // within one document; another document may give the same.
     size_t childCount() const { return m_childCount; }
     uint64_t childVersion() const { return m_childVersion; }
 

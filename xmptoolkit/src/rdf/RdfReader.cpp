@@ -234,15 +234,12 @@ void RdfReader::unregisterNamespaces()
 
 // ---- The current tree and its cursor -----------------------------------------------------
 
-NormTree* RdfReader::currentTree() const
+NormTree* RdfReader::findTree() const
 {
-    // Asked several times per element: the answer is kept until the key or the trees change.
-    if (!m_treeKnown) {
-        const TreeMap& trees = m_byID ? m_idTrees : m_schemaTrees;
-        const auto found = trees.find(m_byID ? m_currentID : m_currentNS);
-        m_tree = found == trees.end() ? nullptr : found->second.get();
-        m_treeKnown = true;
-    }
+    const TreeMap& trees = m_byID ? m_idTrees : m_schemaTrees;
+    const auto found = trees.find(m_byID ? m_currentID : m_currentNS);
+    m_tree = found == trees.end() ? nullptr : found->second.get();
+    m_treeKnown = true;
     return m_tree;
 }
 

@@ -112,8 +112,10 @@ private:
     void popLanguageScope();
     const std::string& language() const;
 
-    // The current tree and its cursor.
-    NormTree* currentTree() const;
+    // The current tree and its cursor. Asked several times per element: the answer is kept
+    // until the key or the trees change.
+    NormTree* currentTree() const { return m_treeKnown ? m_tree : findTree(); }
+    NormTree* findTree() const;
     NormTree& ensureTree();
     bool cursorAtTop() const;
     Element* cursor() const;

@@ -229,6 +229,10 @@ Element* NormTree::indexedChild(const Element& element, size_t n)
     const size_t count = element.childCount();
     if (n == 0 || n > count)
         throw xmp_bad_number();
+    // Versions are counted per document: what is remembered holds only for this tree's own
+    // elements.
+    if (&element.arena() != &m_document->arena())
+        return childAt(element, n);
     // Items are mostly read in order: start from the child read last when the children have
     // not changed since, or from the nearer end. Reading about at random in a long array takes
     // the array's children into a table once, so that no read walks far.
