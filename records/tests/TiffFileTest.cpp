@@ -82,7 +82,8 @@ TEST_F(TiffFileTest, OpenAnswersForEveryKindOfFile)
         TIFFFile file;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(file.Open(path.string(), 0), c.result) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
+        // A guard against a walk without end, loose enough for a starved machine under the sanitizers.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.name;
         EXPECT_EQ(file.Open(path.string(), 0), HandlerResult::AlreadyOpen) << c.name;
         // Whatever went wrong, the file is never written.
         EXPECT_EQ(

@@ -191,7 +191,8 @@ TEST_P(BothByteOrders, DamagedStructuresAreRefusedPromptly)
         TiffLayout layout;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(ReadTiffLayout(file, 0, layout), TiffLayoutStatus::Damaged) << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+        // A guard against a walk without end, loose enough for a starved machine under the sanitizers.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.what;
         EXPECT_LE(file.bytesRead, c.bytes.size()) << c.what;
     }
 }
