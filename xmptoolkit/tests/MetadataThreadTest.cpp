@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +53,59 @@ TEST(MetadataThread, ObjectsOnSeveralThreadsReadAndWriteIndependently)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(failures, std::vector<int>(threadCount, 0));
+}
+
+std::string keywordPacket(int count, const std::string& stem)
+{
+    std::string packet = "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                         "<rdf:Description xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:subject><rdf:Bag>";
+    for (int i = 0; i < count; ++i)
+        packet += "<rdf:li>" + stem + std::to_string(i) + "</rdf:li>";
+    return packet + "</rdf:Bag></dc:subject></rdf:Description></rdf:RDF>";
+}
+
+std::string written(XmpMetadata& metadata)
+{
+    metadata.serialize(XmpSerialize::Compact, 0);
+    std::string text;
+    char buffer[4096];
+    while (const size_t count = metadata.readSerialization(buffer, sizeof buffer))
+        text.append(buffer, count);
+    return text;
+}
+
+// A thread's parses reuse the memory of documents it let go, including documents made on other
+// threads and handed over: a later parse reads and writes exactly what one made first does.
+TEST(MetadataThread, DocumentsHandedToAnotherThreadLeaveItsNextParsesIntact)
+{
+    const std::string large = keywordPacket(3000, "keyword ");
+    XmpMetadata first;
+    first.parse(large.data(), large.size(), true);
+    const std::string expected = written(first);
+
+    std::vector<std::unique_ptr<XmpMetadata>> made(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < made.size(); ++t) {
+        threads.emplace_back([t, &made] {
+            const std::string packet = keywordPacket(500 * static_cast<int>(t + 1), "other ");
+            made[t] = std::make_unique<XmpMetadata>();
+            made[t]->parse(packet.data(), packet.size(), true);
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    std::string kept;
+    for (auto& metadata : made) {
+        kept += written(*metadata);
+        metadata.reset();
+    }
+    EXPECT_NE(kept.find("other 1999"), std::string::npos);
+    for (int round = 0; round < 3; ++round) {
+        XmpMetadata again;
+        again.parse(large.data(), large.size(), true);
+        EXPECT_EQ(written(again), expected) << round;
+    }
+    EXPECT_EQ(written(first), expected);
 }
 
 } // namespace
