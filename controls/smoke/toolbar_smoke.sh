@@ -31,14 +31,14 @@ stop() {
     wait "$pid" || fail "the program ended with exit code $?"
 }
 
-# The client area on the screen against the headless rendering; retried briefly while the
-# desktop shows the first frame.
+# The client area on the screen against the headless rendering; retried while the desktop
+# shows the first frame, which a loaded machine can take seconds for, up to $desktop_wait seconds.
 compare_client() {
     local name=$1 reference=$2 layout=$3
     read -r cx cy cw ch < <(grep '^client ' "$work/out.txt" | cut -d' ' -f2-)
     read -r wx wy < <(grep '^window ' "$layout" | cut -d' ' -f2-)
     read -r rx ry _ < <(grep '^client ' "$layout" | cut -d' ' -f2-)
-    for _ in $(seq 20); do
+    for _ in $(seq "$((desktop_wait * 4))"); do
         import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/$name.png" || fail "no screenshot"
         convert "$reference" -crop "${cw}x${ch}+$((rx - wx))+$((ry - wy))" +repage "$work/${name}_reference.png"
         differing=$(compare -metric AE "$work/$name.png" "$work/${name}_reference.png" "$work/${name}_difference.png" 2>&1)

@@ -63,26 +63,29 @@ run_program "$program" "$archive/a.jpg"
 
 record=$(wait_window 'Kavel Record 1 of 1 - a\.jpg') || exit 1
 place_window "$record" "record window"
-sleep 0.5
 
 # The "Bio" tab, second of the sheet's tabs (the window's frame and caption are drawn by the
-# program, so places inside it are fixed).
-# The first click may only make the window the active one, so the tab is clicked twice.
-import -window root "$work/basic.png" || fail "no screenshot of the Basic page"
-xdotool mousemove $((X + 78)) $((Y + 90))
-sleep 0.3
-xdotool click 1
-sleep 0.5
-xdotool click 1
-sleep 1 # the page's painting, for the picture only
-import -window root "$work/bio.png" || fail "no screenshot of the Bio page"
-# The event's row lies where the Basic page has its empty object-information box: the two
-# pictures differ there when the Bio page shows it.
+# program, so places inside it are fixed). The event's row lies where the Basic page has its
+# empty object-information box: that part of the screen changes when the Bio page shows it.
 row="120x14+$((X + 48))+$((Y + 299))"
-convert "$work/basic.png" -crop "$row" "$work/basic_row.png" && convert "$work/bio.png" -crop "$row" "$work/bio_row.png" ||
-    fail "the screenshots cannot be cut"
-changed=$(compare -metric AE "$work/basic_row.png" "$work/bio_row.png" null: 2>&1 | cut -d' ' -f1)
-[ "${changed:-0}" -gt 100 ] 2>/dev/null || fail "the Bio page did not show the event's row ($changed pixels differ)"
+wait_part_still "$row" "the Basic page's object-information box"
+screen_part "$row" "$work/basic_row.png" || fail "no picture of the Basic page's box"
+import -window root "$work/basic.png" || fail "no screenshot of the Basic page"
+# The first click may only make the window the active one: while the page has not come, the
+# tab is clicked again now and then.
+xdotool mousemove $((X + 78)) $((Y + 90))
+bio_shown() {
+    part_changed "$row" "$work/basic_row.png" 100 && return 0
+    clicks=$((clicks + 1))
+    [ $((clicks % 40)) = 1 ] && xdotool click 1
+    return 1
+}
+clicks=0
+wait_until "the Bio page to show the event's row" bio_shown ||
+    fail "the Bio page did not show the event's row ($(pixels_differing "$work/basic_row.png" "$work/part_now.png") pixels differ)"
+wait_part_still "$row" "the Bio page's event row"
+import -window root "$work/bio.png" || fail "no screenshot of the Bio page"
+cp "$work/part_seen.png" "$work/bio_row.png"
 
 # The record window's close box: nothing changed, so it closes without asking.
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1

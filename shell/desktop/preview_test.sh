@@ -49,19 +49,17 @@ leans_to() {
 
 frame=$(wait_window 'Kavel - archive .*') || exit 1
 place_window "$frame" "archive's window"
-sleep 0.5 # the first painting
+wait_drawn $((X + 90)) $((Y + 4 + 19 + 19 + 14)) # the view combo box painted
 
 # The view combo box lies in the toolbar under the menu bar (frame 4, caption 19, menu 19 pixels);
 # a click opens its list of eight views, and a click on the seventh chooses "Preview".
+# A click the program missed on a loaded machine is given again.
 list=""
+list_came() { list=$(comm -13 <(echo "$before") <(visible_windows) | head -n1); [ -n "$list" ]; }
 for try in 1 2 3; do
     before=$(visible_windows)
     xdotool mousemove $((X + 90)) $((Y + 4 + 19 + 19 + 14)) click 1
-    for _ in $(seq "$desktop_steps"); do
-        list=$(comm -13 <(echo "$before") <(visible_windows) | head -n1)
-        [ -n "$list" ] && break 2
-        sleep 0.05
-    done
+    desktop_wait=$(((desktop_wait + 2) / 3)) wait_until "the view list" list_came && break
     echo "try $try: the click did not open the view list"
 done
 [ -n "$list" ] || fail "the view combo box did not open"
@@ -71,10 +69,7 @@ list_y=$(echo "$list_geometry" | grep '^Y=' | cut -d= -f2)
 list_height=$(echo "$list_geometry" | grep '^HEIGHT=' | cut -d= -f2)
 item=$(((list_height - 2) / 8))
 xdotool mousemove $((list_x + 40)) $((list_y + 1 + 6 * item + item / 2)) click 1
-for _ in $(seq "$desktop_steps"); do
-    visible_windows | grep -qx "$list" || break
-    sleep 0.05
-done
+wait_until "the view list to close" window_gone "$list" || fail "the view list did not close"
 
 # The picture box's middle: the bar is 250 pixels high above the status bar (22) and the frame's
 # border (4); its picture box takes its left 230 or so.
@@ -83,18 +78,22 @@ picture_y=$((Y + HEIGHT - 4 - 22 - 125))
 
 # A click on a row (18 pixels below the list's top for the first, 14 per row); the bar fills
 # 700 ms later. Answers once the middle of the picture leans to the channel.
+# The pointer then leaves the list: resting on the row it would, after the hover time, show the
+# row's tip, which lies over the picture box, and a loaded machine can take longer to show the
+# picture than the tip.
+picture_leans() {
+    local colour
+    colour=$(pixel "$picture_x" "$picture_y")
+    [ -n "$colour" ] && leans_to "$colour" "$1"
+}
 show_row() {
-    local row=$1 channel=$2 colour=""
+    local row=$1 channel=$2
     for try in 1 2 3; do
-        xdotool mousemove $((X + 40)) $((Y + 90 + 14 * row)) click 1
-        for _ in $(seq "$desktop_steps"); do
-            colour=$(pixel "$picture_x" "$picture_y")
-            [ -n "$colour" ] && leans_to "$colour" "$channel" && return 0
-            sleep 0.05
-        done
-        echo "try $try: row $row shows no picture in the preview (middle $colour)"
+        xdotool mousemove $((X + 40)) $((Y + 90 + 14 * row)) click 1 mousemove $((X + WIDTH + 100)) $((Y + HEIGHT / 2))
+        desktop_wait=$(((desktop_wait + 2) / 3)) wait_until "row $row's picture in the preview" picture_leans "$channel" && return 0
+        echo "try $try: row $row shows no picture in the preview (middle $(pixel "$picture_x" "$picture_y"))"
     done
-    fail "the preview of row $row never showed its picture (middle $colour)"
+    fail "the preview of row $row never showed its picture (middle $(pixel "$picture_x" "$picture_y"))"
 }
 
 show_row 0 1 # a.jpg: navy to gold, red above the mean in the middle

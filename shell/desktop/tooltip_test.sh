@@ -47,61 +47,67 @@ header_y=$((Y + 73))
 row_y=(0 $((Y + 90)) $((Y + 104)))
 rows_x=$((X + 40))
 wait_drawn "$rows_x" "${row_y[2]}"
-sleep 1 # the metadata worker reads the two records; until it ends the rows have no tip
 
 away() {
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 15))
 }
 
-# Rests the mouse at a point and answers the id of the window that appears within two seconds
-# and stays for a moment ("" when none does): a tip that went again at once is none a person
-# could read.
+# Rests the mouse at a point and answers the id of the window that appears within the given
+# seconds and stays for a moment ("" when none does): a tip that went again at once is none a
+# person could read.
+new_window_stays() {
+    local window
+    for window in $(comm -13 <(echo "$before") <(visible_windows)); do
+        sleep 0.1
+        visible_windows | grep -qx "$window" && came=$window && return 0
+    done
+    return 1
+}
 rest() {
-    local before now window
+    local before came=""
     before=$(visible_windows)
     xdotool mousemove "$1" "$2"
-    for _ in $(seq 40); do
-        now=$(comm -13 <(echo "$before") <(visible_windows))
-        for window in $now; do
-            sleep 0.1
-            visible_windows | grep -qx "$window" && echo "$window" && return 0
-        done
-        sleep 0.05
-    done
+    desktop_wait=$3 wait_until "a tip at $1,$2" new_window_stays 2>/dev/null
+    echo "$came"
 }
 
 # Waits for a window to leave the screen.
 wait_gone() {
-    for _ in $(seq "$desktop_steps"); do
-        visible_windows | grep -qx "$1" || return 0
-        sleep 0.05
-    done
-    fail "the tip did not go when the mouse left the list"
+    wait_until "the tip to go" window_gone "$1" || fail "the tip did not go when the mouse left the list"
 }
 
-# The tip of a row: rests on it (a loaded machine gets three tries), checks its colour, keeps a
-# screenshot, and leaves its geometry in TIP_X, TIP_Y, TIP_WIDTH and TIP_HEIGHT.
+# The tip's body is the frame's light blue, 12 % transparent over the white list: bluer than
+# grey. Until the tip is painted its window shows black.
+tip_pixel() { import -window root -crop "1x1+$((TIP_X + TIP_WIDTH - 30))+$((TIP_Y + TIP_HEIGHT / 2))" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}'; }
+tip_light_blue() {
+    local pixel red blue
+    pixel=$(tip_pixel)
+    [ -n "$pixel" ] || return 1
+    red=$((16#${pixel:1:2})) blue=$((16#${pixel:5:2}))
+    [ "$blue" -ge 240 ] && [ "$((blue - red))" -ge 20 ]
+}
+
+# The tip of a row: rests on it, checks its colour, keeps a screenshot, and leaves its geometry
+# in TIP_X, TIP_Y, TIP_WIDTH and TIP_HEIGHT. The rows have no tip until the metadata worker has
+# read the records, which a loaded machine takes a while for: the mouse goes away and rests on
+# the row again (each rest waiting five seconds for the tip) until the tip comes or
+# $desktop_wait seconds have passed.
 row_tip() {
-    local row=$1 picture=$2 tip="" try
-    for try in 1 2 3; do
+    local row=$1 picture=$2 tip="" try start=$SECONDS
+    for try in $(seq 1000); do
         away
         sleep 0.3
-        tip=$(rest "$rows_x" "${row_y[$row]}")
+        tip=$(rest "$rows_x" "${row_y[$row]}" 5)
         [ -n "$tip" ] && break
-        echo "try $try: no tip within two seconds over row $row"
+        echo "try $try: no tip within five seconds over row $row"
+        [ $((SECONDS - start)) -lt "$desktop_wait" ] || break
     done
     [ -n "$tip" ] || fail "resting on row $row showed no tip"
-    sleep 0.3 # the tip's painting, for the picture only
-    import -window root "$work/$picture" || fail "no screenshot of the tip"
     local geometry
     geometry=$(xdotool getwindowgeometry --shell "$tip" 2>/dev/null) || fail "row $row's tip went at once"
     eval "$(echo "$geometry" | sed 's/^/TIP_/')"
-    # The body is the frame's light blue, 12 % transparent over the white list: bluer than grey.
-    local pixel
-    pixel=$(convert "$work/$picture" -crop "1x1+$((TIP_X + TIP_WIDTH - 30))+$((TIP_Y + TIP_HEIGHT / 2))" \
-        -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
-    local red=$((16#${pixel:1:2})) blue=$((16#${pixel:5:2}))
-    [ "$blue" -ge 240 ] && [ "$((blue - red))" -ge 20 ] || fail "row $row's tip is not light blue: $pixel"
+    wait_until "row $row's tip painted light blue" tip_light_blue || fail "row $row's tip is not light blue: $(tip_pixel)"
+    import -window root "$work/$picture" || fail "no screenshot of the tip"
     away
     wait_gone "$tip"
 }
@@ -113,7 +119,7 @@ marked="${TIP_WIDTH}x${TIP_HEIGHT}"
 [ "$plain" = "$marked" ] || fail "the tags of b.jpg's Headline changed its tip: $marked, a.jpg's $plain"
 
 sleep 0.3
-tip=$(rest $((X + 300)) "$header_y")
+tip=$(rest $((X + 300)) "$header_y" 2)
 [ -z "$tip" ] || fail "resting on the header showed a window: $(xdotool getwindowname "$tip")"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 

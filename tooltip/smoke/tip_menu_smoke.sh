@@ -34,13 +34,14 @@ done
 # come from the same drawing code into a 32-bit virtual screen, which the desktop shows without
 # conversion on its 24-bit screen: any differing pixel is a fault (a stale capture of the screen
 # beneath, a wrong outline, a paint that never reached the desktop), so the tolerance is none.
-# The desktop may take a moment to show a window's last paint; the comparison is retried briefly.
+# The desktop may take a moment to show a window's last paint (seconds on a loaded machine); the
+# comparison is retried for up to $desktop_wait seconds.
 compare_window() {
     local name=$1 x y w h differing=
     read -r x y w h < <(grep "^$name " "$work/out.txt" | tail -n1 | cut -d' ' -f2-)
     [ "$name $x $y $w $h" = "$(grep "^$name " "$work/reference.txt")" ] \
         || fail "the $name lies at $x $y $w $h, on the headless display at $(grep "^$name " "$work/reference.txt")"
-    for _ in $(seq 20); do
+    for _ in $(seq "$((desktop_wait * 4))"); do
         import -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/${name}_screen.png" || fail "no screenshot"
         differing=$(compare -metric AE "$work/${name}_screen.png" "$work/$name.png" "$work/${name}_difference.png" 2>&1)
         [ "$differing" = "0" ] && return 0
@@ -56,8 +57,15 @@ wait_for "$(grep '^tip ' "$work/reference.txt")"
 compare_window tip
 
 # The click on "File": the tip goes and the pop-up opens in the look.
+# Under heavy load a click on "File" was once seen to leave the bar with its item lit and no
+# pop-up (about one run in 150, cause not found): while no pop-up has been reported, the click is
+# given again, at most twice, and said so.
 read -r mx my mw mh < <(grep '^menu ' "$work/out.txt" | cut -d' ' -f2-)
-xdotool mousemove $((mx + mw / 2)) $((my + mh / 2)) click 1
+for try in 1 2 3; do
+    xdotool mousemove $((mx + mw / 2)) $((my + mh / 2)) click 1
+    desktop_wait=$(((desktop_wait + 2) / 3)) wait_until "the pop-up" said_start 'popup ' && break
+    echo "try $try: the click on \"File\" opened no pop-up"
+done
 wait_for "$(grep '^popup ' "$work/reference.txt")"
 compare_window popup
 

@@ -7,7 +7,10 @@ here=$(dirname "${BASH_SOURCE[0]}")
 rm -rf "$work" && mkdir -p "$work"
 source "$here/xvfb.sh"
 
+# Its report goes to the error output, so that a wait that fails inside $(...), such as
+# `id=$(wait_window ...) || exit 1`, still shows it.
 fail() {
+    exec >&2
     echo "FAIL: $*"
     import -window root "$work/failure.png" 2>/dev/null && echo "the screen then: $work/failure.png"
     echo "--- windows shown"; xdotool search --onlyvisible --name '' getwindowname %@ 2>/dev/null
@@ -125,6 +128,48 @@ drawn_at() {
 }
 wait_drawn() {
     wait_until "the program's pixels at $1,$2" drawn_at "$1" "$2" || fail "nothing was drawn at $1,$2"
+}
+
+# A part of the screen ("WxH+X+Y") as a picture file.
+screen_part() { import -window root -crop "$1" +repage "$2" 2>/dev/null; }
+# How many pixels two pictures of the same size differ in.
+pixels_differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1; }
+
+# A part of the screen that differs from a picture of it (taken with screen_part) in more than
+# N pixels: a page or a pop-up came there.
+part_changed() {
+    local differ
+    screen_part "$1" "$work/part_now.png" || return 1
+    differ=$(pixels_differing "$2" "$work/part_now.png")
+    [ "${differ:-0}" -gt "$3" ] 2>/dev/null
+}
+# Waits up to $desktop_wait seconds for a part of the screen to differ from a picture of it in
+# more than N pixels, with what it waits for last.
+wait_part_changed() {
+    wait_until "$4" part_changed "$1" "$2" "$3" || fail "never came: $4 ($(pixels_differing "$2" "$work/part_now.png") pixels differ)"
+}
+
+# A part of the screen that has been painted and stays so: not the black of an empty X screen,
+# and the same pixels on three looks in a row, so that a picture taken of it is not one half
+# painted.
+part_seen=""
+part_looks=0
+part_still() {
+    screen_part "$1" "$work/part_look.png" || return 1
+    if [ -n "$part_seen" ] && [ "$(pixels_differing "$work/part_seen.png" "$work/part_look.png")" = 0 ]; then
+        part_looks=$((part_looks + 1))
+    else
+        part_looks=1
+    fi
+    mv -f "$work/part_look.png" "$work/part_seen.png"
+    part_seen=1
+    [ "$part_looks" -ge 3 ] || return 1
+    [ "$(convert "$work/part_seen.png" -format '%[fx:maxima.r+maxima.g+maxima.b]' info: 2>/dev/null)" != 0 ]
+}
+# Waits up to $desktop_wait seconds for a part of the screen to be painted and stay so.
+wait_part_still() {
+    part_seen=""
+    wait_until "$2 to be painted and stay so" part_still "$1" || fail "$2 was never painted to the end"
 }
 
 visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }

@@ -8,9 +8,21 @@ work=$2
 source "$(dirname "$0")/desktop_session.sh"
 
 start_program
-sleep 1 # let the first painting settle
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# The start (its first painting, the libraries it loads late) is over once a whole second
+# passes without a tick of processor time; a loaded machine can stretch it over seconds, which
+# must not be counted as idle time.
+settled_ticks=""
+start_over() {
+    local now
+    now=$(cpu_ticks) || return 1
+    [ "$now" = "$settled_ticks" ] && return 0
+    settled_ticks=$now
+    sleep 1
+    return 1
+}
+wait_until "the program's start to be over" start_over || fail "the program never went idle"
 before=$(cpu_ticks)
 sleep 10
 after=$(cpu_ticks)

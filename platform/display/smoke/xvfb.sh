@@ -32,9 +32,13 @@ xvfb_stop() {
 }
 trap xvfb_stop EXIT
 
-# Xvfb picks the display number itself and writes it to the given descriptor.
+# Xvfb picks the display number itself and writes it to the given descriptor. Without -noreset
+# the server starts over each time its last client goes: the scripts' short-lived xdotool and
+# import connections come and go all the time, and a program that connects while the server
+# starts over is refused (it then finds no desktop and ends), which a loaded machine makes
+# likely enough to be seen.
 xvfb_number_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xvfb_number_file" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$xvfb_number_file" 2>/dev/null &
 XVFB_PID=$!
 xvfb_started_pids+=("$XVFB_PID")
 for _ in $(seq "$desktop_steps"); do
