@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace XmpKit;
 
 namespace {
@@ -145,6 +147,51 @@ TEST_F(SerializeTest, LanguagesAndResourcesKeepTheirForms)
     EXPECT_TRUE(back.get(Ns::DC, "coverage", source, form));
     EXPECT_EQ(source, "<b>x</b>");
     EXPECT_EQ(form, XmpValueForm::Xml);
+}
+
+// A resource value writes its qualifiers as attributes of its own tag, so an edit that would
+// give one of them a field, an item or an array is refused and changes nothing; plain
+// qualifiers are still made and read back.
+TEST_F(SerializeTest, QualifiersOfAResourceValueStayPlain)
+{
+    const std::string lang = "xml:lang", none;
+    const std::function<void(XmpMetadata&)> refused[] = {
+        // The fault a client found: the title is made a resource, then an array is made below it.
+        [&](XmpMetadata& m) { m.createFirstQualifiedItem(Ns::DC, "title/q", "", lang, none, true, 1); },
+        [](XmpMetadata& m) { m.createFirstItem(Ns::DC, "title/q", "v", XmpContainerKind::Unordered); },
+        [](XmpMetadata& m) { m.createFirstItem(Ns::DC, "title/dc:note/q", "", XmpContainerKind::Ordered); },
+        [](XmpMetadata& m) { m.set(Ns::DC, "title/q/r", "v"); },
+        [](XmpMetadata& m) { m.set(Ns::DC, "title/dc:note/r", "v"); },
+        [](XmpMetadata& m) { m.set(Ns::DC, "title/q[@xml:lang='en']/r", "v"); },
+    };
+    for (const bool aliases : {true, false}) {
+        for (size_t i = 0; i < std::size(refused); ++i) {
+            XmpMetadata edited;
+            edited.setFeature(XmpFeature::AliasProcessing, aliases);
+            edited.set(Ns::DC, "title", "urn:t", XmpValueForm::Resource);
+            edited.set(Ns::DC, "title/dc:note", "n");
+            const std::string before = serialized(edited, XmpSerialize::Pretty);
+            EXPECT_THROW(refused[i](edited), xmp_bad_path) << aliases << " " << i;
+            EXPECT_EQ(serialized(edited, XmpSerialize::Pretty), before) << aliases << " " << i;
+        }
+    }
+
+    // What may be made below a resource value is still made, and comes back.
+    metadata.set(kTestNS, "Link", "urn:t", XmpValueForm::Resource);
+    metadata.set(kTestNS, "Link/st:Note", "n");
+    metadata.set(kTestNS, "Link/Other[@xml:lang='en']", "o");
+    metadata.set(kTestNS, "Source", "urn:s", XmpValueForm::Resource | XmpValueForm::InValue);
+    metadata.set(kTestNS, "Source/st:Note/st:Part", "p");
+    for (const uint32_t format : {XmpSerialize::Pretty, XmpSerialize::Compact}) {
+        const std::string text = serialized(metadata, format);
+        XmpMetadata back;
+        back.parse(text.data(), text.size(), true);
+        EXPECT_EQ(value(back, kTestNS, "Link"), "urn:t") << text;
+        EXPECT_EQ(value(back, kTestNS, "Link/Note"), "n") << text;
+        EXPECT_EQ(value(back, kTestNS, "Link/Other"), "o") << text;
+        EXPECT_EQ(value(back, kTestNS, "Source"), "urn:s") << text;
+        EXPECT_EQ(value(back, kTestNS, "Source/Note/Part"), "p") << text;
+    }
 }
 
 TEST_F(SerializeTest, ValuesWithLineBreaksTabsAndControlsReadBack)

@@ -2,11 +2,75 @@
 // operations decode once at their boundary.
 #include "metadata/Data.h"
 #include "text/PathText.h"
+#include "tree/PathSteps.h"
 #include "tree/PropertyForms.h"
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpUtility.h"
 
+#include <string_view>
+
 namespace XmpKit {
+namespace {
+
+// A value written as a resource attribute only: its qualifiers go on the same tag as attributes.
+bool isResourceAttributeValue(const Node& node)
+{
+    uint32_t flags = 0;
+    return node.getNodeType() == ELEMENT_NODE && GetValueFlags(static_cast<const Element&>(node), flags)
+        && (flags & XmpValueForm::Resource) && !(flags & (XmpValueForm::Xml | XmpValueForm::InValue));
+}
+
+// A resource value written as an attribute carries its qualifiers as attributes beside it, so
+// each of them must stay a plain value: a field, an item or an array made below one could not
+// be written. Refuses, before anything is made, a create along the path that would put an
+// element two levels or more below such a value; levelsBelowPath counts the elements the
+// caller adds below the path's own node (an array's first item). A path the evaluator refuses
+// anyway is left to it.
+void requireWritableQualifiers(NormTree& schema, const std::string& path, size_t levelsBelowPath)
+{
+    if (path == "/")
+        return;
+    // The deepest node the path reaches as it stands; creation starts below it.
+    Node* reached = &schema.root();
+    size_t levels = levelsBelowPath;
+    bool missing = false;
+    for (size_t start = 0;;) {
+        const size_t slash = path.find('/', start);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        if (!missing) {
+            Node* node = nullptr;
+            try {
+                node = schema.evaluate(false, path.substr(0, end), false);
+            } catch (const std::exception&) {
+                return;
+            }
+            if (node)
+                reached = node;
+            missing = !node;
+        }
+        if (missing) {
+            try {
+                const PathStepView step = ParseStepView(std::string_view(path).substr(start, end - start));
+                if (step.form == PathStep::Form::Name || step.form == PathStep::Form::AttributeEquals)
+                    ++levels;
+            } catch (const std::exception&) {
+                return;
+            }
+        }
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    if (levels == 0)
+        return;
+    size_t depth = 0;
+    for (const Node* node = reached; node && node != &schema.root(); node = node->getParentNode(), ++depth) {
+        if (depth + levels >= 2 && isResourceAttributeValue(*node))
+            throw xmp_bad_path();
+    }
+}
+
+} // namespace
 
 void Data::setNodeValue(const std::string& ns, Node& node, const std::string& value, uint32_t form)
 {
@@ -31,6 +95,7 @@ void Data::createProperty(
     const std::string& ns, const std::string& path, const std::string& value, uint32_t form)
 {
     NormTree& schema = ensureTree(ns);
+    requireWritableQualifiers(schema, path, 0);
     Node* node = schema.find(path, true);
     // "/" selects nothing even here; "" and "*" name no property.
     if (!node || node == &schema.root())
@@ -154,6 +219,8 @@ void Data::createFirstItem(const std::string& ns, const std::string& arrayPath, 
             throw xmp_bad_path();
     }
     NormTree& schema = ensureTree(ns);
+    // The item goes below the array; a field qualifier one level further.
+    requireWritableQualifiers(schema, arrayPath, qualified && !qualifierIsAttribute ? 2 : 1);
     Node* node = schema.find(arrayPath, true);
     // "" and "*" select the schema itself, which is no property: items at the top of a schema
     // would be written as properties named like items, which no reader takes back.
