@@ -684,8 +684,9 @@ void RdfReader::takeResource(const Tag& tag)
     }
 }
 
-bool RdfReader::startDescription(const Tag& tag)
+bool RdfReader::acceptAbout(const Tag& tag)
 {
+    // A description about another resource than the first one met is skipped whole.
     const char* about = findAttribute(tag, Ns::Rdf, "about");
     if (about && *about) {
         if (!m_about.empty() && m_about != about) {
@@ -694,6 +695,13 @@ bool RdfReader::startDescription(const Tag& tag)
         }
         m_about = about;
     }
+    return true;
+}
+
+bool RdfReader::startDescription(const Tag& tag)
+{
+    if (!acceptAbout(tag))
+        return false;
     if (m_state == State::InRDF) {
         const char* id = findAttribute(tag, Ns::Rdf, "ID");
         m_byID = id != nullptr;
@@ -706,14 +714,8 @@ bool RdfReader::startDescription(const Tag& tag)
 
 bool RdfReader::startTypedNode(const Tag& tag, const ExpandedName& name, bool topLevel)
 {
-    const char* about = findAttribute(tag, Ns::Rdf, "about");
-    if (about && *about) {
-        if (!m_about.empty() && m_about != about) {
-            skip(m_depth);
-            return false;
-        }
-        m_about = about;
-    }
+    if (!acceptAbout(tag))
+        return false;
     if (topLevel) {
         const char* id = findAttribute(tag, Ns::Rdf, "ID");
         m_byID = id != nullptr;

@@ -131,6 +131,8 @@ private:
     void skip(int depth);
     void start(const Tag& tag);
     void end(std::string_view name);
+    // False when the tag is about another resource: it is then skipped.
+    bool acceptAbout(const Tag& tag);
     bool startDescription(const Tag& tag);
     bool startTypedNode(const Tag& tag, const ExpandedName& name, bool topLevel);
     void startPropertyLike(const Tag& tag, const ExpandedName& name, bool isItem);
