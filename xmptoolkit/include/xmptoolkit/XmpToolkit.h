@@ -10,8 +10,4 @@ void Initialize();
 void Terminate();
 bool IsInitialized();
 
-// Gives back to the heap what this thread keeps of finished documents for its next one (a
-// bounded amount); a measurement of one parse's memory calls it first.
-void ReleaseSpareMemory();
-
 } // namespace XmpKit

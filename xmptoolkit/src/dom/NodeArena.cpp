@@ -1,24 +1,8 @@
 #include "dom/NodeArena.h"
 
 #include "xmptoolkit/XmpErrors.h"
-#include "xmptoolkit/XmpToolkit.h"
 
-#include <array>
 #include <cstdlib>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KAVEL_ARENA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KAVEL_ARENA_ASAN 1
-#endif
-#endif
-#ifndef KAVEL_ARENA_ASAN
-#define KAVEL_ARENA_ASAN 0
-#endif
-#if KAVEL_ARENA_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace XmpKit {
 namespace {
@@ -38,111 +22,7 @@ size_t hashName(std::string_view name)
     return static_cast<size_t>(hash ^ (hash >> 29));
 }
 
-// Blocks of finished documents, kept for the next document on the same thread: giving them all
-// back at once lets the C library return the top of the heap to the system, and the next parse
-// then faults every page in again. Bounded by about what the document of a very large packet
-// takes; blocks are plain heap memory, so one freed on another thread than its arena's just joins
-// that thread's store. Under the address sanitizer a kept block is poisoned, so a node used after
-// its document went is still reported.
-class SpareBlocks {
-public:
-    SpareBlocks() = default;
-    ~SpareBlocks()
-    {
-        t_gone = true;
-        clear();
-    }
-    SpareBlocks(const SpareBlocks&) = delete;
-    SpareBlocks& operator=(const SpareBlocks&) = delete;
-
-    void clear() noexcept
-    {
-        for (void*& list : m_lists) {
-            while (list) {
-                unpoison(list, sizeof(void*));
-                void* next = *static_cast<void**>(list);
-                std::free(list);
-                list = next;
-            }
-        }
-        m_held = 0;
-    }
-
-    // Only the sizes the arena makes (kFirstBlock doubled up to kLastBlock) are kept.
-    static size_t slotOf(size_t size)
-    {
-        for (size_t slot = 0, made = kFirstBlock; made <= kLastBlock; ++slot, made *= 2) {
-            if (made == size)
-                return slot;
-        }
-        return kSlots;
-    }
-
-    void* take(size_t size)
-    {
-        const size_t slot = slotOf(size);
-        if (slot == kSlots || !m_lists[slot])
-            return nullptr;
-        void* block = m_lists[slot];
-        unpoison(block, size);
-        m_lists[slot] = *static_cast<void**>(block);
-        m_held -= size;
-        return block;
-    }
-
-    bool keep(void* block, size_t size)
-    {
-        const size_t slot = slotOf(size);
-        if (slot == kSlots || m_held + size > kLimit)
-            return false;
-        *static_cast<void**>(block) = m_lists[slot];
-        m_lists[slot] = block;
-        m_held += size;
-        poison(block, size);
-        return true;
-    }
-
-    // True once the thread's store is gone (a document destroyed late in thread exit).
-    static bool gone() { return t_gone; }
-
-private:
-    static void poison([[maybe_unused]] void* block, [[maybe_unused]] size_t size)
-    {
-#if KAVEL_ARENA_ASAN
-        ASAN_POISON_MEMORY_REGION(block, size);
-#endif
-    }
-    static void unpoison([[maybe_unused]] void* block, [[maybe_unused]] size_t size)
-    {
-#if KAVEL_ARENA_ASAN
-        ASAN_UNPOISON_MEMORY_REGION(block, size);
-#endif
-    }
-
-    static constexpr size_t kSlots = 5;
-    static constexpr size_t kLimit = 4096 * 1024;
-    static_assert(kFirstBlock << (kSlots - 1) == kLastBlock);
-
-    static thread_local bool t_gone;
-    std::array<void*, kSlots> m_lists{};
-    size_t m_held = 0;
-};
-
-thread_local bool SpareBlocks::t_gone = false;
-
-SpareBlocks& spareBlocks()
-{
-    thread_local SpareBlocks spare;
-    return spare;
-}
-
 } // namespace
-
-void ReleaseSpareMemory()
-{
-    if (!SpareBlocks::gone())
-        spareBlocks().clear();
-}
 
 NodeArena::~NodeArena()
 {
@@ -150,11 +30,9 @@ NodeArena::~NodeArena()
         if (name)
             name->~basic_string();
     }
-    // The newest blocks go to the store first: they are the largest, and high in the heap.
     while (m_blocks) {
         Block* next = m_blocks->next;
-        if (SpareBlocks::gone() || !spareBlocks().keep(m_blocks, m_blocks->size))
-            std::free(m_blocks);
+        std::free(m_blocks);
         m_blocks = next;
     }
 }
@@ -162,18 +40,15 @@ NodeArena::~NodeArena()
 void* NodeArena::newBlock(size_t bytes)
 {
     m_nextBlockSize = m_nextBlockSize == 0 ? kFirstBlock : std::min(m_nextBlockSize * 2, kLastBlock);
-    const size_t blockSize = std::max(m_nextBlockSize, bytes + sizeof(Block));
-    void* memory = SpareBlocks::gone() ? nullptr : spareBlocks().take(blockSize);
-    if (!memory)
-        memory = std::malloc(blockSize);
+    const size_t blockSize = std::max(m_nextBlockSize, bytes + kGranule);
+    void* memory = std::malloc(blockSize);
     if (!memory)
         throw std::bad_alloc();
     auto* block = static_cast<Block*>(memory);
     block->next = m_blocks;
-    block->size = blockSize;
     m_blocks = block;
-    // The first granules hold the link; nodes start after them, aligned.
-    m_cursor = static_cast<char*>(memory) + sizeof(Block);
+    // The first granule holds the link; nodes start after it, aligned.
+    m_cursor = static_cast<char*>(memory) + kGranule;
     m_end = static_cast<char*>(memory) + blockSize;
     void* storage = m_cursor;
     m_cursor += bytes;

@@ -68,9 +68,7 @@ public:
 private:
     struct Block {
         Block* next;
-        size_t size;
     };
-    static_assert(sizeof(Block) % kGranule == 0);
     struct FreeSlot {
         FreeSlot* next;
     };
