@@ -137,45 +137,20 @@ void Node::deleteChildren()
 {
     if (!m_firstChild)
         return;
-    // Iterative, so that neither long sibling chains nor deep trees grow the stack: the nodes
-    // still to delete are one list linked through their next pointers, and each node's children
-    // are put at its front before the node goes.
-    Node* pending = m_firstChild;
-    m_firstChild = m_lastChild = nullptr;
-    m_childCount = 0;
     m_childVersion = m_arena->nextVersion();
-    while (pending) {
-        Node* node = pending;
-        pending = node->m_next;
-        if (node->m_firstChild) {
-            node->m_lastChild->m_next = pending;
-            pending = node->m_firstChild;
-            node->m_firstChild = node->m_lastChild = nullptr;
-        }
-        delete node;
-    }
+    dropChildren([](Node* node, Node*&) { delete node; });
 }
 
 void Node::abandonChildren() noexcept
 {
-    // The walk of deleteChildren, without destructors or storage handed back.
-    Node* pending = m_firstChild;
-    m_firstChild = m_lastChild = nullptr;
-    m_childCount = 0;
-    while (pending) {
-        Node* node = pending;
-        pending = node->m_next;
-        if (node->m_firstChild) {
-            node->m_lastChild->m_next = pending;
-            pending = node->m_firstChild;
-            node->m_firstChild = node->m_lastChild = nullptr;
-        }
-        // A node made on the heap is not the arena's to drop: it goes as ever.
+    // Without destructors or storage handed back, except for a node made on the heap, which is
+    // not the arena's to drop: it goes as ever.
+    dropChildren([](Node* node, Node*& pending) {
         if (node->m_granules == 0)
             delete node;
         else
             node->abandon(pending);
-    }
+    });
 }
 
 void Node::abandon(Node*&) noexcept

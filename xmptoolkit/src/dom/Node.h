@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace XmpKit {
 
@@ -145,6 +146,27 @@ protected:
     // A document going: the subtree's nodes give up only what they hold outside the arena (long
     // texts); their storage goes with the arena's blocks, so no destructor runs for them.
     void abandonChildren() noexcept;
+    // Unlinks every descendant and hands each to drop(node, pending) once its children are
+    // taken off it. Iterative, so that neither long sibling chains nor deep trees grow the
+    // stack: the nodes still to drop are one list linked through their next pointers, and each
+    // node's children are put at its front before the node goes.
+    template <typename Drop>
+    void dropChildren(Drop drop) noexcept(noexcept(drop(std::declval<Node*>(), std::declval<Node*&>())))
+    {
+        Node* pending = m_firstChild;
+        m_firstChild = m_lastChild = nullptr;
+        m_childCount = 0;
+        while (pending) {
+            Node* node = pending;
+            pending = node->m_next;
+            if (node->m_firstChild) {
+                node->m_lastChild->m_next = pending;
+                pending = node->m_firstChild;
+                node->m_firstChild = node->m_lastChild = nullptr;
+            }
+            drop(node, pending);
+        }
+    }
     // What one node holds outside the arena; nodes it owns besides its children (an element's
     // attributes) are put on the pending list.
     virtual void abandon(Node*& pending) noexcept;
