@@ -225,6 +225,7 @@ bool CImageProperty::SaveRecord()
         setSaveEnabled(true);
         return false;
     }
+    m_sheet.m_page1.SaveHistories();
     m_sheet.ClearModified();
     setSaveEnabled(false);
     showSavedFile();
