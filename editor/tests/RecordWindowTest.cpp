@@ -328,6 +328,41 @@ TEST_F(RecordWindowTest, TheHeaderKeepsItsIconAndPathWhenAnotherWindowIsActive)
     }
 }
 
+// An ampersand in a file's name is part of the path the header shows, not the mark of a
+// keyboard shortcut that would hide it and underline the next letter.
+TEST_F(RecordWindowTest, TheHeaderShowsAPathWithAmpersandsAsItIs)
+{
+    const fs::path file = folder / "a&b&c&d.jpg";
+    makeJpeg(file, 16, 16);
+    CMainFrame& frame = start();
+    list(frame, {file});
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(file);
+    driver.pump();
+    const HWND path = ::GetDlgItem(window.m_hWnd, IDC_RECORD_PATH);
+    EXPECT_EQ(windowText(path), file.string());
+
+    RECT r{};
+    ::GetWindowRect(path, &r);
+    int first = r.right;
+    int last = r.left - 1;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (driver.screenPixel(x, y) != RGB(255, 255, 255)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_LE(first, last) << "the path is drawn";
+    HDC dc = ::GetDC(path);
+    const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(path, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32A(dc, file.c_str(), static_cast<int>(file.string().size()), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(path, dc);
+    // Three ampersands left out would make the drawn text far narrower than the whole path.
+    EXPECT_GE(last - first + 1, extent.cx - 4) << "drawn " << last - first + 1 << " of " << extent.cx;
+}
+
 } // namespace
 
 namespace {
