@@ -15,6 +15,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/Tools.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -231,6 +232,38 @@ TEST(TiffHandler, AFileChangedSinceItWasReadIsNotWritten)
             std::filesystem::remove(kept);
         }
     }
+}
+
+// A file whose entry data lies over the header's pointer to the first directory would have that
+// data changed by a save: the save answers that the file is damaged and leaves it as it was.
+TEST(TiffHandler, AFileWhoseDataLiesOverTheHeaderIsNotWritten)
+{
+    testsupport::TempDir dir;
+    TiffBuilder builder(TiffByteOrder::Little);
+    builder.addPage({builder.text(305, "a scanner's name")});
+    const auto path = dir / "tangled.tif";
+    testsupport::writeBytes(path, builder.build());
+    {
+        PosixFile io;
+        ASSERT_TRUE(io.open(path.string(), PosixFile::Mode::ReadWrite));
+        TiffLayout layout;
+        ASSERT_EQ(ReadTiffLayout(io, 0, layout), TiffLayoutStatus::Complete);
+        const auto& entries = layout.directories[0].entries;
+        const auto name
+            = std::find_if(entries.begin(), entries.end(), [](const TiffEntry& e) { return e.tag == 305; });
+        ASSERT_NE(name, entries.end());
+        uint8_t offset[4];
+        ByteOrder::Write32(offset, 2, layout.order);
+        ASSERT_TRUE(io.writeAt(
+            layout.directories[0].entryOffset(static_cast<size_t>(name - entries.begin())) + 8, offset, 4));
+    }
+    const auto tangled = testsupport::readBytes(path);
+
+    TIFFFile file;
+    ASSERT_EQ(file.Open(path.string(), 0), HandlerResult::Success);
+    setHeadline(file, "H");
+    EXPECT_EQ(file.WriteIfLoaded(), HandlerResult::BadFile);
+    EXPECT_EQ(testsupport::readBytes(path), tangled);
 }
 
 TEST(TiffHandler, UnreadablePacketIsNeverWrittenOver)

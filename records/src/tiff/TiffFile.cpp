@@ -197,8 +197,9 @@ int TIFFFile::WriteXmpData()
         return HandlerResult::Success;
     case TiffPacketWrite::NoRoom:
         return HandlerResult::NotSupported;
-    case TiffPacketWrite::Failed:
     case TiffPacketWrite::Tangled:
+        return HandlerResult::BadFile;
+    case TiffPacketWrite::Failed:
         break;
     }
     return HandlerResult::WriteFailed;
