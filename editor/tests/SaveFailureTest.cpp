@@ -105,12 +105,24 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
     EXPECT_TRUE(window.m_sheet.IsModified());
     EXPECT_TRUE(enabled(window, IDOK));
     EXPECT_TRUE(enabled(window, IDC_RECORD_REVERT));
+    // What a failed save held is not offered again as history, here or in the next window.
+    const HWND headline = ::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_HEADLINE);
+    const auto inHistory = [&] {
+        return ::SendMessageA(
+                   headline, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Kyrkby"))
+            != CB_ERR;
+    };
+    EXPECT_FALSE(inHistory());
+    EXPECT_EQ(std::string(AfxGetApp()->GetProfileString("History_Basic", "Title0", "none")), "none");
+    EXPECT_EQ(std::string(AfxGetApp()->GetProfileString("History_Basic", "Title", "none")), "none");
 
     // "Yes" to saving before Next: the save fails again, and the window stays.
     answerBox("Save", IDYES);
     answerBox("Kavel", IDOK);
     press(window, IDC_RECORD_NEXT);
     EXPECT_EQ(boxTexts.size(), 3u);
+    EXPECT_FALSE(inHistory());
+    EXPECT_EQ(std::string(AfxGetApp()->GetProfileString("History_Basic", "Title0", "none")), "none");
     EXPECT_EQ(window.GetImageData()->m_path, file.string());
     EXPECT_EQ(windowText(::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_HEADLINE)), "Kyrkby");
 
