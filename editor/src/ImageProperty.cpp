@@ -40,6 +40,8 @@ UINT saveFailureReason(int result)
         return IDS_SAVE_FAILED_NOT_READ;
     case 7:
         return IDS_SAVE_FAILED_TOO_LARGE;
+    case 8:
+        return IDS_SAVE_FAILED_WRITE;
     case 10:
         return IDS_SAVE_FAILED_DAMAGED;
     default:
