@@ -1,6 +1,7 @@
 // Whatever a client writes (any path, any value bytes, any order of writes and removals, with
 // or without aliases), the packet the toolkit then serializes must read back: the writer never
-// produces text that it or another reader refuses. The input is read as a list of operations:
+// produces text that it or another reader refuses. A request that is refused changes nothing:
+// the packet written after it is the one written before. The input is read as a list of operations:
 // one byte chooses the operation, the schema and the layout; then a path and a value, each
 // ended by a zero byte.
 #include "xmptoolkit/XmpErrors.h"
@@ -38,6 +39,16 @@ private:
     size_t m_size;
     size_t m_offset = 0;
 };
+
+std::string serialized(XmpMetadata& metadata, uint32_t format, uint32_t newlines)
+{
+    metadata.serialize(format, newlines);
+    std::string packet;
+    char buffer[4095];
+    while (const size_t count = metadata.readSerialization(buffer, sizeof buffer))
+        packet.append(buffer, count);
+    return packet;
+}
 
 void apply(XmpMetadata& metadata, uint8_t choice, const std::string& ns, const std::string& path,
     const std::string& value)
@@ -81,21 +92,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string ns = kSchemas[input.byte() % 4];
         const std::string path = input.text();
         const std::string value = input.text();
+        const std::string before = serialized(metadata, XmpSerialize::Pretty, 0);
+        const bool aliases = metadata.isFeature(XmpFeature::AliasProcessing);
         try {
             apply(metadata, choice, ns, path, value);
         } catch (const xmp_assert_failure&) {
             std::abort(); // no client request may break an internal invariant
         } catch (const std::exception&) {
             // A refused request leaves what was written before.
+            if (serialized(metadata, XmpSerialize::Pretty, 0) != before
+                || metadata.isFeature(XmpFeature::AliasProcessing) != aliases)
+                std::abort();
         }
     }
     for (const uint32_t format : {XmpSerialize::Pretty, XmpSerialize::Compact}) {
         for (const uint32_t newlines : {0u, 3u}) {
-            metadata.serialize(format, newlines);
-            std::string packet;
-            char buffer[4095];
-            while (const size_t count = metadata.readSerialization(buffer, sizeof buffer))
-                packet.append(buffer, count);
+            const std::string packet = serialized(metadata, format, newlines);
             XmpMetadata back;
             back.parse(packet.data(), packet.size(), true); // a refusal escapes: the writer's fault
         }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace XmpKit;
 
 namespace {
@@ -304,6 +306,77 @@ TEST(ChangeStampTest, AStampWithoutKindIsWrittenBackWithTheOthers)
     ASSERT_TRUE(again.getChangeStamp(Ns::DC, "source", time, kind)) << written;
     EXPECT_EQ(kind, 0u);
     EXPECT_EQ(time.counter, 1);
+}
+
+std::string pretty(XmpMetadata& metadata)
+{
+    metadata.serialize(XmpSerialize::Pretty, 0);
+    std::string text;
+    char buffer[4095];
+    while (const size_t count = metadata.readSerialization(buffer, sizeof buffer))
+        text.append(buffer, count);
+    return text;
+}
+
+// Every change stamp with its time and kinds.
+std::string stamps(const XmpMetadata& metadata)
+{
+    std::string out;
+    const std::unique_ptr<XmpPaths> stamped
+        = metadata.enumerateChanged(XmpTimeCompare::Later, ChangeTime{}, 0xFF);
+    std::string ns, path;
+    while (stamped && stamped->hasMorePaths()) {
+        stamped->nextPath(ns, path);
+        ChangeTime time;
+        uint32_t kind = 0;
+        metadata.getChangeStamp(ns, path, time, kind);
+        out += ns + " " + path + " " + std::to_string(time.second) + " " + std::to_string(kind) + "\n";
+    }
+    return out;
+}
+
+// An edit that is refused leaves the object exactly as it was: no property, item, qualifier or
+// alias made on the way to the step that failed, and no change stamp.
+TEST(RefusedEditTest, ARefusedEditChangesNothing)
+{
+    const std::string packet = "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                               "<rdf:Description xmlns:dc='http://purl.org/dc/elements/1.1/'"
+                               " xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>"
+                               "<dc:format rdf:resource='urn:f'/><dc:title><rdf:Alt><rdf:li"
+                               " xml:lang='x-default'>T</rdf:li></rdf:Alt></dc:title>"
+                               "<photoshop:Headline>H</photoshop:Headline></rdf:Description></rdf:RDF>";
+    const struct {
+        const char* what;
+        std::function<void(XmpMetadata&)> edit;
+    } refused[] = {
+        // A client found this one: the language was made on the resource value, then refused.
+        {"qualifier of a resource value", [](XmpMetadata& m) { m.set(Ns::DC, "format/q/@xml:lang", "en"); }},
+        {"the same through its alias", [](XmpMetadata& m) { m.set(Ns::Xap, "Format/q/@xml:lang", "en"); }},
+        {"a bad step after new ones", [](XmpMetadata& m) { m.set(Ns::DC, "coverage/a/*]", "x"); }},
+        {"an index after new steps", [](XmpMetadata& m) { m.set(Ns::DC, "coverage/a/*[2]", "x"); }},
+        {"below an existing value", [](XmpMetadata& m) { m.set(Ns::Photoshop, "Headline/q/*]", "x"); }},
+        {"an array at a bad path",
+            [](XmpMetadata& m) {
+                m.createFirstItem(Ns::DC, "coverage/x/*]", "x", XmpContainerKind::Unordered);
+            }},
+        {"a bad qualifier of a new array",
+            [](XmpMetadata& m) { m.createFirstQualifiedItem(Ns::DC, "coverage", "x", "q/*]", "v", true); }},
+    };
+    TestClock clock;
+    for (const bool stamped : {false, true}) {
+        for (const auto& [what, edit] : refused) {
+            SCOPED_TRACE(std::string(what) + (stamped ? ", stamped" : ""));
+            std::unique_ptr<XmpMetadata> metadata
+                = stamped ? std::make_unique<XmpMetadata>(clock) : std::make_unique<XmpMetadata>();
+            metadata->parse(packet.data(), packet.size(), true);
+            const std::string before = pretty(*metadata);
+            const std::string stampsBefore = stamps(*metadata);
+            EXPECT_THROW(edit(*metadata), xmp_client_fault);
+            EXPECT_EQ(pretty(*metadata), before);
+            EXPECT_TRUE(metadata->isFeature(XmpFeature::AliasProcessing));
+            EXPECT_EQ(stamps(*metadata), stampsBefore);
+        }
+    }
 }
 
 } // namespace

@@ -89,7 +89,9 @@ TEST(RoundTripTest, ReaderFormsKeepTheirPropertiesAndValues)
 // on a description, which flagged the property around it as an rdf:value form without value,
 // a lone Dublin Core alternative holding fields, whose default language the fields took on,
 // a property whose content was passed over, which got no value until it was written empty,
-// and an aliased array given twice, whose second copy the alias pass added again each reading.
+// an aliased array given twice, whose second copy the alias pass added again each reading, and
+// resource values with qualifier attributes, which the pretty layout wrote after rdf:resource,
+// where the reader takes them for qualifiers of a value in an rdf:value element.
 TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
 {
     const char* const fixtures[] = {
@@ -105,6 +107,7 @@ TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
         "fields_in_lone_alternative.xmp",
         "content_passed_over.xmp",
         "array_given_twice.xmp",
+        "resource_qualifiers.xmp",
     };
     for (const char* fixture : fixtures) {
         const std::string text

@@ -194,6 +194,75 @@ TEST_F(SerializeTest, QualifiersOfAResourceValueStayPlain)
     }
 }
 
+// A qualifier of a resource value may take a value form or a language of its own: the value
+// is then written in an rdf:value element, beside which the qualifier keeps them. Attributes
+// the packet has no place for are refused and change nothing.
+TEST_F(SerializeTest, QualifiersOfAResourceValueKeepWhatTheyHold)
+{
+    const struct {
+        const char* what;
+        std::function<void(XmpMetadata&)> edit;
+    } kept[] = {
+        {"xml", [](XmpMetadata& m) { m.set(kTestNS, "Link/st:Note", "<b>n</b>", XmpValueForm::Xml); }},
+        {"resource", [](XmpMetadata& m) { m.set(kTestNS, "Link/st:Note", "urn:n", XmpValueForm::Resource); }},
+        {"in value", [](XmpMetadata& m) { m.set(kTestNS, "Link/st:Note", "n", XmpValueForm::InValue); }},
+        {"both", [](XmpMetadata& m) { m.set(kTestNS, "Link/st:Note", "urn:n", 6); }},
+        {"language",
+            [](XmpMetadata& m) {
+                m.set(kTestNS, "Link/st:Note", "n");
+                m.set(kTestNS, "Link/st:Note/@xml:lang", "fi");
+            }},
+        {"language predicate", [](XmpMetadata& m) { m.set(kTestNS, "Link/st:Note[@xml:lang='fi']", "n"); }},
+    };
+    for (const auto& [what, edit] : kept) {
+        for (const uint32_t format : {XmpSerialize::Pretty, XmpSerialize::Compact}) {
+            SCOPED_TRACE(std::string(what) + (format == XmpSerialize::Pretty ? ", pretty" : ", compact"));
+            XmpMetadata edited;
+            edited.set(kTestNS, "Link", "urn:t", XmpValueForm::Resource);
+            edit(edited);
+            const std::string text = serialized(edited, format);
+            XmpMetadata back;
+            back.parse(text.data(), text.size(), true);
+            for (const char* path : {"Link", "Link/Note", "Link/Note/@xml:lang"}) {
+                std::string wrote = "<missing>", read = "<missing>";
+                uint32_t wroteForm = 9, readForm = 9;
+                edited.get(kTestNS, path, wrote, wroteForm);
+                back.get(kTestNS, path, read, readForm);
+                EXPECT_EQ(read, wrote) << path << "\n" << text;
+                EXPECT_EQ(readForm, wroteForm) << path << "\n" << text;
+            }
+        }
+    }
+
+    const std::function<void(XmpMetadata&)> refused[] = {
+        [](XmpMetadata& m) { m.set(kTestNS, "Link/@st:Kind", "k"); },
+        [](XmpMetadata& m) { m.set(kTestNS, "Link/st:Note/@st:Kind", "k"); },
+        [](XmpMetadata& m) { m.set(kTestNS, "Plain/@st:Kind", "k"); },
+        [](XmpMetadata& m) { m.set(kTestNS, "Plain/@ntree:f", "R"); },
+        [](XmpMetadata& m) { m.set(kTestNS, "@xml:lang", "fi"); },
+        [](XmpMetadata& m) { m.set(kTestNS, "@ns", "urn:other/"); },
+        [](XmpMetadata& m) { m.set(kTestNS, "List/*[1]/@st:Kind", "k"); },
+        [](XmpMetadata& m) { m.set(kTestNS, "List/*[@st:Kind='k']", "v"); },
+        [](XmpMetadata& m) { m.createFirstQualifiedItem(kTestNS, "Alt", "v", "st:Kind", "k", true); },
+    };
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        XmpMetadata edited;
+        edited.set(kTestNS, "Link", "urn:t", XmpValueForm::Resource);
+        edited.set(kTestNS, "Link/st:Note", "n");
+        edited.set(kTestNS, "Plain", "p");
+        edited.createFirstItem(kTestNS, "List", "a", XmpContainerKind::Ordered);
+        const std::string before = serialized(edited, XmpSerialize::Pretty);
+        EXPECT_THROW(refused[i](edited), xmp_bad_path) << i;
+        EXPECT_EQ(serialized(edited, XmpSerialize::Pretty), before) << i;
+        // (the writer leaves such attributes out, so the text alone would not show them)
+        for (const char* attribute :
+            {"Link/@st:Kind", "Link/Note/@st:Kind", "Plain/@st:Kind", "@xml:lang", "List/*[1]/@st:Kind"})
+            EXPECT_EQ(value(edited, kTestNS, attribute), "<missing>") << i << " " << attribute;
+        EXPECT_EQ(value(edited, kTestNS, "Plain/@ntree:f"), "<missing>") << i;
+        EXPECT_EQ(value(edited, kTestNS, "@ns"), kTestNS) << i;
+    }
+}
+
 TEST_F(SerializeTest, ValuesWithLineBreaksTabsAndControlsReadBack)
 {
     const std::string values[] = {

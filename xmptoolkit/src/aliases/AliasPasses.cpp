@@ -703,9 +703,11 @@ private:
             RequireNamespace(mirror.ns);
             m_memo.noteRegistered(mirror.ns);
         }
+        m_data.willChange(mirror.ns);
         auto& array = static_cast<Element&>(*mirror.array);
         const auto& last = static_cast<const Element&>(*array.getLastChild());
-        Element* inserted = array.appendChild(mirror.tree->document().createElement(last.getNodeName()));
+        Element* inserted = mirror.tree->insertNew(
+            array, mirror.tree->document().createElement(last.getNodeName()), nullptr);
         if (!value.empty())
             mirror.tree->setValue(*inserted, value, form);
         m_data.recordChange(mirror.ns, *mirror.tree, array, XmpChangeKind::Set);

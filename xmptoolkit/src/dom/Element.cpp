@@ -145,6 +145,27 @@ void NamedNodeMap::removeNamedItem(std::string_view name)
     throw DOMException(getNamedItem(name) ? DOMException::NOT_SUPPORTED_ERR : DOMException::NOT_FOUND_ERR);
 }
 
+std::unique_ptr<Attr> NamedNodeMap::take(std::string_view name)
+{
+    Attr* previous = nullptr;
+    for (Attr* attribute = m_first; attribute; previous = attribute, attribute = attribute->m_nextAttribute) {
+        if (attribute->getName() != name)
+            continue;
+        if (previous)
+            previous->m_nextAttribute = attribute->m_nextAttribute;
+        else
+            m_first = attribute->m_nextAttribute;
+        if (m_last == attribute)
+            m_last = previous;
+        attribute->m_nextAttribute = nullptr;
+        attribute->released();
+        --m_count;
+        m_cursor = nullptr;
+        return std::unique_ptr<Attr>(attribute);
+    }
+    return nullptr;
+}
+
 Element::Element(Document* ownerDocument, XPString tagName)
     : Element(ownerDocument->arena(), tagName)
 { }

@@ -48,6 +48,9 @@ public:
     std::unique_ptr<Attr> setNamedItem(std::unique_ptr<Attr>&& attribute);
     // Not supported: DOMException 11 when the name is present, 8 when it is not.
     void removeNamedItem(std::string_view name);
+    // The toolkit's own removal (an edit taken back): unlinks the attribute of that name and
+    // hands it to the caller; null when there is none.
+    std::unique_ptr<Attr> take(std::string_view name);
     // Adds an attribute whose name the caller knows to be new (the XML parser has refused
     // duplicates already), without searching the map.
     void appendNew(std::unique_ptr<Attr>&& attribute);
@@ -89,6 +92,11 @@ public:
     // Not supported: DOMException 11.
     void removeAttribute(const XPString& name);
     std::unique_ptr<Attr> removeAttributeNode(Attr* attribute);
+    // The toolkit's own removal (see NamedNodeMap::take).
+    std::unique_ptr<Attr> takeAttribute(std::string_view name)
+    {
+        return m_attributes ? m_attributes->take(name) : nullptr;
+    }
     void normalize();
 
     // The attribute map, or null while the element has no attribute.

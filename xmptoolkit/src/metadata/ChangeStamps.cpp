@@ -26,6 +26,7 @@ void Data::recordChange(const std::string& ns, NormTree& schema, Node& node, uin
         return;
     ChangeTime now;
     clock->now(now);
+    willChangeStamps();
     stamps[ns][path] = {now, kind};
     features &= ~XmpFeature::AutoChangeStamps;
     try {
@@ -85,6 +86,7 @@ void Data::setChangeStamp(
     const bool stamped = schema != stamps.end() && schema->second.count(key);
     if (!stamped && !exists)
         throw xmp_no_match(path);
+    willChangeStamps();
     stamps[ns][key] = {time, kind};
 }
 

@@ -66,6 +66,16 @@ public:
         bool qualifierIsAttribute, uint32_t form);
     void remove(const std::string& ns, const std::string& path);
 
+    // A client's edit is all or nothing (EditUndo.cpp): while one is open, its changes to the
+    // trees are noted (and the stamps copied before their first change), and a refused edit is
+    // taken back.
+    // beginEdit answers false when an edit is open already: the inner one is part of it.
+    bool beginEdit();
+    void endEdit(bool refused) noexcept;
+    // Called before anything changes the tree of ns (or makes it) and before the stamps change.
+    void willChange(const std::string& ns);
+    void willChangeStamps();
+
     // Change stamps (ChangeStamps.cpp).
     void recordChange(const std::string& ns, NormTree& tree, Node& node, uint32_t kind);
     bool getChangeStamp(
@@ -100,6 +110,22 @@ private:
     void createProperty(
         const std::string& ns, const std::string& path, const std::string& value, uint32_t form);
     NormTree& ensureTree(const std::string& ns);
+
+    // What an open edit changed, noted as it changes it.
+    struct EditUndo {
+        bool open = false;
+        uint32_t features = 0;
+        // The trees touched: whether each was there, with its local prefixes as they were.
+        struct Tree {
+            bool existed = false;
+            std::map<std::string, std::string, std::less<>> prefixes;
+        };
+        std::map<std::string, Tree> trees;
+        EditLog log;
+        bool stampsKept = false;
+        std::map<std::string, std::map<std::string, ChangeStamp>> stamps;
+    };
+    EditUndo m_undo;
 
     static constexpr size_t kScanCapacity = 1024;
     static constexpr uint8_t kScanEnded = 7;

@@ -12,14 +12,6 @@
 namespace XmpKit {
 namespace {
 
-// A value written as a resource attribute only: its qualifiers go on the same tag as attributes.
-bool isResourceAttributeValue(const Node& node)
-{
-    uint32_t flags = 0;
-    return node.getNodeType() == ELEMENT_NODE && GetValueFlags(static_cast<const Element&>(node), flags)
-        && (flags & XmpValueForm::Resource) && !(flags & (XmpValueForm::Xml | XmpValueForm::InValue));
-}
-
 // A resource value written as an attribute carries its qualifiers as attributes beside it, so
 // each of them must stay a plain value: a field, an item or an array made below one could not
 // be written. Refuses, before anything is made, a create along the path that would put an
@@ -65,9 +57,33 @@ void requireWritableQualifiers(NormTree& schema, const std::string& path, size_t
         return;
     size_t depth = 0;
     for (const Node* node = reached; node && node != &schema.root(); node = node->getParentNode(), ++depth) {
-        if (depth + levels >= 2 && isResourceAttributeValue(*node))
+        if (depth + levels >= 2 && IsResourceAttributeValue(*node))
             throw xmp_bad_path();
     }
+}
+
+// A qualifier of a resource value written as an attribute is a plain text: one given a value
+// form has the value written in an rdf:value element instead, where the form is kept.
+void keepQualifierWritable(NormTree& schema, Node& node, uint32_t form)
+{
+    if (form != 0 && IsQualifierOfResourceAttribute(node))
+        schema.keepQualifiersWritable(*ParentElement(node));
+}
+
+// Before an attribute the path selects is set: the writer keeps none of the schema itself (the
+// tree's root), and a qualifier of a resource value written as an attribute keeps one only when
+// the value is written in an rdf:value element.
+void prepareAttributeChange(NormTree& schema, const Attr& attribute, const std::string& path)
+{
+    if (attribute.getName() != kLangAttribute)
+        throw xmp_bad_path(); // the value flags, say, are no qualifier
+    const size_t slash = path.rfind('/');
+    Node* owner
+        = schema.evaluate(false, slash == std::string::npos ? std::string() : path.substr(0, slash), false);
+    if (!owner || owner == &schema.root())
+        throw xmp_bad_path();
+    if (IsQualifierOfResourceAttribute(*owner))
+        schema.keepQualifiersWritable(*ParentElement(*owner));
 }
 
 } // namespace
@@ -77,10 +93,12 @@ void Data::setNodeValue(const std::string& ns, Node& node, const std::string& va
     NormTree* schema = tree(ns);
     if (!schema)
         throw xmp_bad_schema();
+    willChange(ns);
     // A path that names no property ("", "*") cannot take a value.
     if (&node == &schema->root())
         throw xmp_bad_path();
     if (node.getNodeType() == ELEMENT_NODE) {
+        keepQualifierWritable(*schema, node, form);
         Element* took = schema->setValue(static_cast<Element&>(node), value, form);
         recordChange(ns, *schema, *took, XmpChangeKind::Set);
         return;
@@ -88,12 +106,13 @@ void Data::setNodeValue(const std::string& ns, Node& node, const std::string& va
     // A path may select the text of a value ("simple/*[last()]"): that is no property.
     if (node.getNodeType() != ATTRIBUTE_NODE)
         throw xmp_bad_path();
-    NormTree::setAttrValue(static_cast<Attr&>(node), value);
+    schema->setAttributeValue(static_cast<Attr&>(node), value);
 }
 
 void Data::createProperty(
     const std::string& ns, const std::string& path, const std::string& value, uint32_t form)
 {
+    willChange(ns);
     NormTree& schema = ensureTree(ns);
     requireWritableQualifiers(schema, path, 0);
     Node* node = schema.find(path, true);
@@ -101,13 +120,14 @@ void Data::createProperty(
     if (!node || node == &schema.root())
         throw xmp_bad_path();
     if (node->getNodeType() == ELEMENT_NODE) {
+        keepQualifierWritable(schema, *node, form);
         Element* took = schema.setValue(static_cast<Element&>(*node), value, form);
         recordChange(ns, schema, *took, XmpChangeKind::Created);
         return;
     }
     if (node->getNodeType() != ATTRIBUTE_NODE)
         throw xmp_bad_path();
-    NormTree::setAttrValue(static_cast<Attr&>(*node), value);
+    schema.setAttributeValue(static_cast<Attr&>(*node), value);
 }
 
 void Data::set(const std::string& ns, const std::string& path, const std::string& value, uint8_t aliasForm,
@@ -119,6 +139,10 @@ void Data::set(const std::string& ns, const std::string& path, const std::string
     else
         ensureTree(ns);
     if (node) {
+        if (node->getNodeType() == ATTRIBUTE_NODE) {
+            willChange(ns);
+            prepareAttributeChange(*tree(ns), static_cast<Attr&>(*node), path);
+        }
         setNodeValue(ns, *node, value, form);
         return;
     }
@@ -199,8 +223,9 @@ void Data::insertItemAt(
     // (an item of the array: its position is not needed, so none is counted)
     if (!array || array != item.getParentNode() || !IsItemName(item.getNodeName()))
         throw xmp_bad_path();
+    willChange(ns);
     auto made = schema->document().createElement(item.getNodeName());
-    Element* inserted = array->insertBefore(std::move(made), before ? &item : item.getNextSibling());
+    Element* inserted = schema->insertNew(*array, std::move(made), before ? &item : item.getNextSibling());
     if (!value.empty())
         schema->setValue(*inserted, value, form);
     recordChange(ns, *schema, *array, XmpChangeKind::Set);
@@ -218,6 +243,7 @@ void Data::createFirstItem(const std::string& ns, const std::string& arrayPath, 
         if (schema->evaluate(false, arrayPath, false))
             throw xmp_bad_path();
     }
+    willChange(ns);
     NormTree& schema = ensureTree(ns);
     // The item goes below the array; a field qualifier one level further.
     requireWritableQualifiers(schema, arrayPath, qualified && !qualifierIsAttribute ? 2 : 1);
@@ -227,7 +253,7 @@ void Data::createFirstItem(const std::string& ns, const std::string& arrayPath, 
     if (!node || node == &schema.root() || node->getNodeType() != ELEMENT_NODE)
         throw xmp_bad_path();
     auto& array = static_cast<Element&>(*node);
-    array.appendChild(schema.document().createElement(itemName));
+    schema.insertNew(array, schema.document().createElement(itemName), nullptr);
     std::string itemPath = arrayPath + "/*[1]";
     std::string itemValue = value;
     if (qualified) {
@@ -262,13 +288,14 @@ void Data::remove(const std::string& ns, const std::string& path)
     Element* parent = ParentElement(*node);
     if (!parent)
         throw xmp_bad_path();
+    willChange(ns);
     recordChange(ns, *schema, *node, XmpChangeKind::Removed);
-    parent->removeChild(node);
+    schema->removeNode(*node);
     // Containers left empty go too, up to the top-level property; the schema tree stays.
     while (!parent->hasChildNodes() && parent != &schema->root()) {
         Element* grandparent = ParentElement(*parent);
         XMP_ASSERT(grandparent);
-        grandparent->removeChild(parent);
+        schema->removeNode(*parent);
         parent = grandparent;
     }
 }

@@ -143,6 +143,7 @@ Node* Data::lookup(const std::string& ns, const std::string& path) const
 
 NormTree& Data::ensureTree(const std::string& ns)
 {
+    willChange(ns);
     auto& slot = schemaTrees[ns];
     if (!slot)
         slot = NormTree::create(ns);

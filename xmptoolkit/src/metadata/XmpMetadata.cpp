@@ -21,6 +21,21 @@ std::string decoded(const std::string& value)
     return XmpKit::UnescapeXML(value, out) ? out : value;
 }
 
+// A client's edit changes the object whole or, when it is refused, not at all.
+template <class Edit> void asOneEdit(XmpKit::Data& data, Edit edit)
+{
+    const bool outermost = data.beginEdit();
+    try {
+        edit();
+    } catch (...) {
+        if (outermost)
+            data.endEdit(true);
+        throw;
+    }
+    if (outermost)
+        data.endEdit(false);
+}
+
 } // namespace
 
 XmpMetadata::XmpMetadata()
@@ -57,7 +72,8 @@ void XmpMetadata::insertItem(const std::string& schemaNS, const std::string& ite
 {
     XmpKit::ToolkitLock lock;
     XmpKit::CheckValueForm(form);
-    XmpKit::InsertArrayItem(*this, schemaNS, itemPath, decoded(value), before, form);
+    asOneEdit(
+        *m_data, [&] { XmpKit::InsertArrayItem(*this, schemaNS, itemPath, decoded(value), before, form); });
 }
 
 int32_t XmpMetadata::count(const std::string& schemaNS, const std::string& path) const
@@ -112,7 +128,7 @@ void XmpMetadata::parse(const char* buffer, size_t length, bool last)
 void XmpMetadata::remove(const std::string& schemaNS, const std::string& path)
 {
     XmpKit::ToolkitLock lock;
-    XmpKit::RemoveProperty(*this, schemaNS, path);
+    asOneEdit(*m_data, [&] { XmpKit::RemoveProperty(*this, schemaNS, path); });
 }
 
 size_t XmpMetadata::serialize(uint32_t format, uint32_t newlineFlags)
@@ -134,7 +150,7 @@ void XmpMetadata::set(
 {
     XmpKit::ToolkitLock lock;
     XmpKit::CheckValueForm(form);
-    XmpKit::SetProperty(*this, schemaNS, path, decoded(value), form);
+    asOneEdit(*m_data, [&] { XmpKit::SetProperty(*this, schemaNS, path, decoded(value), form); });
 }
 
 void XmpMetadata::createFirstQualifiedItem(const std::string& schemaNS, const std::string& arrayPath,
@@ -143,8 +159,10 @@ void XmpMetadata::createFirstQualifiedItem(const std::string& schemaNS, const st
 {
     XmpKit::ToolkitLock lock;
     XmpKit::CheckValueForm(form);
-    XmpKit::CreateArray(*this, schemaNS, arrayPath, decoded(value), XmpContainerKind::Alternative,
-        &qualifierName, &qualifierValue, qualifierIsAttribute, form);
+    asOneEdit(*m_data, [&] {
+        XmpKit::CreateArray(*this, schemaNS, arrayPath, decoded(value), XmpContainerKind::Alternative,
+            &qualifierName, &qualifierValue, qualifierIsAttribute, form);
+    });
 }
 
 void XmpMetadata::createFirstItem(const std::string& schemaNS, const std::string& arrayPath,
@@ -152,7 +170,9 @@ void XmpMetadata::createFirstItem(const std::string& schemaNS, const std::string
 {
     XmpKit::ToolkitLock lock;
     XmpKit::CheckValueForm(form);
-    XmpKit::CreateArray(*this, schemaNS, arrayPath, decoded(value), kind, nullptr, nullptr, false, form);
+    asOneEdit(*m_data, [&] {
+        XmpKit::CreateArray(*this, schemaNS, arrayPath, decoded(value), kind, nullptr, nullptr, false, form);
+    });
 }
 
 void XmpMetadata::setFeature(uint32_t mask, bool on)
@@ -234,14 +254,16 @@ void XmpMetadata::setChangeStamp(const std::string& schemaNS, const std::string&
     XmpKit::TargetList targets;
     uint8_t aliasForm = 0;
     XmpKit::ResolveAliases(*this, schemaNS, path, targets, aliasForm);
-    for (const auto& [targetNS, targetPath] : targets) {
-        try {
-            m_data->setChangeStamp(targetNS, targetPath, time, XmpChangeKind::Stamped);
-        } catch (...) {
-            if (targetNS == schemaNS && targetPath == path)
-                throw;
+    asOneEdit(*m_data, [&] {
+        for (const auto& [targetNS, targetPath] : targets) {
+            try {
+                m_data->setChangeStamp(targetNS, targetPath, time, XmpChangeKind::Stamped);
+            } catch (...) {
+                if (targetNS == schemaNS && targetPath == path)
+                    throw;
+            }
         }
-    }
+    });
 }
 
 void XmpMetadata::setAbout(const std::string& about)

@@ -388,13 +388,10 @@ private:
         m_out += "<" + name;
         if (isResource && !inValue && !isXml) {
             writeLanguage(element);
-            if (m_pretty) {
-                writeResourceAttribute(value);
-                writeQualifierAttributes(element);
-            } else {
-                writeQualifierAttributes(element);
-                writeResourceAttribute(value);
-            }
+            // The qualifiers come first in both layouts: the reader takes a property attribute
+            // after rdf:resource for a value in an rdf:value element.
+            writeQualifierAttributes(element);
+            writeResourceAttribute(value);
             m_out += "/>";
             endLine();
             return;

@@ -270,7 +270,10 @@ bool NormTree::getFlags(const Element& element, uint32_t& flags)
     return GetValueFlags(element, flags);
 }
 
-void NormTree::setFlags(Element& element, uint32_t flags)
+namespace {
+
+// The letters setFlags stores: the new flags joined with the old ones (none when the new are 0).
+std::string flagLetters(const Element& element, uint32_t flags)
 {
     uint32_t old = 0;
     if (GetValueFlags(element, old) && flags != 0)
@@ -282,19 +285,58 @@ void NormTree::setFlags(Element& element, uint32_t flags)
         letters += 'R';
     if (flags & XmpValueForm::InValue)
         letters += 'V';
-    element.setAttribute(kFlagsAttribute, letters);
+    return letters;
+}
+
+} // namespace
+
+void NormTree::setFlags(Element& element, uint32_t flags)
+{
+    element.setAttribute(kFlagsAttribute, flagLetters(element, flags));
 }
 
 void NormTree::setText(Element& element, const std::string& text) const
 {
     Node* first = element.getFirstChild();
-    if (!first) {
-        element.appendChild(m_document->createTextNode(text));
-    } else if (first->getNodeType() == TEXT_NODE) {
+    if (first && first->getNodeType() == TEXT_NODE) {
+        if (m_log)
+            m_log->settingText(*static_cast<Text*>(first));
         static_cast<Text*>(first)->setData(text);
-    } else {
-        element.insertBefore(m_document->createTextNode(text), first);
+        return;
     }
+    if (m_log)
+        m_log->prepare();
+    Text* made = element.insertBefore(m_document->createTextNode(text), first);
+    if (m_log)
+        m_log->added(*made);
+}
+
+void NormTree::removeNode(Node& child)
+{
+    if (m_log)
+        m_log->remove(child);
+    else
+        child.getParentNode()->removeChild(&child);
+}
+
+void NormTree::setAttributeOf(Element& element, std::string_view name, const std::string& value)
+{
+    if (m_log)
+        m_log->settingAttribute(element, name);
+    element.setAttribute(name, value);
+}
+
+void NormTree::keepQualifiersWritable(Element& value)
+{
+    if (IsResourceAttributeValue(value))
+        setAttributeOf(value, kFlagsAttribute, flagLetters(value, XmpValueForm::InValue));
+}
+
+void NormTree::setAttributeValue(Attr& attribute, const std::string& value)
+{
+    if (m_log)
+        m_log->settingAttribute(attribute);
+    attribute.setValue(value);
 }
 
 bool NormTree::getValue(const Element& element, std::string& value, uint32_t& flags)
@@ -327,15 +369,21 @@ Element* NormTree::setValue(Element& given, const std::string& value, uint32_t f
         Element* parent = ParentElement(*element);
         if (!parent)
             throw xmp_no_match();
-        parent->removeChild(element);
+        removeNode(*element);
         element = parent;
     }
     uint32_t old = 0;
     GetValueFlags(*element, old);
     if (flags != 0 || old != 0) {
-        if (flags != old)
-            element->deleteChildren();
-        setFlags(*element, flags);
+        if (flags != old) {
+            if (m_log) {
+                while (Node* child = element->getLastChild())
+                    removeNode(*child);
+            } else {
+                element->deleteChildren();
+            }
+        }
+        setAttributeOf(*element, kFlagsAttribute, flagLetters(*element, flags));
         setText(*element, value);
         if (flags & XmpValueForm::Xml)
             addPrefix("iX", Ns::IX);
@@ -345,7 +393,7 @@ Element* NormTree::setValue(Element& given, const std::string& value, uint32_t f
     if (!first) {
         setText(*element, value);
     } else if (first->getNodeType() == TEXT_NODE && !first->getNextSibling()) {
-        static_cast<Text*>(first)->setData(value);
+        setText(*element, value);
     } else {
         throw xmp_bad_path();
     }

@@ -10,6 +10,7 @@
 // table that shut-down freed); the empty prefix and "*" stand for the schema namespace.
 
 #include "dom/Document.h"
+#include "tree/EditLog.h"
 
 #include <map>
 #include <memory>
@@ -69,6 +70,32 @@ public:
     Element* setValue(Element& element, const std::string& value, uint32_t flags);
     void setText(Element& element, const std::string& text) const;
     static void setAttrValue(Attr& attribute, const std::string& value) { attribute.setValue(value); }
+
+    // While an edit runs, the changes made through the operations below (and through setValue,
+    // setText and path creation) are noted in its log, so that a refused edit can be taken back.
+    void setEditLog(EditLog* log) { m_log = log; }
+    void restoreLocalPrefixes(std::map<std::string, std::string, std::less<>> prefixes)
+    {
+        m_localPrefixes = std::move(prefixes);
+    }
+    // Links a new node before another child (at the end when before is null) and answers it.
+    template <class T> T* insertNew(Element& parent, std::unique_ptr<T>&& child, Node* before)
+    {
+        if (m_log)
+            m_log->prepare();
+        T* inserted = parent.insertBefore(std::move(child), before);
+        if (m_log)
+            m_log->added(*inserted);
+        return inserted;
+    }
+    // Unlinks a child from its parent and deletes it (or keeps it in the log).
+    void removeNode(Node& child);
+    void setAttributeOf(Element& element, std::string_view name, const std::string& value);
+    void setAttributeValue(Attr& attribute, const std::string& value);
+    // Before a qualifier of a resource value written as the attribute rdf:resource gets more
+    // than a plain text (a value form or a language of its own): the value is then written in
+    // an rdf:value element, beside which its qualifiers keep whatever they hold.
+    void keepQualifiersWritable(Element& value);
     static bool getFlags(const Element& element, uint32_t& flags);
     static void setFlags(Element& element, uint32_t flags);
     // The outermost array element from the node up to (not including) the root, or null.
@@ -103,6 +130,8 @@ private:
     Node* walkPath(bool strict, const std::string& path, bool create, bool quiet);
     // xmp_bad_path for a name of the RDF syntax, which no property may carry.
     void requireNoSyntaxName(const std::string& name) const;
+    // Before an attribute is made: xmp_bad_path for one the packet writer would not keep.
+    void prepareAttribute(Element& element, std::string_view name);
     // xmp_bad_path for a top-level property name of another namespace than the schema's.
     void requireOwnNamespace(const std::string& name) const;
 
@@ -124,6 +153,7 @@ private:
     static constexpr size_t kShortWalk = 16;
 
     std::map<std::string, std::string, std::less<>> m_localPrefixes;
+    EditLog* m_log = nullptr;
     std::unique_ptr<Document> m_document;
     Element* m_root = nullptr;
     std::string m_schemaNS;

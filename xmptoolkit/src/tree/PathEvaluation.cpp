@@ -125,6 +125,16 @@ void NormTree::requireNoSyntaxName(const std::string& name) const
         throw xmp_bad_path();
 }
 
+void NormTree::prepareAttribute(Element& element, std::string_view name)
+{
+    // The packet keeps no other attribute of a property (xml:lang is its only qualifier written
+    // as an attribute), and none of the schema itself.
+    if (name != kLangAttribute || &element == m_root)
+        throw xmp_bad_path();
+    if (IsQualifierOfResourceAttribute(element))
+        keepQualifiersWritable(*ParentElement(element));
+}
+
 void NormTree::requireOwnNamespace(const std::string& name) const
 {
     // A top-level property of another schema would be read back into that schema, where it may
@@ -196,14 +206,15 @@ Node* NormTree::walkPath(bool strict, const std::string& path, bool create, bool
                 requireNoSyntaxName(name);
                 if (&element == m_root)
                     requireOwnNamespace(name);
-                next = element.appendChild(createElement(name));
+                next = insertNew(element, createElement(name), nullptr);
             }
             break;
         case PathStep::Form::Attribute:
             next = element.getAttributeNode(step.name);
             if (!next && create) {
                 requireWritableName(std::string(step.name));
-                element.setAttribute(step.name, {});
+                prepareAttribute(element, step.name);
+                setAttributeOf(element, step.name, {});
                 next = element.getAttributeNode(step.name);
             }
             break;
@@ -245,8 +256,13 @@ Node* NormTree::walkPath(bool strict, const std::string& path, bool create, bool
                     made = createElement(name);
                 }
                 requireWritableName(std::string(step.key));
+                if (step.key != kLangAttribute)
+                    throw xmp_bad_path(); // (see prepareAttribute)
+                // The new element is a qualifier with a language of its own.
+                if (IsResourceAttributeValue(element))
+                    keepQualifiersWritable(element);
                 made->setAttribute(step.key, std::string(step.value));
-                next = element.appendChild(std::move(made));
+                next = insertNew(element, std::move(made), nullptr);
             }
             break;
         case PathStep::Form::FieldEquals:

@@ -121,4 +121,17 @@ size_t ItemPosition(const Element& element)
     return parent->childCount() - after;
 }
 
+bool IsResourceAttributeValue(const Node& node)
+{
+    uint32_t flags = 0;
+    return node.getNodeType() == ELEMENT_NODE && GetValueFlags(static_cast<const Element&>(node), flags)
+        && (flags & XmpValueForm::Resource) && !(flags & (XmpValueForm::Xml | XmpValueForm::InValue));
+}
+
+bool IsQualifierOfResourceAttribute(const Node& node)
+{
+    const Node* parent = node.getParentNode();
+    return node.getNodeType() == ELEMENT_NODE && parent && IsResourceAttributeValue(*parent);
+}
+
 } // namespace XmpKit

@@ -36,6 +36,12 @@ bool IsItemName(const XPString& name);
 size_t ItemPosition(const Element& element);
 // Reads "ntree:f": false (flags 0) without the attribute.
 bool GetValueFlags(const Element& element, uint32_t& flags);
+// A resource value written as the attribute rdf:resource alone: its qualifiers are written as
+// attributes on the same tag, so each can be no more than a plain text; the reader gives them
+// the language of the tag.
+bool IsResourceAttributeValue(const Node& node);
+// A qualifier (element child) of such a value.
+bool IsQualifierOfResourceAttribute(const Node& node);
 
 // The first element child, or null.
 Element* FirstElementChild(const Node& node);
