@@ -20,6 +20,7 @@
 #include "records/OwnSchema.h"
 
 #include "PeakHeap.h"
+#include "xmptoolkit/XmpToolkit.h"
 
 #include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
@@ -342,6 +343,8 @@ void LoadJpegRecords(benchmark::State& state)
         }
     }
     // One more load of the record with the largest packet, counting the heap.
+    // Memory kept from the timed parses would otherwise go uncounted.
+    XmpKit::ReleaseSpareMemory();
     PeakHeap::start();
     fields += loadRecord(files.largestFile);
     const double peak = static_cast<double>(PeakHeap::peak());

@@ -10,6 +10,7 @@
 
 #include "xmptoolkit/XmpMetadata.h"
 #include "xmptoolkit/XmpNamespaces.h"
+#include "xmptoolkit/XmpToolkit.h"
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -115,6 +116,8 @@ void ParseBesideExpat(benchmark::State& state, const std::string& packet, int64_
         expat += b - a;
         toolkit += Clock::now() - b;
     }
+    // Memory kept from the timed parses would otherwise go uncounted.
+    XmpKit::ReleaseSpareMemory();
     PeakHeap::start();
     {
         XmpMetadata metadata;

@@ -255,6 +255,41 @@ std::vector<BYTE> storeHistory(CRecentCombo& combo)
     return file.data();
 }
 
+// A dialog template may give the combo the sorted style, which a subclassed combo keeps: the
+// history still lists newest first, and the oldest entry is the one that goes.
+TEST_F(RecentComboTest, ASortedTemplatesComboKeepsTheHistoryOrder)
+{
+    const std::vector<std::string> history
+        = {"Öja", "Visby", "Alva", "Hemse", "Burs", "Klinte", "Roma", "Dalhem", "Eke", "Akebäck"};
+    for (size_t i = 0; i < history.size(); ++i)
+        store("Title" + std::to_string(i), history[i]);
+    const HWND window = ::CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_SORT,
+        10, 10, 190, 140, parent.m_hWnd, reinterpret_cast<HMENU>(103), nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    CRecentCombo combo;
+    ASSERT_TRUE(combo.SubclassWindow(window));
+    ASSERT_NE(combo.GetStyle() & CBS_SORT, 0u);
+
+    combo.LoadHistory("History_Basic", "Title", TRUE, nullptr);
+    EXPECT_EQ(items(combo), history);
+    combo.SetWindowText("Ystad");
+    combo.SaveHistory(TRUE);
+    std::vector<std::string> expected = {"Ystad"};
+    expected.insert(expected.end(), history.begin(), history.end() - 1);
+    EXPECT_EQ(items(combo), expected);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(stored("Title" + std::to_string(i)), expected[i]);
+
+    // Read back from an archive, the order holds too.
+    const std::vector<BYTE> bytes = storeHistory(combo);
+    combo.ResetContent();
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive archive(&file, CArchive::load);
+    combo.Serialize(archive);
+    EXPECT_EQ(items(combo), expected);
+    combo.DestroyWindow();
+}
+
 TEST_F(RecentComboTest, SerializingRoundTripsByteForByte)
 {
     const std::string longText(300, 'x');

@@ -242,8 +242,6 @@ bool CImagePropPage1::SaveImageData()
     if (!m_hWnd || !m_pImageData)
         return false;
     UpdateData(TRUE);
-    for (CRecentCombo& combo : m_combos)
-        combo.SaveHistory(TRUE);
     CImageData& record = *m_pImageData;
     // Every field is stored, changed or not; a read-only record refuses them.
     for (size_t i = 0; i < kFields.size(); ++i)
@@ -252,6 +250,14 @@ bool CImagePropPage1::SaveImageData()
     StoreCoordinate();
     StoreKeywords();
     return true;
+}
+
+void CImagePropPage1::SaveHistories()
+{
+    if (!m_hWnd)
+        return;
+    for (CRecentCombo& combo : m_combos)
+        combo.SaveHistory(TRUE);
 }
 
 void CImagePropPage1::StoreCoordinate()

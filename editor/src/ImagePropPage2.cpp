@@ -359,7 +359,7 @@ void CImagePropPage2::Refill(bool events)
 
 void CImagePropPage2::StoreEvent(CEventData& event, const CNewEventDlg& dialog)
 {
-    link_rows::SetLinkFromPath(*m_pRecord, event, FromControl(dialog.m_strLink));
+    link_rows::SetLinkFromPath(*this, *m_pRecord, event, static_cast<LPCSTR>(dialog.m_strLink));
     event.m_code = dialog.m_nCode;
     event.SetDate(FromControl(dialog.m_strDate));
     event.SetCountry(FromControl(dialog.m_strCountry));
@@ -372,7 +372,7 @@ void CImagePropPage2::StoreEvent(CEventData& event, const CNewEventDlg& dialog)
 
 void CImagePropPage2::StoreRelation(CRelationData& relation, const CNewRelationDlg& dialog)
 {
-    link_rows::SetLinkFromPath(*m_pRecord, relation, FromControl(dialog.m_strLink));
+    link_rows::SetLinkFromPath(*this, *m_pRecord, relation, static_cast<LPCSTR>(dialog.m_strLink));
     relation.m_code = dialog.m_nCode;
     relation.SetDate(FromControl(dialog.m_strDate));
     relation.SetName(FromControl(dialog.m_strName));

@@ -9,6 +9,7 @@
 #include "resources/ResourceIds.h"
 #include "shell/KavelListCtrl.h"
 #include "shell/MainFrame.h"
+#include "shell/PathExists.h"
 #include "shell/StringResources.h"
 
 #include "platform/codepage.h"
@@ -39,6 +40,8 @@ UINT saveFailureReason(int result)
         return IDS_SAVE_FAILED_NOT_READ;
     case 7:
         return IDS_SAVE_FAILED_TOO_LARGE;
+    case 8:
+        return IDS_SAVE_FAILED_WRITE;
     case 10:
         return IDS_SAVE_FAILED_DAMAGED;
     default:
@@ -48,8 +51,12 @@ UINT saveFailureReason(int result)
 
 } // namespace
 
-void ReloadRecord(CImageData& record, CMainFrame* frame)
+bool ReloadRecord(CImageData& record, CMainFrame* frame)
 {
+    // A file gone since it was listed has nothing to give: emptied, the record would show as
+    // if it had never been described.
+    if (!PathExists(record.m_path.c_str()))
+        return false;
     std::unique_lock<RecordsLock> hold;
     if (frame)
         hold = frame->LockRecords();
@@ -67,6 +74,14 @@ void ReloadRecord(CImageData& record, CMainFrame* frame)
     record.m_pMultiData.reset();
     record.m_pMapData.reset();
     record.Load();
+    return true;
+}
+
+void ShowFileMissing(CWnd& owner, const CImageData& record)
+{
+    const std::string text
+        = FormatString(LoadStringResourceStd(IDS_CANNOT_FIND_FILE).c_str(), record.m_path.c_str());
+    owner.MessageBox(text.c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | MB_ICONERROR);
 }
 
 BEGIN_MESSAGE_MAP(CImageProperty, CDialog)
@@ -225,6 +240,7 @@ bool CImageProperty::SaveRecord()
         setSaveEnabled(true);
         return false;
     }
+    m_sheet.m_page1.SaveHistories();
     m_sheet.ClearModified();
     setSaveEnabled(false);
     showSavedFile();
@@ -288,8 +304,10 @@ void CImageProperty::moveTo(CImageData* record)
     if (left == Leave::Stay)
         return;
     if (record && record != m_pImageData) {
-        ReloadRecord(*record, GetMainFrameWnd());
+        const bool read = ReloadRecord(*record, GetMainFrameWnd());
         LoadImageData(record);
+        if (!read)
+            ShowFileMissing(*this, *record); // shown as it was listed, so that Next goes on past it
     } else if (left == Leave::Discarded) {
         LoadImageData(m_pImageData); // staying: show the record as its file has it
     }
@@ -337,7 +355,10 @@ void CImageProperty::OnRevert()
     CWaitCursor wait;
     if (!m_pImageData)
         return;
-    ReloadRecord(*m_pImageData, GetMainFrameWnd());
+    if (!ReloadRecord(*m_pImageData, GetMainFrameWnd())) {
+        ShowFileMissing(*this, *m_pImageData); // the edits stay: there is nothing to go back to
+        return;
+    }
     LoadImageData(m_pImageData);
 }
 

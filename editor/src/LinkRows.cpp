@@ -19,11 +19,19 @@ namespace link_rows {
 
 namespace {
 
-// Paths chosen or dropped come as the file system has them; a link keeps UTF-8 text, and a
-// path that is not UTF-8 makes none.
-std::string utf8Path(const std::string& path)
+// Paths chosen, dropped or typed come as the file system has them, and a record keeps UTF-8
+// text only: a name in another encoding (Latin-1, from an old archive) would be stored as
+// another name, and its link would lead nowhere. Such a path is refused, and the user told why.
+bool refusedPath(CWnd& page, const std::string& path)
 {
-    return platform::IsValidUtf8(path) ? path : std::string();
+    if (path.empty() || CanKeepLinkPath(path))
+        return false;
+    // Shown as Windows-1252, the encoding such old names mostly have.
+    const std::string shown = platform::IsValidUtf8(path) ? path : platform::Cp1252ToUtf8(path);
+    const std::string text
+        = FormatString(LoadStringResourceStd(IDS_LINK_NAME_NOT_KEPT).c_str(), shown.c_str());
+    page.MessageBox(text.c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | MB_ICONERROR);
+    return true;
 }
 
 void postOpenLink(CWnd& page, CLinkData& link, CImageData& record)
@@ -62,7 +70,10 @@ bool chooseTarget(CWnd& page, const CImageData& record, CItemData& item)
     CString chosen = picker.GetPathName();
     if (chosen.IsEmpty())
         chosen = picker.GetPath();
-    std::unique_ptr<CLinkData> link = MakeLink(record, utf8Path(static_cast<LPCSTR>(chosen)));
+    const std::string path = static_cast<LPCSTR>(chosen);
+    if (refusedPath(page, path))
+        return false;
+    std::unique_ptr<CLinkData> link = MakeLink(record, path);
     if (!link)
         return false;
     item.SetLink(std::move(link));
@@ -118,9 +129,11 @@ std::unique_ptr<CLinkData> MakeLink(const CImageData& record, const std::string&
     return MakeLinkData(record, target);
 }
 
-void SetLinkFromPath(const CImageData& record, CItemData& item, const std::string& path)
+void SetLinkFromPath(CWnd& page, const CImageData& record, CItemData& item, const std::string& path)
 {
     if (item.m_pLink && !path.empty() && item.m_pLink->GetURL() == path)
+        return;
+    if (refusedPath(page, path))
         return;
     if (std::unique_ptr<CLinkData> link = MakeLink(record, path))
         item.SetLink(std::move(link));
@@ -183,14 +196,14 @@ CItemData* DroppedOnItem(CDropListCtrl& list, WPARAM wParam, LPARAM lParam)
 
 bool LinkItemToFile(CWnd& page, const CImageData& record, CItemData& item, const std::string& path)
 {
-    if (path.empty())
+    if (path.empty() || refusedPath(page, path))
         return false;
     const std::string question
         = FormatString(LoadStringResourceStd(IDS_CREATE_LINK_ASK).c_str(), path.c_str());
     if (page.MessageBox(question.c_str(), LoadStringResource(IDS_CREATE_LINK), MB_YESNO | MB_ICONQUESTION)
         == IDNO)
         return false;
-    std::unique_ptr<CLinkData> link = MakeLink(record, utf8Path(path));
+    std::unique_ptr<CLinkData> link = MakeLink(record, path);
     if (!link)
         return false;
     item.SetLink(std::move(link));

@@ -67,8 +67,10 @@ void OpenRecordWindow(CMainFrame& frame, CImageData& record)
         return;
     }
     // The window starts from the file: an unread record, or one whose file another window
-    // saved since, shows what the file holds.
-    ReloadRecord(record, &frame);
+    // saved since, shows what the file holds. A file gone since the listing is said to be so,
+    // and its record shows what it held.
+    if (!ReloadRecord(record, &frame))
+        ShowFileMissing(frame, record);
     auto* window = new CImageProperty(nullptr);
     window->SetImageData(&record);
     window->SetBrowserList(frame.m_wndList.GetSafeHwnd());

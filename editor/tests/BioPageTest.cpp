@@ -516,6 +516,52 @@ TEST_F(BioPageTest, ADropBelowTheRowsIsIgnoredAndNoLeavesTheItemAsItWas)
     EXPECT_FALSE(enabled(window(), IDOK));
 }
 
+TEST_F(BioPageTest, ALinkToANameNotInUtf8IsRefusedWithAMessageAndTheLinkStays)
+{
+    const std::string kept = (fs::canonical(folder.path()) / "b.jpg").string();
+    startWith([&](CImageData& record) {
+        std::vector<std::unique_ptr<CEventData>> events;
+        events.push_back(event(50, "1880", kept));
+        addEvents(record, std::move(events));
+    });
+    // A name from an old archive, in Latin-1: "Göteborg.jpg".
+    const std::string latin1 = (root / "G\xF6teborg.jpg").string();
+    makeJpeg(latin1, 16, 16);
+    CImagePropPage2& page = bioPage();
+
+    // Dropped on the row: no question, the reason instead.
+    answerBox("Kavel", IDOK);
+    drop(page.m_listEvents, rowPoint(page.m_listEvents, 0, 100), latin1);
+    ASSERT_EQ(boxTexts.size(), 1u);
+    EXPECT_NE(boxTexts[0].find("G\xC3\xB6teborg.jpg' cannot be kept in the record"), std::string::npos)
+        << boxTexts[0];
+    ASSERT_NE(recordEvent(0).m_pLink, nullptr);
+    EXPECT_EQ(recordEvent(0).m_pLink->GetURL(), kept);
+    EXPECT_FALSE(page.m_bModified);
+
+    // Typed into the event's dialog: the other texts are taken, the link stays as it was.
+    answerBox("Kavel", IDOK);
+    driver.display().answerModal(IDD_NEW_EVENT, "", [&](HWND dialog) {
+        setText(dialog, IDC_BIO_ITEM_LINK, latin1);
+        setText(dialog, IDC_BIO_ITEM_DATE, "1881");
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    doubleClickRow(page.m_listEvents, 0, 120);
+    ASSERT_EQ(boxTexts.size(), 2u);
+    EXPECT_NE(boxTexts[1].find("cannot be kept in the record"), std::string::npos) << boxTexts[1];
+    EXPECT_EQ(recordEvent(0).GetDate(), "1881");
+    ASSERT_NE(recordEvent(0).m_pLink, nullptr);
+    EXPECT_EQ(recordEvent(0).m_pLink->GetURL(), kept);
+
+    // What is saved reads back as it was made.
+    press(window(), IDOK);
+    auto reread = readRecord(root / "a.jpg");
+    const auto& events = *reread->m_pBio->m_pEvents;
+    ASSERT_EQ(events.size(), 1u);
+    ASSERT_NE(events[0]->m_pLink, nullptr);
+    EXPECT_EQ(events[0]->m_pLink->GetURL(), kept);
+}
+
 TEST_F(BioPageTest, RemovingNeedsASelectionAndAnItemTheRecordHolds)
 {
     startWith([&](CImageData& record) {

@@ -153,6 +153,55 @@ TEST_F(RecordWindowTest, ASaveShowsTheFilesNewSizeAndTimeButKeepsItsCreation)
     EXPECT_EQ(windowText(::GetDlgItem(basic, IDC_BASIC_CREATED)), FormatTime(created));
 }
 
+// A file moved away or deleted after the listing: its record is said to be missing wherever the
+// window would read it again, and shows what it held rather than an empty record.
+TEST_F(RecordWindowTest, AFileGoneSinceTheListingIsSaidToBeMissingAndKeepsItsRecord)
+{
+    CMainFrame& frame = startWithFive();
+    for (size_t i = 0; i < 3; ++i)
+        writeFields(files[i], {{FieldCode::Headline, "Bild " + std::to_string(i)}});
+    for (int row = 0; row < 3; ++row)
+        frame.m_wndList.GetRecordAt(row)->Load(); // as the metadata worker reads them
+    const std::string missing = "Cannot find the file '" + files[1].string() + "'";
+    const auto headline = [](CImageProperty& window) {
+        return windowText(::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_HEADLINE));
+    };
+
+    // Opened from the list.
+    fs::remove(files[1]);
+    answerBox("Kavel", IDOK);
+    doubleClickRow(frame, 1);
+    ASSERT_EQ(boxTexts.size(), 1u);
+    EXPECT_EQ(boxTexts[0], missing);
+    CImageProperty& window = windowOf(files[1]);
+    EXPECT_EQ(headline(window), "Bild 1");
+    EXPECT_EQ(frame.m_wndList.GetRecordAt(1)->GetField(FieldCode::Headline), "Bild 1");
+
+    // Stepped onto from the record before it; Next goes on past it.
+    press(window, IDC_RECORD_PREVIOUS);
+    EXPECT_EQ(headline(window), "Bild 0");
+    answerBox("Kavel", IDOK);
+    press(window, IDC_RECORD_NEXT);
+    ASSERT_EQ(boxTexts.size(), 2u);
+    EXPECT_EQ(boxTexts[1], missing);
+    EXPECT_EQ(window.GetImageData()->m_path, files[1].string());
+    EXPECT_EQ(headline(window), "Bild 1");
+    EXPECT_TRUE(enabled(window, IDC_RECORD_NEXT));
+    press(window, IDC_RECORD_NEXT);
+    EXPECT_EQ(headline(window), "Bild 2");
+    EXPECT_EQ(boxTexts.size(), 2u) << "a file that is there reads without a word";
+
+    // Revert after the file went: the edits stay, with Save.
+    typeInto(window, IDC_BASIC_HEADLINE, "Ny rubrik", true);
+    fs::remove(files[2]);
+    answerBox("Kavel", IDOK);
+    press(window, IDC_RECORD_REVERT);
+    ASSERT_EQ(boxTexts.size(), 3u);
+    EXPECT_EQ(boxTexts[2], "Cannot find the file '" + files[2].string() + "'");
+    EXPECT_EQ(headline(window), "Ny rubrik");
+    EXPECT_TRUE(enabled(window, IDOK));
+}
+
 TEST_F(RecordWindowTest, ACombosHistoryNeverStandsInForAShorterText)
 {
     CMainFrame& frame = startWithFive();
@@ -277,6 +326,41 @@ TEST_F(RecordWindowTest, TheHeaderKeepsItsIconAndPathWhenAnotherWindowIsActive)
         EXPECT_GT(inkIn(driver, path), 0) << "the path stays";
         EXPECT_EQ(driver.screenPixel(blank.x, blank.y), RGB(255, 255, 255)) << "the band stays white";
     }
+}
+
+// An ampersand in a file's name is part of the path the header shows, not the mark of a
+// keyboard shortcut that would hide it and underline the next letter.
+TEST_F(RecordWindowTest, TheHeaderShowsAPathWithAmpersandsAsItIs)
+{
+    const fs::path file = folder / "a&b&c&d.jpg";
+    makeJpeg(file, 16, 16);
+    CMainFrame& frame = start();
+    list(frame, {file});
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(file);
+    driver.pump();
+    const HWND path = ::GetDlgItem(window.m_hWnd, IDC_RECORD_PATH);
+    EXPECT_EQ(windowText(path), file.string());
+
+    RECT r{};
+    ::GetWindowRect(path, &r);
+    int first = r.right;
+    int last = r.left - 1;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (driver.screenPixel(x, y) != RGB(255, 255, 255)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_LE(first, last) << "the path is drawn";
+    HDC dc = ::GetDC(path);
+    const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(path, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32A(dc, file.c_str(), static_cast<int>(file.string().size()), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(path, dc);
+    // Three ampersands left out would make the drawn text far narrower than the whole path.
+    EXPECT_GE(last - first + 1, extent.cx - 4) << "drawn " << last - first + 1 << " of " << extent.cx;
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "EditorTestSupport.h"
 
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -7,7 +10,31 @@ namespace {
 using namespace editortest;
 
 // How a file comes to refuse the save after its record window opened.
-enum class Spoil { ReadOnly, Removed, Pdf, TooLarge, TruncatedAfterReading, FolderWithoutItsFile };
+enum class Spoil { ReadOnly, Removed, Pdf, TooLarge, TruncatedAfterReading, FolderWithoutItsFile, DiskFull };
+
+// While it lives, no file of the process may grow beyond one byte: every write fails, as on a
+// full disk.
+class DiskFull {
+public:
+    DiskFull()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1, m_before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~DiskFull()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    DiskFull(const DiskFull&) = delete;
+    DiskFull& operator=(const DiskFull&) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+};
 
 struct Case {
     const char* name;
@@ -66,6 +93,9 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
     }
     const bool exists = fs::is_regular_file(file);
     const std::vector<uint8_t> before = exists ? testsupport::readBytes(file) : std::vector<uint8_t>();
+    std::optional<DiskFull> full;
+    if (c.spoil == Spoil::DiskFull)
+        full.emplace();
 
     answerBox("Kavel", IDOK);
     press(window, IDOK);
@@ -75,15 +105,28 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
     EXPECT_TRUE(window.m_sheet.IsModified());
     EXPECT_TRUE(enabled(window, IDOK));
     EXPECT_TRUE(enabled(window, IDC_RECORD_REVERT));
+    // What a failed save held is not offered again as history, here or in the next window.
+    const HWND headline = ::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_HEADLINE);
+    const auto inHistory = [&] {
+        return ::SendMessageA(
+                   headline, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Kyrkby"))
+            != CB_ERR;
+    };
+    EXPECT_FALSE(inHistory());
+    EXPECT_EQ(std::string(AfxGetApp()->GetProfileString("History_Basic", "Title0", "none")), "none");
+    EXPECT_EQ(std::string(AfxGetApp()->GetProfileString("History_Basic", "Title", "none")), "none");
 
     // "Yes" to saving before Next: the save fails again, and the window stays.
     answerBox("Save", IDYES);
     answerBox("Kavel", IDOK);
     press(window, IDC_RECORD_NEXT);
     EXPECT_EQ(boxTexts.size(), 3u);
+    EXPECT_FALSE(inHistory());
+    EXPECT_EQ(std::string(AfxGetApp()->GetProfileString("History_Basic", "Title0", "none")), "none");
     EXPECT_EQ(window.GetImageData()->m_path, file.string());
     EXPECT_EQ(windowText(::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_HEADLINE)), "Kyrkby");
 
+    full.reset();
     EXPECT_EQ(fs::is_regular_file(file), exists);
     EXPECT_FALSE(fs::exists(file / ".xmp_folderdata.xml")) << "a folder's file is never made";
     if (exists) {
@@ -97,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SaveFailureTest,
         Case{"pdf", "letter.pdf", Spoil::Pdf, "(PDF)"},
         Case{"too_large", "long.jpg", Spoil::TooLarge, "too large"},
         Case{"truncated", "cut.jpg", Spoil::TruncatedAfterReading, "damaged"},
+        Case{"disk_full", "full.jpg", Spoil::DiskFull, "Output file write error --- out of disk space?"},
         Case{"folder_without_its_file", "Parish", Spoil::FolderWithoutItsFile,
             "kept in the file .xmp_folderdata.xml inside it"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

@@ -12,7 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <string>
+#include <unistd.h>
 
 using codectest::Bytes;
 using formatfixtures::FormatFile;
@@ -308,3 +314,36 @@ TEST(LoadResource, UnknownResourceCannotBeLoaded)
 }
 
 } // namespace
+
+TEST(LoadFile, OnlyPlainFilesAreOpenedAndNoneIsWaitedFor)
+{
+    // A named pipe, a folder and a link to either under picture names, as a folder tree may
+    // hold them: each fails at once, for any type code, and the former picture stays.
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.tif");
+    std::filesystem::create_symlink(dir / "pipe.jpg", dir / "link.jpg");
+    std::filesystem::create_symlink(dir / "folder.tif", dir / "link.tif");
+    for (const char* name : {"pipe.jpg", "folder.tif", "link.jpg", "link.tif"}) {
+        for (const DWORD type : {0u, FormatCode(CPictureType::Jpg), FormatCode(CPictureType::Tif)}) {
+            SCOPED_TRACE(::testing::Message() << name << " as " << type);
+            CPicture picture;
+            MakeFormerPicture(picture);
+            const uint64_t before = codectest::pictureHash(picture);
+            const std::string path = (dir / name).string();
+            auto load = std::async(std::launch::async, [&] { return picture.Load(path.c_str(), type); });
+            if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+                ADD_FAILURE() << "the load waited on the pipe";
+                // Writers that come and go at once let each waiting open end and read nothing.
+                while (load.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+                    const int writer = ::open((dir / "pipe.jpg").c_str(), O_WRONLY | O_NONBLOCK);
+                    if (writer >= 0)
+                        ::close(writer);
+                }
+                continue;
+            }
+            EXPECT_FALSE(load.get());
+            EXPECT_EQ(codectest::pictureHash(picture), before);
+        }
+    }
+}

@@ -164,3 +164,28 @@ TEST(HostileFile, RunLengthBitmapsDeclaringGigabytesReportTheirSizeWithoutMemory
         EXPECT_FALSE(picture.IsValid());
     }
 }
+
+TEST(HostileFile, ProgressiveJpegWhoseCoefficientsTakeGigabytesIsRefusedAtAnyScale)
+{
+    // 548 bytes declaring 30000 x 20000 with three full-size components: libjpeg keeps every
+    // coefficient of a progressive picture, 3.6 GB, even for an eighth of its size.
+    const Bytes bytes = fixture("jpeg/progressive_30000x20000.jpg");
+    for (const BYTE scale : {1, 8}) {
+        SCOPED_TRACE(int(scale));
+        CPictureJPG picture;
+        picture.SetJpegScale(scale);
+        bool decoded = true;
+        expectPeakUnder(kDecodeBudget, [&] { decoded = codectest::decode(bytes, picture); });
+        EXPECT_FALSE(decoded);
+        EXPECT_STREQ(picture.GetLastError(), "JPEG file needs more memory than allowed");
+        EXPECT_FALSE(picture.IsValid());
+
+        // Its size alone still comes from the header.
+        CPictureJPG header;
+        header.SetJpegScale(scale);
+        header.SetEscape(-1);
+        ASSERT_TRUE(codectest::decode(bytes, header)) << header.GetLastError();
+        EXPECT_EQ(header.GetWidth(), 30000u / scale);
+        EXPECT_EQ(header.GetHeight(), 20000u / scale);
+    }
+}

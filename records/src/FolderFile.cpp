@@ -93,6 +93,8 @@ int FolderFile::WriteXmpData()
         return HandlerResult::Success;
     case ReplaceResult::ReadOnly:
         return HandlerResult::ReadOnly;
+    case ReplaceResult::WriteFailed:
+        return HandlerResult::WriteFailed;
     default:
         return HandlerResult::BadFile;
     }

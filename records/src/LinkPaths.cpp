@@ -4,6 +4,8 @@
 #include "records/ImageData.h"
 #include "records/StringFunctions.h"
 
+#include "platform/codepage.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -115,6 +117,11 @@ std::string MakeAbsolutePath(const std::string& base, const std::string& relativ
     return path;
 }
 
+bool CanKeepLinkPath(const std::string& path)
+{
+    return platform::SanitizeUtf8ForXml(path) == path;
+}
+
 std::unique_ptr<CLinkData> MakeLinkData(const CImageData& record, const std::string& target)
 {
     std::string base = record.GetPath();
@@ -123,5 +130,8 @@ std::unique_ptr<CLinkData> MakeLinkData(const CImageData& record, const std::str
             base += '/';
         base += "dummy";
     }
-    return std::make_unique<CLinkData>(target, MakeRelativePath(base, target));
+    const std::string relative = MakeRelativePath(base, target);
+    if (!CanKeepLinkPath(target) || !CanKeepLinkPath(relative))
+        return nullptr;
+    return std::make_unique<CLinkData>(target, relative);
 }

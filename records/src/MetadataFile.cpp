@@ -157,6 +157,9 @@ int MetadataFile::GetText(const std::string& name, std::string& text)
             text = value;
             return HandlerResult::Success;
         }
+        // Most fields a record asks for are missing; that is found out without an exception.
+        if (!MayExist(*xmp, kOwnNamespace, name))
+            return HandlerResult::NotFound;
         int kind = 0;
         if (QueryContainerKind(*xmp, kOwnNamespace, name, kind) && kind == kBagKind) {
             std::string joined;
@@ -177,7 +180,8 @@ int MetadataFile::GetCoordinate(const std::string& name, std::unique_ptr<Coordin
         return HandlerResult::NotFound;
     try {
         int form = 0;
-        if (!QueryPropertyForm(*xmp, kOwnNamespace, name, form) || form != kStructureForm)
+        if (!MayExist(*xmp, kOwnNamespace, name) || !QueryPropertyForm(*xmp, kOwnNamespace, name, form)
+            || form != kStructureForm)
             return HandlerResult::Success;
         const auto field = [&](const char* fieldName) {
             std::string value;
@@ -206,7 +210,8 @@ int MetadataFile::GetStringList(const std::string& name, std::unique_ptr<std::ve
         return HandlerResult::NotFound;
     int32_t count = 0;
     try {
-        count = xmp->count(kOwnNamespace, name + "/*");
+        if (MayExist(*xmp, kOwnNamespace, name))
+            count = xmp->count(kOwnNamespace, name + "/*");
     } catch (...) {
         count = 0;
     }

@@ -269,7 +269,8 @@ int ReadList(MetadataFile& file, const std::string& path, std::unique_ptr<ItemLi
         return HandlerResult::NoMetadata;
     int32_t count = 0;
     try {
-        count = xmp->count(kOwnNamespace, path + "/*");
+        if (MayExist(*xmp, kOwnNamespace, path))
+            count = xmp->count(kOwnNamespace, path + "/*");
     } catch (...) {
         count = 0;
     }

@@ -8,14 +8,40 @@
 
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
 // The body is read out of the toolkit in pieces of this many bytes.
 constexpr size_t kReadOutPiece = 4095;
+
+// A step that selects a child by its local name alone, as the toolkit's listing writes the
+// steps of the schema's own namespace.
+bool IsPlainName(std::string_view step)
+{
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (step.empty() || !letter(step[0]))
+        return false;
+    return std::all_of(
+        step.begin(), step.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-'; });
+}
+
+// True when the listing holds the step in the namespace.
+bool Lists(XmpPaths* listing, const std::string& schemaNS, std::string_view step)
+{
+    std::string ns;
+    std::string path;
+    while (listing && listing->hasMorePaths()) {
+        listing->nextPath(ns, path);
+        if (path == step && ns == schemaNS)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -108,6 +134,35 @@ double GetDouble(const XmpMetadata& metadata, const std::string& schemaNS, const
 void SetDouble(const std::string& schemaNS, const std::string& path, double value, XmpMetadata& metadata)
 {
     metadata.set(schemaNS, path, FormatString("%f", value), XmpValueForm::Plain);
+}
+
+bool MayExist(const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path)
+{
+    try {
+        // Level by level: a level is listed only once the one above is known to hold the
+        // node, and the listing of a node that exists throws nothing.
+        const std::string_view whole(path);
+        std::string parent;
+        size_t start = 0;
+        for (;;) {
+            const size_t slash = whole.find('/', start);
+            const std::string_view step = whole.substr(start, slash - start);
+            if (!IsPlainName(step))
+                return true;
+            // The top level of every schema: asking for one schema throws when it has none.
+            const std::unique_ptr<XmpPaths> listing = parent.empty()
+                ? metadata.enumerate(nullptr, nullptr, 1)
+                : metadata.enumerate(&schemaNS, &parent, 1);
+            if (!Lists(listing.get(), schemaNS, step))
+                return false;
+            if (slash == std::string_view::npos)
+                return true;
+            parent.assign(whole.substr(0, slash));
+            start = slash + 1;
+        }
+    } catch (...) {
+        return true;
+    }
 }
 
 bool QueryPropertyForm(

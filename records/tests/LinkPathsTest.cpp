@@ -141,3 +141,31 @@ TEST(LinkPaths, VeryLongPathsAreHandledWhole)
     EXPECT_EQ(
         MakeAbsolutePath(base, std::string(5000, '.') + "/x"), base + "/" + std::string(5000, '.') + "/x");
 }
+
+TEST(LinkPaths, ALinkIsMadeOnlyToAPathTheRecordCanKeepExactly)
+{
+    const struct {
+        const char* record;
+        const char* target;
+        bool made;
+    } cases[] = {
+        {"/arkiv/a.jpg", "/arkiv/G\xC3\xB6teborg/b.jpg", true}, // UTF-8
+        {"/arkiv/a.jpg", "/arkiv/100% bild.jpg", true},
+        {"/arkiv/G\xF6teborg/a.jpg", "/arkiv/b.jpg", true}, // only the record's own name is Latin-1
+        {"/arkiv/a.jpg", "/arkiv/G\xF6teborg/b.jpg", false}, // a Latin-1 name from an old archive
+        {"/arkiv/a.jpg", "/arkiv/b\xE4r.jpg", false},
+        {"/arkiv/a.jpg", "/arkiv/\xC3(.jpg", false}, // a broken sequence
+        {"/arkiv/a.jpg", "/arkiv/bell\x07.jpg", false}, // a character XML does not allow
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        CImageData record(c.record, "a.jpg", FileType::Jpeg, nullptr, nullptr);
+        const auto link = MakeLinkData(record, c.target);
+        EXPECT_EQ(link != nullptr, c.made);
+        EXPECT_EQ(CanKeepLinkPath(c.target), c.made);
+        if (link) {
+            EXPECT_EQ(link->GetURL(), c.target);
+            EXPECT_TRUE(CanKeepLinkPath(link->GetURRL())) << link->GetURRL();
+        }
+    }
+}

@@ -87,14 +87,17 @@ int DirectoryWalker::step()
                 if (m_levels.empty())
                     enter(m_folder);
                 m_handle = _findfirst(joined(m_pattern).c_str(), &m_entry);
-                // A pattern that matches nothing in a folder that can be read is an empty folder.
-                if (m_handle == kFailed && ::access(m_folder.c_str(), R_OK | X_OK) == 0)
+                // A pattern that matches nothing in a folder that can be read is an empty
+                // folder; so is a folder below the top that cannot be read: it is listed,
+                // and the walk goes on with its neighbours.
+                if (m_handle == kFailed
+                    && (!m_levels.empty() || ::access(m_folder.c_str(), R_OK | X_OK) == 0))
                     exhausted = true;
             } else if (_findnext(m_handle, &m_entry) != 0) {
                 exhausted = true;
             }
             if (!exhausted && m_handle == kFailed) {
-                // A folder that cannot be read ends the walk, also below the top.
+                // The folder the walk began at cannot be read: there is nothing to walk.
                 m_ended = true;
                 return kEnd;
             }

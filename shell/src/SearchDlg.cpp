@@ -77,30 +77,24 @@ constexpr Choice kTypes[] = {
     {IDS_FILTER_FOLDERS, FileType::Folder},
 };
 
-char folded(char c)
+// The letters A to Z and the capitals of the Latin-1 letters (À to Þ, not the sign ×) in
+// UTF-8, each as its small letter, which has as many bytes: "Öja" is found by "öja" as
+// "Kyrkan" is by "kyrkan". Every other byte stays as it is.
+std::string folded(std::string_view text)
 {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Letters A to Z in either case; every other byte as it is.
-bool equalFolded(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (folded(a[i]) != folded(b[i]))
-            return false;
-    return true;
-}
-
-size_t findFolded(std::string_view text, std::string_view part)
-{
-    if (part.size() > text.size())
-        return std::string_view::npos;
-    for (size_t at = 0; at + part.size() <= text.size(); ++at)
-        if (equalFolded(text.substr(at, part.size()), part))
-            return at;
-    return std::string_view::npos;
+    std::string out(text);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = static_cast<char>(c - 'A' + 'a');
+        } else if (c == 0xC3 && i + 1 < out.size()) {
+            const auto next = static_cast<unsigned char>(out[i + 1]);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97)
+                out[i + 1] = static_cast<char>(next + 0x20);
+            ++i;
+        }
+    }
+    return out;
 }
 
 // A typed text as the records hold texts; one that is not valid UTF-8 becomes empty.
@@ -185,15 +179,18 @@ bool CSearchDlg::MatchText(int mode, const std::string& q, const std::string& r)
 {
     if (q.empty() || r.empty())
         return false;
+    // A condition begins with a whole character, so no match starts inside one of the text's.
+    const std::string part = folded(q);
+    const std::string text = folded(r);
     switch (static_cast<TextMode>(mode)) {
     case TextMode::Contains:
-        return findFolded(r, q) != std::string_view::npos;
+        return text.find(part) != std::string::npos;
     case TextMode::Is:
-        return equalFolded(r, q);
+        return text == part;
     case TextMode::BeginsWith:
-        return q.size() <= r.size() && equalFolded(std::string_view(r).substr(0, q.size()), q);
+        return text.starts_with(part);
     case TextMode::EndsWith:
-        return q.size() <= r.size() && equalFolded(std::string_view(r).substr(r.size() - q.size()), q);
+        return text.ends_with(part);
     }
     return false;
 }

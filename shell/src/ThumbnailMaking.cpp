@@ -2,7 +2,37 @@
 
 #include "shell/PictureLoading.h"
 
+#include <algorithm>
 #include <initializer_list>
+
+namespace {
+
+// A picture with a palette gets its margins in the palette colour nearest to white; a palette
+// without white (a map of reds and browns) would frame its thumbnail in that colour.
+bool indexedWithoutWhite(CPicture& picture)
+{
+    if (!picture.IsIndexed())
+        return false;
+    const RGBQUAD nearest = picture.GetPaletteColor(picture.GetNearestIndex(RGBQUAD{255, 255, 255, 0}));
+    return nearest.rgbRed != 255 || nearest.rgbGreen != 255 || nearest.rgbBlue != 255;
+}
+
+// Shrinks the picture to fit the box as the thumbnail would, then widens it to 24 bits, so
+// that the colour widening never costs more than the thumbnail's own pixels.
+bool shrinkToTrueColour(CPicture& picture, LONG boxWidth, LONG boxHeight)
+{
+    const double w = picture.GetWidth(), h = picture.GetHeight(), W = boxWidth, H = boxHeight;
+    if (w > W || h > H) {
+        const double f = h * (W / H) > w ? H / h : W / w;
+        const LONG width = std::max<LONG>(1, static_cast<LONG>(w * f));
+        const LONG height = std::max<LONG>(1, static_cast<LONG>(h * f));
+        if (!picture.Resample(width, height, 0))
+            return false;
+    }
+    return picture.IncreaseBpp(24);
+}
+
+} // namespace
 
 BYTE ChooseJpegScale(LONG width, LONG height, LONG boxWidth, LONG boxHeight)
 {
@@ -36,8 +66,10 @@ bool MakeThumbnail(CPicture& thumbnail, const char* path, LONG boxWidth, LONG bo
     if (!LoadPictureFile(picture, path, 0, scale))
         return false;
     constexpr RGBQUAD kWhite{255, 255, 255, 0};
-    if (picture.Thumbnail(boxWidth, boxHeight, kWhite, &thumbnail))
-        return true;
+    if (!indexedWithoutWhite(picture) || shrinkToTrueColour(picture, boxWidth, boxHeight)) {
+        if (picture.Thumbnail(boxWidth, boxHeight, kWhite, &thumbnail))
+            return true;
+    }
     thumbnail.Destroy();
     return false;
 }

@@ -1,5 +1,6 @@
 #include "shell/ThumbnailWorker.h"
 
+#include "shell/ShellHooks.h"
 #include "shell/ThumbnailMaking.h"
 
 void CThumbnailWorker::Start(
@@ -39,7 +40,10 @@ void CThumbnailWorker::run(
         result->width = width;
         result->height = height;
         result->generation = generation;
-        MakeThumbnail(result->picture, job.path.c_str(), width, height);
+        if (auto& make = GetShellHooks().makeThumbnail)
+            make(result->picture, job.path.c_str(), width, height, m_stop);
+        else
+            MakeThumbnail(result->picture, job.path.c_str(), width, height);
         {
             std::lock_guard<std::mutex> guard(m_mutex);
             m_results.push_back(std::move(result));

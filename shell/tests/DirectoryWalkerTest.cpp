@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -133,21 +136,65 @@ TEST(DirectoryWalkerLimits, LinksBackToAnEnteredFolderAreListedButNotEntered)
             "101:a.jpg", "102:again", "102:here", "102:S", "101:S/b.jpg", "102:S/same", "102:S/up"}));
 }
 
-TEST(DirectoryWalkerLimits, AnUnreadableFolderEndsTheWalk)
+// The walk as a user without rights to the folders made unreadable: the superuser reads
+// every folder, so a superuser's test walks in a child process that has given that up.
+std::vector<std::string> walkAsUser(const fs::path& root)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not bind the superuser";
+    if (::geteuid() != 0)
+        return walk(root, 0x14);
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {"no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string text;
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0)
+            for (const std::string& step : walk(root, 0x14))
+                text += step + "\n";
+        else
+            text = "no user to become\n";
+        (void)!::write(channel[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    std::vector<std::string> steps;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        steps.push_back(text.substr(start, end - start));
+    return steps;
+}
+
+TEST(DirectoryWalkerLimits, AnUnreadableSubFolderIsListedAndTheWalkGoesOn)
+{
     testsupport::TempDir dir;
-    touch(dir / "a.jpg");
+    touch(dir / "A" / "a.jpg");
     touch(dir / "B" / "hidden.jpg");
+    touch(dir / "B" / "C" / "deeper.jpg");
     touch(dir / "c.jpg");
+    touch(dir / "D" / "d.jpg");
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const char* folder : {"A", "B", "B/C", "D"})
+        fs::permissions(dir / folder, fs::perms::all);
+    for (const char* file : {"A/a.jpg", "B/hidden.jpg", "B/C/deeper.jpg", "c.jpg", "D/d.jpg"})
+        fs::permissions(dir / file, fs::perms::all);
     fs::permissions(dir / "B", fs::perms::none);
-    const auto steps = walk(dir.path(), 0x14);
-    fs::permissions(dir / "B", fs::perms::owner_all);
-    EXPECT_EQ(steps, (std::vector<std::string>{"101:a.jpg", "102:B"}));
+    auto steps = walkAsUser(dir.path());
+    fs::permissions(dir / "B", fs::perms::all);
+    std::sort(steps.begin(), steps.end());
+    EXPECT_EQ(steps,
+        (std::vector<std::string>{"101:A/a.jpg", "101:D/d.jpg", "101:c.jpg", "102:A", "102:B", "102:D"}));
+
+    // The folder the walk begins at, unreadable: nothing at all.
     fs::permissions(dir.path(), fs::perms::none);
-    EXPECT_TRUE(walk(dir.path(), 0x14).empty());
-    fs::permissions(dir.path(), fs::perms::owner_all);
+    steps = walkAsUser(dir.path());
+    fs::permissions(dir.path(), fs::perms::all);
+    EXPECT_TRUE(steps.empty()) << steps.front();
 }
 
 TEST(DirectoryWalkerLimits, AWalkOfNothingEndsAtOnce)

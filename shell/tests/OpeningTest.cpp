@@ -63,12 +63,14 @@ TEST_F(OpenFolderTest, TheStatusSaysRecordsAreReadOnlyWhileTheWorkerRuns)
 {
     CMainFrame& frame = start();
     makeTree();
-    fakeLoads(40);
+    gatedLoads(frame);
     frame.OpenFolder(root.c_str());
-    // The worker's first word comes once its thread runs; only the status messages are taken
-    // here, since painting the rows waits for each slow load.
+    // The worker's first word comes once its thread runs, and its first load stays at the gate
+    // until the word is seen; only the status messages are taken here, since painting the rows
+    // waits for the load.
     bool seen = false;
-    while (frame.IsLoaderRunning() && !seen) {
+    const auto deadline = std::chrono::steady_clock::now() + WorkerGate::kPatience;
+    while (frame.IsLoaderRunning() && !seen && std::chrono::steady_clock::now() < deadline) {
         MSG message;
         if (::PeekMessageA(&message, frame, WM_SETMESSAGESTRING, WM_SETMESSAGESTRING, PM_REMOVE))
             ::DispatchMessageA(&message);
@@ -76,6 +78,7 @@ TEST_F(OpenFolderTest, TheStatusSaysRecordsAreReadOnlyWhileTheWorkerRuns)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(seen);
+    gate.open();
     ASSERT_TRUE(waitForWorker(frame));
     EXPECT_EQ(status(frame), "Ready");
     EXPECT_EQ(loads.paths().size(), 5u) << "each shown record once";
@@ -85,7 +88,7 @@ TEST_F(OpenFolderTest, TheTypeBoxesDecideWhatIsShownAndRead)
 {
     CMainFrame& frame = start();
     makeTree();
-    fakeLoads(0);
+    fakeLoads();
     frame.OpenFolder(root.c_str());
     ASSERT_TRUE(waitForWorker(frame));
     untick(frame.m_pTiffButton, frame);
@@ -111,7 +114,8 @@ TEST_F(OpenFolderTest, TheTypeBoxesDecideWhatIsShownAndRead)
         {frame.m_pFoldersButton, frame.m_pJpegButton, frame.m_pPdfButton, frame.m_pTiffButton})
         untick(box, frame);
     const size_t before = loads.paths().size();
-    fakeLoads(200);
+    // A load would stay at the shut gate, and the worker with it, saying that it reads.
+    gatedLoads(frame);
     frame.OpenFolder(root.c_str());
     for (int i = 0; i < 5; ++i) {
         driver.pump();
@@ -129,12 +133,13 @@ TEST_F(OpenFolderTest, DuringARunTheOpenersAndDoubleClicksDoNothingAndARecentEnt
     testsupport::TempDir other;
     for (int i = 0; i < 40; ++i)
         testsupport::writeText(other / ("p" + std::to_string(i) + ".jpg"), "x");
-    fakeLoads(0);
+    fakeLoads();
     frame.OpenFolder(root.c_str());
     ASSERT_TRUE(waitForWorker(frame));
 
-    fakeLoads(30);
+    gatedLoads(frame);
     frame.OpenFolder(other.path().c_str());
+    ASSERT_TRUE(gate.waitUntilHeld()) << "the worker in its first load";
     const size_t modals = driver.display().modalLog().size();
     // Nothing is pumped during the run: painting would wait for the slow loads.
     frame.SendMessage(WM_COMMAND, ID_FILE_OPEN_FOLDER);
@@ -155,6 +160,7 @@ TEST_F(OpenFolderTest, DuringARunTheOpenersAndDoubleClicksDoNothingAndARecentEnt
     const size_t readAfter = loads.countUnder(other.path().string());
     EXPECT_LE(readAfter, readBefore + 1) << "the worker ends after the record it reads";
     EXPECT_LT(readAfter, 40u);
+    gate.open();
     ASSERT_TRUE(waitForWorker(frame));
     EXPECT_EQ(loads.countUnder(other.path().string()), readAfter) << "no old record is touched afterwards";
     EXPECT_EQ(loads.countUnder(root), 10u);
@@ -171,16 +177,19 @@ TEST_F(OpenFolderTest, ClosingAWindowDuringARunWaitsForItsWorker)
     driver.pump();
     auto* second = static_cast<CMainFrame*>(CWnd::FromHandlePermanent(app->m_frameWindows[0]));
     ASSERT_NE(second, nullptr);
-    fakeLoads(20);
+    gatedLoads(*second);
     second->OpenFolder(other.path().c_str());
     ASSERT_TRUE(second->IsLoaderRunning());
+    ASSERT_TRUE(gate.waitUntilHeld()) << "the worker in its first load";
     const HWND window = second->m_hWnd;
     ::SendMessageA(window, WM_CLOSE, 0, 0);
     driver.pump();
     EXPECT_FALSE(::IsWindow(window));
     const size_t read = loads.paths().size();
     EXPECT_LT(read, 20u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // The worker has ended with its window, so nothing reads afterwards, even with the gate open.
+    EXPECT_EQ(liveLoadThreads().load(), 0);
+    gate.open();
     EXPECT_EQ(loads.paths().size(), read);
 }
 
@@ -188,7 +197,7 @@ TEST_F(OpenFolderTest, OpeningInTheSearchResultsViewListsTheRecordsInTheListView
 {
     CMainFrame& frame = start();
     makeTree();
-    fakeLoads(0);
+    fakeLoads();
     frame.m_pViewCombo->SetCurSel(frame.m_nSearchResultsItem);
     frame.SendMessage(WM_COMMAND, MAKEWPARAM(ShellId::ViewCombo, CBN_SELCHANGE),
         reinterpret_cast<LPARAM>(frame.m_pViewCombo->m_hWnd));
@@ -215,7 +224,7 @@ TEST_F(OpenFolderTest, ADroppedFolderOpensUntilAListingHasRecords)
     CMainFrame& frame = start();
     makeTree();
     testsupport::TempDir empty;
-    fakeLoads(0);
+    fakeLoads();
     driver.dropFiles(frame.m_wndList, {50, 60}, {empty.path().string()});
     EXPECT_EQ(windowText(frame),
         "Kavel - " + empty.path().filename().string() + " (" + empty.path().string() + ")");
@@ -252,7 +261,7 @@ TEST_F(OpenFileTest, AFileIsListedAloneAndReadOnceBeforeItsWindowOpens)
     size_t loadsWhenWindowOpened = 0;
     for (const bool fromCommandLine : {false, true}) {
         SCOPED_TRACE(fromCommandLine ? "command line" : "Open File");
-        fakeLoads(0);
+        fakeLoads();
         GetShellHooks().openImageProperty = [&](CMainFrame& frame, CImageData& record) {
             openedRecords.emplace_back(&frame, &record);
             loadsWhenWindowOpened = loads.paths().size();
@@ -292,7 +301,7 @@ TEST_F(OpenFileTest, AFileOfNoListedTypeLeavesAnEmptyWindowTitledWithIt)
         records.push_back(makeRecord("old.jpg", FileType::Jpeg));
         return records;
     }());
-    fakeLoads(0);
+    fakeLoads();
     frame.OpenFile(path.c_str());
     ASSERT_TRUE(waitForWorker(frame));
     EXPECT_EQ(frame.m_wndList.GetItemCount(), 0);

@@ -4,6 +4,7 @@
 // and file dialog answered by the script, and a wait for the metadata worker.
 
 #include "ShellTestSupport.h"
+#include "WorkerGate.h"
 
 #include "records/FieldCodes.h"
 #include "resources/ResourceIds.h"
@@ -75,14 +76,63 @@ private:
     std::vector<std::string> m_paths;
 };
 
+// Counts the threads other than the test's own that ran a fake load and have not ended yet.
+inline std::atomic<int>& liveLoadThreads()
+{
+    static std::atomic<int> count = 0;
+    return count;
+}
+
+// Marks the thread it lives on as a live loading thread until the thread ends.
+struct LoadThreadMark {
+    bool counted = false;
+    void note()
+    {
+        if (!counted) {
+            counted = true;
+            ++liveLoadThreads();
+        }
+    }
+    ~LoadThreadMark()
+    {
+        if (counted)
+            --liveLoadThreads();
+    }
+};
+
 class OpeningTest : public ShellTest {
 protected:
-    // Loads go to the log, each taking `delayMs` of real time, and leave the record read.
-    void fakeLoads(int delayMs)
+    void TearDown() override
     {
-        GetShellHooks().loadRecord = [this, delayMs](CImageData& record) {
+        // A worker still held would keep its window from closing.
+        gate.open();
+        ShellTest::TearDown();
+        EXPECT_FALSE(gate.timedOut()) << "a load was held and never let through";
+    }
+
+    // Loads go to the log and leave the record read at once.
+    void fakeLoads()
+    {
+        GetShellHooks().loadRecord = [this](CImageData& record) {
             loads.add(record);
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            record.m_openResult = 0;
+        };
+    }
+
+    // Loads go to the log and then wait at the gate, shut now, until the test lets them
+    // through or the window asks its worker to stop.
+    void gatedLoads(CMainFrame& frame)
+    {
+        gate.shut();
+        const std::atomic<bool>* stopping = &frame.m_loader.stop;
+        const std::thread::id testThread = std::this_thread::get_id();
+        GetShellHooks().loadRecord = [this, stopping, testThread](CImageData& record) {
+            if (std::this_thread::get_id() != testThread) {
+                thread_local LoadThreadMark mark;
+                mark.note();
+            }
+            loads.add(record);
+            gate.pass(stopping);
             record.m_openResult = 0;
         };
     }
@@ -128,6 +178,7 @@ protected:
     }
 
     LoadLog loads;
+    WorkerGate gate;
 };
 
 } // namespace shelltest

@@ -28,7 +28,7 @@ constexpr int kHeadlineEdit = 1;
 constexpr int kObjectDateEdit = 9;
 constexpr int kKeywordEdit = 10;
 
-TEST(SearchMatchText, ModesFoldOnlyTheLettersAToZ)
+TEST(SearchMatchText, ModesFoldTheCaseOfLatinLetters)
 {
     struct Case {
         int mode;
@@ -50,9 +50,16 @@ TEST(SearchMatchText, ModesFoldOnlyTheLettersAToZ)
         {kIs, "a.jpg", "A.JPG", true},
         {kIs, "a.jpg", "a.jpg ", false},
         {kIs, "a", "aa", false},
-        // Only A to Z fold: the bytes of other letters must be equal.
-        {kContains, "\xC3\xB6", "\xC3\x96", false},
+        // Å, Ä and Ö fold as A to Z do (UTF-8); other characters must be equal byte for byte.
+        {kContains, "\xC3\xB6", "\xC3\x96", true},
         {kContains, "sj\xC3\xB6", "Sj\xC3\xB6sala", true},
+        {kIs, "\xC3\xA5sa \xC3\xA4ngstr\xC3\xB6m", "\xC3\x85SA \xC3\x84NGSTR\xC3\x96M", true},
+        {kBeginsWith, "\xC3\x96ja", "\xC3\xB6ja kyrka", true},
+        {kEndsWith, "\xC3\xA9", "Caf\xC3\x89", true},
+        {kContains, "\xC3\x97", "2\xC3\xB7", false}, // the signs times and divided by are no letters
+        {kContains, "\xC5\x82", "\xC5\x81odz", false}, // beyond Latin-1, exact bytes
+        {kContains, "o", "\xC3\xB6", false},
+        {kContains, "\xC3\xB6", "o", false},
         {kIs, "[", "{", false},
         {0, "a", "a", false},
         {5, "a", "a", false},

@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "records/FileTypes.h"
 #include "resources/ResourceIds.h"
 #include "shell/ShellIds.h"
 #include "shell/StringResources.h"
@@ -249,6 +250,31 @@ TEST_F(StartUpTest, FurtherWindowsAreNumberedCloseThemselvesAndGoWithTheFirst)
     EXPECT_EQ(app->m_pMainWnd, nullptr);
     EXPECT_EQ(app->Run(), 0) << "the loop ends with the first window";
     EXPECT_EQ(toolkitTerminations, 1);
+}
+
+// New Window opens an empty window, whatever the window it was chosen in shows, and its prompt
+// in the status bar says so; it once promised a window on the same folder.
+TEST_F(StartUpTest, NewWindowOpensAnEmptyWindowAsItsPromptSays)
+{
+    CMainFrame& first = start();
+    std::vector<std::unique_ptr<CImageData>> records;
+    records.push_back(makeRecord("a.jpg", FileType::Jpeg));
+    first.TakeRecords(std::move(records));
+    HMENU file = ::GetSubMenu(::GetMenu(first), 0);
+    first.SendMessage(
+        WM_MENUSELECT, MAKEWPARAM(ID_FILE_NEW_FRAME, MF_STRING | MF_HILITE), reinterpret_cast<LPARAM>(file));
+    EXPECT_EQ(first.m_wndStatusBar.GetPaneText(0),
+        "Open another window, empty until a folder or file is opened in it");
+
+    first.SendMessage(WM_COMMAND, ID_FILE_NEW_FRAME);
+    driver.pump();
+    ASSERT_EQ(app->m_frameWindows.GetSize(), 1);
+    auto* further = static_cast<CMainFrame*>(CWnd::FromHandlePermanent(app->m_frameWindows[0]));
+    ASSERT_NE(further, nullptr);
+    EXPECT_EQ(windowText(*further), "Kavel");
+    EXPECT_TRUE(further->m_allRecords.empty());
+    EXPECT_EQ(further->m_wndList.GetItemCount(), 0);
+    EXPECT_EQ(first.m_allRecords.size(), 1u);
 }
 
 TEST_F(StartUpTest, TheStatusBarSaysRecordsAreReadWhileTheWorkerRuns)

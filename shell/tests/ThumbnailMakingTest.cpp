@@ -126,6 +126,39 @@ TEST_F(ThumbnailMakingTest, FilesThatCannotBeDecodedGiveNoThumbnail)
     EXPECT_TRUE(MakeThumbnail(thumbnail, good.c_str(), 32, 32));
 }
 
+TEST_F(ThumbnailMakingTest, APaletteWithoutWhiteStillGetsAWhiteBorder)
+{
+    // Pictures of reds and browns, as a coloured map or a sepia scan saved with a palette;
+    // both wider than the box (shrunk) and smaller than it (only framed).
+    const RGBQUAD brown{40, 60, 140, 0};
+    const RGBQUAD pink{200, 170, 230, 0};
+    for (const WORD bpp : {4, 8}) {
+        for (const DWORD width : {400u, 60u}) {
+            SCOPED_TRACE(::testing::Message() << bpp << " bits, " << width << " wide");
+            CPicture picture;
+            ASSERT_NE(picture.Create(width, width / 2, bpp, FormatCode(CPictureType::Tif)), nullptr);
+            const DWORD colours = 1u << bpp;
+            std::vector<RGBQUAD> palette(colours, pink);
+            palette[0] = brown;
+            picture.SetPalette(palette.data(), colours);
+            for (DWORD y = 0; y < picture.GetHeight(); ++y)
+                for (DWORD x = 0; x < width; ++x)
+                    picture.SetPixelIndex(static_cast<LONG>(x), static_cast<LONG>(y), 0);
+            const std::string path = (dir / ("map" + std::to_string(bpp) + ".tif")).string();
+            ASSERT_TRUE(picture.Save(path.c_str(), FormatCode(CPictureType::Tif))) << picture.GetLastError();
+
+            CPicture thumbnail;
+            ASSERT_TRUE(MakeThumbnail(thumbnail, path.c_str(), 128, 128));
+            ASSERT_EQ(thumbnail.GetWidth(), 128u);
+            ASSERT_EQ(thumbnail.GetHeight(), 128u);
+            EXPECT_TRUE(near(thumbnail.GetPixelColor(64, 64), brown, 0));
+            for (const POINT p : {POINT{0, 0}, POINT{127, 127}, POINT{64, 2}, POINT{64, 125}})
+                EXPECT_TRUE(near(thumbnail.GetPixelColor(p.x, p.y), RGBQUAD{255, 255, 255, 0}, 0))
+                    << p.x << "," << p.y;
+        }
+    }
+}
+
 // Headers of under 100 bytes that declare 65535 x 65535 pixels, under a JPEG or TIFF name.
 TEST_F(ThumbnailMakingTest, HugeDeclaredSizesAreRefusedBeforeAnyPixelMemory)
 {

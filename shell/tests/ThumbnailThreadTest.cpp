@@ -1,7 +1,9 @@
 #include "ShellTestSupport.h"
+#include "WorkerGate.h"
 
 #include "imaging/PictureType.h"
 #include "records/FileTypes.h"
+#include "shell/ThumbnailMaking.h"
 
 #include <chrono>
 #include <fstream>
@@ -13,6 +15,27 @@ using namespace shelltest;
 
 class ThumbnailThreadTest : public ShellTest {
 protected:
+    void TearDown() override
+    {
+        // A worker still held would keep its list from closing.
+        gate.open();
+        ShellTest::TearDown();
+        EXPECT_FALSE(gate.timedOut()) << "a thumbnail was held and never let through";
+    }
+
+    // Thumbnails are made as usual, each after it passed the gate, which is shut now and lets
+    // `first` of them through.
+    void gateThumbnails(size_t first)
+    {
+        gate.shut();
+        gate.allow(first);
+        GetShellHooks().makeThumbnail = [this](CPicture& thumbnail, const char* path, int width, int height,
+                                            const std::atomic<bool>& stopping) {
+            gate.pass(&stopping);
+            MakeThumbnail(thumbnail, path, width, height);
+        };
+    }
+
     // A picture file of the size in the format: the left half red, the right half blue.
     std::string writePicture(const std::string& name, DWORD width, DWORD height, CPictureType type)
     {
@@ -56,6 +79,7 @@ protected:
     }
 
     testsupport::TempDir files;
+    WorkerGate gate;
 };
 
 TEST_F(ThumbnailThreadTest, ThumbnailModeMakesThePicturesAndKeepsPlaceholdersForTheRest)
@@ -114,12 +138,16 @@ TEST_F(ThumbnailThreadTest, SwitchingSizesOrFoldersMidRunLetsNoStalePictureIn)
     frame.TakeRecords(makeRecords());
     CKavelListCtrl& list = frame.m_wndList;
 
+    // Each run makes three pictures, which wait unposted, and is held in its fourth.
+    gateThumbnails(3);
     list.SetViewMode(static_cast<int>(ViewMode::Thumbnails256));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // some pictures wait, unposted
+    ASSERT_TRUE(gate.waitUntilHeld());
     list.SetViewMode(static_cast<int>(ViewMode::Thumbnails32));
     driver.pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    gate.allow(3);
+    ASSERT_TRUE(gate.waitUntilHeld());
     list.SetViewMode(static_cast<int>(ViewMode::Thumbnails256));
+    gate.open();
     ASSERT_TRUE(waitForThumbnails(list));
     EXPECT_EQ(imageSize(list), std::make_pair(256, 256));
     EXPECT_EQ(imageCount(list), 2 + kRows) << "each row once, none from the earlier runs";
@@ -127,10 +155,12 @@ TEST_F(ThumbnailThreadTest, SwitchingSizesOrFoldersMidRunLetsNoStalePictureIn)
 
     // The records go while a run is under way: the worker is stopped first, and what it made
     // for them never arrives.
+    gateThumbnails(3);
     list.SetViewMode(static_cast<int>(ViewMode::Thumbnails48));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(gate.waitUntilHeld());
     frame.ClearRecords();
     EXPECT_FALSE(list.ThumbnailsRunning());
+    gate.open();
     frame.TakeRecords(makeRecords());
     ASSERT_TRUE(waitForThumbnails(list));
     EXPECT_TRUE(list.m_thumbnailCache.empty());

@@ -81,7 +81,8 @@ HBITMAP bitmapFromFileBytes(const std::vector<unsigned char>& bytes)
     const size_t size = bytes.size() - sizeof file;
     BITMAPINFOHEADER header;
     std::memcpy(&header, info, sizeof header);
-    const LONG height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    // Widened first: the most negative height has no positive counterpart in a LONG.
+    const long long height = header.biHeight < 0 ? -static_cast<long long>(header.biHeight) : header.biHeight;
     const WORD bits = header.biBitCount;
     if (header.biSize < sizeof header || header.biSize > size || header.biWidth <= 0
         || header.biWidth > kMaxSide || height <= 0 || height > kMaxSide || header.biPlanes != 1

@@ -37,6 +37,8 @@ private:
     // A profile value of the section, or nothing when it does not exist.
     std::optional<CString> readEntry(const CString& name) const;
     CString itemText(int index) const;
+    // Puts a stored entry after those already listed, in history order unless sorting is allowed.
+    void appendEntry(const CString& text);
 
     CString m_section;
     CString m_keyPrefix;

@@ -63,6 +63,17 @@ std::optional<CString> CRecentCombo::readEntry(const CString& name) const
     return std::nullopt;
 }
 
+void CRecentCombo::appendEntry(const CString& text)
+{
+    // A combo made from a dialog template keeps the sorted style the template may give it; a
+    // sorted add would then put the history in alphabetical order, so that the newest entry is
+    // no longer first and a new one pushes out the last in the alphabet rather than the oldest.
+    if (m_allowSort)
+        CComboBox::AddString(text);
+    else
+        InsertString(-1, text);
+}
+
 CString CRecentCombo::itemText(int index) const
 {
     CString text;
@@ -91,7 +102,7 @@ CString CRecentCombo::LoadHistory(LPCSTR section, LPCSTR keyPrefix, BOOL restore
         }
         lastRead = *value;
         if (!value->IsEmpty())
-            CComboBox::AddString(*value);
+            appendEntry(*value);
     }
 
     if (!m_restoreLast)
@@ -175,7 +186,7 @@ void CRecentCombo::Serialize(CArchive& archive)
     for (WORD i = 0; i < count; ++i) {
         CString item;
         archive >> item;
-        CComboBox::AddString(item);
+        appendEntry(item);
     }
     CString text;
     archive >> text;

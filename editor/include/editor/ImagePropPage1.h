@@ -29,6 +29,9 @@ public:
     int LoadImageData();
     // True when the page has a window and a record and stored its values into the record.
     bool SaveImageData();
+    // Adds the fields' texts to their histories; the record window calls it once the record
+    // is in its file, so that the texts of a save that failed are not offered again.
+    void SaveHistories();
     // Shows the record's file facts (dimensions, size, type, times) again, leaving the rest.
     void ShowFileInformation();
 

@@ -95,5 +95,8 @@ private:
 
 // Reads a record again from its file, forgetting what it held: fields the file no longer
 // has do not survive from memory. With its main window, under the lock that keeps the
-// window's metadata worker off the records meanwhile.
-void ReloadRecord(CImageData& record, CMainFrame* frame);
+// window's metadata worker off the records meanwhile. False, with the record untouched, when
+// the file is gone.
+bool ReloadRecord(CImageData& record, CMainFrame* frame);
+// Tells the user that the record's file is no longer there.
+void ShowFileMissing(CWnd& owner, const CImageData& record);

@@ -46,13 +46,15 @@ bool CreateLinkImages(CImageList& images, int& linkImage, int& noLinkImage);
 // the record's file.
 std::string RecordFolder(const CImageData& record);
 
-// A new link from the record to the path (UTF-8), or null for an empty path. A folder path
-// is kept without its final "/".
+// A new link from the record to the path (UTF-8), or null for an empty path or one the record
+// could not keep. A folder path is kept without its final "/".
 std::unique_ptr<CLinkData> MakeLink(const CImageData& record, const std::string& path);
 
 // Sets the item's link from a path typed or kept in a dialog: the present link, its target's
-// UID included, stays when it already points at that path; an empty path removes it.
-void SetLinkFromPath(const CImageData& record, CItemData& item, const std::string& path);
+// UID included, stays when it already points at that path; an empty path removes it. A path
+// the record could not keep (a name that is not UTF-8) is refused with a message, and the
+// present link stays.
+void SetLinkFromPath(CWnd& page, const CImageData& record, CItemData& item, const std::string& path);
 
 // The record window that shows a page, and the main window that opened it; null when gone.
 CImageProperty* RecordWindowOf(CWnd& page);
@@ -65,7 +67,8 @@ bool OnLinkColumnDblClk(CWnd& page, CImageData& record, CItemData& item, int x);
 // comes from `list` and names one of its rows that holds an item; else null.
 CItemData* DroppedOnItem(CDropListCtrl& list, WPARAM wParam, LPARAM lParam);
 
-// Asks whether to link the item to the dropped path and, on Yes, links it.
+// Asks whether to link the item to the dropped path and, on Yes, links it. A path the record
+// could not keep is refused with a message instead.
 bool LinkItemToFile(CWnd& page, const CImageData& record, CItemData& item, const std::string& path);
 
 } // namespace link_rows

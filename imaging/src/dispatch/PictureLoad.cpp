@@ -6,6 +6,10 @@
 #include "imaging/Picture.h"
 #include "platform/gdi.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,6 +24,25 @@ struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
+
+// Opens a picture file for reading. Only a plain file is taken: opening a named pipe would wait
+// for a writer that never comes, and a device or folder is no picture. The open itself does
+// not wait either.
+FileHandle OpenPictureFile(const char* path)
+{
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat facts { };
+    if (::fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr)
+        ::close(fd);
+    return FileHandle(file);
+}
 
 bool IsFormat(DWORD type)
 {
@@ -113,7 +136,7 @@ bool CPicture::Load(const char* path, DWORD type)
     if (path == nullptr)
         return false;
     if (IsFormat(type)) {
-        FileHandle file(std::fopen(path, "rb"));
+        FileHandle file = OpenPictureFile(path);
         if (!file)
             return false;
         if (Decode(file.get(), type))
@@ -123,7 +146,7 @@ bool CPicture::Load(const char* path, DWORD type)
     // A file whose name lies about its format still loads: detection finds its decoder. When
     // detection fails as well, the typed decoder's message says more than detection's.
     const std::string typedMessage = GetLastError();
-    FileHandle file(std::fopen(path, "rb"));
+    FileHandle file = OpenPictureFile(path);
     if (!file)
         return false;
     const bool found = Decode(file.get(), FormatCode(CPictureType::Any));

@@ -86,9 +86,22 @@ convert "$work/reference.png" -crop "${cw}x${ch}+$((rx - wx))+$((ry - wy))" +rep
 differing=$(compare -metric AE "$work/screen.png" "$work/reference_client.png" "$work/difference.png" 2>&1)
 [ "$differing" = "0" ] || fail "$differing pixels of the client area differ (see $work/difference.png)"
 
+# A click that comes at once after the desktop gave the frame the keyboard is a click all the
+# same: one was lost when the keyboard came back from a pop-up that went just before it.
+xdotool mousemove $((mx + 10)) $((my + mh / 2))
+xdotool windowfocus "$(xdotool search --maxdepth 0 --name '')" # the keyboard to the screen's root
+before=$(visible_windows)
+xdotool windowfocus "$frame_id" click 1
+menu_id=$(wait_new_window "$before")
+[[ "$menu_id" =~ ^[0-9]+$ ]] || fail "a click right after the frame got the keyboard opened no menu: $menu_id"
+xdotool key Escape
+wait_until "the menu to close" window_gone "$menu_id" || fail "Escape did not close the menu"
+wait_focus "$frame_id" "the frame"
+xdotool key Escape
+
 # The close button ends the program with exit code 0.
 xdotool mousemove $((fx + fw - 12)) $((fy + 12)) click 1
 wait_end
 code=$?
 [ "$code" = 0 ] || fail "the program ended with exit code $code"
-echo "PASS: menu, modal dialog, typed text, screenshot and close on the desktop"
+echo "PASS: menu, modal dialog, typed text, screenshot, a click right after the keyboard came back, and close on the desktop"

@@ -64,6 +64,11 @@ DesktopDisplay::DesktopDisplay()
     // renderer, and making one re-creates the window it is for: a window already shown would
     // go from the screen and a new one take its place.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // What a click on a window that is not active does is the window system's to decide
+    // (WM_MOUSEACTIVATE). Left to itself SDL drops a click that comes within a few milliseconds
+    // after the desktop gave the window the keyboard, as it does when a pop-up that held the
+    // keyboard (a tip under the pointer, a menu) goes: a person's click was then lost.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Before SDL starts: SDL puts back the X error handler it found when it stops, and the
     // connection it closes then may still report an event sent to a window that went.
     dropEventsForGoneWindows();

@@ -50,7 +50,8 @@ public:
     // last load could not read the open file whole, 3 when the record is read-only (a PDF, a
     // folder without its folder file, a file that could be opened for reading only), 1 when
     // the file could not be opened at all (moved away, its share gone): the record then stays
-    // writable, so that a save once the file is back writes its edits.
+    // writable, so that a save once the file is back writes its edits. A save whose writes the
+    // disk refuses (full, or failing) answers 8 and leaves the file as it was.
     int Save();
     // Reads the fields through an open handler; the result of the last step.
     int ReadMetadata(MetadataFile& handler);

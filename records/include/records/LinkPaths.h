@@ -24,6 +24,12 @@ std::string MakeAbsolutePath(const std::string& base, const std::string& relativ
 // start of the path.
 bool NormalizePath(std::string& path);
 
+// True when a record can keep the path exactly: UTF-8 text without the characters XML does
+// not allow. A name in another encoding (a Latin-1 name from an old archive) cannot be kept:
+// stored, it would read back as another name and the link would lead nowhere.
+bool CanKeepLinkPath(const std::string& path);
+
 // A new link to the target: its path as given, and the path relative to the record (for a
-// folder record, relative to a file "dummy" inside the folder). Its UID is empty.
+// folder record, relative to a file "dummy" inside the folder). Its UID is empty. Null when the
+// record could not keep the link's paths exactly (CanKeepLinkPath).
 std::unique_ptr<CLinkData> MakeLinkData(const CImageData& record, const std::string& target);

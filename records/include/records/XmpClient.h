@@ -33,6 +33,13 @@ double GetDouble(const XmpMetadata& metadata, const std::string& schemaNS, const
 // Writes the number with six decimals in the C locale ("0.250000"). Toolkit errors pass.
 void SetDouble(const std::string& schemaNS, const std::string& path, double value, XmpMetadata& metadata);
 
+// False when the path surely names nothing in the object: every step up to the first that is
+// missing is a plain name, and the toolkit's listing of the level above does not hold that
+// one. True when the path may name something; steps other than plain names (indexes,
+// predicates, prefixes) are not judged. Asks only questions that throw nothing, so that the
+// common question about a missing property costs no exception.
+bool MayExist(const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path);
+
 // XmpMetadata::getForm and getContainerKind as numbers (0 simple, 1 structure, 2 array; 1 Alt,
 // 2 Bag, 3 Seq); false instead of any error.
 bool QueryPropertyForm(

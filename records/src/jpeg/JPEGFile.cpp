@@ -43,9 +43,10 @@ int resultOf(PacketWriteResult result)
         return HandlerResult::ReadOnly;
     case PacketWriteResult::TooLarge:
         return HandlerResult::NotFound;
+    case PacketWriteResult::WriteFailed:
+        return HandlerResult::WriteFailed;
     case PacketWriteResult::Unsound:
     case PacketWriteResult::FileChanged:
-    case PacketWriteResult::WriteFailed:
         break;
     }
     return HandlerResult::BadFile;

@@ -48,8 +48,8 @@ PacketWriteResult fromReplace(ReplaceResult result)
         return PacketWriteResult::ReadOnly;
     case ReplaceResult::FileChanged:
     case ReplaceResult::BadEdits:
+    case ReplaceResult::CannotOpen: // gone, or no longer a plain file, since it was walked
         return PacketWriteResult::FileChanged;
-    case ReplaceResult::CannotOpen:
     case ReplaceResult::WriteFailed:
         break;
     }

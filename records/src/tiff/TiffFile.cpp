@@ -200,7 +200,7 @@ int TIFFFile::WriteXmpData()
     case TiffPacketWrite::Failed:
         break;
     }
-    return HandlerResult::BadFile;
+    return HandlerResult::WriteFailed;
 }
 
 int TIFFFile::FindEntry(uint16_t tag, uint16_t type, uint64_t& length, uint64_t& offset)

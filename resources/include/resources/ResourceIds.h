@@ -143,6 +143,9 @@ constexpr UINT IDS_SAVE_FAILED_TOO_LARGE = 12015;
 constexpr UINT IDS_SAVE_FAILED_DAMAGED = 12016;
 constexpr UINT IDS_SAVE_FAILED_OTHER = 12017;
 constexpr UINT IDS_SAVE_FAILED_NO_FOLDER_FILE = 12018;
+constexpr UINT IDS_SAVE_FAILED_WRITE = 12019;
+// A link whose target path a record cannot keep.
+constexpr UINT IDS_LINK_NAME_NOT_KEPT = 12020;
 
 // Controls. Dialogs share the small ids (IDOK 1, IDCANCEL 2, 1001 ...); a name says whose
 // control it is. Labels and other controls the code never touches have the id -1.

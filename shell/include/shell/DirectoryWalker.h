@@ -39,7 +39,8 @@ public:
     // Starts a walk of `folder` over the entries matching `pattern`; `maxDepth` levels below
     // it are entered at most, 0 for no limit.
     void Begin(const char* folder, const char* pattern, unsigned flags, int maxDepth);
-    // One step: kFile, kFolder, kLeftFolder, or kEnd (also when a folder cannot be read),
+    // One step: kFile, kFolder, kLeftFolder, or kEnd (also when the first folder cannot be
+    // read; a folder below it that cannot be read is listed and counts as empty),
     // kSlotInUse when a folder lies deeper than kMaxLevels, kOutOfMemory.
     int Next();
     // The full path of the entry the last step reported.

@@ -4,9 +4,11 @@
 // the opening of a folder and the record window. Tests watch or replace them here; an empty
 // function leaves the shell's own behaviour.
 
+#include <atomic>
 #include <functional>
 
 class CImageData;
+class CPicture;
 class CMainFrame;
 
 struct ShellHooks {
@@ -21,6 +23,11 @@ struct ShellHooks {
     std::function<bool(CMainFrame& frame, bool mayRefuse)> releaseRecords;
     // Runs in place of a record's metadata load, on whichever thread loads it.
     std::function<void(CImageData& record)> loadRecord;
+    // Runs in place of a thumbnail's making, on the thumbnail worker's thread; `stopping` turns
+    // true once the list waits for the worker to end.
+    std::function<void(
+        CPicture& thumbnail, const char* path, int width, int height, const std::atomic<bool>& stopping)>
+        makeThumbnail;
 };
 
 ShellHooks& GetShellHooks();

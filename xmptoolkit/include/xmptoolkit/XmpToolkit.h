@@ -10,4 +10,8 @@ void Initialize();
 void Terminate();
 bool IsInitialized();
 
+// Gives back to the heap what the toolkit keeps of finished documents for the next ones (a
+// bounded amount); a measurement of one parse's memory calls it first.
+void ReleaseSpareMemory();
+
 } // namespace XmpKit

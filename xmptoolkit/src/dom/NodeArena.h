@@ -68,7 +68,9 @@ public:
 private:
     struct Block {
         Block* next;
+        size_t size;
     };
+    static_assert(sizeof(Block) % kGranule == 0);
     struct FreeSlot {
         FreeSlot* next;
     };

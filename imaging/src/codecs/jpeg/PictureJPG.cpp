@@ -12,6 +12,8 @@
 #include <limits>
 #include <new>
 
+#include <jerror.h>
+
 // Everything libjpeg needs for one decode or encode, in one plain block: the error exit
 // jumps back over libjpeg's frames only, and nothing here needs a destructor.
 struct JpegDecodeJob {
@@ -32,6 +34,13 @@ namespace {
 // A progressive stream may hold any number of scans; past this many it is refused rather
 // than decoded for ever.
 constexpr int kMaxScans = 1000;
+
+// The most memory libjpeg may take for its own work. A progressive or multi-scan stream keeps
+// the coefficients of the whole picture, whatever the output scale: two bytes a sample, so a
+// 30000 x 20000 scan would take gigabytes for a thumbnail of an eighth. This much still
+// decodes any 100-megapixel picture, the largest the browser shows.
+constexpr long kMaxWorkingMemory = 768L << 20;
+constexpr char kMessageTooMuchMemory[] = "JPEG file needs more memory than allowed";
 
 void limitScans(j_common_ptr cinfo)
 {
@@ -133,10 +142,14 @@ bool CPictureJPG::RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveEx
     jpeg_decompress_struct& cinfo = job.cinfo;
     cinfo.err = job.error.Install(m_info.lastError, sizeof m_info.lastError);
     if (setjmp(job.error.jump)) {
+        // libjpeg keeps no work on disk: past the limit it asks for a backing store and stops.
+        if (job.error.pub.msg_code == JERR_NO_BACKING_STORE)
+            SetLastError(kMessageTooMuchMemory);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = kMaxWorkingMemory;
     job.progress.progress_monitor = limitScans;
     cinfo.progress = &job.progress;
     job.io.Attach(stream);
