@@ -216,16 +216,20 @@ bool CPictureTIF::DecodeRgba(TIFF* tif, uint32_t width, uint32_t height, uint16_
         return true;
     };
 
-    // An upright page in strips is read one strip at a time, so that no raster of the whole
-    // page (4 bytes a pixel, beside the picture's own 3) is ever held; other pages are read
-    // whole, and libtiff places their rows.
+    // An upright page is read one band of strips or tiles at a time, so that no raster of the
+    // whole page (4 bytes a pixel, beside the picture's own 3) is ever held; a page of
+    // another orientation is read whole, and libtiff places its rows.
     uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
-    uint32_t rowsPerStrip = height;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    rowsPerStrip = std::max<uint32_t>(1, std::min(rowsPerStrip, height));
-    const bool byStrips = !TIFFIsTiled(tif) && orientation == ORIENTATION_TOPLEFT;
-    const uint32_t bandRows = byStrips ? rowsPerStrip : height;
+    uint32_t bandRows = height;
+    if (orientation == ORIENTATION_TOPLEFT) {
+        uint32_t unit = height;
+        if (TIFFIsTiled(tif))
+            TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
+        else
+            TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
+        bandRows = std::max<uint32_t>(1, std::min(unit, height));
+    }
 
     const uint64_t bandPixels = static_cast<uint64_t>(width) * bandRows;
     if (bandPixels > static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max()) / 4)
@@ -235,17 +239,23 @@ bool CPictureTIF::DecodeRgba(TIFF* tif, uint32_t width, uint32_t height, uint16_
         return Fail("No space for raster buffer");
     std::unique_ptr<uint32_t, void (*)(uint32_t*)> owner(raster, [](uint32_t* p) { _TIFFfree(p); });
 
-    if (!byStrips) {
+    if (bandRows == height) {
         if (!TIFFReadRGBAImage(tif, width, height, raster, 1))
             return Fail("Corrupted TIFF file!");
         return place(raster, 0, height) || Fail("Cancelled");
     }
-    for (uint32_t row = 0; row < height; row += rowsPerStrip) {
+    TIFFRGBAImage reader{};
+    if (!TIFFRGBAImageBegin(&reader, tif, 1, reason))
+        return Fail("Corrupted TIFF file!");
+    std::unique_ptr<TIFFRGBAImage, void (*)(TIFFRGBAImage*)> ending(&reader, TIFFRGBAImageEnd);
+    for (uint32_t row = 0; row < height; row += bandRows) {
         if (GetEscape() != 0)
             return Fail("Cancelled");
-        // The strip's raster holds its rows bottom-up from its start: its last row first.
-        const uint32_t rows = std::min(rowsPerStrip, height - row);
-        if (!TIFFReadRGBAStripExt(tif, row, raster, 1))
+        // The band's raster holds its rows bottom-up from its start: its last row first.
+        const uint32_t rows = std::min(bandRows, height - row);
+        reader.row_offset = static_cast<int>(row);
+        reader.col_offset = 0;
+        if (!TIFFRGBAImageGet(&reader, raster, width, rows))
             return Fail("Corrupted TIFF file!");
         if (!place(raster, height - row - rows, rows))
             return Fail("Cancelled");
