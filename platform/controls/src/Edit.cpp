@@ -58,6 +58,7 @@ private:
 Edit::Edit(HWND window, const CREATESTRUCTA& create)
     : m_window(window)
     , m_buffer((static_cast<DWORD>(create.style) & ES_MULTILINE) != 0)
+    , m_verticalBar((static_cast<DWORD>(create.style) & WS_VSCROLL) != 0)
 {
     if (create.lpszName)
         m_buffer.setText(create.lpszName);
@@ -281,7 +282,7 @@ void Edit::scrollToCaret()
 
 void Edit::updateScrollBars()
 {
-    if (!hasStyle(m_window, WS_VSCROLL))
+    if (!m_verticalBar)
         return;
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;

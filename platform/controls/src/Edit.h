@@ -60,6 +60,9 @@ private:
     bool m_focused = false;
     bool m_selecting = false;
     bool m_modified = false;
+    // Made with a vertical scroll bar: it shows while there are more lines than room, and the
+    // style bit alone cannot tell, since a hidden bar clears it.
+    bool m_verticalBar = false;
     size_t m_firstLine = 0;
     int m_scrollX = 0;
     // The shown lines' starts and ends, worked out for the text's changes and the width below.

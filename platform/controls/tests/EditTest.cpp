@@ -256,6 +256,19 @@ TEST_F(Edits, DisabledEditsTakeNoInput)
     EXPECT_TRUE(take().empty());
 }
 
+TEST_F(Edits, TheScrollBarComesAndGoesWithTheLines)
+{
+    HWND edit = box();
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+        many += "line " + std::to_string(i) + "\r\n";
+    const auto shown = [&] { return (GetWindowLongPtrA(edit, GWL_STYLE) & WS_VSCROLL) != 0; };
+    for (const bool needed : {true, false, true, false, true}) {
+        SetWindowTextA(edit, needed ? many.c_str() : "short");
+        EXPECT_EQ(shown(), needed);
+    }
+}
+
 TEST_F(Edits, LinesScrollIntoViewAndCanBeScrolled)
 {
     HWND edit = box();
