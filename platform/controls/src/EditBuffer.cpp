@@ -27,6 +27,7 @@ std::string_view fit(std::string_view text, size_t room)
 void EditBuffer::setText(std::string_view text)
 {
     m_text = std::string(fit(text, m_limit));
+    ++m_changes;
     m_anchor = m_caret = 0;
     m_undoable = false;
     m_typingEnd = std::string::npos;
@@ -73,6 +74,7 @@ bool EditBuffer::replaceSelection(std::string_view given, bool canUndo, bool typ
     if (canUndo && !continuesTyping)
         remember();
     m_text.replace(start, removed, inserted);
+    ++m_changes;
     m_anchor = m_caret = start + inserted.size();
     m_typingEnd = typed ? m_caret : std::string::npos;
     return inserted.size() == text.size();
@@ -112,6 +114,7 @@ bool EditBuffer::undo()
     if (!m_undoable)
         return false;
     std::swap(m_text, m_undoText);
+    ++m_changes;
     std::swap(m_anchor, m_undoAnchor);
     std::swap(m_caret, m_undoCaret);
     m_typingEnd = std::string::npos;

@@ -46,6 +46,9 @@ public:
     size_t limit() const { return m_limit; }
     void setLimit(size_t limit) { m_limit = limit == 0 ? kNoLimit : limit; }
     bool multiline() const { return m_multiline; }
+    // Grows with every change of the text, so that what is worked out from the text can tell
+    // when to work it out again.
+    size_t changes() const { return m_changes; }
 
     size_t lineCount() const;
     size_t lineStart(size_t line) const;
@@ -66,6 +69,7 @@ private:
     size_t m_caret = 0;
     size_t m_limit = kNoLimit;
     bool m_multiline = false;
+    size_t m_changes = 0;
 
     std::string m_undoText;
     size_t m_undoAnchor = 0;
