@@ -2,8 +2,8 @@
 
 // The text of an edit control and what a person does to it: selection, insertion under a
 // limit, erasing, word and line movement, and one level of undo. Offsets are bytes of UTF-8
-// and always fall on the start of a character. Lines end at "\r\n" (or a lone "\n"), which
-// is kept as it was given.
+// and always fall on the start of a character. Lines of a multi-line edit end at "\r\n" (or a
+// lone "\n"), which is kept as it was given; a single-line edit has one line, whatever it holds.
 
 #include <cstddef>
 #include <string>

@@ -144,6 +144,26 @@ TEST_F(Edits, ASingleLineTakesOnlyTheFirstLineOfWhatIsPasted)
     EXPECT_EQ(windowTextOf(edit), "first");
 }
 
+TEST_F(Edits, ASingleLineShowsAGivenLineBreakOnItsOneLine)
+{
+    HWND edit = line();
+    const std::string text = "Skolklass 1931\nAndra raden";
+    SetWindowTextA(edit, text.c_str());
+    EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 1);
+    driver.key(VK_END);
+    EXPECT_EQ(selection(edit).second, text.size()) << "End reaches the text after the break";
+    driver.typeText(" X");
+    EXPECT_EQ(windowTextOf(edit), text + " X");
+    driver.key(VK_HOME);
+    EXPECT_EQ(selection(edit).second, 0u);
+    // Drawn on the one line: the text after the break shows to the right of the text before it.
+    SendMessageA(edit, EM_SETSEL, 0, 0);
+    const auto at = [&](DWORD offset) {
+        return static_cast<int>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, offset, 0)));
+    };
+    EXPECT_GT(at(static_cast<DWORD>(text.size())), at(static_cast<DWORD>(text.find('\n'))));
+}
+
 TEST_F(Edits, ReadOnlyTextCanBeSelectedAndCopiedButNotChanged)
 {
     HWND edit = line(ES_READONLY);
