@@ -252,6 +252,42 @@ TEST(TiffPacketWriter, AFailedWriteLeavesTheFileAsItWas)
     }
 }
 
+// A file whose entry data lies over the bytes a save switches (the header's pointer to the
+// first directory, or the count and offset of the packet's entry) would change in more than its
+// packet: such a file is refused and left as it was.
+TEST_P(PacketWriter, RefusesAFileWhoseDataLiesOverTheBytesASaveSwitches)
+{
+    const TiffByteOrder order = GetParam();
+    const Bytes withoutPacket = twoPageFile(order);
+    const Bytes withPacket = twoPageFile(order, {TiffBuilder::bytes(700, 1, std::string(40, 'x'))});
+    struct Case {
+        const char* name;
+        const Bytes& original;
+        bool intoPacketEntry; // else into the header's pointer
+    };
+    for (const Case& c : {Case{"no packet yet", withoutPacket, false}, Case{"a packet", withPacket, true}}) {
+        MemoryFile file(c.original);
+        TiffLayout layout = layoutOf(file);
+        const TiffDirectory& first = layout.directories[0];
+        const auto name = std::find_if(
+            first.entries.begin(), first.entries.end(), [](const TiffEntry& e) { return e.tag == 305; });
+        ASSERT_NE(name, first.entries.end());
+        const uint64_t target = c.intoPacketEntry
+            ? first.entryOffset(static_cast<size_t>(layout.xmpEntryIndex())) + 6
+            : TiffHeader::FirstDirectoryField + 2;
+        ByteOrder::Write32(
+            file.bytes.data() + first.entryOffset(static_cast<size_t>(name - first.entries.begin())) + 8,
+            static_cast<uint32_t>(target), order);
+        const Bytes tangled = file.bytes;
+        layout = layoutOf(file);
+        file.operations.clear();
+
+        EXPECT_EQ(WriteTiffXmpPacket(file, layout, packetOf(60, 't')), TiffPacketWrite::Tangled) << c.name;
+        EXPECT_EQ(file.bytes, tangled) << c.name;
+        EXPECT_TRUE(file.operations.empty()) << c.name;
+    }
+}
+
 TEST(TiffPacketWriter, RefusesToPlaceDataBeyondTheReachOf32BitOffsets)
 {
     class HugeFile : public MemoryFile {

@@ -198,6 +198,7 @@ int TIFFFile::WriteXmpData()
     case TiffPacketWrite::NoRoom:
         return HandlerResult::NotSupported;
     case TiffPacketWrite::Failed:
+    case TiffPacketWrite::Tangled:
         break;
     }
     return HandlerResult::WriteFailed;

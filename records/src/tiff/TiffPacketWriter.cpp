@@ -133,6 +133,23 @@ bool findDeadSlot(RandomAccessFile& file, const TiffLayout& layout, const TiffEn
     return true;
 }
 
+// Whether the bytes a switch changes are also read as something else: an entry's data, a strip
+// or tile, or another directory. In a file tangled like that the switch would change more than
+// where the packet lies, so the file is left as it is.
+bool sharedWithData(const TiffLayout& layout, uint64_t at, uint64_t size)
+{
+    for (size_t i = 0; i < layout.directories.size(); ++i) {
+        const TiffDirectory& directory = layout.directories[i];
+        if (i > 0 && TiffRange{directory.offset, directory.byteSize()}.overlaps(at, size))
+            return true;
+        for (const TiffEntry& entry : directory.entries)
+            if (!entry.holdsValue() && TiffRange{entry.value, entry.length()}.overlaps(at, size))
+                return true;
+    }
+    return std::any_of(layout.imageData.begin(), layout.imageData.end(),
+        [&](const TiffRange& range) { return range.overlaps(at, size); });
+}
+
 // Overwrites a packet no entry points to any more with blanks, so that the values it held
 // leave the file. Its failure leaves the new packet in use all the same.
 void blankOut(RandomAccessFile& file, const TiffLayout& layout, const TiffRange& former)
@@ -154,6 +171,9 @@ TiffPacketWrite WriteTiffXmpPacket(
     const auto end = file.size();
     if (!end)
         return TiffPacketWrite::Failed;
+    if (index >= 0 ? sharedWithData(layout, first.entryOffset(static_cast<size_t>(index)) + 4, 8)
+                   : sharedWithData(layout, TiffHeader::FirstDirectoryField, 4))
+        return TiffPacketWrite::Tangled;
     // The packet that is live now, blanked once the new one is in use.
     TiffRange former;
     if (index >= 0 && !first.entries[static_cast<size_t>(index)].holdsValue())

@@ -26,6 +26,8 @@ enum class TiffPacketWrite {
     Written,
     NoRoom, // offsets would pass 4 GB, or the first directory has no room for one more entry
     Failed, // the file refused a write or a sync; any bytes appended were cut off again
+    Tangled, // the bytes that would switch to the new packet are also an entry's data, a strip or
+             // a tile: nothing was written
 };
 
 // The layout must be one that ReadTiffLayout read completely; it is updated to the file's
