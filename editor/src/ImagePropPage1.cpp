@@ -256,8 +256,18 @@ void CImagePropPage1::SaveHistories()
 {
     if (!m_hWnd)
         return;
-    for (CRecentCombo& combo : m_combos)
+    // Another record window may have saved these histories since this page read them: read
+    // again, its texts stay in them rather than being written over by this page's older list.
+    m_bLoading = true;
+    for (size_t i = 0; i < kFields.size(); ++i) {
+        CRecentCombo& combo = m_combos[i];
+        CString text;
+        combo.GetWindowText(text);
+        combo.LoadHistory(kHistorySection, kFields[i].historyPrefix, TRUE);
+        combo.SetWindowText(text);
         combo.SaveHistory(TRUE);
+    }
+    m_bLoading = false;
 }
 
 void CImagePropPage1::StoreCoordinate()

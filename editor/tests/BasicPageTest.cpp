@@ -122,4 +122,42 @@ TEST_F(BasicPageTest, ObjectInformationKeepsItsLines)
     EXPECT_NE(saved.find("\n"), std::string::npos);
 }
 
+// Two record windows open at once: each one's saved texts stay in the histories the other
+// writes afterwards, and the later window offers both.
+TEST_F(BasicPageTest, TheHistoriesOfTwoRecordWindowsAddUp)
+{
+    const fs::path first = folder / "a.jpg";
+    const fs::path second = folder / "b.jpg";
+    makeJpeg(first, 16, 16);
+    makeJpeg(second, 16, 16);
+    CMainFrame& frame = start();
+    list(frame, {first, second});
+    doubleClickRow(frame, 0);
+    doubleClickRow(frame, 1);
+    CImageProperty& one = windowOf(first);
+    CImageProperty& two = windowOf(second);
+
+    // Both open at the same place: the one typed into comes to the top first.
+    const auto raise = [this](CImageProperty& window) {
+        ::SetWindowPos(window.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        driver.pump();
+    };
+    raise(one);
+    typeInto(one, IDC_BASIC_PARISH, "Öja");
+    press(one, IDOK);
+    raise(two);
+    typeInto(two, IDC_BASIC_PARISH, "Hablingbo");
+    press(two, IDOK);
+    EXPECT_FALSE(enabled(two, IDOK)) << "saved, and nothing since";
+
+    CWinApp* program = AfxGetApp();
+    EXPECT_EQ(std::string(program->GetProfileString("History_Basic", "Parish0")), "Hablingbo");
+    EXPECT_EQ(std::string(program->GetProfileString("History_Basic", "Parish1")), "Öja");
+    EXPECT_EQ(std::string(program->GetProfileString("History_Basic", "Parish")), "Hablingbo");
+    const HWND parish = ::GetDlgItem(two.m_sheet.m_page1.m_hWnd, IDC_BASIC_PARISH);
+    EXPECT_EQ(::SendMessageA(parish, CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(windowText(parish), "Hablingbo");
+    EXPECT_EQ(readRecord(second)->GetField(FieldCode::Parish), "Hablingbo");
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "AllocationWatch.h"
 #include "CodecFixtures.h"
 
 #include "imaging/MemoryStream.h"
@@ -451,6 +452,50 @@ TEST_F(TiffFiles, OrientationTurnsThePictureUpright)
             ASSERT_EQ(got.width, expected.width);
             EXPECT_EQ(differingBytes(got, expected), 0u);
         }
+    }
+}
+
+TEST_F(TiffFiles, AnUprightColourPageNeedsNoRasterOfTheWholePage)
+{
+    // 2000 x 1001 in strips of 16 rows, the last one short, and the same in tiles of 256 x 64
+    // with short tiles at the right and the bottom: read through libtiff's colour reader a
+    // band at a time, it takes the picture's 6 MB and little more, not a further 8 MB raster,
+    // and every row lands where it belongs.
+    REQUIRE_TOOL("tiffcp");
+    TiffPage page{2000, 1001, 3, 8, PHOTOMETRIC_RGB, 16};
+    page.rows.resize(size_t(page.width) * page.height * 3);
+    auto sample = [](uint32_t x, uint32_t y, uint32_t k) { return uint8_t((x * 7 + y * 3 + k * 50) & 0xFF); };
+    for (uint32_t y = 0; y < page.height; ++y)
+        for (uint32_t x = 0; x < page.width; ++x)
+            for (uint32_t k = 0; k < 3; ++k)
+                page.rows[(size_t(y) * page.width + x) * 3 + k] = sample(x, y, k);
+    writeTiff(dir / "strips.tif", page);
+    runTool({"tiffcp", "-t", "-w", "256", "-l", "64", (dir / "strips.tif").string(),
+        (dir / "tiles.tif").string()});
+
+    for (const char* name : {"strips.tif", "tiles.tif"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = testsupport::readBytes(dir / name);
+        CPictureTIF picture;
+        bool ok = false;
+        const auto peak = allocationwatch::peakBytes([&] {
+            CMemoryStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+            ok = picture.Decode(&stream);
+        });
+        ASSERT_TRUE(ok) << picture.GetLastError();
+        if (peak) {
+            EXPECT_LT(*peak, uint64_t(page.width) * page.height * 3 + (2u << 20));
+        }
+        ASSERT_EQ(picture.GetWidth(), page.width);
+        ASSERT_EQ(picture.GetHeight(), page.height);
+        size_t differing = 0;
+        for (uint32_t y = 0; y < page.height; ++y)
+            for (uint32_t x = 0; x < page.width; ++x) {
+                const RGBQUAD c = picture.GetPixelColor(LONG(x), LONG(page.height - 1 - y));
+                differing += c.rgbRed != sample(x, y, 0) || c.rgbGreen != sample(x, y, 1)
+                    || c.rgbBlue != sample(x, y, 2);
+            }
+        EXPECT_EQ(differing, 0u);
     }
 }
 

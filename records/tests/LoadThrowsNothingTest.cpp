@@ -81,6 +81,10 @@ protected:
             path = MakeTiffFixture(m_dir.path(),
                 TiffFixture{.name = "scan", .exiftoolXmp = c.contents == Contents::OtherProgram});
             break;
+        case FileType::Pdf:
+            path = m_dir / "letter.pdf";
+            fs::copy_file(fs::path(KAVEL_TEST_DATA_DIR) / "plain.pdf", path);
+            break;
         default:
             path = MakeFolderWithFile(m_dir / "folder", "");
             break;
@@ -135,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadThrowsNothing,
         Case{"jpeg_other_program", FileType::Jpeg, Contents::OtherProgram, true},
         Case{"tiff_headline_only", FileType::Tiff, Contents::Headline, false},
         Case{"tiff_other_program", FileType::Tiff, Contents::OtherProgram, true},
-        Case{"folder_headline_only", FileType::Folder, Contents::Headline, false}),
+        Case{"folder_headline_only", FileType::Folder, Contents::Headline, false},
+        Case{"pdf", FileType::Pdf, Contents::Nothing, true}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace

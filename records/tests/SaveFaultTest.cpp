@@ -155,6 +155,10 @@ TEST_P(SaveFault, EveryFailedCallLeavesTheOldFileOrTheNew)
                     << "the file is neither the old nor the new";
             } else
                 EXPECT_TRUE(now == before || now == after) << "the file is neither the old nor the new";
+            // A write, sync or rename the disk refused is told as such, not as a damaged file.
+            if (outcome.saveResult != HandlerResult::Success && saveCalls.count(call.name) > 0) {
+                EXPECT_EQ(outcome.saveResult, HandlerResult::WriteFailed);
+            }
         }
         EXPECT_FALSE(LeftoverIn(folder)) << "a temporary file was left behind";
     }

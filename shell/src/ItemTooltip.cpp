@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/commoncontrols.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -135,7 +136,7 @@ std::string CMainFrame::GetItemTooltip(const CImageData* record)
     return MakeItemTooltip(record);
 }
 
-bool CMainFrame::AnswerListTip(HWND tool, POINT& point, std::string& text)
+bool CMainFrame::AnswerListTip(HWND tool, POINT& point, std::string& text, RECT* cellOnScreen)
 {
     // The worker writes the records while it runs, so none is read for a tip then.
     if (!tool || m_loader.running)
@@ -175,5 +176,27 @@ bool CMainFrame::AnswerListTip(HWND tool, POINT& point, std::string& text)
             LVM_GETSUBITEMRECT, static_cast<WPARAM>(hit.iItem), reinterpret_cast<LPARAM>(&cell)))
         return true;
     point = {cell.left + window.left + 1, cell.top + window.top + 1};
+    if (cellOnScreen) {
+        *cellOnScreen = cell;
+        ::OffsetRect(cellOnScreen, window.left, window.top);
+    }
     return true;
+}
+
+void CMainFrame::KeepRowInSight(const RECT& cell, POINT& point, TooltipToolInfo& tool)
+{
+    constexpr UINT kAbove = 16; // the directions whose tip lies above its point
+    if ((tool.direction & 0xF0) != kAbove || !m_wndToolTip.m_hWnd)
+        return;
+    const RECT body = m_wndToolTip.MeasureBody(tool.text);
+    const int height = body.bottom - body.top + m_wndToolTip.GetSize(5); // the anchor's height
+    const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int bottom = top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (point.y - height >= top)
+        return; // above the row, as it sits by default
+    point.y = cell.bottom + height <= bottom ? cell.bottom : std::max(top, bottom - height);
+    // The tip turns to hang below its point by itself where the screen has no room above it;
+    // where it would still find room above the new point, and so lie over the row, it is told.
+    if (point.y - height >= top)
+        tool.direction &= 0x0F;
 }

@@ -735,7 +735,9 @@ void CMainFrame::OnListNotify(NMHDR* header, LRESULT* result)
     auto* notify = reinterpret_cast<TooltipDisplayNotify*>(header);
     if (!notify->point || !notify->info)
         return;
-    AnswerListTip(notify->toolWindow, *notify->point, notify->info->text);
+    RECT cell{};
+    if (AnswerListTip(notify->toolWindow, *notify->point, notify->info->text, &cell) && !::IsRectEmpty(&cell))
+        KeepRowInSight(cell, *notify->point, *notify->info);
 }
 
 void CMainFrame::OpenImageProperty(CImageData& record)

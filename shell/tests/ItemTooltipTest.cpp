@@ -6,6 +6,7 @@
 #include "tooltip/HtmlDrawer.h"
 
 #include "platform/gdi.h"
+#include "platform/gdi_surface.h"
 #include "platform/userdisplay.h"
 
 namespace {
@@ -330,6 +331,87 @@ TEST_F(FrameTipTest, RestingOverARowShowsItsRecordAndOverTheHeaderNothing)
         toScreen(frame, {(headerItem.left + headerItem.right) / 2, (headerItem.top + headerItem.bottom) / 2}),
         2000);
     EXPECT_FALSE(tipVisible(frame)) << "back over the header";
+}
+
+// The tip tells of the row under the pointer and must leave both in sight: above the row, its
+// body ending at the cell's corner, where the screen has room there; below the row where it has
+// none (it once hung from the cell's corner over the row and the pointer, and the rows it
+// covered could then get no tip of their own). Either way it stays on the screen.
+TEST_F(FrameTipTest, TheTipLeavesItsRowAndThePointerInSight)
+{
+    CMainFrame& frame = startWithRows();
+    for (int row = 0; row < frame.m_wndList.GetItemCount(); ++row)
+        frame.m_wndList.GetRecordAt(row)->m_openResult = 0;
+    // Where the cell lies below the frame's top, and how tall the tip of its row is.
+    ::SetWindowPos(frame, nullptr, 0, 0, 800, 320, SWP_NOZORDER | SWP_NOACTIVATE);
+    driver.pump();
+    const int cellTop = toScreen(frame, {0, cellRect(frame, 1, 2).top}).y;
+    const int cellBottom = toScreen(frame, {0, cellRect(frame, 1, 2).bottom}).y;
+    const RECT tipBody
+        = frame.m_wndToolTip.MeasureBody(CMainFrame::GetItemTooltip(frame.m_wndList.GetRecordAt(1)));
+    const int tipHeight = tipBody.bottom - tipBody.top;
+    ASSERT_LT(cellTop + 1, tipHeight) << "no room above the row with the frame at the top";
+    enum class Place { Above, Below, OnTheScreen };
+    struct Case {
+        const char* name;
+        int frameTop;
+        int screenHeight;
+        Place place;
+    };
+    const int screen = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const int tall = 2 * tipHeight + 200;
+    const Case cases[] = {
+        {"room above the row", tipHeight + 20, screen, Place::Above},
+        {"no room above the row", 0, screen, Place::Below},
+        // Room above the row's bottom edge, but not above the cell's corner.
+        {"room above the row's bottom only", tipHeight - (cellTop + cellBottom) / 2, tall, Place::Below},
+        {"no room above or below the row", (screen - cellTop - cellBottom) / 2, screen, Place::OnTheScreen},
+    };
+    struct ScreenHeight {
+        int before = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+        ~ScreenHeight() { platform::gdi::setSystemMetric(SM_CYVIRTUALSCREEN, before); }
+    } keep;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::gdi::setSystemMetric(SM_CYVIRTUALSCREEN, c.screenHeight);
+        frame.m_wndToolTip.HideTooltip(); // the last case's tip would lie over the moved frame
+        ::SetWindowPos(frame, nullptr, 0, c.frameTop, 800, 320, SWP_NOZORDER | SWP_NOACTIVATE);
+        driver.pump();
+        RECT headerItem{};
+        ::SendMessageA(
+            frame.m_wndList.GetHeaderCtrlHandle(), HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&headerItem));
+        rest(toScreen(
+                 frame, {(headerItem.left + headerItem.right) / 2, (headerItem.top + headerItem.bottom) / 2}),
+            2000);
+        ASSERT_FALSE(tipVisible(frame));
+
+        const RECT cell = cellRect(frame, 1, 2);
+        const POINT pointer = toScreen(frame, {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+        const POINT cellTopLeft = toScreen(frame, {cell.left, cell.top});
+        const POINT cellBottomRight = toScreen(frame, {cell.right, cell.bottom});
+        rest(pointer, 2000);
+        ASSERT_TRUE(tipVisible(frame));
+        RECT window{};
+        ::GetWindowRect(frame.m_wndToolTip.m_hWnd, &window);
+        RECT body = frame.m_wndToolTip.GetBodyRect();
+        ::OffsetRect(&body, window.left, window.top);
+        // The row below the cell's top line, which the tip's body may touch.
+        RECT rowOnScreen = {0, cellTopLeft.y + 1, 10000, cellBottomRight.y};
+        RECT overlap{};
+        if (c.place != Place::OnTheScreen) {
+            EXPECT_FALSE(::IntersectRect(&overlap, &body, &rowOnScreen))
+                << "the body " << body.left << "," << body.top << "-" << body.right << "," << body.bottom
+                << " covers the row " << rowOnScreen.top << "-" << rowOnScreen.bottom;
+            EXPECT_FALSE(::PtInRect(&window, pointer)) << "the tip lies under the pointer";
+        }
+        if (c.place == Place::Above) {
+            EXPECT_EQ(body.bottom, cellTopLeft.y + 1) << "at the cell's corner";
+        } else if (c.place == Place::Below) {
+            EXPECT_EQ(body.top, cellBottomRight.y) << "from the row's bottom edge";
+        }
+        EXPECT_GE(body.top, 0);
+        EXPECT_LE(body.bottom, c.screenHeight);
+    }
 }
 
 } // namespace

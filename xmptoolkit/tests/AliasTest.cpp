@@ -266,6 +266,45 @@ TEST_F(AliasTest, ASimpleAliasLandsOnTheDefaultItemOfAnExistingAlternative)
     EXPECT_EQ(value(metadata, Ns::DC, "title/*[@xml:lang='fi']"), "Satama");
 }
 
+// A qualifier written through the actual or an alias is a qualifier in every member: the
+// language of a simple alias once became its value, and a field below the actual landed below
+// the language attribute.
+TEST_F(AliasTest, QualifiersReachEveryMemberAsQualifiers)
+{
+    const std::string packet = "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                               "<rdf:Description xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+                               "<dc:format rdf:resource='urn:f'/></rdf:Description></rdf:RDF>";
+    const struct {
+        const char* ns;
+        const char* path;
+    } writes[] = {
+        {Ns::DC, "format/@xml:lang"},
+        {Ns::Xap, "Format/@xml:lang"},
+        {Ns::DC, "format/dc:q"},
+        {Ns::DC, "format/dc:q/@xml:lang"},
+        {Ns::Xap, "Format/dc:q/@xml:lang"},
+    };
+    for (const auto& [ns, path] : writes) {
+        SCOPED_TRACE(path);
+        XmpMetadata metadata;
+        metadata.parse(packet.data(), packet.size(), true);
+        metadata.set(Ns::DC, "format/dc:q", "n");
+        metadata.set(ns, path, "fi");
+        for (const auto& [memberNS, member] : {std::pair{Ns::DC, "format"}, std::pair{Ns::Xap, "Format"}}) {
+            std::string text;
+            uint32_t form = 0;
+            ASSERT_TRUE(metadata.get(memberNS, member, text, form)) << member;
+            EXPECT_EQ(text, "urn:f") << member;
+            EXPECT_TRUE(form & XmpValueForm::Resource) << member;
+            const std::string own = std::string(path).substr(std::string(path).find('/'));
+            EXPECT_EQ(value(metadata, memberNS, member + own), "fi") << member;
+        }
+        // Equal again, the alias is written once, under the actual.
+        const std::string pretty = serialized(metadata, XmpSerialize::Pretty);
+        EXPECT_NE(pretty.find("<!-- xap:Format is aliased -->"), std::string::npos) << pretty;
+    }
+}
+
 TEST_F(AliasTest, AliasesAreWrittenOnceUnderTheActual)
 {
     registerProgramAliases();

@@ -4,6 +4,7 @@
 #include "Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <strings.h>
 
@@ -57,6 +58,7 @@ private:
 Edit::Edit(HWND window, const CREATESTRUCTA& create)
     : m_window(window)
     , m_buffer((static_cast<DWORD>(create.style) & ES_MULTILINE) != 0)
+    , m_verticalBar((static_cast<DWORD>(create.style) & WS_VSCROLL) != 0)
 {
     if (create.lpszName)
         m_buffer.setText(create.lpszName);
@@ -100,10 +102,118 @@ int Edit::visibleLines() const
     return std::max(1, (r.bottom - r.top) / lineHeight());
 }
 
+bool Edit::wraps() const
+{
+    return multiline() && !hasStyle(m_window, ES_AUTOHSCROLL);
+}
+
+void Edit::layOut() const
+{
+    const RECT area = textArea();
+    const int width = std::max(1, static_cast<int>(area.right - area.left));
+    if (m_laidOutChanges == m_buffer.changes() && m_laidOutWidth == width)
+        return;
+    m_laidOutChanges = m_buffer.changes();
+    m_laidOutWidth = width;
+    m_starts.clear();
+    m_ends.clear();
+    const std::string_view text(m_buffer.text());
+    MeasuringDC measure(m_window);
+    // Widths by character, each measured once: a long text has few different ones.
+    std::array<int, 128> ascii;
+    ascii.fill(-1);
+    std::vector<std::pair<std::string_view, int>> others;
+    const auto widthOf = [&](size_t at, size_t next) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c < 128) {
+            if (ascii[c] < 0)
+                ascii[c] = measure.width(text.substr(at, 1));
+            return ascii[c];
+        }
+        const std::string_view character = text.substr(at, next - at);
+        for (const auto& [known, w] : others)
+            if (known == character)
+                return w;
+        const int w = measure.width(character);
+        others.emplace_back(character, w);
+        return w;
+    };
+    size_t start = 0;
+    for (;;) {
+        const size_t newline = text.find('\n', start);
+        size_t end = newline == std::string_view::npos ? text.size() : newline;
+        if (end > start && text[end - 1] == '\r')
+            --end;
+        for (;;) {
+            int used = 0;
+            size_t at = start;
+            size_t afterBlank = std::string_view::npos;
+            while (at < end) {
+                const size_t next = utf8::next(text, at);
+                const int w = widthOf(at, next);
+                // A blank may hang over the edge; the first character of a line always stays.
+                if (used + w > width && at > start && text[at] != ' ')
+                    break;
+                used += w;
+                if (text[at] == ' ')
+                    afterBlank = next;
+                at = next;
+            }
+            m_starts.push_back(start);
+            if (at >= end) {
+                m_ends.push_back(end);
+                break;
+            }
+            // After a blank the line shows up to the blank, which stays at its end unseen.
+            const bool atBlank = afterBlank != std::string_view::npos;
+            m_ends.push_back(atBlank ? afterBlank - 1 : at);
+            start = atBlank ? afterBlank : at;
+        }
+        if (newline == std::string_view::npos)
+            break;
+        start = newline + 1;
+    }
+}
+
+size_t Edit::lineCount() const
+{
+    if (!wraps())
+        return m_buffer.lineCount();
+    layOut();
+    return m_starts.size();
+}
+
+size_t Edit::lineStart(size_t line) const
+{
+    if (!wraps())
+        return m_buffer.lineStart(line);
+    layOut();
+    return line < m_starts.size() ? m_starts[line] : m_buffer.text().size();
+}
+
+size_t Edit::lineEnd(size_t line) const
+{
+    if (!wraps())
+        return m_buffer.lineEnd(line);
+    layOut();
+    return line < m_ends.size() ? m_ends[line] : m_buffer.text().size();
+}
+
+size_t Edit::lineOf(size_t offset) const
+{
+    if (!wraps())
+        return m_buffer.lineOf(offset);
+    layOut();
+    // The last line that starts at or before the offset: an offset at a break made by the
+    // width belongs to the line after it.
+    const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), offset);
+    return after == m_starts.begin() ? 0 : static_cast<size_t>(after - m_starts.begin()) - 1;
+}
+
 int Edit::xOf(size_t offset) const
 {
-    const size_t line = m_buffer.lineOf(offset);
-    const size_t start = m_buffer.lineStart(line);
+    const size_t line = lineOf(offset);
+    const size_t start = lineStart(line);
     const std::string_view text(m_buffer.text());
     return textArea().left - m_scrollX + MeasuringDC(m_window).width(text.substr(start, offset - start));
 }
@@ -111,8 +221,8 @@ int Edit::xOf(size_t offset) const
 size_t Edit::offsetAtX(size_t line, int x) const
 {
     const std::string_view text(m_buffer.text());
-    const size_t start = m_buffer.lineStart(line);
-    const size_t end = m_buffer.lineEnd(line);
+    const size_t start = lineStart(line);
+    const size_t end = lineEnd(line);
     MeasuringDC measure(m_window);
     const int target = x - textArea().left + m_scrollX;
     size_t best = start;
@@ -135,7 +245,7 @@ size_t Edit::offsetAt(POINT point) const
     const RECT area = textArea();
     const int row = multiline() ? (point.y - area.top) / lineHeight() : 0;
     const long line = std::clamp<long>(static_cast<long>(m_firstLine) + (point.y < area.top ? -1 : row), 0,
-        static_cast<long>(m_buffer.lineCount()) - 1);
+        static_cast<long>(lineCount()) - 1);
     return offsetAtX(static_cast<size_t>(line), point.x);
 }
 
@@ -143,7 +253,7 @@ void Edit::showCaret()
 {
     if (!m_focused)
         return;
-    const size_t line = m_buffer.lineOf(m_buffer.caret());
+    const size_t line = lineOf(m_buffer.caret());
     const int y = textArea().top + (static_cast<int>(line) - static_cast<int>(m_firstLine)) * lineHeight();
     SetCaretPos(xOf(m_buffer.caret()), y);
 }
@@ -158,7 +268,7 @@ void Edit::scrollToCaret()
     else if (x >= width)
         m_scrollX += x - width + width / 4;
     if (multiline()) {
-        const size_t line = m_buffer.lineOf(m_buffer.caret());
+        const size_t line = lineOf(m_buffer.caret());
         const size_t shown = static_cast<size_t>(visibleLines());
         if (line < m_firstLine)
             m_firstLine = line;
@@ -172,12 +282,12 @@ void Edit::scrollToCaret()
 
 void Edit::updateScrollBars()
 {
-    if (!hasStyle(m_window, WS_VSCROLL))
+    if (!m_verticalBar)
         return;
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     info.nMin = 0;
-    info.nMax = static_cast<int>(m_buffer.lineCount()) - 1;
+    info.nMax = static_cast<int>(lineCount()) - 1;
     info.nPage = static_cast<UINT>(visibleLines());
     info.nPos = static_cast<int>(m_firstLine);
     SetScrollInfo(m_window, SB_VERT, &info, TRUE);
@@ -185,7 +295,7 @@ void Edit::updateScrollBars()
 
 void Edit::scrollLines(int lines)
 {
-    const long last = std::max<long>(0, static_cast<long>(m_buffer.lineCount()) - 1);
+    const long last = std::max<long>(0, static_cast<long>(lineCount()) - 1);
     m_firstLine = static_cast<size_t>(std::clamp<long>(static_cast<long>(m_firstLine) + lines, 0, last));
     updateScrollBars();
     InvalidateRect(m_window, nullptr, TRUE);
@@ -288,14 +398,14 @@ void Edit::onKeyDown(WPARAM key)
     const bool ctrl = keyHeld(VK_CONTROL);
     const std::string_view text(m_buffer.text());
     const size_t caret = m_buffer.caret();
-    const size_t line = m_buffer.lineOf(caret);
+    const size_t line = lineOf(caret);
     auto moveTo = [&](size_t to) {
         m_buffer.moveCaret(to, shift);
         selectionMoved();
     };
     auto verticalMove = [&](long lines) {
-        const long target = std::clamp<long>(
-            static_cast<long>(line) + lines, 0, static_cast<long>(m_buffer.lineCount()) - 1);
+        const long target
+            = std::clamp<long>(static_cast<long>(line) + lines, 0, static_cast<long>(lineCount()) - 1);
         moveTo(offsetAtX(static_cast<size_t>(target), xOf(caret)));
     };
     switch (key) {
@@ -316,9 +426,9 @@ void Edit::onKeyDown(WPARAM key)
             return moveTo(caret + 2);
         return moveTo(utf8::next(text, caret));
     case VK_HOME:
-        return moveTo(ctrl ? 0 : m_buffer.lineStart(line));
+        return moveTo(ctrl ? 0 : lineStart(line));
     case VK_END:
-        return moveTo(ctrl ? text.size() : m_buffer.lineEnd(line));
+        return moveTo(ctrl ? text.size() : lineEnd(line));
     case VK_UP:
         if (multiline())
             verticalMove(-1);
@@ -490,30 +600,30 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case EM_GETFIRSTVISIBLELINE:
         return static_cast<LRESULT>(m_firstLine);
     case EM_GETLINECOUNT:
-        return static_cast<LRESULT>(m_buffer.lineCount());
+        return static_cast<LRESULT>(lineCount());
     case EM_LINEINDEX: {
-        const long line = static_cast<int>(wParam) < 0 ? static_cast<long>(m_buffer.lineOf(m_buffer.caret()))
+        const long line = static_cast<int>(wParam) < 0 ? static_cast<long>(lineOf(m_buffer.caret()))
                                                        : static_cast<long>(static_cast<int>(wParam));
-        if (static_cast<size_t>(line) >= m_buffer.lineCount())
+        if (static_cast<size_t>(line) >= lineCount())
             return -1;
-        return static_cast<LRESULT>(m_buffer.lineStart(static_cast<size_t>(line)));
+        return static_cast<LRESULT>(lineStart(static_cast<size_t>(line)));
     }
     case EM_LINEFROMCHAR:
-        return static_cast<LRESULT>(m_buffer.lineOf(
+        return static_cast<LRESULT>(lineOf(
             static_cast<int>(wParam) < 0 ? m_buffer.caret() : static_cast<size_t>(static_cast<int>(wParam))));
     case EM_LINELENGTH: {
-        const size_t line = m_buffer.lineOf(
+        const size_t line = lineOf(
             static_cast<int>(wParam) < 0 ? m_buffer.caret() : static_cast<size_t>(static_cast<int>(wParam)));
-        return static_cast<LRESULT>(m_buffer.lineEnd(line) - m_buffer.lineStart(line));
+        return static_cast<LRESULT>(lineEnd(line) - lineStart(line));
     }
     case EM_GETLINE: {
         char* out = reinterpret_cast<char*>(lParam);
-        if (!out || wParam >= m_buffer.lineCount())
+        if (!out || wParam >= lineCount())
             return 0;
         WORD room = 0;
         std::memcpy(&room, out, sizeof room);
-        const size_t start = m_buffer.lineStart(wParam);
-        const size_t n = std::min<size_t>(room, m_buffer.lineEnd(wParam) - start);
+        const size_t start = lineStart(wParam);
+        const size_t n = std::min<size_t>(room, lineEnd(wParam) - start);
         std::memcpy(out, m_buffer.text().data() + start, n); // no terminating zero, as documented
         return static_cast<LRESULT>(n);
     }
@@ -535,14 +645,13 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case EM_POSFROMCHAR: {
         const size_t offset = std::min<size_t>(wParam, m_buffer.text().size());
-        const int line = static_cast<int>(m_buffer.lineOf(offset)) - static_cast<int>(m_firstLine);
+        const int line = static_cast<int>(lineOf(offset)) - static_cast<int>(m_firstLine);
         return static_cast<LRESULT>(MAKELONG(
             static_cast<WORD>(xOf(offset)), static_cast<WORD>(textArea().top + line * lineHeight())));
     }
     case EM_CHARFROMPOS: {
         const size_t offset = offsetAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return static_cast<LRESULT>(
-            MAKELONG(static_cast<WORD>(offset), static_cast<WORD>(m_buffer.lineOf(offset))));
+        return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(offset), static_cast<WORD>(lineOf(offset))));
     }
     case EM_SETMARGINS:
         return 0;
@@ -637,7 +746,7 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam)
             scrollLines(-static_cast<int>(m_firstLine));
             break;
         case SB_BOTTOM:
-            scrollLines(static_cast<int>(m_buffer.lineCount()));
+            scrollLines(static_cast<int>(lineCount()));
             break;
         default:
             break;
@@ -680,7 +789,7 @@ void Edit::paint(HDC dc)
     const RECT area = textArea();
     const bool showSelection = m_focused || hasStyle(m_window, ES_NOHIDESEL);
     const int height = lineHeight();
-    const size_t lines = m_buffer.lineCount();
+    const size_t lines = lineCount();
     for (size_t line = m_firstLine; line < lines; ++line) {
         const int y = area.top + static_cast<int>(line - m_firstLine) * height;
         if (y >= client.bottom)
@@ -692,8 +801,8 @@ void Edit::paint(HDC dc)
 void Edit::paintLine(HDC dc, size_t line, int y, bool showSelection)
 {
     const std::string_view text(m_buffer.text());
-    const size_t start = m_buffer.lineStart(line);
-    const size_t end = m_buffer.lineEnd(line);
+    const size_t start = lineStart(line);
+    const size_t end = lineEnd(line);
     const int x = textArea().left - m_scrollX;
     TextOutA(dc, x, y, text.data() + start, static_cast<int>(end - start));
     if (!showSelection || !m_buffer.hasSelection())

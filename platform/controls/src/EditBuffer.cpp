@@ -27,6 +27,7 @@ std::string_view fit(std::string_view text, size_t room)
 void EditBuffer::setText(std::string_view text)
 {
     m_text = std::string(fit(text, m_limit));
+    ++m_changes;
     m_anchor = m_caret = 0;
     m_undoable = false;
     m_typingEnd = std::string::npos;
@@ -73,6 +74,7 @@ bool EditBuffer::replaceSelection(std::string_view given, bool canUndo, bool typ
     if (canUndo && !continuesTyping)
         remember();
     m_text.replace(start, removed, inserted);
+    ++m_changes;
     m_anchor = m_caret = start + inserted.size();
     m_typingEnd = typed ? m_caret : std::string::npos;
     return inserted.size() == text.size();
@@ -112,19 +114,26 @@ bool EditBuffer::undo()
     if (!m_undoable)
         return false;
     std::swap(m_text, m_undoText);
+    ++m_changes;
     std::swap(m_anchor, m_undoAnchor);
     std::swap(m_caret, m_undoCaret);
     m_typingEnd = std::string::npos;
     return true;
 }
 
+// A single-line edit shows all its text on its one line, line breaks given to it included,
+// so that no part of the text is out of sight and out of reach of the caret.
 size_t EditBuffer::lineCount() const
 {
+    if (!m_multiline)
+        return 1;
     return static_cast<size_t>(std::count(m_text.begin(), m_text.end(), '\n')) + 1;
 }
 
 size_t EditBuffer::lineStart(size_t line) const
 {
+    if (!m_multiline)
+        return line == 0 ? 0 : m_text.size();
     size_t offset = 0;
     for (size_t i = 0; i < line; ++i) {
         const size_t br = m_text.find('\n', offset);
@@ -137,6 +146,8 @@ size_t EditBuffer::lineStart(size_t line) const
 
 size_t EditBuffer::lineEnd(size_t line) const
 {
+    if (!m_multiline)
+        return m_text.size();
     const size_t start = lineStart(line);
     size_t end = m_text.find('\n', start);
     if (end == std::string::npos)
@@ -148,6 +159,8 @@ size_t EditBuffer::lineEnd(size_t line) const
 
 size_t EditBuffer::lineOf(size_t offset) const
 {
+    if (!m_multiline)
+        return 0;
     offset = std::min(offset, m_text.size());
     return static_cast<size_t>(
         std::count(m_text.begin(), m_text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));

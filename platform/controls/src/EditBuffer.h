@@ -2,8 +2,8 @@
 
 // The text of an edit control and what a person does to it: selection, insertion under a
 // limit, erasing, word and line movement, and one level of undo. Offsets are bytes of UTF-8
-// and always fall on the start of a character. Lines end at "\r\n" (or a lone "\n"), which
-// is kept as it was given.
+// and always fall on the start of a character. Lines of a multi-line edit end at "\r\n" (or a
+// lone "\n"), which is kept as it was given; a single-line edit has one line, whatever it holds.
 
 #include <cstddef>
 #include <string>
@@ -46,6 +46,9 @@ public:
     size_t limit() const { return m_limit; }
     void setLimit(size_t limit) { m_limit = limit == 0 ? kNoLimit : limit; }
     bool multiline() const { return m_multiline; }
+    // Grows with every change of the text, so that what is worked out from the text can tell
+    // when to work it out again.
+    size_t changes() const { return m_changes; }
 
     size_t lineCount() const;
     size_t lineStart(size_t line) const;
@@ -66,6 +69,7 @@ private:
     size_t m_caret = 0;
     size_t m_limit = kNoLimit;
     bool m_multiline = false;
+    size_t m_changes = 0;
 
     std::string m_undoText;
     size_t m_undoAnchor = 0;

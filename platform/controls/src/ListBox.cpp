@@ -10,6 +10,7 @@ namespace platform::controls {
 
 ListBox::ListBox(HWND window, const CREATESTRUCTA& create)
     : m_window(window)
+    , m_verticalBar((static_cast<DWORD>(create.style) & WS_VSCROLL) != 0)
 {
     if (static_cast<DWORD>(create.style) & LBS_COMBOBOX)
         m_combo = static_cast<HWND>(create.lpCreateParams);
@@ -78,7 +79,7 @@ int ListBox::itemAt(POINT point) const
 
 void ListBox::updateScrollBar()
 {
-    if (!hasStyle(m_window, WS_VSCROLL))
+    if (!m_verticalBar)
         return;
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;

@@ -39,6 +39,9 @@ private:
 
     HWND m_window;
     HWND m_combo = nullptr; // the combo box this list drops down from
+    // Made with a vertical scroll bar, which shows while there are more items than room; a
+    // hidden bar clears the style bit, so that cannot tell.
+    bool m_verticalBar = false;
     std::vector<Item> m_items;
     int m_selected = -1;
     int m_top = 0;

@@ -92,6 +92,50 @@ TEST_F(Edits, WordAndLineMovement)
     }
 }
 
+TEST_F(Edits, ABoxWithoutSidewaysScrollingBreaksLongLinesAfterBlanks)
+{
+    HWND edit = box();
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "gård kyrka ";
+    text += "\r\n" + std::string(200, 'y') + "\r\nslut";
+    SetWindowTextA(edit, text.c_str());
+    const auto lines = static_cast<int>(SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
+    ASSERT_GT(lines, 4);
+    RECT client{};
+    GetClientRect(edit, &client);
+    bool longWordBroken = false;
+    for (int line = 0; line < lines; ++line) {
+        SCOPED_TRACE(line);
+        const auto start
+            = static_cast<size_t>(SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+        const auto length = static_cast<size_t>(SendMessageA(edit, EM_LINELENGTH, start, 0));
+        ASSERT_LE(start + length, text.size());
+        const auto right = static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, start + length, 0)));
+        EXPECT_LE(right, client.right) << "the line fits the box";
+        if (line > 0 && text[start - 1] != '\n')
+            longWordBroken = longWordBroken || text[start - 1] == 'y';
+        if (line > 0 && text[start - 1] != '\n' && text[start - 1] != 'y') {
+            EXPECT_EQ(text[start - 1], ' ') << "a line of words breaks after a blank";
+        }
+    }
+    EXPECT_TRUE(longWordBroken) << "a word wider than the box breaks where the box ends";
+
+    // The keys follow the lines as shown.
+    driver.key(VK_HOME, Ctrl);
+    driver.key(VK_DOWN);
+    EXPECT_EQ(selection(edit).second, static_cast<DWORD>(SendMessageA(edit, EM_LINEINDEX, 1, 0)));
+    driver.key(VK_END, Ctrl);
+    EXPECT_EQ(selection(edit).second, text.size());
+    EXPECT_EQ(windowTextOf(edit), text) << "breaking lines to show them changes no text";
+
+    // A box that scrolls sideways keeps each line whole.
+    DestroyWindow(edit);
+    HWND wide = box(ES_AUTOHSCROLL);
+    SetWindowTextA(wide, text.c_str());
+    EXPECT_EQ(SendMessageA(wide, EM_GETLINECOUNT, 0, 0), 3);
+}
+
 TEST_F(Edits, ClipboardRoundTripKeepsLineBreaksAndUndoRestores)
 {
     HWND edit = box();
@@ -144,6 +188,26 @@ TEST_F(Edits, ASingleLineTakesOnlyTheFirstLineOfWhatIsPasted)
     EXPECT_EQ(windowTextOf(edit), "first");
 }
 
+TEST_F(Edits, ASingleLineShowsAGivenLineBreakOnItsOneLine)
+{
+    HWND edit = line();
+    const std::string text = "Skolklass 1931\nAndra raden";
+    SetWindowTextA(edit, text.c_str());
+    EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 1);
+    driver.key(VK_END);
+    EXPECT_EQ(selection(edit).second, text.size()) << "End reaches the text after the break";
+    driver.typeText(" X");
+    EXPECT_EQ(windowTextOf(edit), text + " X");
+    driver.key(VK_HOME);
+    EXPECT_EQ(selection(edit).second, 0u);
+    // Drawn on the one line: the text after the break shows to the right of the text before it.
+    SendMessageA(edit, EM_SETSEL, 0, 0);
+    const auto at = [&](DWORD offset) {
+        return static_cast<int>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, offset, 0)));
+    };
+    EXPECT_GT(at(static_cast<DWORD>(text.size())), at(static_cast<DWORD>(text.find('\n'))));
+}
+
 TEST_F(Edits, ReadOnlyTextCanBeSelectedAndCopiedButNotChanged)
 {
     HWND edit = line(ES_READONLY);
@@ -190,6 +254,19 @@ TEST_F(Edits, DisabledEditsTakeNoInput)
     driver.typeText("x");
     EXPECT_EQ(windowTextOf(edit), "");
     EXPECT_TRUE(take().empty());
+}
+
+TEST_F(Edits, TheScrollBarComesAndGoesWithTheLines)
+{
+    HWND edit = box();
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+        many += "line " + std::to_string(i) + "\r\n";
+    const auto shown = [&] { return (GetWindowLongPtrA(edit, GWL_STYLE) & WS_VSCROLL) != 0; };
+    for (const bool needed : {true, false, true, false, true}) {
+        SetWindowTextA(edit, needed ? many.c_str() : "short");
+        EXPECT_EQ(shown(), needed);
+    }
 }
 
 TEST_F(Edits, LinesScrollIntoViewAndCanBeScrolled)

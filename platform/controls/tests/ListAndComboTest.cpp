@@ -73,6 +73,19 @@ TEST_F(Lists, AComboBoxGivesItsScrollBarsToItsListAndDrawsNoneBesideItsField)
     EXPECT_EQ(client.right - client.left, window.right - window.left) << "no scroll bar beside the field";
 }
 
+TEST_F(Lists, AListBoxsScrollBarComesAndGoesWithItsItems)
+{
+    HWND list = create("ListBox", "", WS_VSCROLL | WS_BORDER, RECT{10, 10, 200, 100}, kId);
+    const auto shown = [&] { return (GetWindowLongPtrA(list, GWL_STYLE) & WS_VSCROLL) != 0; };
+    for (const int items : {30, 1, 30, 0, 30}) {
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        for (int i = 0; i < items; ++i)
+            SendMessageA(
+                list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
+        EXPECT_EQ(shown(), items == 30) << items << " items";
+    }
+}
+
 TEST_F(Lists, SortedListsInsertInOrderIgnoringCase)
 {
     HWND list = create("ListBox", "", LBS_SORT | LBS_NOTIFY | WS_VSCROLL, RECT{10, 10, 200, 200}, kId);

@@ -78,9 +78,15 @@ public:
     // The HTML text of the list's tip over the record's row; "" without a record.
     static std::string GetItemTooltip(const CImageData* record);
     // The tip's question before it shows over `tool` at `point` (screen coordinates): over a
-    // row's cell of the list, the row's text and the cell's corner as the point, and true.
+    // row's cell of the list, the row's text and the cell's corner as the point, and true; the
+    // cell's rectangle on the screen goes to `cell` (left empty when the point stays).
     // Nothing changes elsewhere, for another window, or while the metadata worker runs.
-    bool AnswerListTip(HWND tool, POINT& point, std::string& text);
+    bool AnswerListTip(HWND tool, POINT& point, std::string& text, RECT* cell = nullptr);
+    // Where the screen has no room for the tip above the row at the cell's corner, it would
+    // turn to hang from that corner over the row itself and the pointer: it hangs from the
+    // row's bottom edge instead, and from wherever keeps it on the screen when the screen has
+    // no room below either.
+    void KeepRowInSight(const RECT& cell, POINT& point, TooltipToolInfo& tool);
 
     int m_nFrameNumber = 0;
     LoaderBlock m_loader;

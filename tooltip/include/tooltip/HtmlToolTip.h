@@ -108,6 +108,8 @@ public:
     const TooltipToolInfo& GetShownTool() const { return m_shownTool; }
     int PaintCount() const { return m_paints; }
 
+    // The body a text takes when shown: its measured size with the margins, top-left at 0, 0.
+    RECT MeasureBody(const std::string& text);
     // Placement: the chosen code; the anchor in window coordinates; the window rectangle.
     UINT PlaceTooltip(UINT direction, POINT point, POINT& anchor, RECT& body, RECT& window, RECT& text) const;
     // The tip's outline (body with round corners and anchor triangle) for a window w x h.

@@ -59,6 +59,15 @@ int anchorAlong(UINT code, int p, int size, int low, int high, int margin)
 
 } // namespace
 
+RECT CHtmlToolTip::MeasureBody(const std::string& text)
+{
+    HDC dc = ::GetDC(m_hWnd);
+    SIZE size{};
+    m_drawer.MeasureHtml(dc, text, size);
+    ::ReleaseDC(m_hWnd, dc);
+    return RECT{0, 0, size.cx + 2 * m_sizes[2], size.cy + 2 * m_sizes[3]};
+}
+
 UINT CHtmlToolTip::PlaceTooltip(UINT d, POINT p, POINT& a, RECT& body, RECT& window, RECT& text) const
 {
     const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
@@ -204,12 +213,9 @@ void CHtmlToolTip::displayTooltip(POINT point)
     if (tool.text.empty())
         return;
 
+    m_bodyRect = MeasureBody(tool.text);
+    m_textRect = RECT{m_sizes[2], m_sizes[3], m_bodyRect.right - m_sizes[2], m_bodyRect.bottom - m_sizes[3]};
     HDC dc = ::GetDC(m_hWnd);
-    SIZE size{};
-    m_drawer.MeasureHtml(dc, tool.text, size);
-    m_textRect = RECT{0, 0, size.cx, size.cy};
-    m_bodyRect = RECT{0, 0, size.cx + 2 * m_sizes[2], size.cy + 2 * m_sizes[3]};
-    ::OffsetRect(&m_textRect, m_sizes[2], m_sizes[3]);
     POINT anchor{};
     m_chosenDirection = PlaceTooltip(tool.direction, at, anchor, m_bodyRect, m_windowRect, m_textRect);
 

@@ -40,7 +40,13 @@ bool accept(const AliasKey& member, const AliasMember& record, const std::string
     const std::string& language, const std::string& tail, std::string& path)
 {
     bool extend = !itemPart.empty() && !record.single;
-    if (itemPart.empty()) {
+    if (!itemPart.empty() && itemPart.front() == '@') {
+        // A qualifier of the property itself: a member standing for the whole property has it
+        // too; one standing for an item of it has not.
+        if (record.single && record.form != AliasForm::Simple)
+            return false;
+        extend = true;
+    } else if (itemPart.empty()) {
         if (!itemFlag && record.single)
             return false;
     } else if (record.firstItem && itemPart != "*[1]") {
@@ -91,6 +97,12 @@ bool resolveStep(
         aliasCase = firstStepCase = true;
         actualSide = row.actualPath + "/" + steps.rest;
         tail = "/" + steps.rest;
+        // What follows the property's own steps lies below them, in every member.
+        if (!itemPart.empty()) {
+            actualSide += "/" + itemPart;
+            tail += "/" + itemPart;
+            itemPart.clear();
+        }
         key = ClassOf({ns, propertyPart}) ? AliasKey{ns, propertyPart} : AliasKey{ns, steps.first};
         aliasKey = {ns, steps.first};
         actualKey = {row.actualNS, splitFirstStep(actualSide).first};
@@ -117,6 +129,10 @@ bool resolveStep(
         } else if (!steps.rest.empty() && ClassOf({ns, steps.first})) {
             key = {ns, steps.first};
             tail = "/" + steps.rest;
+            if (!itemPart.empty()) {
+                tail += "/" + itemPart;
+                itemPart.clear();
+            }
         } else {
             return false;
         }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -183,16 +184,6 @@ bool CPictureTIF::DecodeRgba(TIFF* tif, uint32_t width, uint32_t height, uint16_
             return Fail("CPictureTIF can't allocate memory");
     }
 
-    const uint64_t pixels = static_cast<uint64_t>(width) * height;
-    if (pixels > static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max()) / 4)
-        return Fail("No space for raster buffer");
-    auto* raster = static_cast<uint32_t*>(_TIFFmalloc(static_cast<tmsize_t>(pixels * 4)));
-    if (!raster)
-        return Fail("No space for raster buffer");
-    if (!TIFFReadRGBAImage(tif, width, height, raster, 1)) {
-        _TIFFfree(raster);
-        return Fail("Corrupted TIFF file!");
-    }
     // libtiff's reader multiplies colours by an unassociated alpha; the picture keeps its
     // alpha apart, so the colours are divided back.
     uint16_t extraCount = 0;
@@ -204,25 +195,71 @@ bool CPictureTIF::DecodeRgba(TIFF* tif, uint32_t width, uint32_t height, uint16_
             return static_cast<BYTE>(value);
         return static_cast<BYTE>(std::min<uint32_t>(255, (value * 255 + a / 2) / a));
     };
-    // The raster's rows run bottom-up like the picture's.
-    for (uint32_t y = 0; y < height; ++y) {
-        if (GetEscape() != 0) {
-            _TIFFfree(raster);
-            return Fail("Cancelled");
+    // Raster rows run bottom-up like the picture's; `first` is the picture row of raster row 0.
+    auto place = [&](const uint32_t* raster, uint32_t first, uint32_t rows) {
+        for (uint32_t r = 0; r < rows; ++r) {
+            if (GetEscape() != 0)
+                return false;
+            const uint32_t y = first + r;
+            const uint32_t* src = raster + static_cast<size_t>(r) * width;
+            BYTE* dst = GetBits(y);
+            BYTE* alphaRow = alpha ? m_alpha + static_cast<size_t>(y) * width : nullptr;
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint32_t a = TIFFGetA(src[x]);
+                dst[3 * x] = colour(TIFFGetB(src[x]), a);
+                dst[3 * x + 1] = colour(TIFFGetG(src[x]), a);
+                dst[3 * x + 2] = colour(TIFFGetR(src[x]), a);
+                if (alphaRow)
+                    alphaRow[x] = static_cast<BYTE>(a);
+            }
         }
-        const uint32_t* src = raster + static_cast<size_t>(y) * width;
-        BYTE* dst = GetBits(y);
-        BYTE* alphaRow = alpha ? m_alpha + static_cast<size_t>(y) * width : nullptr;
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t a = TIFFGetA(src[x]);
-            dst[3 * x] = colour(TIFFGetB(src[x]), a);
-            dst[3 * x + 1] = colour(TIFFGetG(src[x]), a);
-            dst[3 * x + 2] = colour(TIFFGetR(src[x]), a);
-            if (alphaRow)
-                alphaRow[x] = static_cast<BYTE>(TIFFGetA(src[x]));
-        }
+        return true;
+    };
+
+    // An upright page is read one band of strips or tiles at a time, so that no raster of the
+    // whole page (4 bytes a pixel, beside the picture's own 3) is ever held; a page of
+    // another orientation is read whole, and libtiff places its rows.
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    uint32_t bandRows = height;
+    if (orientation == ORIENTATION_TOPLEFT) {
+        uint32_t unit = height;
+        if (TIFFIsTiled(tif))
+            TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
+        else
+            TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
+        bandRows = std::max<uint32_t>(1, std::min(unit, height));
     }
-    _TIFFfree(raster);
+
+    const uint64_t bandPixels = static_cast<uint64_t>(width) * bandRows;
+    if (bandPixels > static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max()) / 4)
+        return Fail("No space for raster buffer");
+    auto* raster = static_cast<uint32_t*>(_TIFFmalloc(static_cast<tmsize_t>(bandPixels * 4)));
+    if (!raster)
+        return Fail("No space for raster buffer");
+    std::unique_ptr<uint32_t, void (*)(uint32_t*)> owner(raster, [](uint32_t* p) { _TIFFfree(p); });
+
+    if (bandRows == height) {
+        if (!TIFFReadRGBAImage(tif, width, height, raster, 1))
+            return Fail("Corrupted TIFF file!");
+        return place(raster, 0, height) || Fail("Cancelled");
+    }
+    TIFFRGBAImage reader{};
+    if (!TIFFRGBAImageBegin(&reader, tif, 1, reason))
+        return Fail("Corrupted TIFF file!");
+    std::unique_ptr<TIFFRGBAImage, void (*)(TIFFRGBAImage*)> ending(&reader, TIFFRGBAImageEnd);
+    for (uint32_t row = 0; row < height; row += bandRows) {
+        if (GetEscape() != 0)
+            return Fail("Cancelled");
+        // The band's raster holds its rows bottom-up from its start: its last row first.
+        const uint32_t rows = std::min(bandRows, height - row);
+        reader.row_offset = static_cast<int>(row);
+        reader.col_offset = 0;
+        if (!TIFFRGBAImageGet(&reader, raster, width, rows))
+            return Fail("Corrupted TIFF file!");
+        if (!place(raster, height - row - rows, rows))
+            return Fail("Cancelled");
+    }
     return true;
 }
 
