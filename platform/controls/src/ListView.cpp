@@ -473,6 +473,20 @@ int ListView::perPage() const
     return std::max(1, static_cast<int>(client.bottom / cellSize().cy)) * itemsPerLine();
 }
 
+// Page Down and Up move by the rows wholly shown less one, so the row left keeps one's place; a
+// window showing one row or less still moves a whole row.
+int ListView::pageStep() const
+{
+    const int line = itemsPerLine();
+    return std::max(1, perPage() / line - 1) * line;
+}
+
+// A few rows a notch, but never so many that a row goes by without being seen.
+int ListView::wheelRows() const
+{
+    return std::clamp(perPage() / itemsPerLine() - 1, 1, 3);
+}
+
 RECT ListView::itemRect(int item, int part) const
 {
     if (reportView()) {
@@ -787,10 +801,12 @@ void ListView::onKeyDown(WPARAM key)
     int to = -1;
     switch (key) {
     case VK_UP:
-        to = m_focused < 0 ? 0 : std::max(0, from - line);
+        // In a grid, up from the first row and down from the last stay put; down into a shorter
+        // last row lands on its last item.
+        to = m_focused < 0 ? 0 : from - line >= 0 ? from - line : from;
         break;
     case VK_DOWN:
-        to = m_focused < 0 ? 0 : std::min(n - 1, from + line);
+        to = m_focused < 0 ? 0 : from + line < n ? from + line : (n - 1) / line > from / line ? n - 1 : from;
         break;
     case VK_LEFT:
         if (reportView())
@@ -809,10 +825,10 @@ void ListView::onKeyDown(WPARAM key)
         to = n - 1;
         break;
     case VK_PRIOR:
-        to = std::max(0, from - std::max(1, perPage() - line));
+        to = std::max(0, from - pageStep());
         break;
     case VK_NEXT:
-        to = std::min(n - 1, from + std::max(1, perPage() - line));
+        to = std::min(n - 1, from + pageStep());
         break;
     case VK_SPACE:
         to = from;
@@ -1231,9 +1247,10 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOUSEWHEEL:
         if (reportView())
-            scrollTo(m_top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, m_scrollX);
+            scrollTo(m_top - wheelRows() * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, m_scrollX);
         else
-            scrollTo(m_scrollY - cellSize().cy * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, 0);
+            scrollTo(
+                m_scrollY - wheelRows() * cellSize().cy * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, 0);
         return 0;
     case WM_HSCROLL: {
         if (!reportView())
