@@ -56,16 +56,11 @@ xdotool mousemove "$rx" "$ry"
 wait_for "$(grep '^tip ' "$work/reference.txt")"
 compare_window tip
 
-# The click on "File": the tip goes and the pop-up opens in the look.
-# Under heavy load a click on "File" was once seen to leave the bar with its item lit and no
-# pop-up (about one run in 150, cause not found): while no pop-up has been reported, the click is
-# given again, at most twice, and said so.
+# The click on "File": the tip goes and the pop-up opens in the look. The click is given once:
+# it comes right after the tip, which had the keyboard while the pointer was over it, went and
+# the keyboard came back to the frame, and such a click was once lost (about one run in 150).
 read -r mx my mw mh < <(grep '^menu ' "$work/out.txt" | cut -d' ' -f2-)
-for try in 1 2 3; do
-    xdotool mousemove $((mx + mw / 2)) $((my + mh / 2)) click 1
-    desktop_wait=$(((desktop_wait + 2) / 3)) wait_until "the pop-up" said_start 'popup ' && break
-    echo "try $try: the click on \"File\" opened no pop-up"
-done
+xdotool mousemove $((mx + mw / 2)) $((my + mh / 2)) click 1
 wait_for "$(grep '^popup ' "$work/reference.txt")"
 compare_window popup
 

@@ -96,6 +96,11 @@ DesktopDisplay::DesktopDisplay()
     gdi::setScreenSize(bounds.w, bounds.h);
     gdi::setSystemMetric(SM_CXSCREEN, bounds.w);
     gdi::setSystemMetric(SM_CYSCREEN, bounds.h);
+    // Tips and pop-ups keep within the virtual screen: it is the one screen shown.
+    gdi::setSystemMetric(SM_XVIRTUALSCREEN, 0);
+    gdi::setSystemMetric(SM_YVIRTUALSCREEN, 0);
+    gdi::setSystemMetric(SM_CXVIRTUALSCREEN, bounds.w);
+    gdi::setSystemMetric(SM_CYVIRTUALSCREEN, bounds.h);
 }
 
 DesktopDisplay::~DesktopDisplay()
