@@ -646,6 +646,14 @@ int ListView::columnsWidth() const
     return total;
 }
 
+// Icon views: how far down the grid scrolls, its last row at the bottom of the window.
+int ListView::mostScrollY() const
+{
+    const int lines = (count() + itemsPerLine() - 1) / itemsPerLine();
+    return std::max(
+        0, lines * static_cast<int>(cellSize().cy) - static_cast<int>(clientRect(m_window).bottom));
+}
+
 void ListView::scrollTo(int top, int x)
 {
     if (reportView()) {
@@ -659,10 +667,7 @@ void ListView::scrollTo(int top, int x)
             layoutHeader();
         }
     } else {
-        const int lines = (count() + itemsPerLine() - 1) / itemsPerLine();
-        const int most = std::max(
-            0, lines * static_cast<int>(cellSize().cy) - static_cast<int>(clientRect(m_window).bottom));
-        top = std::clamp(top, 0, most);
+        top = std::clamp(top, 0, mostScrollY());
         if (top == m_scrollY)
             return;
         m_scrollY = top;
@@ -1089,7 +1094,14 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam)
         HIMAGELIST& slot = item == LVSIL_NORMAL ? m_normalImages
             : item == LVSIL_SMALL               ? m_smallImages
                                                 : m_stateImages;
+        // New icons change an icon view's cells: the pixels scrolled would show other rows, or
+        // none past the end, so the first item shown stays first as far as the grid allows.
+        const bool regrid = item == LVSIL_NORMAL && !reportView();
+        const int firstShown = regrid ? (m_scrollY / static_cast<int>(cellSize().cy)) * itemsPerLine() : 0;
         HIMAGELIST old = std::exchange(slot, reinterpret_cast<HIMAGELIST>(lParam));
+        if (regrid)
+            m_scrollY
+                = std::clamp(firstShown / itemsPerLine() * static_cast<int>(cellSize().cy), 0, mostScrollY());
         updateScrollBars();
         InvalidateRect(m_window, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);

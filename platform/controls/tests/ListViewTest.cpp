@@ -441,6 +441,26 @@ TEST_F(IconGrids, TheWheelScrollsAFewRowsANotchButNeverAPageOrMore)
     DestroyWindow(tall);
 }
 
+TEST_F(IconGrids, NewIconSizesKeepTheFirstItemShownAndTheGridWithinItsEnd)
+{
+    HWND list = makeGrid(LVS_ICON, 4);
+    HIMAGELIST large = ImageList_Create(96, 96, ILC_COLOR24, 1, 1);
+    HIMAGELIST small = ImageList_Create(32, 32, ILC_COLOR24, 1, 1);
+    driver.key(VK_END);
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(large));
+    EXPECT_EQ(SendMessageA(list, LVM_GETTOPINDEX, 0, 0) / perLine(list), 30 / perLine(list))
+        << "the row of item 30, first shown before";
+    EXPECT_TRUE(inSight(list, static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0))));
+
+    driver.key(VK_END);
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(small));
+    EXPECT_EQ(topRow(list), 6) << "no blank space after the last row";
+    EXPECT_TRUE(inSight(list, 49));
+    DestroyWindow(list);
+    ImageList_Destroy(large);
+    ImageList_Destroy(small);
+}
+
 TEST_F(ListViews, ADisabledListNeitherSelectsNorNotifies)
 {
     HWND list = makeList(LVS_REPORT);
