@@ -473,6 +473,20 @@ int ListView::perPage() const
     return std::max(1, static_cast<int>(client.bottom / cellSize().cy)) * itemsPerLine();
 }
 
+// Page Down and Up move by the rows wholly shown less one, so the row left keeps one's place; a
+// window showing one row or less still moves a whole row.
+int ListView::pageStep() const
+{
+    const int line = itemsPerLine();
+    return std::max(1, perPage() / line - 1) * line;
+}
+
+// A few rows a notch, but never so many that a row goes by without being seen.
+int ListView::wheelRows() const
+{
+    return std::clamp(perPage() / itemsPerLine() - 1, 1, 3);
+}
+
 RECT ListView::itemRect(int item, int part) const
 {
     if (reportView()) {
@@ -632,6 +646,14 @@ int ListView::columnsWidth() const
     return total;
 }
 
+// Icon views: how far down the grid scrolls, its last row at the bottom of the window.
+int ListView::mostScrollY() const
+{
+    const int lines = (count() + itemsPerLine() - 1) / itemsPerLine();
+    return std::max(
+        0, lines * static_cast<int>(cellSize().cy) - static_cast<int>(clientRect(m_window).bottom));
+}
+
 void ListView::scrollTo(int top, int x)
 {
     if (reportView()) {
@@ -645,10 +667,7 @@ void ListView::scrollTo(int top, int x)
             layoutHeader();
         }
     } else {
-        const int lines = (count() + itemsPerLine() - 1) / itemsPerLine();
-        const int most = std::max(
-            0, lines * static_cast<int>(cellSize().cy) - static_cast<int>(clientRect(m_window).bottom));
-        top = std::clamp(top, 0, most);
+        top = std::clamp(top, 0, mostScrollY());
         if (top == m_scrollY)
             return;
         m_scrollY = top;
@@ -787,10 +806,12 @@ void ListView::onKeyDown(WPARAM key)
     int to = -1;
     switch (key) {
     case VK_UP:
-        to = m_focused < 0 ? 0 : std::max(0, from - line);
+        // In a grid, up from the first row and down from the last stay put; down into a shorter
+        // last row lands on its last item.
+        to = m_focused < 0 ? 0 : from - line >= 0 ? from - line : from;
         break;
     case VK_DOWN:
-        to = m_focused < 0 ? 0 : std::min(n - 1, from + line);
+        to = m_focused < 0 ? 0 : from + line < n ? from + line : (n - 1) / line > from / line ? n - 1 : from;
         break;
     case VK_LEFT:
         if (reportView())
@@ -809,10 +830,10 @@ void ListView::onKeyDown(WPARAM key)
         to = n - 1;
         break;
     case VK_PRIOR:
-        to = std::max(0, from - std::max(1, perPage() - line));
+        to = std::max(0, from - pageStep());
         break;
     case VK_NEXT:
-        to = std::min(n - 1, from + std::max(1, perPage() - line));
+        to = std::min(n - 1, from + pageStep());
         break;
     case VK_SPACE:
         to = from;
@@ -1073,7 +1094,14 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam)
         HIMAGELIST& slot = item == LVSIL_NORMAL ? m_normalImages
             : item == LVSIL_SMALL               ? m_smallImages
                                                 : m_stateImages;
+        // New icons change an icon view's cells: the pixels scrolled would show other rows, or
+        // none past the end, so the first item shown stays first as far as the grid allows.
+        const bool regrid = item == LVSIL_NORMAL && !reportView();
+        const int firstShown = regrid ? (m_scrollY / static_cast<int>(cellSize().cy)) * itemsPerLine() : 0;
         HIMAGELIST old = std::exchange(slot, reinterpret_cast<HIMAGELIST>(lParam));
+        if (regrid)
+            m_scrollY
+                = std::clamp(firstShown / itemsPerLine() * static_cast<int>(cellSize().cy), 0, mostScrollY());
         updateScrollBars();
         InvalidateRect(m_window, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);
@@ -1231,9 +1259,10 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOUSEWHEEL:
         if (reportView())
-            scrollTo(m_top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, m_scrollX);
+            scrollTo(m_top - wheelRows() * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, m_scrollX);
         else
-            scrollTo(m_scrollY - cellSize().cy * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, 0);
+            scrollTo(
+                m_scrollY - wheelRows() * cellSize().cy * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, 0);
         return 0;
     case WM_HSCROLL: {
         if (!reportView())

@@ -65,6 +65,9 @@ private:
     SIZE cellSize() const;
     int itemsPerLine() const;
     int perPage() const;
+    int pageStep() const;
+    int wheelRows() const;
+    int mostScrollY() const;
     RECT itemRect(int item, int part) const;
     RECT subItemRect(int item, int subItem, int part) const;
     int hitTest(LVHITTESTINFO& info) const;

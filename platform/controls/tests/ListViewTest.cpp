@@ -317,6 +317,150 @@ TEST_F(ListViews, RepaintingTheWholeListLeavesItsHeaderShown)
     EXPECT_EQ(driver.windowPixel(list, 250, y), face);
 }
 
+// An icon view of 50 owner-data items, its window exactly `rows` rows of icons high, so that every
+// move by the keys scrolls by whole rows.
+class IconGrids : public ListViews {
+protected:
+    HWND makeGrid(DWORD view, int rows)
+    {
+        answerTexts();
+        HWND list = makeList(view | LVS_OWNERDATA | LVS_SHOWSELALWAYS, {});
+        SendMessageA(list, LVM_SETITEMCOUNT, 50, 0);
+        RECT first{LVIR_BOUNDS, 0, 0, 0};
+        SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+        cell = first.bottom - first.top;
+        MoveWindow(list, 0, 0, kWhere.right, rows * cell, TRUE);
+        driver.pump();
+        SetFocus(list);
+        return list;
+    }
+    int focused(HWND list)
+    {
+        return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    }
+    int perLine(HWND list)
+    {
+        RECT first{LVIR_BOUNDS, 0, 0, 0};
+        SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+        RECT next{LVIR_BOUNDS, 0, 0, 0};
+        int n = 1;
+        while (SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&next))
+            && next.top == first.top)
+            next = RECT{LVIR_BOUNDS, 0, 0, 0}, ++n;
+        return n;
+    }
+    int topRow(HWND list)
+    {
+        return static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0)) / perLine(list);
+    }
+    // True when the whole of the item lies inside the list's window.
+    bool inSight(HWND list, int item)
+    {
+        RECT r{LVIR_BOUNDS, 0, 0, 0};
+        SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r));
+        RECT client;
+        GetClientRect(list, &client);
+        return r.top >= 0 && r.bottom <= client.bottom;
+    }
+    int cell = 0;
+};
+
+TEST_F(IconGrids, KeysMoveTheFocusThroughTheGridAndKeepItInSight)
+{
+    struct Case {
+        DWORD view;
+        int rows; // rows of icons the window shows
+        int from;
+        int key;
+        int to;
+        int topRow;
+    };
+    // Five icons a row, ten rows.
+    const Case cases[] = {
+        {LVS_ICON, 4, 0, VK_RIGHT, 1, 0},
+        {LVS_ICON, 4, 4, VK_RIGHT, 5, 0}, // to the start of the next row
+        {LVS_ICON, 4, 5, VK_LEFT, 4, 0},
+        {LVS_ICON, 4, 0, VK_LEFT, 0, 0},
+        {LVS_ICON, 4, 49, VK_RIGHT, 49, 6},
+        {LVS_ICON, 4, 2, VK_DOWN, 7, 0},
+        {LVS_ICON, 4, 17, VK_DOWN, 22, 1}, // the fifth row comes into sight
+        {LVS_ICON, 4, 47, VK_DOWN, 47, 6},
+        {LVS_ICON, 4, 2, VK_UP, 2, 0},
+        {LVS_ICON, 4, 32, VK_UP, 27, 3},
+        {LVS_ICON, 4, 0, VK_NEXT, 15, 0}, // to the last row shown first
+        {LVS_ICON, 4, 15, VK_NEXT, 30, 3},
+        {LVS_ICON, 4, 47, VK_NEXT, 49, 6},
+        {LVS_ICON, 4, 49, VK_PRIOR, 34, 6},
+        {LVS_ICON, 4, 3, VK_PRIOR, 0, 0},
+        {LVS_ICON, 4, 7, VK_END, 49, 6},
+        {LVS_ICON, 4, 49, VK_HOME, 0, 0},
+        // With a single row in sight a page is still a row, never one icon.
+        {LVS_ICON, 1, 0, VK_NEXT, 5, 1},
+        {LVS_ICON, 1, 7, VK_PRIOR, 2, 0},
+        {LVS_ICON, 1, 3, VK_DOWN, 8, 1},
+        {LVS_SMALLICON, 4, 0, VK_NEXT, 15, 0},
+        {LVS_SMALLICON, 4, 4, VK_RIGHT, 5, 0},
+        {LVS_SMALLICON, 4, 0, VK_END, 49, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("view " + std::to_string(c.view) + ", " + std::to_string(c.rows) + " rows, from "
+            + std::to_string(c.from) + ", key " + std::to_string(c.key));
+        HWND list = makeGrid(c.view, c.rows);
+        ASSERT_EQ(perLine(list), 5);
+        LVITEMA focus;
+        focus.state = focus.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+        SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(c.from), reinterpret_cast<LPARAM>(&focus));
+        SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(c.from), FALSE);
+        driver.key(c.key);
+        EXPECT_EQ(focused(list), c.to);
+        EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+        EXPECT_TRUE(inSight(list, c.to));
+        EXPECT_EQ(topRow(list), c.topRow);
+        DestroyWindow(list);
+    }
+}
+
+TEST_F(IconGrids, TheWheelScrollsAFewRowsANotchButNeverAPageOrMore)
+{
+    for (const DWORD view : {LVS_ICON, LVS_SMALLICON}) {
+        HWND list = makeGrid(view, 4);
+        POINT middle{100, 2 * cell};
+        driver.wheel(list, middle, -WHEEL_DELTA);
+        EXPECT_EQ(topRow(list), 3);
+        driver.wheel(list, middle, -2 * WHEEL_DELTA);
+        EXPECT_EQ(topRow(list), 6) << "no further than the last row";
+        driver.wheel(list, middle, WHEEL_DELTA);
+        EXPECT_EQ(topRow(list), 3);
+        EXPECT_EQ(focused(list), -1) << "the wheel moves no focus";
+        DestroyWindow(list);
+    }
+    // Three rows a notch would leap over a window showing two: it moves one, never out of sight.
+    HWND tall = makeGrid(LVS_ICON, 2);
+    driver.wheel(tall, POINT{100, cell}, -WHEEL_DELTA);
+    EXPECT_EQ(topRow(tall), 1);
+    DestroyWindow(tall);
+}
+
+TEST_F(IconGrids, NewIconSizesKeepTheFirstItemShownAndTheGridWithinItsEnd)
+{
+    HWND list = makeGrid(LVS_ICON, 4);
+    HIMAGELIST large = ImageList_Create(96, 96, ILC_COLOR24, 1, 1);
+    HIMAGELIST small = ImageList_Create(32, 32, ILC_COLOR24, 1, 1);
+    driver.key(VK_END);
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(large));
+    EXPECT_EQ(SendMessageA(list, LVM_GETTOPINDEX, 0, 0) / perLine(list), 30 / perLine(list))
+        << "the row of item 30, first shown before";
+    EXPECT_TRUE(inSight(list, static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0))));
+
+    driver.key(VK_END);
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(small));
+    EXPECT_EQ(topRow(list), 6) << "no blank space after the last row";
+    EXPECT_TRUE(inSight(list, 49));
+    DestroyWindow(list);
+    ImageList_Destroy(large);
+    ImageList_Destroy(small);
+}
+
 TEST_F(ListViews, ADisabledListNeitherSelectsNorNotifies)
 {
     HWND list = makeList(LVS_REPORT);
