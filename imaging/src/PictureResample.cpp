@@ -1,5 +1,7 @@
 #include "imaging/Picture.h"
 
+#include "imaging/FitInBox.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -306,12 +308,8 @@ bool CPicture::Thumbnail(LONG boxWidth, LONG boxHeight, RGBQUAD background, CPic
     CPicture shrunk;
     CPicture* fitted = this;
     if (width > boxWidth || height > boxHeight) {
-        const double w = width, h = height, W = boxWidth, H = boxHeight;
-        const double f = h * (W / H) > w ? H / h : W / w;
-        // A side that would round to nothing keeps one pixel, so the result always fits.
-        const LONG newWidth = std::max<LONG>(1, static_cast<LONG>(w * f));
-        const LONG newHeight = std::max<LONG>(1, static_cast<LONG>(h * f));
-        if (!Resample(newWidth, newHeight, 0, &shrunk))
+        const SIZE fit = FitInBox(width, height, boxWidth, boxHeight);
+        if (!Resample(fit.cx, fit.cy, 0, &shrunk))
             return false;
         fitted = &shrunk;
     }

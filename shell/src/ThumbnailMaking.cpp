@@ -1,8 +1,8 @@
 #include "shell/ThumbnailMaking.h"
 
+#include "imaging/FitInBox.h"
 #include "shell/PictureLoading.h"
 
-#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -21,12 +21,11 @@ bool indexedWithoutWhite(CPicture& picture)
 // that the colour widening never costs more than the thumbnail's own pixels.
 bool shrinkToTrueColour(CPicture& picture, LONG boxWidth, LONG boxHeight)
 {
-    const double w = picture.GetWidth(), h = picture.GetHeight(), W = boxWidth, H = boxHeight;
-    if (w > W || h > H) {
-        const double f = h * (W / H) > w ? H / h : W / w;
-        const LONG width = std::max<LONG>(1, static_cast<LONG>(w * f));
-        const LONG height = std::max<LONG>(1, static_cast<LONG>(h * f));
-        if (!picture.Resample(width, height, 0))
+    const LONG width = picture.GetWidth();
+    const LONG height = picture.GetHeight();
+    if (width > boxWidth || height > boxHeight) {
+        const SIZE fit = FitInBox(width, height, boxWidth, boxHeight);
+        if (!picture.Resample(fit.cx, fit.cy, 0))
             return false;
     }
     return picture.IncreaseBpp(24);
