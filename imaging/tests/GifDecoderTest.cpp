@@ -238,3 +238,121 @@ TEST(GifDecoder, EveryTruncationOfAnAnimationDecodesOrFailsCleanly)
         EXPECT_EQ(ok, decoded.IsValid()) << length;
     }
 }
+
+namespace {
+
+// Frames that fill the whole screen with one colour, LZW coded as tightly as the format allows
+// (codes for ever longer runs, then the longest run again and again), so that a file of a few
+// hundred kilobytes holds frames of millions of pixels.
+Bytes oneColourFrameData(int width, int height, uint8_t colour)
+{
+    std::vector<std::pair<int, int>> codes = {{4, 3}, {colour, 3}}; // clear, the first pixel
+    int64_t left = int64_t{width} * height - 1;
+    int next = 6;
+    int bits = 3;
+    while (left > 0) {
+        // Each code names the entry about to be defined: a run one longer than the last.
+        if (next < 4096) {
+            codes.push_back({next, bits});
+            left -= next - 4;
+            ++next;
+            if (next == (1 << bits) && bits < 12)
+                ++bits;
+        } else {
+            codes.push_back({4095, 12});
+            left -= 4095 - 4;
+        }
+    }
+    codes.push_back({5, bits});
+    Bytes packed;
+    uint32_t acc = 0;
+    int filled = 0;
+    for (const auto& [code, width_] : codes) {
+        acc |= static_cast<uint32_t>(code) << filled;
+        filled += width_;
+        for (; filled >= 8; filled -= 8, acc >>= 8)
+            packed.push_back(static_cast<uint8_t>(acc));
+    }
+    if (filled > 0)
+        packed.push_back(static_cast<uint8_t>(acc));
+    Bytes blocks;
+    for (size_t i = 0; i < packed.size(); i += 255) {
+        const size_t n = std::min<size_t>(255, packed.size() - i);
+        blocks.push_back(static_cast<uint8_t>(n));
+        blocks.insert(
+            blocks.end(), packed.begin() + static_cast<long>(i), packed.begin() + static_cast<long>(i + n));
+    }
+    blocks.push_back(0);
+    return blocks;
+}
+
+// Frames alternate black and white, so a frame shows which one it is.
+Bytes animation(int width, int height, int frames)
+{
+    const Bytes black = oneColourFrameData(width, height, 0);
+    const Bytes white = oneColourFrameData(width, height, 1);
+    GifBuilder gif(width, height, {0x000000, 0xFFFFFF});
+    for (int i = 0; i < frames; ++i)
+        gif.rawImage(0, 0, width, height, 2, i % 2 == 0 ? black : white);
+    return gif.end();
+}
+
+class ReadCountingStream : public CMemoryStream {
+public:
+    using CMemoryStream::CMemoryStream;
+    size_t Read(void* buffer, size_t size, size_t count) override
+    {
+        const size_t got = CMemoryStream::Read(buffer, size, count);
+        m_bytesRead += got * size;
+        return got;
+    }
+    size_t bytesRead() const { return m_bytesRead; }
+
+private:
+    size_t m_bytesRead = 0;
+};
+
+size_t bytesReadToShowFrame(Bytes file, int frame, CPictureGIF& decoded)
+{
+    ReadCountingStream stream(file.data(), static_cast<uint32_t>(file.size()));
+    decoded.SetFrame(frame);
+    EXPECT_TRUE(decoded.Decode(&stream)) << decoded.GetLastError();
+    return stream.bytesRead();
+}
+
+} // namespace
+
+TEST(GifDecoder, FramesAfterTheShownOneAreCountedWithoutDecodingTheirData)
+{
+    const Bytes single = animation(2000, 2000, 1);
+    const Bytes many = animation(2000, 2000, 69);
+    CPictureGIF one;
+    CPictureGIF first;
+    const size_t singleCost = bytesReadToShowFrame(single, 0, one);
+    const size_t manyCost = bytesReadToShowFrame(many, 0, first);
+    EXPECT_EQ(first.GetNumFrames(), 69);
+    // The count reads a length byte per sub-block of the unseen frames, never their codes:
+    // beyond the first frame and the decoder's read-ahead, a small part of the file is read.
+    EXPECT_LT(manyCost, many.size() / 8) << "one frame " << singleCost << " bytes of " << single.size()
+                                         << ", 69 frames " << manyCost << " of " << many.size();
+    EXPECT_TRUE(samePixels(one, first));
+}
+
+TEST(GifDecoder, TheLastFrameOfALongAnimationMatchesImageMagick)
+{
+    REQUIRE_TOOL("convert");
+    const Bytes file = animation(300, 200, 69);
+    CPictureGIF last;
+    bytesReadToShowFrame(file, 68, last);
+    EXPECT_EQ(last.GetNumFrames(), 69);
+
+    testsupport::TempDir dir;
+    const auto path = dir / "animation.gif";
+    testsupport::writeBytes(path, file);
+    const auto result = testsupport::run({"convert", path.string() + "[68]", "ppm:-"});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    CPicture expected;
+    fromPpm(Bytes(result.output.begin(), result.output.end()), expected);
+    EXPECT_TRUE(samePixels(expected, last));
+    EXPECT_EQ(colorAt(last, 0, 0).rgbRed, 0); // frame 68 is a black one
+}

@@ -209,11 +209,27 @@ void decodeFrameData(CByteStream& stream, GifReadAhead& readAhead, GifLzwDecoder
 
 } // namespace
 
+namespace {
+
+// Passes over one frame's image data: the code size byte, then the sub-blocks up to the
+// zero terminator, by their lengths alone. Counting frames this way costs a few reads per
+// frame however large the frame is.
+void skipFrameData(CByteStream& stream)
+{
+    uint8_t codeSize = 0;
+    if (stream.Read(&codeSize, 1, 1) != 1)
+        return;
+    uint8_t length = 0;
+    while (stream.Read(&length, 1, 1) == 1 && length != 0)
+        if (!stream.Seek(length, SEEK_CUR))
+            return;
+}
+
+} // namespace
+
 int CPictureGIF::CountFrames(CByteStream& stream, const tag_dscgif& screen)
 {
     const LONG start = stream.Tell();
-    auto readAhead = std::make_unique<GifReadAhead>(stream);
-    auto lzw = std::make_unique<GifLzwDecoder>();
     IntroducerScanner scanner;
     int count = 0;
     bool cancelled = false;
@@ -234,7 +250,7 @@ int CPictureGIF::CountFrames(CByteStream& stream, const tag_dscgif& screen)
             tag_TabCol table;
             readTable(stream, image.packed, table);
         }
-        decodeFrameData(stream, *readAhead, *lzw, nullptr, image);
+        skipFrameData(stream);
         scanner.ready();
     }
     stream.Seek(start, SEEK_SET);
