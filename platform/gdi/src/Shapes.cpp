@@ -37,21 +37,20 @@ const std::vector<int>& dashPattern(int style)
 struct Stroke {
     int width = 1; // device pixels
     const std::vector<int>* dashes = nullptr; // styled pens of one pixel only
-    int phase = 0; // position along the dash pattern
+    int64_t phase = 0; // position along the dash pattern
     // Pixels whose square lies outside these surface bounds are left out: they could not be
-    // painted, and wide pens on long lines would otherwise cost width x width per pixel.
-    RECT bounds{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+    // painted, and long lines far off the surface would otherwise cost a step per pixel.
+    RECT bounds = kNoClip;
     std::vector<std::pair<int, Span>> rows; // a span of a row each
 
-    bool dashOn()
+    bool dashOnAt(int64_t position) const
     {
         if (!dashes || dashes->empty())
             return true;
-        int total = 0;
+        int64_t total = 0;
         for (int d : *dashes)
             total += d;
-        int at = phase % total;
-        ++phase;
+        int64_t at = position % total;
         for (size_t i = 0; i < dashes->size(); ++i) {
             if (at < (*dashes)[i])
                 return i % 2 == 0;
@@ -62,20 +61,25 @@ struct Stroke {
 
     void segment(POINT a, POINT b, bool includeLast)
     {
-        std::vector<POINT> line;
-        linePixels(a, b, includeLast, line);
         const int lo = width / 2;
-        for (const POINT& p : line) {
-            if (!dashOn())
-                continue;
+        // The pixels whose pen square can reach the bounds.
+        const RECT reach{
+            static_cast<LONG>(std::max<int64_t>(int64_t{bounds.left} - width + lo + 1, INT_MIN / 2)),
+            static_cast<LONG>(std::max<int64_t>(int64_t{bounds.top} - width + lo + 1, INT_MIN / 2)),
+            static_cast<LONG>(std::min<int64_t>(int64_t{bounds.right} + lo, INT_MAX / 2)),
+            static_cast<LONG>(std::min<int64_t>(int64_t{bounds.bottom} + lo, INT_MAX / 2))};
+        const int64_t start = phase;
+        phase += walkLine(a, b, includeLast, reach, [&](int64_t index, POINT p) {
+            if (!dashOnAt(start + index))
+                return;
             const int x0 = p.x - lo;
             const int y0 = p.y - lo;
             if (x0 >= bounds.right || y0 >= bounds.bottom || x0 + width <= bounds.left
                 || y0 + width <= bounds.top)
-                continue;
+                return;
             for (int dy = 0; dy < width; ++dy)
                 rows.push_back({y0 + dy, Span{x0, x0 + width}});
-        }
+        });
     }
 
     Region region()
@@ -149,16 +153,18 @@ Region strokePolyline(const DeviceContext& dc, const std::vector<POINT>& pts, bo
     return stroke.region();
 }
 
-using ShapeFn = std::function<Region(int, int, int, int)>;
+// A shape inscribed in a box, its rows cut to a clip box.
+using ShapeFn = std::function<Region(int, int, int, int, const RECT&)>;
 
 // Fills and outlines a shape inscribed in a box of surface pixels. The pen's outline lies
 // around the box's edge (inside it for PS_INSIDEFRAME and one-pixel pens), the brush fills
 // the rest; each pixel is painted once, so XOR drawing undoes itself.
 void drawClosedShape(DeviceContext& dc, RECT box, const ShapeFn& shape, bool styledRectangle)
 {
+    const RECT clip = dc.effectiveClip().box();
     if (!hasPen(dc)) {
         // Without a pen the shape is one pixel smaller.
-        paintBrush(dc, shape(box.left, box.top, box.right - 1, box.bottom - 1));
+        paintBrush(dc, shape(box.left, box.top, box.right - 1, box.bottom - 1, clip));
         return;
     }
     Stroke stroke = strokeFor(dc);
@@ -167,8 +173,8 @@ void drawClosedShape(DeviceContext& dc, RECT box, const ShapeFn& shape, bool sty
     if (w > 1 && dc.state.pen->style != PS_INSIDEFRAME) {
         outer = {box.left - w / 2, box.top - w / 2, box.right + (w - 1) / 2, box.bottom + (w - 1) / 2};
     }
-    const Region outerShape = shape(outer.left, outer.top, outer.right, outer.bottom);
-    const Region inner = shape(outer.left + w, outer.top + w, outer.right - w, outer.bottom - w);
+    const Region outerShape = shape(outer.left, outer.top, outer.right, outer.bottom, clip);
+    const Region inner = shape(outer.left + w, outer.top + w, outer.right - w, outer.bottom - w, clip);
     Region outline = outerShape.subtracted(inner);
     if (styledRectangle && stroke.dashes && !stroke.dashes->empty()) {
         const std::vector<POINT> corners = {{box.left, box.top}, {box.right - 1, box.top},
@@ -239,9 +245,10 @@ BOOL drawArc(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, 
     // Only pixels that can be painted are tested against the sweep: the shape may be far
     // larger than the surface.
     const Region visible = dc->effectiveClip();
-    const Region outer = ellipseRegion(box.left, box.top, box.right, box.bottom).intersected(visible);
+    const RECT clip = visible.box();
+    const Region outer = ellipseRegion(box.left, box.top, box.right, box.bottom, clip).intersected(visible);
     const Region inner
-        = ellipseRegion(box.left + w, box.top + w, box.right - w, box.bottom - w).intersected(visible);
+        = ellipseRegion(box.left + w, box.top + w, box.right - w, box.bottom - w, clip).intersected(visible);
     Region outline;
     if (w > 0)
         outline = filterPixels(outer.subtracted(inner), inSweep);
@@ -359,7 +366,8 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons)
     if (hasPen(*dc))
         for (const auto& shape : shapes)
             outline = outline.united(strokePolyline(*dc, shape, true, false));
-    paintBrush(*dc, polygonRegion(shapes, dc->state.polyFillMode).subtracted(outline));
+    paintBrush(
+        *dc, polygonRegion(shapes, dc->state.polyFillMode, dc->effectiveClip().box()).subtracted(outline));
     paintPen(*dc, outline);
     return TRUE;
 }
@@ -376,7 +384,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
         return FALSE;
     drawClosedShape(
         *dc, boxOf(*dc, left, top, right, bottom),
-        [](int l, int t, int r, int b) { return Region::fromRect(l, t, r, b); }, true);
+        [](int l, int t, int r, int b, const RECT&) { return Region::fromRect(l, t, r, b); }, true);
     return TRUE;
 }
 
@@ -389,7 +397,9 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
     const int h = dc->lengthToDevice(height, true);
     drawClosedShape(
         *dc, boxOf(*dc, left, top, right, bottom),
-        [w, h](int l, int t, int r, int b) { return roundRectRegion(l, t, r, b, w, h); }, false);
+        [w, h](
+            int l, int t, int r, int b, const RECT& clip) { return roundRectRegion(l, t, r, b, w, h, clip); },
+        false);
     return TRUE;
 }
 
@@ -398,7 +408,9 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
     auto dc = findDC(hdc);
     if (!dc)
         return FALSE;
-    drawClosedShape(*dc, boxOf(*dc, left, top, right, bottom), ellipseRegion, false);
+    drawClosedShape(
+        *dc, boxOf(*dc, left, top, right, bottom),
+        [](int l, int t, int r, int b, const RECT& clip) { return ellipseRegion(l, t, r, b, clip); }, false);
     return TRUE;
 }
 
