@@ -12,9 +12,10 @@
 
 namespace picturefuzzing {
 
-// Pictures whose pixels would take more than this are left at their header: big enough for
-// the fuzzer to reach the large-size paths, small enough for quick runs.
-constexpr uint64_t kMaxDecodedBytes = 16u << 20;
+// Pictures whose pixels would take more than this are left at their header: the largest the
+// program shows, 100 megapixels at 32 bits, so that every size it allows is reached. The
+// targets' -rss_limit_mb leaves room for such a picture and the decoder's working copy.
+constexpr uint64_t kMaxDecodedBytes = 100'000'000ull * 4;
 constexpr uint64_t kMaxEncodedPixels = 1u << 16;
 
 template <class Picture> uint64_t PixelCount(const Picture& picture)

@@ -1,5 +1,7 @@
-// Opens any bytes as a JPEG file through the metadata handler, on a temporary copy: the walk,
-// the packet and IPTC reads, a property change and a save, then the walk of what was saved.
+// Opens any bytes as a JPEG file through the metadata handler, on a copy in memory-backed
+// storage where there is one: the walk, the packet and IPTC reads, a property change and a
+// save, then the walk of what was saved.
+#include "../ScratchFolder.h"
 #include "records/ByteSource.h"
 #include "records/IptcBlocks.h"
 #include "records/JPEGFile.h"
@@ -10,35 +12,30 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+
+// A save syncs the file and its folder so that a record survives a crash of the machine;
+// here the file is scratch in memory, and a sync per input would cost most of each run.
+// These take the place of the C library's for this program alone.
+extern "C" int fsync(int) { return 0; }
+extern "C" int fdatasync(int) { return 0; }
 
 namespace {
 
-// One folder per process, with its own settings, removed at exit.
-struct Scratch {
-    std::filesystem::path folder;
-
-    Scratch()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kavel-fuzz-jpeg-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        folder = pattern;
-        ::setenv("KAVEL_REGISTRY_FILE", (folder / "registry").c_str(), 1);
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-};
+const std::filesystem::path& folder()
+{
+    static const std::filesystem::path path = [] {
+        const std::filesystem::path made = scratchfolder::Path("jpeg-file");
+        ::setenv("KAVEL_REGISTRY_FILE", (made / "registry").c_str(), 1);
+        return made;
+    }();
+    return path;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Scratch scratch;
-    const std::filesystem::path path = scratch.folder / "picture.jpg";
+    const std::filesystem::path path = folder() / "picture.jpg";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

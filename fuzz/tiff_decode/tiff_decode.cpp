@@ -19,9 +19,7 @@ void decodePage(std::vector<uint8_t>& bytes, LONG frame)
     picture.SetFrame(frame);
     if (!picture.Decode(&stream))
         return;
-    CMemoryStream out;
-    out.Open();
-    picture.Encode(&out);
+    picturefuzzing::EncodeIfSmall(picture);
 }
 
 } // namespace
