@@ -1,5 +1,7 @@
-// Feeds arbitrary bytes to the GIF decoder: every frame it finds, and the encoder on small
-// results. Screens whose pixels would take more than the harnesses' cap are left out.
+// Feeds arbitrary bytes to the GIF decoder: the first frames it finds, and the encoder on
+// small results. Screens whose pixels would take more than the harnesses' cap are left out;
+// the later frames, each of which composes the ones before it again, only on small screens,
+// so that one large animation does not hold the fuzzer for a minute.
 #include "../PictureFuzzing.h"
 
 #include "imaging/MemoryStream.h"
@@ -14,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> bytes(data, data + size);
     if (!picturefuzzing::HeaderFits<CPictureGIF>(bytes))
         return 0;
+    constexpr uint64_t kMaxAnimatedBytes = 16u << 20;
     for (LONG frame = 0; frame < 3; ++frame) {
         CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
         CPictureGIF picture;
@@ -21,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!picture.Decode(&stream))
             break;
         picturefuzzing::EncodeIfSmall(picture);
+        if (picturefuzzing::PictureBytes(picture) > kMaxAnimatedBytes)
+            break;
     }
     return 0;
 }
