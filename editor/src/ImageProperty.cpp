@@ -270,7 +270,10 @@ void CImageProperty::showSaveFailure(int result)
     const std::string folderFile = m_pImageData->m_path + "/" + OwnSchema::FolderFileName;
     const bool noFolderFile = result == 3 && m_pImageData->m_type == FileType::Folder
         && ::GetFileAttributes(folderFile.c_str()) == INVALID_FILE_ATTRIBUTES;
+    // A file whose record lies partly in a damaged extension can be mended from a backup.
+    const bool extensionMissing = result == 10 && m_pImageData->IsExtensionMissing();
     const std::string reason = noFolderFile ? LoadStringResourceStd(IDS_SAVE_FAILED_NO_FOLDER_FILE)
+        : extensionMissing                  ? LoadStringResourceStd(IDS_SAVE_FAILED_EXTENSION_MISSING)
         : result == 0 || saveFailureReason(result) == IDS_SAVE_FAILED_OTHER
         ? FormatString(LoadStringResourceStd(IDS_SAVE_FAILED_OTHER).c_str(), result)
         : LoadStringResourceStd(saveFailureReason(result));

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
@@ -10,7 +11,32 @@ namespace {
 using namespace editortest;
 
 // How a file comes to refuse the save after its record window opened.
-enum class Spoil { ReadOnly, Removed, Pdf, TooLarge, TruncatedAfterReading, FolderWithoutItsFile, DiskFull };
+enum class Spoil {
+    ReadOnly,
+    Removed,
+    Pdf,
+    TooLarge,
+    TruncatedAfterReading,
+    FolderWithoutItsFile,
+    DiskFull,
+    ExtensionDamaged,
+};
+
+// A file whose record, saved with a long object information, lost a bit of the extension
+// that holds that text.
+void damageExtension(const fs::path& file)
+{
+    CImageData record(file.string(), file.filename().string(), FileType::Jpeg, nullptr, nullptr);
+    record.Load();
+    record.m_objectInfo = std::string(100'000, 'o');
+    ASSERT_EQ(record.Save(), 0);
+    auto bytes = testsupport::readBytes(file);
+    const std::string signature = "http://ns.adobe.com/xmp/extension/";
+    const auto part = std::search(bytes.begin(), bytes.end(), signature.begin(), signature.end());
+    ASSERT_NE(part, bytes.end());
+    part[1000] ^= 0x01;
+    testsupport::writeBytes(file, bytes);
+}
 
 // While it lives, no file of the process may grow beyond one byte: every write fails, as on a
 // full disk.
@@ -66,6 +92,8 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
     if (c.spoil == Spoil::ReadOnly) {
         ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     }
+    if (c.spoil == Spoil::ExtensionDamaged)
+        damageExtension(file);
 
     CMainFrame& frame = start();
     list(frame, {file, other});
@@ -142,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SaveFailureTest,
         Case{"truncated", "cut.jpg", Spoil::TruncatedAfterReading, "damaged"},
         Case{"disk_full", "full.jpg", Spoil::DiskFull, "Output file write error --- out of disk space?"},
         Case{"folder_without_its_file", "Parish", Spoil::FolderWithoutItsFile,
-            "kept in the file .xmp_folderdata.xml inside it"}),
+            "kept in the file .xmp_folderdata.xml inside it"},
+        Case{
+            "extension_damaged", "long.jpg", Spoil::ExtensionDamaged, "restore the file from a backup copy"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace

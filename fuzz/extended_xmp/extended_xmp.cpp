@@ -32,5 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (merged)
         SplitExtendedXmp(*merged, merged->size() / 2);
     SplitExtendedXmp(pieces[0], 200);
+    SplitExtendedXmp(pieces[0], 200, RecordExtensionMove);
     return 0;
 }

@@ -12,6 +12,15 @@ namespace {
 // unreadable, is never written over either).
 constexpr int64_t kMaxFolderFileLength = 16 * 1024 * 1024;
 
+// The text after the packet's wrapper ends: "" when there is none, or no wrapper.
+std::string textAfterPacket(const std::string& contents)
+{
+    const size_t begin = contents.find("<?xpacket begin=");
+    const size_t end = begin == std::string::npos ? begin : contents.find("<?xpacket end=", begin);
+    const size_t close = end == std::string::npos ? end : contents.find("?>", end);
+    return close == std::string::npos ? std::string() : contents.substr(close + 2);
+}
+
 } // namespace
 
 int FolderFile::Open(const std::string& path, int mode)
@@ -55,6 +64,7 @@ int FolderFile::ReadXmpData()
         NoteReadFault();
         return HandlerResult::BadFile;
     }
+    m_afterPacket = textAfterPacket(packet);
     ParseXmp(packet);
     return HandlerResult::Success;
 }
@@ -77,10 +87,13 @@ int FolderFile::WriteXmpData()
     SerializeToString(*xmp, packet, 1, 0);
     if (packet.empty())
         return HandlerResult::NotFound;
-    // The file keeps its length while the packet fits, else grows by whole multiples of it.
-    int64_t size = length > 0 ? length : static_cast<int64_t>(packet.size());
+    // The packet keeps its length while it fits, else grows by whole multiples of it; what
+    // followed it (a comment) follows the new one.
+    const int64_t packetSpace = length - static_cast<int64_t>(m_afterPacket.size());
+    int64_t size = packetSpace > 0 ? packetSpace : static_cast<int64_t>(packet.size());
     if (const int result = SerializeXmp(packet, size); result != HandlerResult::Success)
         return result;
+    packet += m_afterPacket;
 
     // The whole old file gives way to the packet, through a new file renamed over it: the
     // live packet is never written over, so a failure at any moment leaves it whole.

@@ -408,6 +408,7 @@ void MetadataFile::ParseXmp(const std::string& packet)
 {
     m_pXmp.reset();
     m_xmpUnreadable = false;
+    m_extensionMissing = false;
     // A blank packet (an empty folder file) holds nothing to lose.
     if (IsBlank(packet))
         return;

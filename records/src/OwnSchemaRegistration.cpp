@@ -54,3 +54,12 @@ void RegisterOwnSchema()
         g_registered = false;
     }
 }
+
+StoredProperty StoredPropertyOf(std::string_view ownName)
+{
+    const auto topLevel = [](std::string_view path) { return path.substr(0, path.find('/')); };
+    for (const OwnAlias& alias : kAliases)
+        if (ownName == alias.name)
+            return {alias.actualNamespace, topLevel(alias.actualPath)};
+    return {OwnSchema::Namespace, topLevel(ownName)};
+}

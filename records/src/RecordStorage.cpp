@@ -48,6 +48,7 @@ void CImageData::Load()
         // A record read only in part takes no edits and is never saved over the file: what it
         // lacks would be lost there.
         m_saveRefusal = HandlerResult::Success;
+        m_extensionMissing = handler->IsExtensionMissing();
         if (!handler->IsReadWhole()) {
             m_readOnly = true;
             // A file of another kind (a BigTIFF) keeps its answer 4; a damaged one answers 10.

@@ -5,6 +5,7 @@
 #include "RecordTestSupport.h"
 
 #include "records/EventData.h"
+#include "records/FieldCodes.h"
 #include "records/ExtendedXmp.h"
 #include "records/HandlerResult.h"
 #include "records/JPEGFile.h"
@@ -15,6 +16,8 @@
 #include "Md5.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +35,26 @@ std::vector<ExtendedXmpPart> PartsOf(const std::string& extension, const std::st
         parts.push_back({guid, static_cast<uint32_t>(extension.size()), static_cast<uint32_t>(at),
             extension.substr(at, size)});
     return parts;
+}
+
+// A person's events, far more than one segment holds.
+std::unique_ptr<ItemList> twoThousandEvents()
+{
+    auto events = std::make_unique<ItemList>();
+    for (int i = 0; i < 2000; ++i) {
+        auto event = std::make_unique<CEventData>();
+        event->m_code = 1 + i % 5;
+        event->SetDate(
+            std::to_string(1700 + i / 10) + "-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10));
+        event->SetCountry("Sverige");
+        event->SetCity("Lund");
+        event->SetParish("Domkyrkoförsamlingen");
+        event->SetPlace("Gård " + std::to_string(i));
+        event->SetInfo("Händelse nummer " + std::to_string(i) + " enligt husförhörslängden");
+        event->SetSource("Lunds domkyrkoförsamling AI:" + std::to_string(i));
+        events->push_back(std::move(event));
+    }
+    return events;
 }
 
 TEST(ExtendedXmp, OnlyAWholeExtensionWithItsDigestIsPutTogether)
@@ -98,6 +121,63 @@ TEST(ExtendedXmp, ASplitBodyMergesBackToTheSameProperties)
     EXPECT_EQ(SplitExtendedXmp("<x:xmpmeta/>", 1000), std::nullopt);
 }
 
+TEST(ExtendedXmp, TheRecordsOwnPropertiesAreTheLastToLeaveTheMainPacketAndItsIdentityNever)
+{
+    const auto element = [](const std::string& name, size_t length) {
+        return "<" + name + ">" + std::string(length, 'v') + "</" + name + ">";
+    };
+    const std::string body
+        = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+          "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+          "<rdf:Description rdf:about='' xmlns:kv='http://ns.kavel.se/kavel/1.0/' kv:UID='U-1' "
+          "kv:ObjectType='3'>"
+        + element("kv:Matter", 900) + element("kv:Project", 1500) + "<kv:Bio><rdf:Description kv:NF='Anna'>"
+        + element("kv:EventList", 5000) + "</rdf:Description></kv:Bio>" + element("kv:Map", 2000)
+        + element("kv:Classified", 100)
+        + "</rdf:Description>\n<rdf:Description rdf:about='' "
+          "xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' "
+          "photoshop:City='Lund'>"
+        + element("photoshop:Headline", 700)
+        + "</rdf:Description>\n<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+        + element("dc:description", 3000) + element("dc:subject", 800)
+        + "</rdf:Description>\n<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
+        + element("xmp:Label", 1000) + "</rdf:Description>\n</rdf:RDF></x:xmpmeta>";
+
+    // Tighter and tighter limits: each property leaves in its turn, and stays out.
+    std::vector<std::string> left;
+    const std::vector<std::string> properties = {"<dc:description>", "<xmp:Label>", "<kv:Bio>", "<kv:Map>",
+        "<kv:Project>", "<kv:Classified>", "<kv:Matter>", "<photoshop:Headline>", "<dc:subject>"};
+    size_t limit = body.size() + 200;
+    for (; limit > 0; limit -= 50) {
+        const auto split = SplitExtendedXmp(body, limit, RecordExtensionMove);
+        if (!split)
+            break;
+        EXPECT_LE(split->mainBody.size(), limit);
+        EXPECT_EQ(split->guid, Md5Hex(split->extension));
+        for (const std::string& property : properties) {
+            const bool inMain = split->mainBody.find(property) != std::string::npos;
+            const bool inExtension = split->extension.find(property) != std::string::npos;
+            EXPECT_NE(inMain, inExtension) << property << " at " << limit;
+            if (inExtension && std::find(left.begin(), left.end(), property) == left.end())
+                left.push_back(property);
+        }
+        for (const char* kept : {"kv:UID='U-1'", "kv:ObjectType='3'", "photoshop:City='Lund'"})
+            EXPECT_NE(split->mainBody.find(kept), std::string::npos) << kept;
+        // The extension declares what its properties need.
+        if (split->extension.find("<kv:") != std::string::npos) {
+            EXPECT_NE(split->extension.find("xmlns:kv='http://ns.kavel.se/kavel/1.0/'"), std::string::npos);
+        }
+        const auto merged = MergeExtendedXmp(split->mainBody, split->extension);
+        ASSERT_TRUE(merged);
+        for (const std::string& property : properties)
+            EXPECT_NE(merged->find(property), std::string::npos) << property << " at " << limit;
+    }
+    EXPECT_EQ(left,
+        (std::vector<std::string>{
+            "<dc:description>", "<xmp:Label>", "<kv:Bio>", "<kv:Map>", "<kv:Project>", "<kv:Classified>"}));
+    EXPECT_GT(limit, 900u + 700 + 800) << "refused only when what always stays does not fit";
+}
+
 class ExtendedXmpFiles : public testing::Test {
 protected:
     void SetUp() override
@@ -153,9 +233,113 @@ TEST_F(ExtendedXmpFiles, LongDescriptionsOtherProgramsSplitAreReadWholeAndTheEdi
     }
 }
 
-TEST_F(ExtendedXmpFiles, ADamagedExtensionIsLeftOutAndTheMainPacketKept)
+TEST_F(ExtendedXmpFiles, AFileWithoutItsWholeExtensionShowsTheMainPacketAndIsNeverWrittenOver)
 {
+    // A record Kavel saved whose object information fills three extension parts.
     const auto path = dir / "damaged.jpg";
+    jpegfixtures::makeJpeg(path);
+    std::string uid;
+    {
+        auto record = MakeRecord(path, FileType::Jpeg);
+        record->Load();
+        record->m_headline = "Hamnen";
+        record->m_matter = "Sjöfart";
+        record->m_objectInfo = std::string(150'000, 'd');
+        record->m_pKeywords = std::make_unique<std::vector<std::string>>(std::vector<std::string>{"kaj"});
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
+        uid = record->m_uid;
+    }
+    const JpegLayout layout = jpegfixtures::walkFile(path);
+    ASSERT_EQ(layout.extendedXmpSegments.size(), 3u);
+    const auto saved = testsupport::readBytes(path);
+    using Bytes = std::vector<uint8_t>;
+    const auto& parts = layout.extendedXmpSegments;
+    const auto at = [](const JpegSegment& part, int64_t offset) {
+        return static_cast<size_t>(part.dataPosition + offset);
+    };
+    // Removes whole segments, from the last so that earlier positions hold.
+    const auto removeParts = [&](Bytes& bytes, std::vector<size_t> which) {
+        std::sort(which.rbegin(), which.rend());
+        for (const size_t i : which)
+            bytes.erase(bytes.begin() + parts[i].markerPosition(), bytes.begin() + parts[i].end());
+    };
+    // The GUID of every part, and with `inMain` the one the main packet names, one digit changed.
+    const auto changeGuid = [&](Bytes& bytes, bool inMain) {
+        const std::string guid(saved.begin() + at(parts[0], 0), saved.begin() + at(parts[0], 32));
+        for (const JpegSegment& part : parts)
+            bytes[at(part, 0)] = bytes[at(part, 0)] == 'A' ? 'B' : 'A';
+        if (inMain) {
+            const auto place = std::search(bytes.begin(), bytes.end(), guid.begin(), guid.end());
+            ASSERT_NE(place, bytes.end());
+            *place = bytes[at(parts[0], 0)];
+        }
+    };
+    const struct {
+        const char* fault;
+        std::function<void(Bytes&)> damage;
+    } cases[] = {
+        {"a bit flipped in the first part", [&](Bytes& b) { b[at(parts[0], 40 + 30'000)] ^= 0x04; }},
+        {"a bit flipped in the second part", [&](Bytes& b) { b[at(parts[1], 40 + 10)] ^= 0x01; }},
+        {"a bit flipped in the last part",
+            [&](Bytes& b) { b[at(parts[2], parts[2].dataLength - 30)] ^= 0x80; }},
+        {"a bit flipped in a part's offset", [&](Bytes& b) { b[at(parts[1], 39)] ^= 0x01; }},
+        {"a bit flipped in a part's full length", [&](Bytes& b) { b[at(parts[2], 35)] ^= 0x01; }},
+        {"a part missing", [&](Bytes& b) { removeParts(b, {1}); }},
+        {"every part missing",
+            [&](Bytes& b) {
+                removeParts(b, {0, 1, 2});
+            }},
+        {"a wrong GUID in every part", [&](Bytes& b) { changeGuid(b, false); }},
+        {"a wrong MD5 (the GUID named and carried, not the digest)", [&](Bytes& b) { changeGuid(b, true); }},
+        {"a part cut short",
+            [&](Bytes& b) {
+                const size_t lengthField = static_cast<size_t>(parts[1].lengthPosition);
+                const uint16_t length
+                    = static_cast<uint16_t>((b[lengthField] << 8 | b[lengthField + 1]) - 100);
+                b[lengthField] = static_cast<uint8_t>(length >> 8);
+                b[lengthField + 1] = static_cast<uint8_t>(length);
+                b.erase(b.begin() + parts[1].end() - 100, b.begin() + parts[1].end());
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        auto bytes = saved;
+        c.damage(bytes);
+        testsupport::writeBytes(path, bytes);
+
+        auto record = MakeRecord(path, FileType::Jpeg);
+        record->Load();
+        EXPECT_TRUE(record->m_readOnly);
+        EXPECT_TRUE(record->IsExtensionMissing());
+        // What the main packet holds is shown.
+        EXPECT_EQ(record->m_headline, "Hamnen");
+        EXPECT_EQ(record->m_matter, "Sjöfart");
+        EXPECT_EQ(record->m_uid, uid);
+        ASSERT_TRUE(record->m_pKeywords);
+        EXPECT_EQ(*record->m_pKeywords, std::vector<std::string>{"kaj"});
+        EXPECT_EQ(record->m_objectInfo, "");
+
+        EXPECT_EQ(record->SetField(FieldCode::Headline, "Annat"), HandlerResult::ReadOnly);
+        record->m_headline = "Annat";
+        EXPECT_EQ(record->Save(), HandlerResult::BadFile);
+        EXPECT_EQ(testsupport::readBytes(path), bytes);
+
+        // A record read whole before the damage came is not saved over it either.
+        testsupport::writeBytes(path, saved);
+        auto whole = MakeRecord(path, FileType::Jpeg);
+        whole->Load();
+        ASSERT_FALSE(whole->m_readOnly);
+        EXPECT_FALSE(whole->IsExtensionMissing());
+        testsupport::writeBytes(path, bytes);
+        whole->m_headline = "Annat";
+        EXPECT_EQ(whole->Save(), HandlerResult::BadFile);
+        EXPECT_EQ(testsupport::readBytes(path), bytes);
+    }
+}
+
+TEST_F(ExtendedXmpFiles, AnotherProgramsExtensionThatCannotBeReadWholeLeavesTheRecordReadOnly)
+{
+    const auto path = dir / "other.jpg";
     jpegfixtures::makeJpeg(path);
     const auto textFile = dir / "description.txt";
     testsupport::writeText(textFile, std::string(90'000, 'd'));
@@ -169,9 +353,10 @@ TEST_F(ExtendedXmpFiles, ADamagedExtensionIsLeftOutAndTheMainPacketKept)
 
     auto record = MakeRecord(path, FileType::Jpeg);
     record->Load();
-    EXPECT_FALSE(record->m_readOnly);
+    EXPECT_TRUE(record->m_readOnly);
     EXPECT_EQ(record->m_city, "Lund");
     EXPECT_EQ(record->m_objectInfo, "");
+    EXPECT_EQ(record->Save(), HandlerResult::BadFile);
     EXPECT_EQ(testsupport::readBytes(path), bytes);
 }
 
@@ -183,20 +368,7 @@ TEST_F(ExtendedXmpFiles, ARecordOfTwoThousandEventsSavesAndReadsBack)
     auto record = MakeRecord(path, FileType::Jpeg);
     record->Load();
     record->m_headline = "Släkten Berg";
-    record->m_pBio->m_pEvents = std::make_unique<ItemList>();
-    for (int i = 0; i < 2000; ++i) {
-        auto event = std::make_unique<CEventData>();
-        event->m_code = 1 + i % 5;
-        event->SetDate(
-            std::to_string(1700 + i / 10) + "-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10));
-        event->SetCountry("Sverige");
-        event->SetCity("Lund");
-        event->SetParish("Domkyrkoförsamlingen");
-        event->SetPlace("Gård " + std::to_string(i));
-        event->SetInfo("Händelse nummer " + std::to_string(i) + " enligt husförhörslängden");
-        event->SetSource("Lunds domkyrkoförsamling AI:" + std::to_string(i));
-        record->m_pBio->m_pEvents->push_back(std::move(event));
-    }
+    record->m_pBio->m_pEvents = twoThousandEvents();
     ASSERT_EQ(record->Save(), HandlerResult::Success);
     EXPECT_GT(std::filesystem::file_size(path), 300'000u);
     EXPECT_FALSE(jpegfixtures::walkFile(path).extendedXmpSegments.empty());
@@ -226,6 +398,49 @@ TEST_F(ExtendedXmpFiles, ARecordOfTwoThousandEventsSavesAndReadsBack)
         EXPECT_TRUE(warningsBefore.count(warning) || warning.find("Extracted only 1000") != std::string::npos
             || warning.find("Validate") == 0)
             << "new warning: " << warning;
+}
+
+TEST_F(ExtendedXmpFiles, TheMainPacketAloneStillHoldsWhatIdentifiesTheRecord)
+{
+    // Other programs' large properties, and the record's own large texts, must not push the
+    // identifying fields out either.
+    const auto path = dir / "person.jpg";
+    jpegfixtures::makeJpeg(path);
+    const auto textFile = dir / "comment.txt";
+    testsupport::writeText(textFile, std::string(40'000, 'c'));
+    testsupport::runTool(
+        {"exiftool", "-q", "-overwrite_original", "-XMP-xmp:Label<=" + textFile.string(), path.string()});
+    auto record = MakeRecord(path, FileType::Jpeg);
+    record->Load();
+    record->m_headline = "Släkten Berg";
+    record->m_matter = "Bouppteckningar";
+    record->m_project = std::string(20'000, 'p');
+    record->m_pKeywords
+        = std::make_unique<std::vector<std::string>>(std::vector<std::string>{"gård", "socken"});
+    record->m_pBio->m_pEvents = twoThousandEvents();
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+
+    // A program that keeps the standard segment alone.
+    const JpegLayout layout = jpegfixtures::walkFile(path);
+    ASSERT_FALSE(layout.extendedXmpSegments.empty());
+    auto bytes = testsupport::readBytes(path);
+    for (auto part = layout.extendedXmpSegments.rbegin(); part != layout.extendedXmpSegments.rend(); ++part)
+        bytes.erase(bytes.begin() + part->markerPosition(), bytes.begin() + part->end());
+    testsupport::writeBytes(path, bytes);
+
+    auto alone = MakeRecord(path, FileType::Jpeg);
+    alone->Load();
+    EXPECT_TRUE(alone->m_readOnly);
+    EXPECT_EQ(alone->m_uid, record->m_uid);
+    EXPECT_EQ(alone->m_objectType, record->m_objectType);
+    EXPECT_EQ(alone->m_headline, "Släkten Berg");
+    EXPECT_EQ(alone->m_matter, "Bouppteckningar");
+    ASSERT_TRUE(alone->m_pKeywords);
+    EXPECT_EQ(*alone->m_pKeywords, *record->m_pKeywords);
+    EXPECT_EQ(toolValue(path, "XMP-kv:UID"), record->m_uid);
+    EXPECT_EQ(toolValue(path, "XMP-photoshop:Headline"), "Släkten Berg");
+    EXPECT_EQ(toolValue(path, "XMP-kv:Matter"), "Bouppteckningar");
+    EXPECT_EQ(toolValue(path, "XMP-dc:Subject"), "gård, socken");
 }
 
 } // namespace

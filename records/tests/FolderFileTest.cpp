@@ -197,6 +197,25 @@ TEST_F(FolderFile, AFolderFileKeepsItsLengthWhileThePacketFitsAndGrowsByWholeLen
     EXPECT_EQ(reloaded()->m_objectInfo, "");
 }
 
+TEST_F(FolderFile, TextAfterThePacketStaysAfterItThroughSaves)
+{
+    const std::string comment = "\n<!-- Arkivets anteckning: r\xC3\xB6r ej <?xpacket end='w'?> -->\n";
+    auto record = folderRecord(emptyPacket(3000) + comment);
+    record->m_headline = "Hamnen";
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+    std::string text = testsupport::readText(file());
+    EXPECT_EQ(text.size(), 3000 + comment.size()) << "the packet keeps its length";
+    EXPECT_EQ(text.substr(3000), comment);
+    EXPECT_EQ(reloaded()->m_headline, "Hamnen");
+
+    record->m_objectInfo = std::string(3000, 'x');
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+    text = testsupport::readText(file());
+    EXPECT_EQ(text.size(), 6000 + comment.size());
+    EXPECT_EQ(text.substr(6000), comment);
+    EXPECT_EQ(reloaded()->m_objectInfo, std::string(3000, 'x'));
+}
+
 TEST_F(FolderFile, AnEmptyFolderFileTakesTheLengthOfItsFirstPacket)
 {
     auto record = folderRecord("");

@@ -10,6 +10,7 @@
 // segments. Every input may come from a damaged or hostile file: nothing is trusted.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,16 +50,30 @@ std::optional<std::string> AssembleExtendedXmp(
 // can be found.
 std::optional<std::string> MergeExtendedXmp(std::string_view mainPacket, std::string_view extension);
 
+// How readily a top-level property leaves the main packet for the extension when a record
+// does not fit one segment: the earlier groups go first, the largest property of a group first.
+enum class ExtensionMove { Never, First, Then, Last };
+using ExtensionMoveOrder = std::function<ExtensionMove(std::string_view ns, std::string_view name)>;
+
+// The archive record's order. Other programs' properties go first, then the largest of the
+// record's lists (events and relations, multi and map items), then its other properties. The
+// UID, object type, headline, matter and keywords never leave the main packet, so that a
+// reader of the main packet alone, or of a file whose extension was lost, still finds them.
+ExtensionMove RecordExtensionMove(std::string_view ns, std::string_view name);
+
 // A serialized XMP tree cut in two for a main packet whose body takes at most `mainLimit`
-// bytes: whole rdf:Description elements, the largest first, move into the extension, and the
-// main body gets one more that names the extension. Nothing when even the smallest main body
-// does not fit, or the text has no rdf:RDF element.
+// bytes: top-level properties written as elements move into the extension in the given order
+// (every one alike when none is given) until the rest fits, and the main body gets one more
+// rdf:Description that names the extension. Properties written as attributes (short values)
+// and the node elements' own attributes stay. Nothing when even the smallest main body does
+// not fit, or the text has no rdf:RDF element.
 struct ExtendedXmpSplit {
     std::string mainBody;
     std::string extension;
     std::string guid;
 };
-std::optional<ExtendedXmpSplit> SplitExtendedXmp(std::string_view body, size_t mainLimit);
+std::optional<ExtendedXmpSplit> SplitExtendedXmp(
+    std::string_view body, size_t mainLimit, const ExtensionMoveOrder& order = {});
 
 // The whole APP1 segments that carry the extension, in offset order.
 std::string MakeExtendedXmpSegments(std::string_view guid, std::string_view extension);

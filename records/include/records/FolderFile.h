@@ -3,9 +3,9 @@
 // The handler of a folder's record, kept in the file ".xmp_folderdata.xml" inside the folder:
 // one XMP packet in the xpacket wrapper, padded with blanks. The file is never created: a
 // folder without it opens with 0 but read-only, reads as an empty record and cannot be stored
-// (3). A write keeps the file's length while the packet fits, else grows it to the next
-// multiple of that length; it never shrinks. IPTC data and Photoshop resources are not read
-// (4).
+// (3). A write keeps the packet's length while the packet fits, else grows it to the next
+// multiple of that length; it never shrinks. Text after the packet (a comment) is kept after
+// the new one. IPTC data and Photoshop resources are not read (4).
 
 #include "records/MetadataFile.h"
 
@@ -18,4 +18,7 @@ public:
     int GetImageSize(int32_t& width, int32_t& height) override;
     int ReadXmpData() override;
     int WriteXmpData() override;
+
+private:
+    std::string m_afterPacket; // the file's text after the packet, as read
 };

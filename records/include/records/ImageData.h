@@ -61,6 +61,9 @@ public:
 
     std::string GetPath() const { return m_path; }
     std::string GetFileName() const { return m_fileName; }
+    // True after a load that found part of the record, kept in an extension of the file's
+    // packet, missing or damaged: the record holds the rest and is read-only.
+    bool IsExtensionMissing() const { return m_extensionMissing; }
 
     // The keyword list; created empty when missing and `create` is set, else possibly null.
     std::vector<std::string>* GetKeywords(bool create);
@@ -113,4 +116,5 @@ private:
     // did not read the file whole, 0 after one that did.
     int m_saveRefusal = 6;
     const std::string* archiveText(uint32_t code) const;
+    bool m_extensionMissing = false;
 };

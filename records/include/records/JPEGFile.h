@@ -43,7 +43,8 @@ public:
 
 private:
     void walk();
-    // Adds the properties of the packet's extension, when the file holds it whole.
+    // Adds the properties of the extension the packet names; when the file does not hold it
+    // whole, the file is not read whole (IsExtensionMissing).
     void mergeExtension(const std::string& packet);
     // A record too large for one segment: a main packet and its extension.
     int writeWithExtension(const std::string& body);

@@ -67,6 +67,10 @@ public:
     // Only then does a record read through the handler hold all that the file holds, and only
     // then is the file written: after a failed read, seek or walk WriteIfLoaded answers 10.
     bool IsReadWhole() const { return IsOpen() && !m_readFault && !m_xmpUnreadable; }
+    // True when the packet names an extension (a JPEG's extended XMP) that the file does not
+    // hold whole: the metadata object holds the main packet alone, and the file is not read
+    // whole.
+    bool IsExtensionMissing() const { return m_extensionMissing; }
 
     // The property's value; the items of an rdf:Bag joined with a tab. 0 or 7.
     int GetText(const std::string& name, std::string& text);
@@ -178,6 +182,7 @@ protected:
     bool m_readOnly = false;
     bool m_xmpUnreadable = false;
     bool m_readFault = false;
+    bool m_extensionMissing = false;
     std::string m_path;
 
 private:

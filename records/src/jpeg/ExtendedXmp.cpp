@@ -1,18 +1,20 @@
 #include "records/ExtendedXmp.h"
 
 #include "records/JpegFormat.h"
+#include "records/OwnSchema.h"
 
 #include "ByteOrder.h"
 #include "Md5.h"
+#include "OwnSchemaRegistration.h"
 
 #include <algorithm>
 
 namespace {
 
-// Where the children of the rdf:RDF element lie: each child element's range, and the place
-// of the element's end tag.
-struct RdfChildren {
-    size_t contentEnd = 0; // the '<' of "</rdf:RDF>"
+// Where the children of an element lie: each child element's range, and the place of the
+// element's end tag.
+struct ElementChildren {
+    size_t contentEnd = 0; // the '<' of the end tag
     std::vector<std::pair<size_t, size_t>> children; // [begin, end)
 };
 
@@ -40,24 +42,33 @@ bool startsWith(std::string_view text, size_t at, std::string_view prefix)
     return text.substr(at, prefix.size()) == prefix;
 }
 
-std::optional<RdfChildren> findRdfChildren(std::string_view text)
+bool isSpace(char c)
 {
-    size_t at = 0;
-    for (;;) {
-        at = text.find("<rdf:RDF", at);
-        if (at == std::string_view::npos)
-            return std::nullopt;
-        const size_t after = at + 8;
-        if (after < text.size()
-            && (text[after] == '>' || text[after] == ' ' || text[after] == '\t' || text[after] == '\n'
-                || text[after] == '\r'))
-            break;
-        at = after;
-    }
-    size_t position = tagEnd(text, at);
-    if (position == std::string_view::npos || text[position - 2] == '/')
-        return std::nullopt;
-    RdfChildren found;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Whether the tag at `at` (a '<') is a start tag of the element named so.
+bool isStartTagOf(std::string_view text, size_t at, std::string_view name)
+{
+    const size_t after = at + 1 + name.size();
+    return startsWith(text, at + 1, name) && after < text.size()
+        && (isSpace(text[after]) || text[after] == '>' || text[after] == '/');
+}
+
+// The element's name, from the tag at `at` (a '<').
+std::string_view nameAt(std::string_view text, size_t at)
+{
+    size_t end = at + 1;
+    while (end < text.size() && !isSpace(text[end]) && text[end] != '>' && text[end] != '/')
+        ++end;
+    return text.substr(at + 1, end - at - 1);
+}
+
+// The child elements from `position`, just after a start tag, to the end tag at the same
+// depth, which must begin with `endTag`. Nothing when the text is malformed.
+std::optional<ElementChildren> childrenUntil(std::string_view text, size_t position, std::string_view endTag)
+{
+    ElementChildren found;
     int depth = 0;
     size_t childStart = 0;
     while (true) {
@@ -90,7 +101,7 @@ std::optional<RdfChildren> findRdfChildren(std::string_view text)
             return std::nullopt;
         if (startsWith(text, open, "</")) {
             if (depth == 0) {
-                if (!startsWith(text, open, "</rdf:RDF"))
+                if (!startsWith(text, open, endTag))
                     return std::nullopt;
                 found.contentEnd = open;
                 return found;
@@ -108,19 +119,95 @@ std::optional<RdfChildren> findRdfChildren(std::string_view text)
     }
 }
 
+std::optional<ElementChildren> findRdfChildren(std::string_view text)
+{
+    size_t at = 0;
+    for (;;) {
+        at = text.find("<rdf:RDF", at);
+        if (at == std::string_view::npos)
+            return std::nullopt;
+        if (isStartTagOf(text, at, "rdf:RDF"))
+            break;
+        at += 8;
+    }
+    const size_t position = tagEnd(text, at);
+    if (position == std::string_view::npos || text[position - 2] == '/')
+        return std::nullopt;
+    return childrenUntil(text, position, "</rdf:RDF");
+}
+
+// One attribute of a start tag: its name, its value as written, and the whole of it.
+struct Attribute {
+    std::string_view name;
+    std::string_view value;
+    std::string_view whole;
+};
+
+// The attributes of the start tag `tag` (from its '<' to its '>'); those before a malformed
+// one only.
+std::vector<Attribute> attributesOf(std::string_view tag)
+{
+    std::vector<Attribute> attributes;
+    size_t i = 1 + nameAt(tag, 0).size();
+    while (true) {
+        while (i < tag.size() && isSpace(tag[i]))
+            ++i;
+        if (i >= tag.size() || tag[i] == '/' || tag[i] == '>')
+            return attributes;
+        const size_t nameStart = i;
+        while (i < tag.size() && tag[i] != '=' && !isSpace(tag[i]))
+            ++i;
+        const std::string_view name = tag.substr(nameStart, i - nameStart);
+        while (i < tag.size() && isSpace(tag[i]))
+            ++i;
+        if (i + 1 >= tag.size() || tag[i] != '=')
+            return attributes;
+        ++i;
+        while (i < tag.size() && isSpace(tag[i]))
+            ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
+            return attributes;
+        const size_t close = tag.find(tag[i], i + 1);
+        if (close == std::string_view::npos)
+            return attributes;
+        attributes.push_back(
+            {name, tag.substr(i + 1, close - i - 1), tag.substr(nameStart, close + 1 - nameStart)});
+        i = close + 1;
+    }
+}
+
+// The namespace the prefix of the element's name stands for, declared on the element itself
+// or on the node element around it; "" when neither declares it.
+std::string_view namespaceOf(std::string_view element, const std::vector<Attribute>& around)
+{
+    const std::string_view name = nameAt(element, 0);
+    const size_t colon = name.find(':');
+    if (colon == std::string_view::npos)
+        return {};
+    const std::string declaration = "xmlns:" + std::string(name.substr(0, colon));
+    const size_t end = tagEnd(element, 0);
+    for (const auto& attributes : {attributesOf(element.substr(0, end)), around})
+        for (const Attribute& attribute : attributes)
+            if (attribute.name == declaration)
+                return attribute.value;
+    return {};
+}
+
+std::string_view localNameOf(std::string_view element)
+{
+    const std::string_view name = nameAt(element, 0);
+    return name.substr(name.find(':') + 1);
+}
+
 // The rdf:about value of the element that starts at `at`, "" when it has none.
 std::string aboutOf(std::string_view element)
 {
     const size_t end = tagEnd(element, 0);
-    const std::string_view tag = element.substr(0, end == std::string_view::npos ? element.size() : end);
-    const size_t at = tag.find("rdf:about=");
-    if (at == std::string_view::npos || at + 11 > tag.size())
-        return {};
-    const char quote = tag[at + 10];
-    const size_t close = tag.find(quote, at + 11);
-    if ((quote != '"' && quote != '\'') || close == std::string_view::npos)
-        return {};
-    return std::string(tag.substr(at + 11, close - at - 11));
+    for (const Attribute& attribute :
+        attributesOf(element.substr(0, end == std::string_view::npos ? element.size() : end)))
+        if (attribute.name == "rdf:about")
+            return std::string(attribute.value);
+    return {};
 }
 
 } // namespace
@@ -186,55 +273,129 @@ std::optional<std::string> MergeExtendedXmp(std::string_view mainPacket, std::st
     return merged;
 }
 
-std::optional<ExtendedXmpSplit> SplitExtendedXmp(std::string_view body, size_t mainLimit)
+ExtensionMove RecordExtensionMove(std::string_view ns, std::string_view name)
+{
+    const auto is = [&](const char* ownName) {
+        const StoredProperty stored = StoredPropertyOf(ownName);
+        return stored.ns == ns && stored.name == name;
+    };
+    for (const char* kept :
+        {OwnSchema::Uid, OwnSchema::ObjectType, OwnSchema::Headline, OwnSchema::Matter, OwnSchema::Keywords})
+        if (is(kept))
+            return ExtensionMove::Never;
+    for (const char* list :
+        {OwnSchema::EventList, OwnSchema::RelationList, OwnSchema::MultiList, OwnSchema::MapList})
+        if (is(list))
+            return ExtensionMove::Then;
+    return ns == OwnSchema::Namespace ? ExtensionMove::Last : ExtensionMove::First;
+}
+
+std::optional<ExtendedXmpSplit> SplitExtendedXmp(
+    std::string_view body, size_t mainLimit, const ExtensionMoveOrder& order)
 {
     const auto found = findRdfChildren(body);
     if (!found || found->children.empty())
         return std::nullopt;
-    const auto& children = found->children;
-    const size_t contentStart = children.front().first;
-    const std::string about = aboutOf(body.substr(contentStart));
-    const std::string_view prefix = body.substr(0, contentStart);
-    const std::string_view suffix = body.substr(found->contentEnd);
+    const std::string about = aboutOf(body.substr(found->children.front().first));
     const auto note = [&](std::string_view guid) {
         return "<rdf:Description rdf:about='" + about + "' xmlns:xmpNote='" + ExtendedXmp::NoteNamespace
             + "' xmpNote:" + ExtendedXmp::GuidProperty + "='" + std::string(guid) + "'/>";
     };
     const size_t noteLength = note(std::string(ExtendedXmp::GuidLength, '0')).size();
 
-    // The largest elements go first, until the rest fits.
-    std::vector<size_t> bySize(children.size());
-    for (size_t i = 0; i < bySize.size(); ++i)
-        bySize[i] = i;
-    std::stable_sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) {
-        return children[a].second - children[a].first > children[b].second - children[b].first;
+    // What may move: each property element of an rdf:Description, and whole other node
+    // elements. A description's start tag, with its short values, stays.
+    struct Movable {
+        size_t begin = 0;
+        size_t end = 0;
+        size_t description = 0; // the rdf:RDF child it lies in (or is)
+        ExtensionMove move = ExtensionMove::First;
+    };
+    std::vector<Movable> movables;
+    std::vector<std::vector<Attribute>> startAttributes(found->children.size());
+    for (size_t d = 0; d < found->children.size(); ++d) {
+        const auto [begin, end] = found->children[d];
+        const size_t startEnd = tagEnd(body, begin);
+        if (!isStartTagOf(body, begin, "rdf:Description")) {
+            movables.push_back({begin, end, d});
+            continue;
+        }
+        startAttributes[d] = attributesOf(body.substr(begin, startEnd - begin));
+        if (body[startEnd - 2] == '/')
+            continue;
+        const auto properties = childrenUntil(body, startEnd, "</rdf:Description");
+        if (!properties)
+            return std::nullopt;
+        for (const auto& [from, to] : properties->children) {
+            const std::string_view element = body.substr(from, to - from);
+            const ExtensionMove move = order
+                ? order(namespaceOf(element, startAttributes[d]), localNameOf(element))
+                : ExtensionMove::First;
+            if (move != ExtensionMove::Never)
+                movables.push_back({from, to, d, move});
+        }
+    }
+
+    std::vector<size_t> byOrder(movables.size());
+    for (size_t i = 0; i < byOrder.size(); ++i)
+        byOrder[i] = i;
+    std::stable_sort(byOrder.begin(), byOrder.end(), [&](size_t a, size_t b) {
+        if (movables[a].move != movables[b].move)
+            return movables[a].move < movables[b].move;
+        return movables[a].end - movables[a].begin > movables[b].end - movables[b].begin;
     });
-    std::vector<bool> moved(children.size(), false);
-    size_t mainLength = prefix.size() + suffix.size() + noteLength;
-    for (const auto& [begin, end] : children)
-        mainLength += end - begin;
-    for (const size_t i : bySize) {
+    std::vector<bool> moved(movables.size(), false);
+    size_t mainLength = body.size() + noteLength;
+    for (const size_t i : byOrder) {
         if (mainLength <= mainLimit)
             break;
         moved[i] = true;
-        mainLength -= children[i].second - children[i].first;
+        mainLength -= movables[i].end - movables[i].begin;
     }
     if (mainLength > mainLimit)
         return std::nullopt;
 
+    // Both keep the text around rdf:RDF's children; the extension's descriptions declare the
+    // namespaces (and the language) the moved properties use.
     ExtendedXmpSplit split;
-    split.extension.append(prefix);
-    for (size_t i = 0; i < children.size(); ++i)
-        if (moved[i])
-            split.extension.append(body.substr(children[i].first, children[i].second - children[i].first));
-    split.extension.append(suffix);
+    split.extension.append(body.substr(0, found->children.front().first));
+    for (size_t d = 0; d < found->children.size(); ++d) {
+        std::string properties;
+        for (size_t i = 0; i < movables.size(); ++i)
+            if (moved[i] && movables[i].description == d)
+                properties.append(body.substr(movables[i].begin, movables[i].end - movables[i].begin));
+        if (properties.empty())
+            continue;
+        const bool whole = !isStartTagOf(body, found->children[d].first, "rdf:Description");
+        if (whole) {
+            split.extension.append(properties);
+            continue;
+        }
+        std::string start = "<rdf:Description";
+        bool hasAbout = false;
+        for (const Attribute& attribute : startAttributes[d])
+            if (attribute.name == "rdf:about" || attribute.name == "xml:lang"
+                || attribute.name.substr(0, 6) == "xmlns:") {
+                start.append(" ").append(attribute.whole);
+                hasAbout = hasAbout || attribute.name == "rdf:about";
+            }
+        if (!hasAbout)
+            start.append(" rdf:about=''");
+        split.extension.append(start).append(">").append(properties).append("</rdf:Description>");
+    }
+    split.extension.append(body.substr(found->contentEnd));
     split.guid = Md5Hex(split.extension);
-    split.mainBody.append(prefix);
-    for (size_t i = 0; i < children.size(); ++i)
+
+    size_t at = 0;
+    for (size_t i = 0; i < movables.size(); ++i) {
         if (!moved[i])
-            split.mainBody.append(body.substr(children[i].first, children[i].second - children[i].first));
+            continue;
+        split.mainBody.append(body.substr(at, movables[i].begin - at));
+        at = movables[i].end;
+    }
+    split.mainBody.append(body.substr(at, found->contentEnd - at));
     split.mainBody.append(note(split.guid));
-    split.mainBody.append(suffix);
+    split.mainBody.append(body.substr(found->contentEnd));
     return split;
 }
 

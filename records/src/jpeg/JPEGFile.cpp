@@ -121,7 +121,7 @@ int JPEGFile::ReadXmpData()
         return HandlerResult::Success;
     }
     ParseXmp(packet);
-    if (m_pXmp && !m_layout.extendedXmpSegments.empty())
+    if (m_pXmp)
         mergeExtension(packet);
     return HandlerResult::Success;
 }
@@ -151,13 +151,16 @@ void JPEGFile::mergeExtension(const std::string& packet)
         if (auto part = ParseExtendedXmpPart(data))
             parts.push_back(std::move(*part));
     }
-    // A damaged or foreign extension is ignored; the main packet stands alone then.
     const auto extension = AssembleExtendedXmp(guid, parts);
     const auto merged = extension ? MergeExtendedXmp(packet, *extension) : std::nullopt;
     std::unique_ptr<XmpMetadata> whole
         = merged ? ParseSubstring(*merged, 0, merged->size(), m_path) : nullptr;
     if (!whole) {
-        std::cerr << "The extended XMP of " << m_path << " is damaged and left out\n";
+        // The record shows what the main packet holds, and is never written over: a save
+        // would drop the rest of it.
+        m_extensionMissing = true;
+        NoteReadFault();
+        std::cerr << "The extended XMP of " << m_path << " is missing or damaged\n";
         return;
     }
     m_pXmp = std::move(whole);
@@ -245,8 +248,8 @@ int JPEGFile::writeWithExtension(const std::string& body)
     const int64_t wrapping = unpaddedPacketLength("");
     // Some room for padding, so that other programs can change the main packet in place.
     constexpr int64_t kPadding = 2048;
-    const auto split
-        = SplitExtendedXmp(body, static_cast<size_t>(JpegLimits::MaxXmpPacket - wrapping - kPadding));
+    const auto split = SplitExtendedXmp(
+        body, static_cast<size_t>(JpegLimits::MaxXmpPacket - wrapping - kPadding), RecordExtensionMove);
     if (!split)
         return HandlerResult::NotFound;
     std::string packet = split->mainBody;

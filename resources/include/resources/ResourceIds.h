@@ -141,6 +141,8 @@ constexpr UINT IDS_SAVE_FAILED_NOT_SUPPORTED = 12013;
 constexpr UINT IDS_SAVE_FAILED_NOT_READ = 12014;
 constexpr UINT IDS_SAVE_FAILED_TOO_LARGE = 12015;
 constexpr UINT IDS_SAVE_FAILED_DAMAGED = 12016;
+// A damaged file whose damage lies in the part of its record kept in an extension.
+constexpr UINT IDS_SAVE_FAILED_EXTENSION_MISSING = 12029;
 constexpr UINT IDS_SAVE_FAILED_OTHER = 12017;
 constexpr UINT IDS_SAVE_FAILED_NO_FOLDER_FILE = 12018;
 constexpr UINT IDS_SAVE_FAILED_WRITE = 12019;
