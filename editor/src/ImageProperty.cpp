@@ -300,10 +300,19 @@ void CImageProperty::OnSave()
 
 void CImageProperty::moveTo(CImageData* record)
 {
+    // A file has one record window, whichever way this one would go to it: two would share
+    // one record, or each save its own stale copy over the other's. The one that shows the
+    // file comes forward and this one stays.
+    const auto shownElsewhere = [this, record] {
+        return record && record != m_pImageData && ActivateRecordWindow(record->m_path, this);
+    };
+    if (shownElsewhere())
+        return;
     const Leave left = AskSave();
     if (left == Leave::Stay)
         return;
-    if (record && record != m_pImageData) {
+    // Another window may have gone to the file while the question was open.
+    if (record && record != m_pImageData && !shownElsewhere()) {
         const bool read = ReloadRecord(*record, GetMainFrameWnd());
         LoadImageData(record);
         if (!read)
@@ -338,15 +347,8 @@ void CImageProperty::OnNext()
 LRESULT CImageProperty::OnShowImageData(WPARAM record, LPARAM)
 {
     auto* target = reinterpret_cast<CImageData*>(record);
-    if (!target)
-        return 1;
-    // A file has one record window: the one that shows the target already comes forward.
-    if (CImageProperty* open = FindRecordWindow(target->m_path); open && open != this) {
-        open->ShowWindow(SW_SHOW);
-        open->SetForegroundWindow();
-        return 1;
-    }
-    moveTo(target);
+    if (target)
+        moveTo(target);
     return 1;
 }
 
