@@ -4,6 +4,7 @@
 #include "editor/RecordWindows.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
+#include "records/MetadataFileFactory.h"
 #include "records/OwnSchema.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
@@ -16,6 +17,7 @@
 #include "platform/filefacts.h"
 #include "platform/shell.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -46,6 +48,24 @@ UINT saveFailureReason(int result)
         return IDS_SAVE_FAILED_DAMAGED;
     default:
         return IDS_SAVE_FAILED_OTHER;
+    }
+}
+
+// Whether the file takes a save is the file's to say at each save: one made writable after a
+// refusal takes the edits at the next Save, without reading the record again.
+void refreshReadOnly(CImageData& record)
+{
+    if (!record.m_readOnly)
+        return; // the save itself finds a file that became read-only
+    try {
+        const std::unique_ptr<MetadataFile> handler = CreateMetadataFile(record.m_type);
+        if (!handler)
+            return;
+        handler->Open(record.m_path, 0);
+        record.m_readOnly = !handler->IsOpen() || handler->IsReadOnly();
+        handler->Close();
+    } catch (...) {
+        // Asked again at the next save; the record stays read-only meanwhile.
     }
 }
 
@@ -231,6 +251,7 @@ bool CImageProperty::SaveRecord()
 {
     if (!m_pImageData)
         return true;
+    refreshReadOnly(*m_pImageData);
     if (!m_sheet.SavePages(m_pImageData))
         return true;
     const int result = m_pImageData->Save();
@@ -303,10 +324,19 @@ void CImageProperty::OnSave()
 
 void CImageProperty::moveTo(CImageData* record)
 {
+    // A file has one record window, whichever way this one would go to it: two would share
+    // one record, or each save its own stale copy over the other's. The one that shows the
+    // file comes forward and this one stays.
+    const auto shownElsewhere = [this, record] {
+        return record && record != m_pImageData && ActivateRecordWindow(record->m_path, this);
+    };
+    if (shownElsewhere())
+        return;
     const Leave left = AskSave();
     if (left == Leave::Stay)
         return;
-    if (record && record != m_pImageData) {
+    // Another window may have gone to the file while the question was open.
+    if (record && record != m_pImageData && !shownElsewhere()) {
         const bool read = ReloadRecord(*record, GetMainFrameWnd());
         LoadImageData(record);
         if (!read)
@@ -341,15 +371,8 @@ void CImageProperty::OnNext()
 LRESULT CImageProperty::OnShowImageData(WPARAM record, LPARAM)
 {
     auto* target = reinterpret_cast<CImageData*>(record);
-    if (!target)
-        return 1;
-    // A file has one record window: the one that shows the target already comes forward.
-    if (CImageProperty* open = FindRecordWindow(target->m_path); open && open != this) {
-        open->ShowWindow(SW_SHOW);
-        open->SetForegroundWindow();
-        return 1;
-    }
-    moveTo(target);
+    if (target)
+        moveTo(target);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "shell/ShellHooks.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -25,6 +26,15 @@ std::vector<CImageProperty*> liveWindows()
             if (auto* property = dynamic_cast<CImageProperty*>(CWnd::FromHandlePermanent(window)))
                 live.push_back(property);
     return live;
+}
+
+// Two spellings of one path (a link's "..", a symbolic link) name one file, and one record.
+bool sameFile(const std::string& shown, const std::string& path)
+{
+    if (shown == path)
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(shown, path, error) && !error;
 }
 
 } // namespace
@@ -46,7 +56,20 @@ CImageProperty* FindRecordWindow(const std::string& path)
     for (CImageProperty* window : liveWindows())
         if (const CImageData* shown = window->GetImageData(); shown && shown->m_path == path)
             return window;
+    for (CImageProperty* window : liveWindows())
+        if (const CImageData* shown = window->GetImageData(); shown && sameFile(shown->m_path, path))
+            return window;
     return nullptr;
+}
+
+bool ActivateRecordWindow(const std::string& path, const CImageProperty* except)
+{
+    CImageProperty* open = FindRecordWindow(path);
+    if (!open || open == except)
+        return false;
+    open->ShowWindow(SW_SHOW);
+    open->SetForegroundWindow();
+    return true;
 }
 
 std::vector<CImageProperty*> RecordWindowsOf(HWND frame)
@@ -61,16 +84,16 @@ std::vector<CImageProperty*> RecordWindowsOf(HWND frame)
 
 void OpenRecordWindow(CMainFrame& frame, CImageData& record)
 {
-    if (CImageProperty* open = FindRecordWindow(record.m_path)) {
-        open->ShowWindow(SW_SHOW);
-        open->SetForegroundWindow();
+    if (ActivateRecordWindow(record.m_path))
         return;
-    }
     // The window starts from the file: an unread record, or one whose file another window
     // saved since, shows what the file holds. A file gone since the listing is said to be so,
-    // and its record shows what it held.
-    if (!ReloadRecord(record, &frame))
+    // and its record shows what it held; while that is said another window may go to it.
+    if (!ReloadRecord(record, &frame)) {
         ShowFileMissing(frame, record);
+        if (ActivateRecordWindow(record.m_path))
+            return;
+    }
     auto* window = new CImageProperty(nullptr);
     window->SetImageData(&record);
     window->SetBrowserList(frame.m_wndList.GetSafeHwnd());

@@ -514,6 +514,10 @@ LRESULT CRegionPage::OnSelectRegion(WPARAM item, LPARAM)
 LRESULT CRegionPage::OnRefreshList(WPARAM, LPARAM)
 {
     FillList();
+    // The region selected on the canvas (one just drawn) is the list's chosen row too, so that
+    // "-" removes it.
+    if (CRegionItem* selected = m_canvas.SelectedRegion())
+        OnSelectRegion(reinterpret_cast<WPARAM>(selected), 0);
     return 1;
 }
 

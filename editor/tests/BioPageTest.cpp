@@ -603,6 +603,34 @@ TEST_F(BioPageTest, RemovingNeedsASelectionAndAnItemTheRecordHolds)
     EXPECT_TRUE(enabled(window(), IDOK));
 }
 
+TEST_F(BioPageTest, RemovingTheLastOfFourEventsLeavesEveryOtherEventInSight)
+{
+    startWith([&](CImageData& record) {
+        std::vector<std::unique_ptr<CEventData>> events;
+        for (const char* year : {"1901", "1916", "1925", "1970"})
+            events.push_back(event(50, year));
+        addEvents(record, std::move(events));
+    });
+    CImagePropPage2& page = bioPage();
+    CListCtrl& rows = page.m_listEvents;
+    rows.EnsureVisible(3, FALSE);
+    driver.pump();
+    ASSERT_EQ(rows.GetTopIndex(), 1) << "four events are more than the list shows at once";
+    driver.click(rows.m_hWnd, rowPoint(rows, 3, 120));
+    pressOnPage(page, IDC_BIO_EVENT_REMOVE);
+    ASSERT_EQ(rows.GetItemCount(), 3);
+
+    EXPECT_EQ(rows.GetTopIndex(), 0);
+    CRect client;
+    rows.GetClientRect(&client);
+    for (int row = 0; row < 3; ++row) {
+        CRect bounds;
+        rows.GetItemRect(row, &bounds, LVIR_BOUNDS);
+        EXPECT_TRUE(bounds.top >= 0 && bounds.bottom <= client.bottom) << "row " << row;
+    }
+    EXPECT_EQ(cell(rows, 0, 2), "1901");
+}
+
 TEST_F(BioPageTest, SortingByDateIsAscendingEveryTime)
 {
     startWith([&](CImageData& record) {

@@ -397,6 +397,40 @@ TEST_F(RecordWindowTest, EnterInAFieldSavesAndEscapeAsksAndCloses)
     EXPECT_EQ(readRecord(files[0])->GetField(FieldCode::ObjectInfo), "a\nb");
 }
 
+// Escape and Enter with a history's list open close the list: the window stays with its edits.
+TEST_F(RecordWindowTest, EscapeOrEnterInAnOpenHistoryListClosesOnlyTheList)
+{
+    CMainFrame& frame = startWithFive();
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(files[0]);
+    typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby");
+    programKey(VK_RETURN); // saved, and so in the headline's history
+    ASSERT_EQ(readRecord(files[0])->GetField(FieldCode::Headline), "Kyrkby");
+    typeInto(window, IDC_BASIC_MATTER, "Skörd");
+    typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby 1930", true);
+    const HWND headline = ::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_HEADLINE);
+
+    for (const int key : {VK_ESCAPE, VK_RETURN}) {
+        SCOPED_TRACE(key == VK_ESCAPE ? "Escape" : "Enter");
+        programKey(VK_F4);
+        ASSERT_EQ(::SendMessageA(headline, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+        programKey(key);
+        EXPECT_EQ(::SendMessageA(headline, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+        ASSERT_EQ(FindRecordWindow(files[0].string()), &window) << "the window stays";
+        EXPECT_TRUE(boxTexts.empty()) << "nothing asked";
+        EXPECT_EQ(windowText(headline), "Kyrkby 1930");
+        EXPECT_EQ(windowText(::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_MATTER)), "Skörd");
+        EXPECT_TRUE(enabled(window, IDOK)) << "the edits wait for Save";
+        EXPECT_EQ(readRecord(files[0])->GetField(FieldCode::Headline), "Kyrkby");
+    }
+
+    // With the list closed Escape is the window's again.
+    answerBox("Save", IDNO);
+    programKey(VK_ESCAPE);
+    EXPECT_EQ(boxTexts.size(), 1u);
+    EXPECT_EQ(FindRecordWindow(files[0].string()), nullptr);
+}
+
 // The control of a page that holds the focus: a combo box for the edit inside it.
 int focusedControl(HWND page)
 {

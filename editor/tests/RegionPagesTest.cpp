@@ -229,6 +229,35 @@ TEST_F(RegionPageTest, TheMapPageDrawsMapItemsAndListAndCanvasSelectEachOther)
     EXPECT_EQ(page.m_listItems.GetItemState(0, LVIS_SELECTED), 0u);
 }
 
+TEST_F(RegionPageTest, ARegionJustDrawnIsTheListsChosenRowAndMinusRemovesIt)
+{
+    makeJpeg(folder / "a.jpg", 400, 300);
+    CImageProperty& window = open({folder / "a.jpg"});
+    for (CRegionPage* page :
+        std::initializer_list<CRegionPage*>{&window.m_sheet.m_page3, &window.m_sheet.m_page4}) {
+        SCOPED_TRACE(page == &window.m_sheet.m_page3 ? "Multi" : "Map");
+        show(window, *page);
+        draw(*page, {40, 30}, {140, 100});
+        draw(*page, {200, 150}, {300, 250});
+        ASSERT_EQ(page->m_listItems.GetItemCount(), 2);
+        CRegionItem* second = page->m_canvas.SelectedRegion();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(
+            page->m_listItems.GetItemState(1, LVIS_SELECTED | LVIS_FOCUSED), LVIS_SELECTED | LVIS_FOCUSED);
+        EXPECT_EQ(page->m_listItems.GetItemState(0, LVIS_SELECTED), 0u);
+
+        driver.click(page->m_btnRemove.m_hWnd, {3, 3});
+        driver.pump();
+        EXPECT_TRUE(boxTexts.empty()) << "no \"No Item Selected\"";
+        const CImageData& record = *window.GetImageData();
+        const auto left
+            = items(page == &window.m_sheet.m_page3 ? record.m_pMultiData.get() : record.m_pMapData.get());
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_NE(left[0], second) << "the region drawn last went";
+        EXPECT_EQ(page->m_listItems.GetItemCount(), 1);
+    }
+}
+
 TEST_F(RegionPageTest, InPlaceEditsChangeTheTextOrAWholePageNumberAndEscapeChangesNothing)
 {
     makeJpeg(folder / "e.jpg", 400, 300);

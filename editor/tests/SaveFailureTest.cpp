@@ -176,3 +176,67 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SaveFailureTest,
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+using namespace editortest;
+
+class ReadOnlySaveTest : public EditorTest { };
+
+// Whether the file takes a save is asked of the file at every save: one made writable after a
+// refusal takes the edits at the next Save, whether it was read-only when the window opened
+// or became so later.
+TEST_F(ReadOnlySaveTest, ASaveRefusedAsReadOnlySucceedsOnceTheFileIsWritableAgain)
+{
+    for (const bool readOnlyAtOpening : {true, false}) {
+        SCOPED_TRACE(readOnlyAtOpening ? "read-only when opened" : "made read-only later");
+        const fs::path file = folder / "locked.jpg";
+        makeJpeg(file, 16, 16);
+        writeFields(file, {{FieldCode::Matter, "Karta"}});
+        if (readOnlyAtOpening) {
+            ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+        }
+        CMainFrame& frame = start();
+        list(frame, {file});
+        doubleClickRow(frame, 0);
+        CImageProperty& window = windowOf(file);
+        typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby");
+        if (!readOnlyAtOpening) {
+            ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+        }
+        const std::vector<uint8_t> before = testsupport::readBytes(file);
+
+        answerBox("Kavel", IDOK);
+        press(window, IDOK);
+        ASSERT_EQ(boxTexts.size(), 1u);
+        EXPECT_NE(boxTexts[0].find("read-only"), std::string::npos) << boxTexts[0];
+        EXPECT_EQ(testsupport::readBytes(file), before);
+
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        press(window, IDOK);
+        EXPECT_EQ(boxTexts.size(), 1u) << "no further refusal";
+        EXPECT_FALSE(window.m_sheet.IsModified());
+        EXPECT_FALSE(enabled(window, IDOK));
+        auto saved = readRecord(file);
+        EXPECT_EQ(saved->GetField(FieldCode::Headline), "Kyrkby");
+        EXPECT_EQ(saved->GetField(FieldCode::Matter), "Karta");
+
+        // Read-only again: refused again, and the file keeps what the last save wrote.
+        ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+        typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby by", true);
+        answerBox("Kavel", IDOK);
+        press(window, IDOK);
+        EXPECT_EQ(boxTexts.size(), 2u);
+        EXPECT_EQ(readRecord(file)->GetField(FieldCode::Headline), "Kyrkby");
+
+        ::chmod(file.c_str(), 0644);
+        answerBox("Save", IDNO);
+        window.SendMessage(WM_COMMAND, IDCANCEL);
+        driver.pump();
+        stopApp();
+        boxTexts.clear();
+        fs::remove(file);
+    }
+}
+
+} // namespace

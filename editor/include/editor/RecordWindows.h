@@ -22,6 +22,9 @@ void OpenRecordWindow(CMainFrame& frame, CImageData& record);
 bool CloseRecordWindows(HWND frame, bool mayRefuse);
 // The record window that shows the file at `path`, or null.
 CImageProperty* FindRecordWindow(const std::string& path);
+// Brings forward the record window that shows the file at `path`, unless it is `except`;
+// false when there is none to bring forward.
+bool ActivateRecordWindow(const std::string& path, const CImageProperty* except = nullptr);
 // The record windows that a main window opened.
 std::vector<CImageProperty*> RecordWindowsOf(HWND frame);
 

@@ -512,6 +512,9 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        // While its combo box's list is open, Enter and Escape close the list, not the dialog.
+        if (m_inCombo && SendMessageA(GetParent(m_window), CB_GETDROPPEDSTATE, 0, 0))
+            code |= DLGC_WANTMESSAGE;
         if (multiline()) {
             code |= DLGC_WANTALLKEYS;
             if (const auto* msg = reinterpret_cast<const MSG*>(lParam); msg && msg->message == WM_KEYDOWN) {

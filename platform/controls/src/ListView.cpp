@@ -266,7 +266,7 @@ bool ListView::deleteItem(int item)
         m_mark = -1;
     else if (m_mark > item)
         --m_mark;
-    m_top = std::clamp(m_top, 0, std::max(0, count() - 1));
+    keepScrollInRange();
     updateScrollBars();
     InvalidateRect(m_window, nullptr, TRUE);
     return true;
@@ -676,6 +676,16 @@ void ListView::scrollTo(int top, int x)
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
+// Fewer rows, or a taller window, need less scrolling: a position past the end would hide the
+// first rows with no scroll bar left to bring them back.
+void ListView::keepScrollInRange()
+{
+    if (reportView())
+        m_top = std::clamp(m_top, 0, std::max(0, count() - perPage()));
+    else
+        m_scrollY = std::clamp(m_scrollY, 0, mostScrollY());
+}
+
 void ListView::ensureVisible(int item)
 {
     if (!valid(item))
@@ -975,8 +985,7 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam)
             m_focused = -1;
         if (m_mark >= m_ownerCount)
             m_mark = -1;
-        if (!(lParam & LVSICF_NOSCROLL))
-            m_top = std::clamp(m_top, 0, std::max(0, m_ownerCount - 1));
+        keepScrollInRange();
         updateScrollBars();
         InvalidateRect(m_window, nullptr, TRUE);
         return TRUE;
@@ -1228,6 +1237,7 @@ LRESULT ListView::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SIZE:
         layoutHeader();
+        keepScrollInRange();
         updateScrollBars();
         return DefWindowProcA(m_window, message, wParam, lParam);
     case WM_SETFONT: {

@@ -73,6 +73,7 @@ private:
     int hitTest(LVHITTESTINFO& info) const;
     void ensureVisible(int item);
     void scrollTo(int top, int x);
+    void keepScrollInRange();
     void updateScrollBars();
     void invalidateItem(int item);
 

@@ -461,6 +461,61 @@ TEST_F(IconGrids, NewIconSizesKeepTheFirstItemShownAndTheGridWithinItsEnd)
     ImageList_Destroy(small);
 }
 
+// Scrolled to its end, a list that loses rows or grows taller scrolls back as far as it must:
+// its first rows are never hidden above the top with no scroll bar to bring them back.
+TEST_F(ListViews, FewerRowsOrATallerListScrollBackSoThatNoRowIsHiddenAboveTheTop)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        int rowsLeft;
+        bool taller;
+    };
+    const Case cases[] = {
+        {"the last row removed", 0, 3, false},
+        {"two rows removed", 0, 2, false},
+        {"an owner-data list told of fewer rows", LVS_OWNERDATA, 3, false},
+        {"the list made taller", 0, 4, true},
+    };
+    answerTexts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND list = makeList(LVS_REPORT | c.style);
+        const bool owner = (c.style & LVS_OWNERDATA) != 0;
+        if (owner)
+            SendMessageA(list, LVM_SETITEMCOUNT, 4, 0);
+        else
+            for (const char* text : {"Föd 1901", "Konf 1916", "Vig 1925", "Död 1970"})
+                addItem(list, text, 0);
+        // Room for three rows, with a little of a fourth.
+        RECT header{};
+        GetWindowRect(reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0)), &header);
+        const int threeRows = (header.bottom - header.top) + 3 * rowHeight(list) + rowHeight(list) / 2;
+        MoveWindow(list, 0, 0, kWhere.right, threeRows, TRUE);
+        SendMessageA(list, LVM_ENSUREVISIBLE, 3, FALSE);
+        ASSERT_EQ(SendMessageA(list, LVM_GETTOPINDEX, 0, 0), 1);
+
+        if (c.taller)
+            MoveWindow(list, 0, 0, kWhere.right, threeRows + 2 * rowHeight(list), TRUE);
+        else if (owner)
+            SendMessageA(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(c.rowsLeft), LVSICF_NOSCROLL);
+        else
+            while (SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > c.rowsLeft)
+                SendMessageA(list, LVM_DELETEITEM, static_cast<WPARAM>(c.rowsLeft), 0);
+        driver.pump();
+
+        EXPECT_EQ(SendMessageA(list, LVM_GETTOPINDEX, 0, 0), 0);
+        EXPECT_EQ(GetWindowLongPtrA(list, GWL_STYLE) & WS_VSCROLL, 0) << "nothing is left to scroll to";
+        RECT first{LVIR_BOUNDS, 0, 0, 0};
+        SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+        EXPECT_EQ(first.top, header.bottom - header.top) << "the first row right below the header";
+        if (!owner) {
+            EXPECT_EQ(textOf(list, 0), "Föd 1901");
+        }
+        DestroyWindow(list);
+    }
+}
+
 TEST_F(ListViews, ADisabledListNeitherSelectsNorNotifies)
 {
     HWND list = makeList(LVS_REPORT);

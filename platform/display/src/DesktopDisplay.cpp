@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -133,7 +134,10 @@ void DesktopDisplay::beep(UINT)
 
 void DesktopDisplay::debugOutput(const std::string& text)
 {
-    std::fputs(text.c_str(), stderr);
+    // Debugging output is for whoever debugs: a user's terminal stays quiet unless asked.
+    const char* wanted = std::getenv("KAVEL_DEBUG");
+    if (wanted && *wanted)
+        std::fputs(text.c_str(), stderr);
 }
 
 size_t DesktopDisplay::present()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -95,6 +96,33 @@ TEST(DisplayChoice, WithoutADesktopTheHeadlessDisplayIsUsedUnlessTheDesktopIsFor
         ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
         EXPECT_THROW(openDisplay(), std::runtime_error);
     }
+    platform::user::resetWindowSystem();
+}
+
+TEST(DisplayChoice, TheDesktopsDebuggingOutputReachesStandardErrorOnlyWhenAskedFor)
+{
+    // SDL's own driver that shows nothing stands in for the desktop, as asked for by name.
+    ScopedEnv forced("KAVEL_DISPLAY", "desktop");
+    ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+    std::shared_ptr<platform::user::Display> display;
+    try {
+        display = openDisplay();
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << "no stand-in desktop: " << e.what();
+    }
+    struct Case {
+        std::optional<std::string> debug;
+        bool shown;
+    };
+    for (const Case& c : {Case{std::nullopt, false}, Case{"", false}, Case{"1", true}}) {
+        ScopedEnv debug("KAVEL_DEBUG", c.debug);
+        ::testing::internal::CaptureStderr();
+        OutputDebugStringA("width: 12.000000, height: 8.000000\n");
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(written, c.shown ? "width: 12.000000, height: 8.000000\n" : "")
+            << "KAVEL_DEBUG " << c.debug.value_or("(unset)");
+    }
+    display.reset();
     platform::user::resetWindowSystem();
 }
 
