@@ -16,8 +16,14 @@
 // A save syncs the file and its folder so that a record survives a crash of the machine;
 // here the file is scratch in memory, and a sync per input would cost most of each run.
 // These take the place of the C library's for this program alone.
-extern "C" int fsync(int) { return 0; }
-extern "C" int fdatasync(int) { return 0; }
+extern "C" int fsync(int)
+{
+    return 0;
+}
+extern "C" int fdatasync(int)
+{
+    return 0;
+}
 
 namespace {
 

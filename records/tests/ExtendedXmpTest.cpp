@@ -5,8 +5,8 @@
 #include "RecordTestSupport.h"
 
 #include "records/EventData.h"
-#include "records/FieldCodes.h"
 #include "records/ExtendedXmp.h"
+#include "records/FieldCodes.h"
 #include "records/HandlerResult.h"
 #include "records/JPEGFile.h"
 
