@@ -51,13 +51,26 @@ std::shared_ptr<platform::user::Display> openDisplay()
     return nullptr;
 }
 
+void printUsage(std::FILE* to, const char* program)
+{
+    std::fprintf(to,
+        "usage: %s [folder or file]\n"
+        "Lists a folder of scanned pictures and documents, or a file with its record window open.\n"
+        "A folder named like an option is given as ./--help.\n",
+        program);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 2) {
-        std::fprintf(stderr, "usage: %s [folder or file]\n", argv[0]);
+        printUsage(stderr, argv[0]);
         return kCannotRun;
+    }
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        printUsage(stdout, argv[0]);
+        return 0;
     }
     std::shared_ptr<platform::user::Display> display = openDisplay();
     if (!display)
