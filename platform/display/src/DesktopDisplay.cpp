@@ -2,6 +2,7 @@
 
 #include "DesktopClipboard.h"
 #include "DesktopCursors.h"
+#include "DesktopWindowName.h"
 #include "DesktopWindows.h"
 #include "DesktopXErrors.h"
 #include "SdlKeys.h"
@@ -323,6 +324,11 @@ void DesktopDisplay::State::handle(const SDL_Event& e)
     default:
         break; // the wake-up event only ends the wait
     }
+}
+
+std::string DesktopDisplay::desktopWindowName(HWND window) const
+{
+    return nameOfDesktopWindow(m_state->windows.desktopWindowOf(window));
 }
 
 } // namespace platform::display
