@@ -1,6 +1,6 @@
-# What the chooser tests share: a desktop of their own with a window manager (openbox), an
-# archive with a folder to open, and the program started on it. Source it with `program` and
-# `work` set; afterwards `archive` names the archive and `frame` the main window.
+# A desktop of its own with a window manager (openbox), an archive with a folder to open, and the
+# program started on it, for the chooser test. Source it with `program` and `work` set; afterwards
+# `archive` names the archive and `frame` the main window.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../platform/display/smoke/desktop_session.sh"
 unset KAVEL_DISPLAY WAYLAND_DISPLAY
@@ -34,21 +34,32 @@ frame=$(wait_window "Kavel")
 place_window "$frame" "main window"
 wait_drawn $((X + WIDTH / 2)) $((Y + 8))
 
-# Ctrl+O in the main window (a click on its caption makes it the active window first); answers
-# the chooser's window, whose title matches the pattern.
+# Ctrl+O in the main window (a click on its empty list makes it the active window first: a
+# click on the caption would start a move under openbox); answers the chooser's window, whose
+# title matches the pattern.
 open_folder_chooser() {
-    local before chooser
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 12)) click 1
+    local chooser
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
     sleep 0.3
-    before=$(visible_windows)
     xdotool key ctrl+o
-    chooser=$(wait_new_window "$before") || exit 1
-    xdotool getwindowname "$chooser" | grep -q "$1" || fail "Ctrl+O showed \"$(xdotool getwindowname "$chooser")\", not \"$1\""
+    chooser=$(wait_window "$1") || exit 1
     echo "$chooser"
 }
 
 # The folder Åker opened: the main window's title names it, and its picture is listed.
 wait_archive_opened() {
-    frame=$(wait_window "Kavel - Åker (.*)")
+    frame=$(wait_window "Kavel - .*ker .*/Arkiv/.*ker.")
     [[ "$frame" =~ ^[0-9]+$ ]] || fail "Åker was not opened: $frame"
+}
+
+# Ends the program as the window manager's close does (Alt+F4 to the active main window), and
+# checks that it ends with exit code 0.
+close_main_window() {
+    local code
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    sleep 0.3
+    xdotool key alt+F4
+    wait_end
+    code=$?
+    [ "$code" = 0 ] || fail "the program ended with exit code $code"
 }

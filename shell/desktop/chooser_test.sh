@@ -28,5 +28,5 @@ wait_archive_opened
 sleep 0.5
 import -window root "$work/opened.png"
 place_window "$frame" "main window"
-close_through_close_box
+close_main_window
 echo "PASS: Åker opened through the built-in chooser by its typed path; screenshots $work/chooser.png, $work/chooser_typed.png"

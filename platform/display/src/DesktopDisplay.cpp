@@ -6,6 +6,7 @@
 #include "DesktopWindows.h"
 #include "DesktopXErrors.h"
 #include "SdlKeys.h"
+#include "platform/desktopwindowname.h"
 #include "platform/gdi_surface.h"
 #include "platform/user.h"
 
@@ -102,10 +103,13 @@ DesktopDisplay::DesktopDisplay()
     gdi::setSystemMetric(SM_YVIRTUALSCREEN, 0);
     gdi::setSystemMetric(SM_CXVIRTUALSCREEN, bounds.w);
     gdi::setSystemMetric(SM_CYVIRTUALSCREEN, bounds.h);
+    // Dialogs that other programs show for us (the portal's file chooser) name our windows.
+    user::setDesktopWindowNamer([this](HWND window) { return desktopWindowName(window); });
 }
 
 DesktopDisplay::~DesktopDisplay()
 {
+    user::setDesktopWindowNamer(nullptr);
     m_state.reset(); // the desktop windows and cursors go before the connection
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(0) == 0)
