@@ -2,7 +2,6 @@
 
 #include "platform/DesktopDisplay.h"
 #include "platform/HeadlessDisplay.h"
-#include "platform/desktopwindowname.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -31,16 +30,9 @@ std::shared_ptr<user::Display> openDisplay()
     const char* forced = std::getenv("KAVEL_DISPLAY");
     const bool isForced = forced && *forced;
     std::shared_ptr<user::Display> display;
-    user::setDesktopWindowNamer(nullptr);
     if (chosenDisplayKind() == DisplayKind::Desktop) {
         try {
-            auto desktop = std::make_shared<DesktopDisplay>();
-            std::weak_ptr<DesktopDisplay> named = desktop;
-            user::setDesktopWindowNamer([named](HWND window) {
-                const auto shown = named.lock();
-                return shown ? shown->desktopWindowName(window) : std::string();
-            });
-            display = std::move(desktop);
+            display = std::make_shared<DesktopDisplay>();
         } catch (const std::runtime_error&) {
             if (isForced)
                 throw;
