@@ -16,7 +16,10 @@ packages=(
   libjpeg-turbo-progs libtiff-tools libimage-exiftool-perl netpbm
   strace # injects failing system calls into the save tests
   locales # localedef and the locale sources: number texts are checked under a decimal comma
-  xvfb xdotool imagemagick
+  xvfb xdotool imagemagick openbox
+  # the desktop's file chooser: sd-bus reaches its portal on the session bus; the desktop
+  # tests run a private bus with the portal and its GTK chooser
+  libsystemd-dev dbus xdg-desktop-portal xdg-desktop-portal-gtk
   # tools the benchmarks time the program against
   libvips-tools
 )

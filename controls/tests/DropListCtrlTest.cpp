@@ -99,6 +99,21 @@ TEST_F(DropListCtrlTest, ADropKeepsTheFirstPathAndTellsTheRowUnderTheCursor)
         EXPECT_EQ(::DragQueryFileA(handle, 0xFFFFFFFF, nullptr, 0), 0u);
 }
 
+TEST_F(DropListCtrlTest, ALongPathIsKeptWhole)
+{
+    NotingList list;
+    fill(list, {10, 10, 310, 210}, 1001);
+    std::string path = "/archive";
+    while (path.size() < 700)
+        path += "/" + std::string(60, 'x');
+    path += "/scan.tif";
+    drop(list, rowPoint(list, 0), {path});
+    ASSERT_EQ(page.drops.size(), 1u);
+    EXPECT_EQ(page.drops[0].row, 0);
+    EXPECT_EQ(list.m_strDroppedPath.size(), path.size());
+    EXPECT_EQ(list.m_strDroppedPath, path) << "not cut to 259 bytes";
+}
+
 TEST_F(DropListCtrlTest, NothingIsToldForANullHandleOrAPathThatCannotBeRead)
 {
     NotingList list;

@@ -329,6 +329,11 @@ TEST_F(FolderPickerTest, TypingCompletesTheOnlySubFolderInTheTypedCase)
         DWORD start = 0, end = 0;
         ::SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         EXPECT_EQ(end - start, 2u);
+
+        // A small "å" finds "Åker" too: letter case is folded in every script.
+        setBox(dialog, scans + "/");
+        ::SendMessageA(box, WM_CHAR, 0xE5, 0);
+        EXPECT_EQ(textOf(box), scans + "/\xC3\xA5ker");
     });
 }
 

@@ -52,8 +52,10 @@ grep -q 'City *: Visby' "$work/before_fields.txt" || fail "the record's fields w
 command -v setxkbmap >/dev/null || fail "setxkbmap is missing (tools/install-deps.sh installs it)"
 setxkbmap -layout se || fail "the Swedish keyboard layout cannot be set"
 
-# The program starts in the archive, where the folder dialog then starts too.
-(cd "$archive" && exec "$program") >"$work/out.txt" 2>"$work/err.txt" &
+# The program starts with the archive as its home folder, where the folder dialog then starts
+# too, as nothing was opened before; no session bus, so the dialog is the program's own.
+(cd "$archive" && HOME="$archive" DBUS_SESSION_BUS_ADDRESS= XDG_RUNTIME_DIR="$work" exec "$program") \
+    >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 xvfb_started_pids=("$pid" "${xvfb_started_pids[@]}")
 

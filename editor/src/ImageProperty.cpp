@@ -2,6 +2,7 @@
 
 #include "editor/EditorMessages.h"
 #include "editor/RecordWindows.h"
+#include "records/DisplayName.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "records/MetadataFileFactory.h"
@@ -206,7 +207,7 @@ int CImageProperty::LoadImageData(CImageData* record)
     if (HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(iconId)))
         m_iconStatic.SetIcon(icon);
 
-    m_strPath = record->m_path.c_str();
+    m_strPath = DisplayName(record->m_path).c_str();
     m_pathLink.SetLinkText(m_strPath);
     UpdateData(FALSE);
 

@@ -4,6 +4,7 @@
 #include "controls/FolderPicker.h"
 #include "editor/EditorMessages.h"
 #include "editor/ImageProperty.h"
+#include "records/DisplayName.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "records/LinkPaths.h"
@@ -14,6 +15,7 @@
 #include "shell/StringResources.h"
 
 #include "platform/codepage.h"
+#include "platform/portalchooser.h"
 
 namespace link_rows {
 
@@ -26,8 +28,7 @@ bool refusedPath(CWnd& page, const std::string& path)
 {
     if (path.empty() || CanKeepLinkPath(path))
         return false;
-    // Shown as Windows-1252, the encoding such old names mostly have.
-    const std::string shown = platform::IsValidUtf8(path) ? path : platform::Cp1252ToUtf8(path);
+    const std::string shown = DisplayName(path);
     const std::string text
         = FormatString(LoadStringResourceStd(IDS_LINK_NAME_NOT_KEPT).c_str(), shown.c_str());
     page.MessageBox(text.c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | MB_ICONERROR);
@@ -64,13 +65,28 @@ void openHere(CWnd& page, CImageData& record, CLinkData& link)
 bool chooseTarget(CWnd& page, const CImageData& record, CItemData& item)
 {
     const std::string folder = RecordFolder(record);
-    CFolderPicker picker(folder.c_str(), nullptr, &page);
-    if (picker.DoModal() != IDOK)
+    // The desktop's own folder chooser where a portal offers it, else the built-in picker.
+    platform::controls::PortalRequest request;
+    request.owner = page.GetSafeHwnd();
+    request.folder = true;
+    request.startFolder = folder;
+    std::string path;
+    switch (platform::controls::chooseThroughPortal(request, path)) {
+    case platform::controls::PortalAnswer::Cancelled:
         return false;
-    CString chosen = picker.GetPathName();
-    if (chosen.IsEmpty())
-        chosen = picker.GetPath();
-    const std::string path = static_cast<LPCSTR>(chosen);
+    case platform::controls::PortalAnswer::Chosen:
+        break;
+    case platform::controls::PortalAnswer::Unavailable: {
+        CFolderPicker picker(folder.c_str(), nullptr, &page);
+        if (picker.DoModal() != IDOK)
+            return false;
+        CString chosen = picker.GetPathName();
+        if (chosen.IsEmpty())
+            chosen = picker.GetPath();
+        path = static_cast<LPCSTR>(chosen);
+        break;
+    }
+    }
     if (refusedPath(page, path))
         return false;
     std::unique_ptr<CLinkData> link = MakeLink(record, path);

@@ -3,15 +3,27 @@
 #include "shell/PathExists.h"
 
 #include "platform/commondialogs.h"
+#include "platform/filefacts.h"
+#include "platform/folderitempaths.h"
+#include "platform/portalchooser.h"
 
-#include <unistd.h>
-
-#include <cstring>
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 namespace {
 
-constexpr size_t kMinimumBuffer = 260;
+std::string& lastChosen()
+{
+    static std::string folder;
+    return folder;
+}
+
+bool isFolder(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributes(path.c_str());
+    return !path.empty() && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 int browseCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM data)
 {
@@ -22,42 +34,71 @@ int browseCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM data)
             dialog, GWL_EXSTYLE, ::GetWindowLongPtrA(dialog, GWL_EXSTYLE) & ~LONG_PTR(WS_EX_CONTEXTHELP));
         ::SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, data);
     } else if (message == BFFM_SELCHANGED) {
-        char path[MAX_PATH] = {};
+        // Paths of any length the system allows: a long one is no reason to grey OK.
+        std::string path(PATH_MAX, '\0');
         const auto* item = reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam);
-        if (!item || !::SHGetPathFromIDListA(item, path) || !PathExists(path))
+        if (!item || !::SHGetPathFromIDListEx(item, path.data(), static_cast<DWORD>(path.size()), 0)
+            || !PathExists(path.c_str()))
             ::SendMessageA(dialog, BFFM_ENABLEOK, 0, FALSE);
     }
     return 0;
 }
 
-} // namespace
-
-bool BrowseForFolder(HWND owner, const char* start, char* out, size_t size)
+bool builtInChooser(HWND owner, const std::string& start, std::string& chosen)
 {
-    if (!out || size < kMinimumBuffer)
-        return false;
-    std::string startPath = start && *start ? start : "";
-    if (startPath.empty()) {
-        char current[4096] = {};
-        if (::getcwd(current, sizeof current))
-            startPath = current;
-    }
     BROWSEINFOA info;
     info.hwndOwner = owner;
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     info.lpfn = browseCallback;
-    info.lParam = reinterpret_cast<LPARAM>(startPath.c_str());
-    PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderA(&info);
-    if (!chosen)
+    info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+    PIDLIST_ABSOLUTE item = ::SHBrowseForFolderA(&info);
+    if (!item)
         return false;
-    char path[MAX_PATH] = {};
-    const bool found = ::SHGetPathFromIDListA(chosen, path) != FALSE;
+    std::string path(PATH_MAX, '\0');
+    const bool found
+        = ::SHGetPathFromIDListEx(item, path.data(), static_cast<DWORD>(path.size()), 0) != FALSE;
     LPMALLOC allocator = nullptr;
     if (::SHGetMalloc(&allocator) == S_OK && allocator)
-        allocator->Free(chosen);
+        allocator->Free(item);
     if (!found)
         return false;
-    std::strncpy(out, path, size - 1);
-    out[size - 1] = '\0';
+    chosen = path.c_str();
+    return true;
+}
+
+} // namespace
+
+std::string ChooserStartFolder(const std::string& start)
+{
+    if (isFolder(start))
+        return start;
+    if (isFolder(lastChosen()))
+        return lastChosen();
+    const char* home = std::getenv("HOME");
+    if (home && isFolder(home))
+        return home;
+    return "/";
+}
+
+bool BrowseForFolder(HWND owner, const std::string& start, std::string& chosen)
+{
+    const std::string from = ChooserStartFolder(start);
+    platform::controls::PortalRequest request;
+    request.owner = owner;
+    request.folder = true;
+    request.startFolder = from;
+    std::string picked;
+    switch (platform::controls::chooseThroughPortal(request, picked)) {
+    case platform::controls::PortalAnswer::Cancelled:
+        return false;
+    case platform::controls::PortalAnswer::Chosen:
+        break;
+    case platform::controls::PortalAnswer::Unavailable:
+        if (!builtInChooser(owner, from, picked))
+            return false;
+        break;
+    }
+    chosen = picked;
+    lastChosen() = picked;
     return true;
 }

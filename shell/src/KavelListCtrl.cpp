@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -253,17 +254,17 @@ void CKavelListCtrl::OnColumnClick(NMHDR* header, LRESULT* result)
 
 void CKavelListCtrl::OnDropFiles(HDROP drop)
 {
-    // Only a folder given first opens; a path too long to read whole is not taken, since a cut
-    // one could name another folder.
-    char path[MAX_PATH] = {};
+    // Only a folder given first opens; its path is read whole, however long.
     const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    if (count > 0 && ::DragQueryFileA(drop, 0, nullptr, 0) < sizeof path
-        && ::DragQueryFileA(drop, 0, path, sizeof path) > 0) {
-        const DWORD attributes = ::GetFileAttributes(path);
+    const UINT length = count > 0 ? ::DragQueryFileA(drop, 0, nullptr, 0) : 0;
+    std::string path(length + 1, '\0');
+    if (length > 0 && ::DragQueryFileA(drop, 0, path.data(), length + 1) == length) {
+        path.resize(length);
+        const DWORD attributes = ::GetFileAttributes(path.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             CMainFrame* frame = m_pFrame ? m_pFrame : dynamic_cast<CMainFrame*>(AfxGetMainWnd());
             if (frame)
-                frame->OpenFolder(path);
+                frame->OpenFolder(path.c_str());
         }
     }
     ::DragFinish(drop);

@@ -2,14 +2,17 @@
 
 #include "controls/MenuLook.h"
 #include "controls/SizingBarDockFrame.h"
+#include "records/DisplayName.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
+#include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
 #include "shell/BrowseForFolder.h"
 #include "shell/DirectoryWalker.h"
 #include "shell/KavelApp.h"
 #include "shell/LinkMessages.h"
 #include "shell/ListCells.h"
+#include "shell/OpenFileChooser.h"
 #include "shell/SettingsDlg.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellIds.h"
@@ -339,23 +342,18 @@ void CMainFrame::OnOpenFolder()
 {
     if (m_loader.running.load(std::memory_order_acquire))
         return;
-    char current[4096] = {};
-    if (!::getcwd(current, sizeof current))
-        current[0] = '\0';
-    char chosen[4096] = {};
-    if (BrowseForFolder(m_hWnd, current, chosen, sizeof chosen))
-        OpenFolder(chosen);
+    std::string chosen;
+    if (BrowseForFolder(m_hWnd, m_openedFolder, chosen))
+        OpenFolder(chosen.c_str());
 }
 
 void CMainFrame::OnOpenFile()
 {
     if (m_loader.running.load(std::memory_order_acquire))
         return;
-    CFileDialog dialog(TRUE);
-    if (dialog.DoModal() == IDOK) {
-        const CString path = dialog.GetPathName();
-        OpenFile(path);
-    }
+    std::string chosen;
+    if (ChooseFileToOpen(m_hWnd, ChooserStartFolder(m_openedFolder), chosen))
+        OpenFile(chosen.c_str());
 }
 
 bool CMainFrame::releaseRecords(bool mayRefuse)
@@ -423,8 +421,10 @@ void CMainFrame::OpenFolder(const char* path)
     if (auto& watch = GetShellHooks().openFolder)
         watch(*this, path);
     const std::string folder = path;
-    if (!beginOpening(titlePrefix() + lastComponent(folder) + " (" + folder + ")"))
+    const std::string shown = DisplayName(folder);
+    if (!beginOpening(titlePrefix() + lastComponent(shown) + " (" + shown + ")"))
         return;
+    m_openedFolder = folder;
     ReadFolder(path);
     UpdateCountLabels();
     if (CWinApp* app = AfxGetApp())
@@ -435,8 +435,9 @@ void CMainFrame::OpenFolder(const char* path)
 
 void CMainFrame::OpenFile(const char* path)
 {
-    if (!path || !beginOpening(titlePrefix() + path))
+    if (!path || !beginOpening(titlePrefix() + DisplayName(path)))
         return;
+    m_openedFolder = GetParentPath(path);
     if (GetFileTypeFromExtension(path) == FileType::Unknown)
         return;
     if (!AddFile(path))
@@ -490,9 +491,8 @@ void CMainFrame::ReadFolder(const char* path)
 
 void CMainFrame::AddEntry(const std::string& fullPath, int32_t type, DirectoryWalker& walker)
 {
-    std::string name = walker.Entry().name;
-    if (!platform::IsValidUtf8(name))
-        name.clear();
+    // A name in another encoding than UTF-8 is shown as Windows-1252; the path keeps its bytes.
+    const std::string name = DisplayName(walker.Entry().name);
     try {
         m_allRecords.push_back(std::make_unique<CImageData>(fullPath, name, type, &walker.Entry(), nullptr));
     } catch (const std::bad_alloc&) {
@@ -517,10 +517,9 @@ std::unique_ptr<CImageData> CMainFrame::MakeImageData(const char* path)
     if (!::GetFileInformationByPath(path, &info))
         info = BY_HANDLE_FILE_INFORMATION();
     const std::string full = path;
-    // File names are UTF-8 like the record's texts; a name that is not gets none.
-    std::string name = lastComponent(full);
-    if (!platform::IsValidUtf8(name))
-        name.clear();
+    // File names are shown as UTF-8, a name in another encoding as Windows-1252; the path keeps
+    // its bytes, so the file is still opened by them.
+    const std::string name = DisplayName(lastComponent(full));
     const int32_t type = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::Folder
                                                                             : GetFileTypeFromExtension(full);
     if (type == FileType::Unknown)

@@ -1,5 +1,6 @@
 #include "shell/PreviewBar.h"
 
+#include "records/DisplayName.h"
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
@@ -100,7 +101,7 @@ bool CPreviewBar::ShowImageData(CImageData* record)
         if (m_pFrame)
             hold = m_pFrame->LockRecords();
         m_strFileName = toControl(record->GetFileName());
-        m_strPath = record->GetPath().c_str();
+        m_strPath = DisplayName(record->GetPath()).c_str();
         CString* const texts[] = {&m_strType, &m_strDimensions, &m_strFileSize, &m_strLibrary, &m_strMatter,
             &m_strOrigin, &m_strCopyright, &m_strParish, &m_strScan};
         const uint32_t codes[] = {FieldCode::FileType, FieldCode::Dimensions, FieldCode::FileSize,

@@ -238,6 +238,59 @@ TEST_F(OpenFolderTest, ADroppedFolderOpensUntilAListingHasRecords)
     EXPECT_EQ(frame.m_wndList.GetItemCount(), 5);
 }
 
+TEST_F(OpenFolderTest, TheChooserTakesALongTypedPathWholeAndStartsAtTheOpenFolder)
+{
+    std::string deep = (dir / "Scans").string();
+    for (int level = 0; level < 6; ++level)
+        deep += "/" + std::string(50, static_cast<char>('k' + level));
+    fs::create_directories(deep);
+    makeJpeg(fs::path(deep) / "a.jpg", 8, 8);
+    ASSERT_GT(deep.size(), 300u);
+    CMainFrame& frame = start();
+    driver.display().answerModal(0, "Browse for Folder", [this, deep](HWND dialog) {
+        ::SetFocus(::GetDlgItem(dialog, 103)); // the path box
+        ::SendDlgItemMessageA(dialog, 103, EM_SETSEL, 0, -1);
+        driver.typeText(deep);
+        driver.key(VK_RETURN);
+    });
+    command(frame, ID_FILE_OPEN_FOLDER);
+    EXPECT_EQ(rowNames(frame), std::vector<std::string>{"a.jpg"});
+    EXPECT_EQ(frame.m_shownRecords.empty() ? "" : frame.m_shownRecords[0]->GetPath(), deep + "/a.jpg");
+    ASSERT_TRUE(waitForWorker(frame));
+
+    std::string startedAt;
+    driver.display().answerModal(0, "Browse for Folder", [this, &startedAt](HWND dialog) {
+        startedAt = windowText(::GetDlgItem(dialog, 103));
+        driver.click(::GetDlgItem(dialog, IDCANCEL), POINT{5, 5});
+    });
+    command(frame, ID_FILE_OPEN_FOLDER);
+    EXPECT_EQ(startedAt.size(), deep.size());
+    EXPECT_EQ(startedAt, deep) << "the chooser starts in the folder that is open";
+    EXPECT_EQ(rowNames(frame), std::vector<std::string>{"a.jpg"}) << "Cancel changes nothing";
+}
+
+TEST_F(OpenFolderTest, ANameThatIsNotUtf8IsShownAsWindows1252AndOpenedByItsBytes)
+{
+    root = (dir / "Old archive").string();
+    fs::create_directories(root);
+    const std::string latin1 = root + "/latin1_\xE5\xE4\xF6.jpg";
+    makeJpeg(latin1, 8, 8);
+    writeFields(latin1, {{FieldCode::Origin, "Gammelby"}});
+    CMainFrame& frame = start();
+    frame.OpenFolder(root.c_str());
+    EXPECT_EQ(rowNames(frame), std::vector<std::string>{"latin1_\xC3\xA5\xC3\xA4\xC3\xB6.jpg"});
+    ASSERT_EQ(frame.m_shownRecords.size(), 1u);
+    EXPECT_EQ(frame.m_shownRecords[0]->GetPath(), latin1) << "the path keeps its bytes";
+    ASSERT_TRUE(waitForWorker(frame));
+    EXPECT_EQ(cellText(frame, 0, static_cast<int>(ListColumn::Origin)), "Gammelby")
+        << "read through its bytes";
+
+    frame.OpenFile(latin1.c_str());
+    ASSERT_TRUE(waitForWorker(frame));
+    EXPECT_EQ(rowNames(frame), std::vector<std::string>{"latin1_\xC3\xA5\xC3\xA4\xC3\xB6.jpg"});
+    EXPECT_EQ(windowText(frame), "Kavel - " + root + "/latin1_\xC3\xA5\xC3\xA4\xC3\xB6.jpg");
+}
+
 TEST_F(OpenFolderTest, AFolderThatCannotBeReadGivesAnEmptyTitledWindow)
 {
     CMainFrame& frame = start();
@@ -289,6 +342,58 @@ TEST_F(OpenFileTest, AFileIsListedAloneAndReadOnceBeforeItsWindowOpens)
         openedRecords.clear();
         loads.clear();
     }
+}
+
+TEST_F(OpenFileTest, TheChooserOffersPicturesAndDocumentsAndRefusesAMissingName)
+{
+    for (const char* name : {"x.JPG", "y.tif", "z.Pdf", "notes.txt"})
+        testsupport::writeText(dir / name, "x");
+    fs::create_directories(dir / "open");
+    testsupport::writeText(dir / "open" / "kept.jpg", "x");
+    CMainFrame& frame = start();
+    frame.OpenFolder((dir / "open").string().c_str());
+    ASSERT_TRUE(waitForWorker(frame));
+    frame.OpenFolder(dir.path().string().c_str());
+    ASSERT_TRUE(waitForWorker(frame));
+    const std::vector<std::string> before = rowNames(frame);
+
+    std::vector<std::string> types, listed;
+    std::string shownFolder, refusal;
+    bool stayedOpen = false;
+    driver.display().answerModal(0, "Open", [&](HWND dialog) {
+        HWND typeBox = ::GetDlgItem(dialog, cmb1);
+        for (LRESULT i = 0; i < ::SendMessageA(typeBox, CB_GETCOUNT, 0, 0); ++i) {
+            char text[256] = {};
+            ::SendMessageA(typeBox, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            types.push_back(text);
+        }
+        HWND list = ::GetDlgItem(dialog, lst1);
+        for (LRESULT i = 0; i < ::SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+            char text[256] = {};
+            ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            listed.push_back(text);
+        }
+        shownFolder = windowText(::GetDlgItem(dialog, stc4));
+        driver.display().answerModal(0, "Open", [&](HWND box) {
+            refusal = windowText(::GetDlgItem(box, 0xFFFF));
+            driver.key(VK_RETURN);
+        });
+        ::SetDlgItemTextA(dialog, edt1, "x.jgp");
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+            reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+        driver.pump();
+        stayedOpen = ::IsWindow(dialog) && ::IsWindowVisible(dialog);
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    command(frame, ID_FILE_OPEN_FILE);
+    EXPECT_EQ(types, (std::vector<std::string>{"Pictures and documents", "All files"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"../", "open/", "x.JPG", "y.tif", "z.Pdf"}))
+        << "any letter case";
+    EXPECT_EQ(shownFolder, dir.path().string()) << "it starts in the open folder";
+    EXPECT_NE(refusal.find("x.jgp"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("File not found"), std::string::npos) << refusal;
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(rowNames(frame), before) << "the window stays as it was";
 }
 
 TEST_F(OpenFileTest, AFileOfNoListedTypeLeavesAnEmptyWindowTitledWithIt)

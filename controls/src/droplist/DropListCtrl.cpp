@@ -1,5 +1,7 @@
 #include "controls/DropListCtrl.h"
 
+#include <string>
+
 const UINT WM_LINKDROPPED_231 = ::RegisterWindowMessageA("WM_LINKDROPPED_231");
 
 IMPLEMENT_DYNAMIC(CDropListCtrl, CListCtrl)
@@ -25,10 +27,13 @@ void CDropListCtrl::OnDropFiles(HDROP drop)
 {
     if (!drop)
         return;
-    char path[MAX_PATH] = {};
     const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    // Only the first path counts; a link goes to one target.
-    if (count > 0 && ::DragQueryFileA(drop, 0, path, sizeof path) > 0 && m_hWnd) {
+    // Only the first path counts; a link goes to one target. It is read whole, however long:
+    // a cut path would link another file or none.
+    const UINT length = count > 0 ? ::DragQueryFileA(drop, 0, nullptr, 0) : 0;
+    std::string path(length + 1, '\0');
+    if (length > 0 && ::DragQueryFileA(drop, 0, path.data(), length + 1) == length && m_hWnd) {
+        path.resize(length);
         POINT cursor{};
         ::GetCursorPos(&cursor);
         ::ScreenToClient(m_hWnd, &cursor);

@@ -2,10 +2,15 @@
 
 #include "platform/afx/Exceptions.h"
 #include "platform/codepage.h"
+#include "platform/folderitempaths.h"
+#include "platform/portalchooser.h"
 #include "platform/shell.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CFilePathEdit, CEdit)
 
@@ -42,17 +47,24 @@ bool isComplete(const CString& entry)
 
 CString fullPath(const CString& path)
 {
-    char full[MAX_PATH] = {};
+    char full[PATH_MAX] = {};
     return ::_fullpath(full, path, sizeof full) ? CString(full) : path;
 }
 
-// The folder part of a path (with its final "/") and the name with its extension.
+// The folder part of a path (with its final "/") and the name with its extension, whole
+// however long they are.
 void splitPath(const CString& path, CString& folder, CString& name)
 {
-    char dir[_MAX_DIR] = {}, fname[_MAX_FNAME] = {}, ext[_MAX_EXT] = {};
-    ::_splitpath(path, nullptr, dir, fname, ext);
-    folder = dir;
-    name = CString(fname) + ext;
+    const std::string text = path.GetString();
+    const size_t cut = text.find_last_of("/\\");
+    folder = cut == std::string::npos ? "" : text.substr(0, cut + 1).c_str();
+    name = cut == std::string::npos ? text.c_str() : text.substr(cut + 1).c_str();
+}
+
+// The file dialog's filter text, for the desktop's chooser.
+std::vector<platform::controls::PortalFilter> filtersOf(const OPENFILENAME& ofn)
+{
+    return platform::controls::portalFilters(ofn.lpstrFilter);
 }
 
 // Cuts a path back to the nearest folder that exists, ending with "/"; empty when none.
@@ -329,9 +341,9 @@ bool CFilePathEdit::ResolveShortcut(CString& path)
         if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
             const std::u16string wide
                 = platform::Utf8ToUtf16(path.GetString(), false).value_or(std::u16string());
-            char target[MAX_PATH] = {};
+            char target[PATH_MAX] = {};
             if (SUCCEEDED(file->Load(wide.c_str(), STGM_READ))
-                && SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0)) && *target) {
+                && SUCCEEDED(link->GetPath(target, PATH_MAX, nullptr, 0)) && *target) {
                 path = target;
                 resolved = true;
             }
@@ -389,10 +401,34 @@ bool CFilePathEdit::BrowseForFolder()
 {
     bool replaced = false;
     m_browseInfo->hwndOwner = m_hWnd;
+    // The desktop's own chooser where a portal offers it, in the folder the box names.
+    platform::controls::PortalRequest request;
+    request.owner = m_hWnd;
+    request.folder = true;
+    if (POSITION position = GetStartPosition())
+        request.startFolder = trimToExistingFolder(GetNextPath(position)).GetString();
+    std::string picked;
+    const auto answer = platform::controls::chooseThroughPortal(request, picked);
+    if (answer != platform::controls::PortalAnswer::Unavailable) {
+        CString text(picked.c_str());
+        if (answer == platform::controls::PortalAnswer::Chosen && (GetFlags() & FILEPATH_FOLDER_SLASH)
+            && text[text.GetLength() - 1] != '/')
+            text += '/';
+        if (answer == platform::controls::PortalAnswer::Chosen
+            && notify(FILEPATH_NOTIFY_BROWSED, text) == 0) {
+            SetWindowText(text);
+            replaced = true;
+        } else if (answer == platform::controls::PortalAnswer::Cancelled) {
+            notify(FILEPATH_NOTIFY_BROWSED, nullptr);
+        }
+        if (m_hWnd)
+            SetFocus();
+        return replaced;
+    }
     if (PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderA(m_browseInfo.get())) {
-        char path[MAX_PATH] = {};
-        if (::SHGetPathFromIDListA(chosen, path)) {
-            CString text(path);
+        std::string path(PATH_MAX, '\0');
+        if (::SHGetPathFromIDListEx(chosen, path.data(), static_cast<DWORD>(path.size()), 0)) {
+            CString text(path.c_str());
             if ((GetFlags() & FILEPATH_FOLDER_SLASH) && (text.IsEmpty() || text[text.GetLength() - 1] != '/'))
                 text += '/';
             if (notify(FILEPATH_NOTIFY_BROWSED, text) == 0) {
@@ -420,9 +456,7 @@ bool CFilePathEdit::BrowseForFile()
     if (!ofn.lpstrInitialDir || !*ofn.lpstrInitialDir) {
         POSITION position = GetStartPosition();
         if (position) {
-            CString path = GetNextPath(position);
-            if (path.GetLength() > static_cast<int>(MAX_PATH) - 1)
-                path = path.Left(static_cast<int>(MAX_PATH) - 1);
+            const CString path = GetNextPath(position);
             CString folder, name;
             splitPath(path, folder, name);
             const DWORD attributes = ::GetFileAttributes(path);
@@ -440,6 +474,29 @@ bool CFilePathEdit::BrowseForFile()
         }
     }
     bool replaced = false;
+    // The desktop's own chooser where a portal offers it, for one file to open.
+    if ((GetFlags() & FILEPATH_OPEN) && !(GetFlags() & FILEPATH_MULTISELECT)) {
+        platform::controls::PortalRequest request;
+        request.owner = m_hWnd;
+        request.startFolder = ofn.lpstrInitialDir ? ofn.lpstrInitialDir : "";
+        request.filters = filtersOf(ofn);
+        std::string picked;
+        const auto answer = platform::controls::chooseThroughPortal(request, picked);
+        if (answer != platform::controls::PortalAnswer::Unavailable) {
+            if (answer == platform::controls::PortalAnswer::Chosen
+                && notify(FILEPATH_NOTIFY_BROWSED, CString(picked.c_str())) == 0) {
+                SetWindowText(picked.c_str());
+                replaced = true;
+            } else if (answer == platform::controls::PortalAnswer::Cancelled) {
+                notify(FILEPATH_NOTIFY_BROWSED, nullptr);
+            }
+            if (derived)
+                ofn.lpstrInitialDir = nullptr;
+            if (m_hWnd)
+                SetFocus();
+            return replaced;
+        }
+    }
     if (m_fileDialog->DoModal() == IDOK) {
         CString text;
         POSITION position = m_fileDialog->GetStartPosition();
@@ -478,10 +535,12 @@ void CFilePathEdit::onDropFiles(HDROP drop)
     CString text;
     int folderLength = 0;
     for (UINT i = 0; i < count; ++i) {
-        char buffer[MAX_PATH] = {};
-        if (::DragQueryFileA(drop, i, buffer, sizeof buffer) == 0)
+        // Each path whole, however long.
+        const UINT length = ::DragQueryFileA(drop, i, nullptr, 0);
+        std::string buffer(length + 1, '\0');
+        if (length == 0 || ::DragQueryFileA(drop, i, buffer.data(), length + 1) != length)
             continue;
-        CString path(buffer);
+        CString path(buffer.c_str());
         if (resolvesShortcuts() && isShortcut(path))
             ResolveShortcut(path);
         if (text.IsEmpty()) {

@@ -1,6 +1,7 @@
 #include "platform/findfile.h"
 
 #include "platform/HandleTable.h"
+#include "platform/casefold.h"
 #include "platform/filefacts.h"
 
 #include <algorithm>
@@ -69,26 +70,33 @@ namespace platform {
 
 bool matchesWildcard(const char* pattern, const char* name)
 {
-    // Iterative wildcard match with one backtrack point for the last "*".
-    const char* star = nullptr;
-    const char* resume = nullptr;
-    while (*name) {
-        if (*pattern == '*') {
-            star = pattern++;
-            resume = name;
-        } else if (*pattern == '?' || (*pattern && lower(*pattern) == lower(*name))) {
-            ++pattern;
-            ++name;
-        } else if (star) {
-            pattern = star + 1;
-            name = ++resume;
+    if (pattern[0] == '*' && pattern[1] == '\0')
+        return true;
+    // Compared character by character with case folded in every script, so that "\xC3\xA5*"
+    // finds "\xC3\x85ker" as "a*" finds "Aker". Iterative, with one backtrack point for the last "*".
+    const std::u32string wanted = FoldedCodePoints(pattern);
+    const std::u32string have = FoldedCodePoints(name);
+    size_t p = 0;
+    size_t n = 0;
+    size_t star = std::u32string::npos;
+    size_t resume = 0;
+    while (n < have.size()) {
+        if (p < wanted.size() && wanted[p] == U'*') {
+            star = p++;
+            resume = n;
+        } else if (p < wanted.size() && (wanted[p] == U'?' || wanted[p] == have[n])) {
+            ++p;
+            ++n;
+        } else if (star != std::u32string::npos) {
+            p = star + 1;
+            n = ++resume;
         } else {
             return false;
         }
     }
-    while (*pattern == '*')
-        ++pattern;
-    return *pattern == '\0';
+    while (p < wanted.size() && wanted[p] == U'*')
+        ++p;
+    return p == wanted.size();
 }
 
 } // namespace platform

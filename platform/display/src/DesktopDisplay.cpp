@@ -2,9 +2,11 @@
 
 #include "DesktopClipboard.h"
 #include "DesktopCursors.h"
+#include "DesktopWindowName.h"
 #include "DesktopWindows.h"
 #include "DesktopXErrors.h"
 #include "SdlKeys.h"
+#include "platform/desktopwindowname.h"
 #include "platform/gdi_surface.h"
 #include "platform/user.h"
 
@@ -102,10 +104,13 @@ DesktopDisplay::DesktopDisplay()
     gdi::setSystemMetric(SM_YVIRTUALSCREEN, 0);
     gdi::setSystemMetric(SM_CXVIRTUALSCREEN, bounds.w);
     gdi::setSystemMetric(SM_CYVIRTUALSCREEN, bounds.h);
+    // Dialogs that other programs show for us (the portal's file chooser) name our windows.
+    user::setDesktopWindowNamer([this](HWND window) { return desktopWindowName(window); });
 }
 
 DesktopDisplay::~DesktopDisplay()
 {
+    user::setDesktopWindowNamer(nullptr);
     m_state.reset(); // the desktop windows and cursors go before the connection
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(0) == 0)
@@ -327,6 +332,11 @@ void DesktopDisplay::State::handle(const SDL_Event& e)
     default:
         break; // the wake-up event only ends the wait
     }
+}
+
+std::string DesktopDisplay::desktopWindowName(HWND window) const
+{
+    return nameOfDesktopWindow(m_state->windows.desktopWindowOf(window));
 }
 
 } // namespace platform::display

@@ -4,9 +4,13 @@
 
 #include "platform/user.h"
 
-#include <cstddef>
+#include <string>
 
-// Lets the user choose a file-system folder, starting at `start` (the current folder when it
-// is empty). True with the chosen path in `out` (cut to `size` - 1 bytes); false when the
-// user cancels, the item has no path, or `out` is missing or smaller than 260 bytes.
-bool BrowseForFolder(HWND owner, const char* start, char* out, size_t size);
+// Lets the user choose a file-system folder, starting at `start` when it names a folder,
+// else at the folder chosen last, else at home. True with the chosen path, whole, in
+// `chosen`; false when the user cancels or the choice has no path.
+bool BrowseForFolder(HWND owner, const std::string& start, std::string& chosen);
+
+// Where a chooser opened with `start` begins: `start` when it names a folder, else the
+// folder chosen last in this process, else home, else the root.
+std::string ChooserStartFolder(const std::string& start);

@@ -89,6 +89,9 @@ public:
     void KeepRowInSight(const RECT& cell, POINT& point, TooltipToolInfo& tool);
 
     int m_nFrameNumber = 0;
+    // The folder last opened in this window, or the folder of the file last opened: where
+    // the choosers start.
+    std::string m_openedFolder;
     LoaderBlock m_loader;
     // The list's HTML tooltip; it sees every message of the window before translation.
     CHtmlToolTip m_wndToolTip;

@@ -14,6 +14,7 @@
 #include "platform/standardcontrols.h"
 #include "platform/userresources.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -69,7 +70,7 @@ std::string absolute(const std::string& folder, const std::string& name)
     std::string path = !name.empty() && (name[0] == '/' || name[0] == '\\') ? name
         : folder == "/"                                                     ? "/" + name
                                                                             : folder + "/" + name;
-    char full[4 * MAX_PATH];
+    char full[PATH_MAX];
     if (!_fullpath(full, path.c_str(), sizeof full))
         return path;
     path = full;
@@ -351,7 +352,7 @@ INT_PTR fileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 std::string startFolder(const OPENFILENAMEA& request, std::string& initialName)
 {
     const std::string given = request.lpstrFile ? request.lpstrFile : "";
-    char here[4 * MAX_PATH];
+    char here[PATH_MAX];
     const std::string current = ::getcwd(here, sizeof here) ? here : "/";
     if (!given.empty()) {
         const std::string path = absolute(current, given);

@@ -2,6 +2,10 @@
 
 #include "platform/findfile.h"
 
+#include <climits>
+#include <cstdlib>
+#include <map>
+
 namespace platform::controls {
 
 namespace {
@@ -49,18 +53,53 @@ std::vector<std::string> subfoldersOf(const std::string& folder)
 
 std::vector<FolderRow> folderRows(const std::string& home, const std::string& chosen)
 {
+    std::vector<FolderPlace> places;
+    if (!home.empty() && home != "/")
+        places.push_back(FolderPlace{home, home});
+    places.push_back(FolderPlace{"/", "/"});
+    return folderRows(places, chosen);
+}
+
+std::vector<FolderRow> folderRows(const std::vector<FolderPlace>& places, const std::string& chosen)
+{
+    // The choice opens under the nearest place that holds it; the root holds every choice.
+    size_t opened = places.size();
+    for (size_t i = 0; i < places.size(); ++i)
+        if (isWithin(chosen, places[i].path)
+            && (opened == places.size() || places[i].path.size() > places[opened].path.size()))
+            opened = i;
     std::vector<FolderRow> rows;
-    // The home folder's tree opens when the choice lies in it; otherwise the root's does.
-    const bool inHome = !home.empty() && home != "/" && isWithin(chosen, home);
-    if (!home.empty() && home != "/") {
-        rows.push_back(FolderRow{home, home, 0});
-        if (inHome)
-            addBelow(rows, home, chosen, 1);
+    for (size_t i = 0; i < places.size(); ++i) {
+        rows.push_back(FolderRow{places[i].path, places[i].label, 0});
+        if (i == opened)
+            addBelow(rows, places[i].path, chosen, 1);
     }
-    rows.push_back(FolderRow{"/", "/", 0});
-    if (!inHome)
-        addBelow(rows, "/", chosen, 1);
     return rows;
+}
+
+std::string withoutCycles(const std::string& path)
+{
+    if (path.empty() || path[0] != '/')
+        return path;
+    std::map<std::string, std::string> passed; // real folder -> the first prefix that reached it
+    std::string prefix = "/";
+    size_t at = 1;
+    while (true) {
+        char* real = ::realpath(prefix.c_str(), nullptr);
+        if (real) {
+            const std::string key = real;
+            std::free(real);
+            const auto [place, fresh] = passed.emplace(key, prefix);
+            if (!fresh)
+                return place->second;
+        }
+        if (at >= path.size())
+            return prefix;
+        const size_t end = std::min(path.find('/', at), path.size());
+        if (end > at)
+            prefix = (prefix == "/" ? "" : prefix) + "/" + path.substr(at, end - at);
+        at = end + 1;
+    }
 }
 
 } // namespace platform::controls

@@ -3,6 +3,7 @@
 // allocator, so that callers free them through SHGetMalloc or ILFree as on the desktop.
 
 #include "platform/commondialogs.h"
+#include "platform/folderitempaths.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -75,9 +76,9 @@ void ILFree(PIDLIST_ABSOLUTE list)
     std::free(list);
 }
 
-BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE list, LPSTR path)
+BOOL SHGetPathFromIDListEx(PCIDLIST_ABSOLUTE list, LPSTR path, DWORD size, int)
 {
-    if (!path)
+    if (!path || size == 0)
         return FALSE;
     *path = '\0';
     if (!list)
@@ -88,8 +89,13 @@ BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE list, LPSTR path)
         return FALSE; // the empty list: the desktop itself, which is no folder
     const auto* text = reinterpret_cast<const char*>(bytes + kCountSize);
     const size_t length = strnlen(text, itemSize - kCountSize);
-    if (length == itemSize - kCountSize || length >= MAX_PATH)
+    if (length == itemSize - kCountSize || length >= size)
         return FALSE;
     std::memcpy(path, text, length + 1);
     return TRUE;
+}
+
+BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE list, LPSTR path)
+{
+    return SHGetPathFromIDListEx(list, path, MAX_PATH, 0);
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace platform::display {
 
@@ -29,6 +30,10 @@ public:
     bool idle(uint64_t deadline) override;
     void wake() override;
     bool deliversText() const override { return true; }
+
+    // How the desktop names the top-level window `window` to other programs ("x11:<id>"); empty
+    // where it has none to give.
+    std::string desktopWindowName(HWND window) const;
 
     // Sends what changed to the desktop now; answers how many pixels were sent.
     size_t present();

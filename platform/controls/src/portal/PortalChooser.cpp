@@ -1,0 +1,305 @@
+// The desktop portal's file chooser over the session bus. The exchange runs on a thread of its
+// own, so that the program's windows keep painting while the user chooses: the call asks for
+// the chooser and names a request object, whose Response signal brings the choice.
+
+#include "platform/portalchooser.h"
+
+#include "platform/desktopwindowname.h"
+#include "platform/user.h"
+#include "platform/userresources.h"
+
+#include <systemd/sd-bus.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace platform::controls {
+
+namespace {
+
+constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalObject = "/org/freedesktop/portal/desktop";
+constexpr const char* kChooser = "org.freedesktop.portal.FileChooser";
+constexpr const char* kRequest = "org.freedesktop.portal.Request";
+constexpr uint64_t kWaitStep = 200'000; // µs between looks at the bus while the user chooses
+
+enum : uint32_t { kResponseChosen = 0, kResponseCancelled = 1 };
+
+struct Exchange {
+    std::atomic<bool> done{false};
+    bool responded = false;
+    uint32_t response = 2;
+    std::string chosen;
+    PortalAnswer answer = PortalAnswer::Unavailable;
+};
+
+struct BusCloser {
+    void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
+};
+struct MessageUnref {
+    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+};
+struct SlotUnref {
+    void operator()(sd_bus_slot* slot) const { sd_bus_slot_unref(slot); }
+};
+using Bus = std::unique_ptr<sd_bus, BusCloser>;
+using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
+using Slot = std::unique_ptr<sd_bus_slot, SlotUnref>;
+
+int readUris(sd_bus_message* message, std::string& first)
+{
+    int r = sd_bus_message_enter_container(message, 'v', "as");
+    if (r < 0)
+        return r;
+    if ((r = sd_bus_message_enter_container(message, 'a', "s")) < 0)
+        return r;
+    const char* uri = nullptr;
+    while ((r = sd_bus_message_read_basic(message, 's', &uri)) > 0)
+        if (first.empty())
+            first = uri;
+    if (r < 0)
+        return r;
+    if ((r = sd_bus_message_exit_container(message)) < 0)
+        return r;
+    return sd_bus_message_exit_container(message);
+}
+
+int onResponse(sd_bus_message* message, void* data, sd_bus_error*)
+{
+    auto& exchange = *static_cast<Exchange*>(data);
+    exchange.responded = true;
+    if (sd_bus_message_read(message, "u", &exchange.response) < 0)
+        return 0;
+    if (exchange.response != kResponseChosen || sd_bus_message_enter_container(message, 'a', "{sv}") < 0)
+        return 0;
+    while (sd_bus_message_enter_container(message, 'e', "sv") > 0) {
+        const char* key = nullptr;
+        if (sd_bus_message_read_basic(message, 's', &key) < 0)
+            return 0;
+        std::string uri;
+        if (std::strcmp(key, "uris") == 0 ? readUris(message, uri) < 0
+                                          : sd_bus_message_skip(message, "v") < 0)
+            return 0;
+        if (!uri.empty())
+            exchange.chosen = pathFromFileAddress(uri);
+        if (sd_bus_message_exit_container(message) < 0)
+            return 0;
+    }
+    return 0;
+}
+
+// "*.jpg" as "*.[jJ][pP][gG]": the portal's patterns heed letter case, the program's do not.
+std::string anyCase(const std::string& pattern)
+{
+    std::string out;
+    for (char c : pattern) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter) {
+            out += c;
+            continue;
+        }
+        const char lower = static_cast<char>(c | 0x20);
+        out += std::string("[") + lower + static_cast<char>(lower - 0x20) + "]";
+    }
+    return out;
+}
+
+int appendFilter(sd_bus_message* m, const PortalFilter& filter)
+{
+    int r = sd_bus_message_open_container(m, 'r', "sa(us)");
+    if (r >= 0)
+        r = sd_bus_message_append_basic(m, 's', filter.name.c_str());
+    if (r >= 0)
+        r = sd_bus_message_open_container(m, 'a', "(us)");
+    for (const std::string& pattern : filter.patterns)
+        if (r >= 0)
+            r = sd_bus_message_append(m, "(us)", 0u, anyCase(pattern).c_str());
+    if (r >= 0)
+        r = sd_bus_message_close_container(m);
+    if (r >= 0)
+        r = sd_bus_message_close_container(m);
+    return r;
+}
+
+// One entry of the options dictionary; `value` appends the variant's contents.
+template <typename Append>
+int appendOption(sd_bus_message* m, const char* key, const char* type, Append value)
+{
+    int r = sd_bus_message_open_container(m, 'e', "sv");
+    if (r >= 0)
+        r = sd_bus_message_append_basic(m, 's', key);
+    if (r >= 0)
+        r = sd_bus_message_open_container(m, 'v', type);
+    if (r >= 0)
+        r = value();
+    if (r >= 0)
+        r = sd_bus_message_close_container(m);
+    if (r >= 0)
+        r = sd_bus_message_close_container(m);
+    return r;
+}
+
+int appendOptions(sd_bus_message* m, const PortalRequest& request, const std::string& token)
+{
+    int r = sd_bus_message_open_container(m, 'a', "{sv}");
+    if (r >= 0)
+        r = appendOption(
+            m, "handle_token", "s", [&] { return sd_bus_message_append_basic(m, 's', token.c_str()); });
+    const int yes = 1;
+    if (r >= 0)
+        r = appendOption(m, "modal", "b", [&] { return sd_bus_message_append_basic(m, 'b', &yes); });
+    const int folder = request.folder ? 1 : 0;
+    if (r >= 0)
+        r = appendOption(m, "directory", "b", [&] { return sd_bus_message_append_basic(m, 'b', &folder); });
+    if (r >= 0 && !request.startFolder.empty())
+        r = appendOption(m, "current_folder", "ay", [&] {
+            // The folder's bytes with their terminating zero, as the portal wants them.
+            return sd_bus_message_append_array(
+                m, 'y', request.startFolder.c_str(), request.startFolder.size() + 1);
+        });
+    if (r >= 0 && !request.folder && !request.filters.empty()) {
+        r = appendOption(m, "filters", "a(sa(us))", [&] {
+            int s = sd_bus_message_open_container(m, 'a', "(sa(us))");
+            for (const PortalFilter& filter : request.filters)
+                if (s >= 0)
+                    s = appendFilter(m, filter);
+            return s >= 0 ? sd_bus_message_close_container(m) : s;
+        });
+        if (r >= 0)
+            r = appendOption(
+                m, "current_filter", "(sa(us))", [&] { return appendFilter(m, request.filters.front()); });
+    }
+    return r >= 0 ? sd_bus_message_close_container(m) : r;
+}
+
+// The object path of the request a call with `token` makes: the caller's unique bus name
+// without its ":" and with "_" for ".", then the token.
+std::string requestPath(sd_bus* bus, const std::string& token)
+{
+    const char* unique = nullptr;
+    if (sd_bus_get_unique_name(bus, &unique) < 0 || !unique)
+        return {};
+    std::string sender = unique[0] == ':' ? unique + 1 : unique;
+    for (char& c : sender)
+        if (c == '.')
+            c = '_';
+    return std::string(kPortalObject) + "/request/" + sender + "/" + token;
+}
+
+void exchangeWithPortal(
+    const PortalRequest& request, const std::string& parent, const std::string& title, Exchange& exchange)
+{
+    sd_bus* opened = nullptr;
+    if (sd_bus_open_user(&opened) < 0)
+        return;
+    Bus bus(opened);
+    static std::atomic<unsigned> counter{0};
+    const std::string token = "kavel" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    const std::string path = requestPath(bus.get(), token);
+    sd_bus_slot* slot = nullptr;
+    if (path.empty()
+        || sd_bus_match_signal(
+               bus.get(), &slot, nullptr, path.c_str(), kRequest, "Response", onResponse, &exchange)
+            < 0)
+        return;
+    Slot response(slot);
+
+    sd_bus_message* made = nullptr;
+    if (sd_bus_message_new_method_call(bus.get(), &made, kPortal, kPortalObject, kChooser, "OpenFile") < 0)
+        return;
+    Message call(made);
+    if (sd_bus_message_append(call.get(), "ss", parent.c_str(), title.c_str()) < 0
+        || appendOptions(call.get(), request, token) < 0)
+        return;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* answered = nullptr;
+    const int r = sd_bus_call(bus.get(), call.get(), 0, &error, &answered);
+    sd_bus_error_free(&error);
+    if (r < 0)
+        return; // no portal, or none with a file chooser
+    Message reply(answered);
+    const char* handle = nullptr;
+    if (sd_bus_message_read(reply.get(), "o", &handle) >= 0 && handle && path != handle) {
+        // An older portal names the request its own way: listen there instead.
+        sd_bus_slot* moved = nullptr;
+        if (sd_bus_match_signal(
+                bus.get(), &moved, nullptr, handle, kRequest, "Response", onResponse, &exchange)
+            < 0)
+            return;
+        response.reset(moved);
+    }
+    while (!exchange.responded) {
+        const int processed = sd_bus_process(bus.get(), nullptr);
+        if (processed < 0)
+            return; // the bus went away
+        if (processed == 0 && sd_bus_wait(bus.get(), kWaitStep) < 0)
+            return;
+    }
+    if (exchange.response == kResponseCancelled)
+        exchange.answer = PortalAnswer::Cancelled;
+    else if (exchange.response == kResponseChosen && !exchange.chosen.empty())
+        exchange.answer = PortalAnswer::Chosen;
+    // Any other ending (the portal could not show its chooser) leaves the built-in one to do it.
+}
+
+std::string defaultTitle(bool folder)
+{
+    const bool swedish = platform::user::interfaceLanguage() == platform::user::Language::Swedish;
+    if (folder)
+        return swedish ? "V\xC3\xA4lj mapp" : "Browse for Folder";
+    return swedish ? "\xC3\x96ppna" : "Open";
+}
+
+} // namespace
+
+PortalAnswer chooseThroughPortal(const PortalRequest& request, std::string& chosen)
+{
+    HWND owner = request.owner ? GetAncestor(request.owner, GA_ROOT) : nullptr;
+    const std::optional<std::string> parent = platform::user::desktopWindowName(owner);
+    if (!parent)
+        return PortalAnswer::Unavailable; // no desktop: tests and headless runs
+    const std::string title = request.title.empty() ? defaultTitle(request.folder) : request.title;
+
+    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    if (ownerWasEnabled)
+        EnableWindow(owner, FALSE);
+    auto exchange = std::make_shared<Exchange>();
+    const DWORD uiThread = GetCurrentThreadId();
+    std::thread worker([exchange, request, parent = *parent, title, uiThread] {
+        exchangeWithPortal(request, parent, title, *exchange);
+        exchange->done.store(true);
+        PostThreadMessageA(uiThread, WM_NULL, 0, 0);
+    });
+    // The program's windows keep painting while the portal's chooser is up.
+    bool quit = false;
+    WPARAM quitCode = 0;
+    while (!exchange->done.load()) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+                quitCode = message.wParam;
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        if (!exchange->done.load())
+            WaitMessage();
+    }
+    worker.join();
+    if (quit)
+        PostQuitMessage(static_cast<int>(quitCode));
+    if (ownerWasEnabled) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
+    }
+    if (exchange->answer == PortalAnswer::Chosen)
+        chosen = exchange->chosen;
+    return exchange->answer;
+}
+
+} // namespace platform::controls

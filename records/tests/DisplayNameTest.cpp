@@ -1,0 +1,11 @@
+#include "records/DisplayName.h"
+
+#include <gtest/gtest.h>
+
+TEST(DisplayName, NamesThatAreNotUtf8AreShownAsWindows1252)
+{
+    EXPECT_EQ(DisplayName("latin1_\xE5\xE4\xF6.jpg"), "latin1_\xC3\xA5\xC3\xA4\xC3\xB6.jpg");
+    EXPECT_EQ(DisplayName("/arkiv/\x80r.jpg"), "/arkiv/\xE2\x82\xACr.jpg"); // the euro sign of 0x80
+    EXPECT_EQ(DisplayName("\xC3\x85ker.jpg"), "\xC3\x85ker.jpg") << "UTF-8 stays as it is";
+    EXPECT_EQ(DisplayName(""), "");
+}
