@@ -84,13 +84,21 @@ double processorSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// The program's resources and registry, in place before the application object is made: the
+// window system reads its resource script at the first look-up, once.
+struct Setting {
+    Setting()
+    {
+        setenv("KAVEL_REGISTRY_FILE", "/tmp/kavel_bench_record_window_registry", 1);
+        kavel::resources::registerProgramResources();
+    }
+};
+
 class Program {
 public:
     Program()
         : m_driver(1600, 1000)
     {
-        setenv("KAVEL_REGISTRY_FILE", "/tmp/kavel_bench_record_window_registry", 1);
-        kavel::resources::registerProgramResources();
         RegisterRecordEditor();
         const char* arguments[] = {"bench_record_window"};
         m_app.SetCommandLine(1, arguments);
@@ -103,6 +111,7 @@ public:
     CMainFrame* frame = nullptr;
 
 private:
+    Setting m_setting;
     platform::display::TestDriver m_driver;
     CKavelApp m_app;
 };
@@ -140,7 +149,7 @@ void RecordWindow(benchmark::State& state)
         program.pump();
         CImageProperty* window = FindRecordWindow(files.front().string());
         if (!window)
-            throw std::runtime_error("no record window");
+            throw std::runtime_error("no record window over " + files.front().string());
         makeEveryPage(*window, program);
         state.counters["open_s"] = std::chrono::duration<double>(Clock::now() - wall).count();
         state.counters["open_cpu_s"] = processorSeconds() - processor;
