@@ -185,28 +185,46 @@ void CBitmapCtrl::LoadImage()
         SetBitmap(nullptr);
         return;
     }
-    CPicture picture(0);
+    CRecordPicture& source = m_pPictureSource ? *m_pPictureSource : m_ownPicture;
+    if (!m_pPictureSource)
+        m_ownPicture.Reset(m_pImageData);
+    // The full size first, which the zoom applies to.
+    CPicture* shared = source.Get(*m_pImageData, 1, 1);
     // A picture the decoder refuses (damaged, unknown, or beyond the pixel cap) shows grey.
-    if (!LoadPictureFile(picture, m_pImageData->m_path.c_str()) || !picture.IsValid()) {
+    if (!shared) {
         SetBitmap(nullptr);
         return;
     }
     m_bDecoded = true;
-    const double width = std::trunc(static_cast<double>(picture.GetWidth()) * m_dZoom);
-    const double height = std::trunc(static_cast<double>(picture.GetHeight()) * m_dZoom);
+    const double width = std::trunc(static_cast<double>(source.FullSize().cx) * m_dZoom);
+    const double height = std::trunc(static_cast<double>(source.FullSize().cy) * m_dZoom);
     // An enlargement is held to the decoder's own cap; beyond it the canvas stays grey.
     if (width < 1 || height < 1 || width * height > static_cast<double>(kMaxDecodedPixels)) {
         SetBitmap(nullptr);
         return;
     }
-    if (m_dZoom < 1)
-        picture.Thumbnail(static_cast<LONG>(width), static_cast<LONG>(height), kWhite);
-    else if (m_dZoom > 1)
-        picture.Resample(static_cast<LONG>(width), static_cast<LONG>(height), 1);
+    const LONG shownWidth = static_cast<LONG>(width);
+    const LONG shownHeight = static_cast<LONG>(height);
+    shared = source.Get(*m_pImageData, shownWidth, shownHeight);
+    if (!shared) {
+        SetBitmap(nullptr);
+        return;
+    }
+    CPicture picture(0);
+    const CPicture* shown = shared;
+    const LONG sharedWidth = static_cast<LONG>(shared->GetWidth());
+    const LONG sharedHeight = static_cast<LONG>(shared->GetHeight());
+    if (sharedWidth > shownWidth || sharedHeight > shownHeight) {
+        shared->Thumbnail(shownWidth, shownHeight, kWhite, &picture);
+        shown = &picture;
+    } else if (sharedWidth < shownWidth || sharedHeight < shownHeight) {
+        shared->Resample(shownWidth, shownHeight, 1, &picture);
+        shown = &picture;
+    }
     HBITMAP bitmap = nullptr;
     if (GetSafeHwnd()) {
         CDC* dc = GetDC();
-        bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
+        bitmap = shown->MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
         if (dc)
             ReleaseDC(dc);
     }

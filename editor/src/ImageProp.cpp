@@ -9,6 +9,10 @@ CImageProp::CImageProp()
     AddPage(&m_page2);
     AddPage(&m_page3);
     AddPage(&m_page4);
+    m_page1.m_pPicture = &m_picture;
+    m_page2.m_pPicture = &m_picture;
+    for (CRegionPage* page : regionPages())
+        page->m_canvas.SetPictureSource(&m_picture);
 }
 
 BOOL CImageProp::OnInitDialog()
@@ -21,6 +25,7 @@ BOOL CImageProp::OnInitDialog()
 int CImageProp::LoadPages(CImageData* record)
 {
     m_pImageData = record;
+    m_picture.Reset(record);
     if (record) {
         m_page1.m_pImageData = record;
         m_page2.m_pRecord = record;

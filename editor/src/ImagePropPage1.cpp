@@ -4,10 +4,13 @@
 #include "editor/EditorMessages.h"
 #include "editor/ImageProp.h"
 #include "editor/KeywordDlg.h"
+#include "editor/RecordPicture.h"
 #include "editor/RecordThumbnail.h"
+#include "editor/WholeNumber.h"
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
+#include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
 #include "shell/SplashWnd.h"
 #include "shell/StringResources.h"
@@ -61,11 +64,26 @@ struct KindRow {
     UINT text;
     int kind;
 };
+constexpr int kNoCoordinate = 1;
+constexpr int kLatitudeLongitude = 3;
 constexpr std::array<KindRow, 4> kKinds = {{
-    {IDS_COORDINATE_NONE, 1},
+    {IDS_COORDINATE_NONE, kNoCoordinate},
     {IDS_COORDINATE_RT90, 2},
-    {IDS_COORDINATE_LATLONG, 3},
+    {IDS_COORDINATE_LATLONG, kLatitudeLongitude},
     {IDS_COORDINATE_UTS, 4},
+}};
+
+// The coordinate's four edits with the names the user knows them by.
+struct ValueRow {
+    UINT control;
+    const char* name;
+    CString CImagePropPage1::*text;
+};
+constexpr std::array<ValueRow, 4> kValues = {{
+    {IDC_BASIC_COORDINATE_X, "X", &CImagePropPage1::m_strX},
+    {IDC_BASIC_COORDINATE_Y, "Y", &CImagePropPage1::m_strY},
+    {IDC_BASIC_COORDINATE_Z, "Z", &CImagePropPage1::m_strZ},
+    {IDC_BASIC_COORDINATE_R, "R", &CImagePropPage1::m_strR},
 }};
 
 constexpr const char* kHistorySection = "History_Basic";
@@ -105,6 +123,7 @@ BEGIN_MESSAGE_MAP(CImagePropPage1, CPropertyPage)
 ON_CONTROL_RANGE(CBN_EDITCHANGE, IDC_BASIC_HEADLINE, IDC_BASIC_CLASSIFIED, OnFieldRangeChanged)
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_BASIC_HEADLINE, IDC_BASIC_CLASSIFIED, OnFieldRangeChanged)
 ON_CONTROL_RANGE(EN_CHANGE, IDC_BASIC_COORDINATE_X, IDC_BASIC_COORDINATE_R, OnFieldRangeChanged)
+ON_CBN_SELCHANGE(IDC_BASIC_COORDINATE_KIND, OnCoordinateKindChanged)
 ON_EN_CHANGE(IDC_BASIC_OBJECT_INFORMATION, OnObjectInfoChanged)
 ON_EN_SETFOCUS(IDC_BASIC_OBJECT_INFORMATION, OnObjectInfoSetFocus)
 ON_BN_CLICKED(IDC_BASIC_KEYWORD_ADD, OnAddKeyword)
@@ -203,7 +222,10 @@ int CImagePropPage1::LoadImageData()
     }
     LoadThumbnail();
     FillKeywordList();
-    m_coordinateKind.SetCurSel(0);
+    // A record without a coordinate offers latitude and longitude for a new one.
+    const Coordinate* coordinate = record.m_pCoordinate.get();
+    SelectCoordinateKind(coordinate ? coordinate->m_type : kLatitudeLongitude);
+    m_bKindChosen = false;
     UpdateData(FALSE);
     m_bModified = false;
     m_infoChanged = 0;
@@ -223,7 +245,8 @@ void CImagePropPage1::ShowFileInformation()
 
 void CImagePropPage1::LoadThumbnail()
 {
-    ShowRecordThumbnail(*m_pImageData, m_thumbnail, m_thumbnailBitmap);
+    CRecordPicture alone;
+    ShowRecordThumbnail(*m_pImageData, m_pPicture ? *m_pPicture : alone, m_thumbnail, m_thumbnailBitmap);
 }
 
 void CImagePropPage1::FillKeywordList()
@@ -270,25 +293,70 @@ void CImagePropPage1::SaveHistories()
     m_bLoading = false;
 }
 
+void CImagePropPage1::SelectCoordinateKind(int kind)
+{
+    m_coordinateKind.SetCurSel(-1);
+    for (int i = 0; i < m_coordinateKind.GetCount(); ++i)
+        if (static_cast<int>(m_coordinateKind.GetItemData(i)) == kind)
+            m_coordinateKind.SetCurSel(i);
+}
+
+bool CImagePropPage1::CheckCoordinate()
+{
+    if (!m_hWnd)
+        return true;
+    UpdateData(TRUE);
+    if (RemovesCoordinate())
+        return true; // whatever the fields hold
+    const auto refuse = [this](const ValueRow& row, const std::string& text) {
+        MessageBox(text.c_str(), LoadStringResource(IDS_SAVE), MB_OK | MB_ICONERROR);
+        if (CWnd* field = GetDlgItem(static_cast<int>(row.control))) {
+            GotoDlgCtrl(field);
+            field->SendMessage(EM_SETSEL, 0, -1);
+        }
+        return false;
+    };
+    for (const ValueRow& row : kValues) {
+        const std::string typed = fromControl(this->*row.text);
+        if (!IsBlank(typed) && !ReadWholeNumber(typed))
+            return refuse(row,
+                FormatString(
+                    LoadStringResourceStd(IDS_COORDINATE_WHOLE_NUMBERS).c_str(), row.name, typed.c_str()));
+    }
+    const bool noX = IsBlank(fromControl(m_strX));
+    const bool noY = IsBlank(fromControl(m_strY));
+    if (noX != noY)
+        return refuse(kValues[noX ? 0 : 1], LoadStringResourceStd(IDS_COORDINATE_NEEDS_X_AND_Y));
+    return true;
+}
+
+bool CImagePropPage1::RemovesCoordinate() const
+{
+    const int selected = m_coordinateKind.GetCurSel();
+    return m_bKindChosen && selected >= 0
+        && static_cast<int>(m_coordinateKind.GetItemData(selected)) == kNoCoordinate;
+}
+
 void CImagePropPage1::StoreCoordinate()
 {
-    const int x = std::atoi(m_strX);
-    const int y = std::atoi(m_strY);
-    const int z = std::atoi(m_strZ);
-    const int r = std::atoi(m_strR);
-    // The page never removes a coordinate: X or Y of 0 leaves the record's as it is.
-    if (x == 0 || y == 0)
-        return;
-    if (Coordinate* coordinate = m_pImageData->m_pCoordinate.get()) {
-        coordinate->m_x = x;
-        coordinate->m_y = y;
-        coordinate->m_z = z;
-        coordinate->m_r = r;
+    const int selected = m_coordinateKind.GetCurSel();
+    const int chosen = selected >= 0 ? static_cast<int>(m_coordinateKind.GetItemData(selected)) : 0;
+    if (RemovesCoordinate() || (IsBlank(fromControl(m_strX)) && IsBlank(fromControl(m_strY)))) {
+        m_pImageData->SetCoordinate(nullptr);
         return;
     }
-    const int selected = m_coordinateKind.GetCurSel();
-    const int kind = selected >= 0 ? static_cast<int>(m_coordinateKind.GetItemData(selected)) : 1;
-    m_pImageData->SetCoordinate(std::make_unique<Coordinate>(kind, x, y, z, r));
+    // The record window refuses to save what is no whole number (CheckCoordinate); should it
+    // come here all the same, the record keeps what it had rather than a cut value.
+    const auto x = ReadWholeNumber(fromControl(m_strX));
+    const auto y = ReadWholeNumber(fromControl(m_strY));
+    if (!x || !y)
+        return;
+    const int32_t z = ReadWholeNumber(fromControl(m_strZ)).value_or(0);
+    const int32_t r = ReadWholeNumber(fromControl(m_strR)).value_or(0);
+    // A kind the list does not offer (none selected) stays the record's own.
+    const Coordinate* present = m_pImageData->m_pCoordinate.get();
+    const int kind = chosen != 0 ? chosen : present ? present->m_type : kLatitudeLongitude;
+    m_pImageData->SetCoordinate(std::make_unique<Coordinate>(kind, *x, *y, z, r));
 }
 
 void CImagePropPage1::StoreKeywords()
@@ -311,6 +379,13 @@ void CImagePropPage1::StoreKeywords()
 
 void CImagePropPage1::OnFieldRangeChanged(UINT)
 {
+    OnFieldChanged();
+}
+
+void CImagePropPage1::OnCoordinateKindChanged()
+{
+    if (!m_bLoading)
+        m_bKindChosen = true;
     OnFieldChanged();
 }
 
@@ -367,6 +442,7 @@ void CImagePropPage1::OnRemoveKeyword()
 
 void CImagePropPage1::OnThumbnailDblClk()
 {
+    CRecordPicture alone;
     if (m_pImageData)
-        ShowRecordPicture(*m_pImageData, m_thumbnail, this);
+        ShowRecordPicture(*m_pImageData, m_pPicture ? *m_pPicture : alone, m_thumbnail, this);
 }

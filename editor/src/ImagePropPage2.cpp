@@ -6,6 +6,7 @@
 #include "editor/LinkRows.h"
 #include "editor/NewEventDlg.h"
 #include "editor/NewRelationDlg.h"
+#include "editor/RecordPicture.h"
 #include "editor/RecordThumbnail.h"
 #include "records/BioCodes.h"
 #include "records/BioData.h"
@@ -212,7 +213,8 @@ bool CImagePropPage2::LoadImageData()
 
 void CImagePropPage2::LoadThumbnail()
 {
-    ShowRecordThumbnail(*m_pRecord, m_staticThumbnail, m_bmpThumbnail);
+    CRecordPicture alone;
+    ShowRecordThumbnail(*m_pRecord, m_pPicture ? *m_pPicture : alone, m_staticThumbnail, m_bmpThumbnail);
 }
 
 bool CImagePropPage2::SaveImageData()
@@ -553,6 +555,7 @@ LRESULT CImagePropPage2::OnLinkDropped(WPARAM list, LPARAM row)
 
 void CImagePropPage2::OnThumbnailDblClk()
 {
+    CRecordPicture alone;
     if (m_pRecord)
-        ShowRecordPicture(*m_pRecord, m_staticThumbnail, this);
+        ShowRecordPicture(*m_pRecord, m_pPicture ? *m_pPicture : alone, m_staticThumbnail, this);
 }

@@ -185,6 +185,8 @@ BOOL CImageProperty::OnInitDialog()
         m_sheet.SetWindowPos(nullptr, place.left - kSheetInset, place.top - kSheetInset, 0, 0,
             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    // Over the main window that opened it, and on the screen.
+    CenterWindow(GetMainFrameWnd());
     // The focus starts on the first field of the page shown rather than on the window's first
     // button, so that typing goes into the record and Enter is Save. The fields can take it once
     // the window is shown and active, which would otherwise put it on that button.
@@ -252,6 +254,8 @@ bool CImageProperty::SaveRecord()
 {
     if (!m_pImageData)
         return true;
+    if (!m_sheet.m_page1.CheckCoordinate())
+        return false; // the user was told; the edits stay
     refreshReadOnly(*m_pImageData);
     if (!m_sheet.SavePages(m_pImageData))
         return true;

@@ -1,64 +1,68 @@
 #include "editor/RecordThumbnail.h"
 
+#include "editor/RecordPicture.h"
 #include "imaging/Picture.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "resources/ResourceIds.h"
-#include "shell/PictureLoading.h"
 #include "shell/SplashWnd.h"
 
 namespace {
 
 constexpr RGBQUAD kWhite{255, 255, 255, 0};
 
-} // namespace
-
-void ShowRecordThumbnail(const CImageData& record, CStatic& control, CBitmap& kept)
+HBITMAP bitmapFor(const CPicture& picture, CWnd& control)
 {
-    CPicture picture(0);
-    switch (record.m_type) {
-    case FileType::Folder:
-        if (HRSRC resource
-            = ::FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_PLACEHOLDER_FOLDER), "DEFAULT_IMG"))
-            picture.LoadResource(resource, 3);
-        break;
-    case FileType::Jpeg:
-    case FileType::Tiff:
-        LoadPictureFile(picture, record.m_path.c_str());
-        break;
-    default:
-        break;
-    }
-    CRect box;
-    control.GetClientRect(&box);
-    picture.Thumbnail(box.Width(), box.Height(), kWhite);
-    control.SetBitmap(nullptr);
-    kept.DeleteObject();
     CDC* dc = control.GetDC();
     HBITMAP bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
     if (dc)
         control.ReleaseDC(dc);
-    if (bitmap) {
+    return bitmap;
+}
+
+} // namespace
+
+void ShowRecordThumbnail(const CImageData& record, CRecordPicture& source, CStatic& control, CBitmap& kept)
+{
+    CRect box;
+    control.GetClientRect(&box);
+    CPicture picture(0);
+    if (record.m_type == FileType::Folder) {
+        if (HRSRC resource
+            = ::FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_PLACEHOLDER_FOLDER), "DEFAULT_IMG"))
+            if (picture.LoadResource(resource, 3))
+                picture.Thumbnail(box.Width(), box.Height(), kWhite);
+    } else if (CPicture* shared = source.Get(record, box.Width(), box.Height())) {
+        shared->Thumbnail(box.Width(), box.Height(), kWhite, &picture);
+    }
+    control.SetBitmap(nullptr);
+    kept.DeleteObject();
+    if (HBITMAP bitmap = bitmapFor(picture, control)) {
         kept.Attach(bitmap);
         control.SetBitmap(bitmap);
     }
 }
 
-void ShowRecordPicture(const CImageData& record, CStatic& control, CWnd* parent)
+void ShowRecordPicture(const CImageData& record, CRecordPicture& source, CStatic& control, CWnd* parent)
 {
     if (record.m_type == FileType::Folder)
         return;
-    CPicture picture(0);
-    LoadPictureFile(picture, record.m_path.c_str());
-    const LONG screenWidth = ::GetSystemMetrics(SM_CXSCREEN) - 4;
-    const LONG screenHeight = ::GetSystemMetrics(SM_CYSCREEN) - 15;
-    if (static_cast<LONG>(picture.GetWidth()) > screenWidth
-        || static_cast<LONG>(picture.GetHeight()) > screenHeight)
-        picture.Thumbnail(screenWidth, screenHeight, kWhite);
-    CDC* dc = control.GetDC();
-    HBITMAP bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
-    if (dc)
-        control.ReleaseDC(dc);
+    HBITMAP bitmap = nullptr;
+    // The size the pop-up shows the whole picture at; the full size is known after a first Get.
+    if (source.Get(record, 1, 1)) {
+        const SIZE full = source.FullSize();
+        const CSize shown = CSplashWnd::ShownSize(CSize(full.cx, full.cy));
+        if (CPicture* shared = source.Get(record, shown.cx, shown.cy)) {
+            if (static_cast<LONG>(shared->GetWidth()) > shown.cx
+                || static_cast<LONG>(shared->GetHeight()) > shown.cy) {
+                CPicture fitted(0);
+                shared->Thumbnail(shown.cx, shown.cy, kWhite, &fitted);
+                bitmap = bitmapFor(fitted, control);
+            } else {
+                bitmap = bitmapFor(*shared, control);
+            }
+        }
+    }
     if (!bitmap) {
         ::MessageBeep(MB_ICONASTERISK);
         return;

@@ -23,7 +23,7 @@ constexpr int kSliderMin = 1;
 constexpr int kSliderMax = 200;
 constexpr int kSliderStart = 100;
 // The first view shows the picture about this many pixels high.
-constexpr double kFirstViewHeight = 300.0;
+constexpr double kFirstViewHeight = CRecordPicture::kFirstViewHeight;
 // An x of the link column's middle symbol, which follows a link in this record window.
 constexpr int kOpenHereX = 27;
 // Posted to the page itself once the list has made its edit box for an in-place edit.

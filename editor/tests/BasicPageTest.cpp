@@ -27,46 +27,99 @@ protected:
     CListBox& keywords(CImageProperty& window) { return window.m_sheet.m_page1.m_keywords; }
 };
 
-TEST_F(BasicPageTest, CoordinatesAreMadeOnlyFromTwoNumbersAndKeepTheirKind)
+// The coordinate goes into the file as typed, of the kind chosen, or not at all: a value that
+// is not a whole number is refused with a message naming the field, clearing X and Y or
+// choosing "None" removes it, and the kind list opens at the kind the file holds.
+TEST_F(BasicPageTest, CoordinatesAreKeptAsTypedOrRefused)
 {
+    REQUIRE_TOOL("exiftool");
     struct Case {
         const char* name;
-        bool rt90; // the record has an RT90 coordinate 1, 1 to start with
+        const char* stored; // "type x y" in the file to start with, or ""
+        const char* shownKind; // the kind list's text when the window opens
+        const char* choose; // a kind chosen before saving, or null
         const char* x;
         const char* y;
-        int type; // 0: no coordinate afterwards
-        int expectX;
-        int expectY;
+        const char* refusal; // the message shown instead of saving, or null
+        const char* saved; // "type x y" in the file afterwards, or ""
     };
+    const std::string wholeX = "The coordinate's X takes whole numbers only, from -2147483648 to "
+                               "2147483647: \"57.6348\" cannot be saved.";
+    const std::string wholeY = "The coordinate's Y takes whole numbers only, from -2147483648 to "
+                               "2147483647: \"1500000 m\" cannot be saved.";
+    const std::string wide = "The coordinate's X takes whole numbers only, from -2147483648 to "
+                             "2147483647: \"2147483648\" cannot be saved.";
+    const std::string bothXY
+        = "A coordinate needs both X and Y: fill in both, or clear both to remove the coordinate.";
     const Case cases[] = {
-        {"new", false, "12", "34", 3, 12, 34},
-        {"x zero", false, "0", "100", 0, 0, 0},
-        {"x empty", false, "", "100", 0, 0, 0},
-        {"rt90 kept", true, "12", " 34z", 2, 12, 34},
-        {"rt90 not removed", true, "0", "0", 2, 1, 1},
+        {"decimals", "", "Latitude & Longitude", nullptr, "57.6348", "18.2948", wholeX.c_str(), ""},
+        {"decimals kept out", "3 57 18", "Latitude & Longitude", nullptr, "57.6348", "18", wholeX.c_str(),
+            "3 57 18"},
+        {"text", "2 6400000 1500000", "RT90", nullptr, "6400000", "1500000 m", wholeY.c_str(),
+            "2 6400000 1500000"},
+        {"beyond 32 bits", "", "Latitude & Longitude", nullptr, "2147483648", "1", wide.c_str(), ""},
+        {"new", "", "Latitude & Longitude", nullptr, " -12 ", "+34", nullptr, "3 -12 34"},
+        {"rt90 on type 3", "3 57 18", "Latitude & Longitude", "RT90", "6400000", "1500000", nullptr,
+            "2 6400000 1500000"},
+        {"stored kind shown", "4 100 200", "UTS", nullptr, "101", "200", nullptr, "4 101 200"},
+        {"cleared", "2 6400000 1500000", "RT90", nullptr, "", "", nullptr, ""},
+        {"none chosen", "2 6400000 1500000", "RT90", "None", "6400000", "1500000", nullptr, ""},
+        {"stored as none", "1 5 6", "None", nullptr, "7", "6", nullptr, "1 7 6"},
+        {"only x", "", "Latitude & Longitude", nullptr, "12", "", bothXY.c_str(), ""},
+    };
+    const auto fileCoordinate = [](const fs::path& file) {
+        const std::string out = testsupport::runTool({"exiftool", "-s3", "-n", "-XMP-kv:CoordinateType",
+            "-XMP-kv:CoordinateX", "-XMP-kv:CoordinateY", file.string()});
+        std::string joined;
+        for (char c : out)
+            joined += c == '\n' ? ' ' : c;
+        while (!joined.empty() && joined.back() == ' ')
+            joined.pop_back();
+        return joined;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path file = folder / (std::string(c.name) + ".jpg");
         makeJpeg(file, 16, 16);
-        if (c.rt90) {
+        if (*c.stored) {
+            int type = 0, x = 0, y = 0;
+            ASSERT_EQ(std::sscanf(c.stored, "%d %d %d", &type, &x, &y), 3);
             auto record = readRecord(file);
-            record->SetCoordinate(std::make_unique<Coordinate>(2, 1, 1, 0, 0));
+            record->SetCoordinate(std::make_unique<Coordinate>(type, x, y, 0, 0));
             ASSERT_EQ(record->Save(), 0);
         }
+        ASSERT_EQ(fileCoordinate(file), c.stored);
         CImageProperty& window = open(file);
-        typeInto(window, IDC_BASIC_COORDINATE_X, c.x, true);
-        typeInto(window, IDC_BASIC_COORDINATE_Y, c.y, true);
-        press(window, IDOK);
-        auto saved = readRecord(file);
-        if (c.type == 0) {
-            EXPECT_EQ(saved->m_pCoordinate, nullptr);
-        } else {
-            ASSERT_NE(saved->m_pCoordinate, nullptr);
-            EXPECT_EQ(saved->m_pCoordinate->m_type, c.type);
-            EXPECT_EQ(saved->m_pCoordinate->m_x, c.expectX);
-            EXPECT_EQ(saved->m_pCoordinate->m_y, c.expectY);
+        CComboBox& kinds = window.m_sheet.m_page1.m_coordinateKind;
+        CString shown;
+        if (kinds.GetCurSel() >= 0)
+            kinds.GetLBText(kinds.GetCurSel(), shown);
+        EXPECT_EQ(std::string(shown), c.shownKind);
+        if (c.choose) {
+            kinds.SetCurSel(kinds.FindStringExact(-1, c.choose));
+            window.m_sheet.m_page1.SendMessage(WM_COMMAND,
+                MAKEWPARAM(IDC_BASIC_COORDINATE_KIND, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds.m_hWnd));
         }
+        for (const auto& [control, text] :
+            {std::pair{IDC_BASIC_COORDINATE_X, c.x}, std::pair{IDC_BASIC_COORDINATE_Y, c.y}}) {
+            typeInto(window, control, text, true);
+            if (!*text)
+                driver.key(VK_DELETE);
+        }
+        driver.pump();
+        ASSERT_TRUE(enabled(window, IDOK));
+        boxTexts.clear();
+        if (c.refusal)
+            answerBox("Save", IDOK);
+        press(window, IDOK);
+        if (c.refusal) {
+            ASSERT_EQ(boxTexts.size(), 1u);
+            EXPECT_EQ(boxTexts[0], c.refusal);
+            EXPECT_TRUE(enabled(window, IDOK)) << "the edits stay to be mended";
+        } else {
+            EXPECT_TRUE(boxTexts.empty()) << boxTexts.front();
+        }
+        EXPECT_EQ(fileCoordinate(file), c.saved);
         stopApp();
     }
 }

@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,27 @@ inline void makeJpeg(const fs::path& path, int width, int height)
     const fs::path source = path.string() + ".ppm";
     testsupport::writeText(source, ppm);
     testsupport::runTool({"cjpeg", "-quality", "95", "-outfile", path.string(), source.string()});
+    fs::remove(source);
+}
+
+// A large scan: a JPEG of the size made by cjpeg from a gradient written row by row.
+inline void makeLargeJpeg(const fs::path& path, int width, int height)
+{
+    const fs::path source = path.string() + ".ppm";
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        std::string row(static_cast<size_t>(width) * 3, '\0');
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                row[static_cast<size_t>(x) * 3] = static_cast<char>(x * 255 / (width - 1));
+                row[static_cast<size_t>(x) * 3 + 1] = static_cast<char>(y * 255 / (height - 1));
+                row[static_cast<size_t>(x) * 3 + 2] = static_cast<char>(96);
+            }
+            out.write(row.data(), static_cast<std::streamsize>(row.size()));
+        }
+    }
+    testsupport::runTool({"cjpeg", "-quality", "90", "-outfile", path.string(), source.string()});
     fs::remove(source);
 }
 

@@ -80,6 +80,49 @@ TEST_F(FullImageTest, ThePictureShowsWholeInThePopUpUntilAKey)
     EXPECT_EQ(CSplashWnd::GetInstance(), nullptr);
 }
 
+// A picture larger than the screen is shown whole, scaled down, with the pop-up's caption and
+// frame on the screen; a click in it closes it.
+TEST_F(FullImageTest, APictureLargerThanTheScreenIsShownWholeOnIt)
+{
+    const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+    for (const SIZE size : {SIZE{1200, 900}, SIZE{8000, 6000}}) {
+        SCOPED_TRACE(std::to_string(size.cx) + " x " + std::to_string(size.cy));
+        const fs::path file = folder / ("scan" + std::to_string(size.cx) + ".jpg");
+        makeLargeJpeg(file, size.cx, size.cy);
+        CImageProperty& window = open(file);
+        thumbnailDoubleClicked(window);
+        CSplashWnd* splash = CSplashWnd::GetInstance();
+        ASSERT_NE(splash, nullptr);
+        RECT outer{};
+        splash->GetWindowRect(&outer);
+        EXPECT_GE(outer.left, 0);
+        EXPECT_GE(outer.top, 0);
+        EXPECT_LE(outer.right, screenWidth);
+        EXPECT_LE(outer.bottom, screenHeight);
+        // The whole picture, its shape kept, as large as the screen lets it be.
+        RECT client{};
+        splash->GetClientRect(&client);
+        EXPECT_NEAR(static_cast<double>(client.right) / client.bottom, 4.0 / 3.0, 0.01);
+        EXPECT_GE(client.bottom, screenHeight - (outer.bottom - outer.top - client.bottom) - 1);
+        BITMAP shown{};
+        ASSERT_TRUE(splash->GetPicture().GetSafeHandle());
+        ::GetObjectA(splash->GetPicture().GetSafeHandle(), sizeof shown, &shown);
+        EXPECT_EQ(shown.bmWidth, client.right) << "the pop-up keeps the scaled picture alone";
+        // The picture's middle is the gradient's middle.
+        POINT middle{client.right / 2, client.bottom / 2};
+        ::ClientToScreen(splash->m_hWnd, &middle);
+        const COLORREF colour = driver.screenPixel(middle.x, middle.y);
+        EXPECT_NEAR(GetRValue(colour), 127, 12);
+        EXPECT_NEAR(GetGValue(colour), 127, 12);
+
+        driver.click(splash->m_hWnd, {client.right / 3, client.bottom / 3});
+        driver.pump();
+        EXPECT_EQ(CSplashWnd::GetInstance(), nullptr) << "a click in the picture closes it";
+        stopApp();
+    }
+}
+
 TEST_F(FullImageTest, APdfBeeps)
 {
     const fs::path file = folder / "letter.pdf";

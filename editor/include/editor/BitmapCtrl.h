@@ -11,6 +11,7 @@
 // can be selected, but not drawn, moved or resized, so that no meaningless fraction is ever
 // stored.
 
+#include "editor/RecordPicture.h"
 #include "editor/Rubberband.h"
 #include "editor/WinSelection.h"
 #include "platform/afx.h"
@@ -36,7 +37,10 @@ public:
     virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent);
 
     void SetImageData(CImageData* record) { m_pImageData = record; }
-    // Decodes the record's picture at the zoom and shows it; clears the selections.
+    // The record window's decode of the record's picture, which the canvas draws from. Without
+    // one the canvas decodes the picture itself at every LoadImage.
+    void SetPictureSource(CRecordPicture* source) { m_pPictureSource = source; }
+    // Shows the record's picture at the zoom; clears the selections.
     void LoadImage();
     void SetMode(int mode);
     // The colour of new regions; the selected region takes it at once.
@@ -82,8 +86,10 @@ public:
     std::unique_ptr<CWinSelection> m_pSelection;
     CWnd* m_pParent = nullptr;
     COLORREF m_crColor = 0;
-    // The last LoadImage decoded the picture.
+    // The last LoadImage had a picture to show.
     bool m_bDecoded = false;
+    CRecordPicture* m_pPictureSource = nullptr;
+    CRecordPicture m_ownPicture;
 
 protected:
     afx_msg void OnPaint();

@@ -8,6 +8,7 @@
 #include "editor/ImagePropPage2.h"
 #include "editor/ImagePropPage3.h"
 #include "editor/ImagePropPage4.h"
+#include "editor/RecordPicture.h"
 #include "platform/afx.h"
 
 #include <array>
@@ -44,6 +45,9 @@ public:
     CImagePropPage3 m_page3;
     CImagePropPage4 m_page4;
     CImageData* m_pImageData = nullptr;
+    // The record's picture, decoded once for all four pages and freed when the sheet loads
+    // another record.
+    CRecordPicture m_picture;
 
 private:
     std::array<CRegionPage*, 2> regionPages();

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CImageData;
+class CRecordPicture;
 
 class CImagePropPage1 : public CPropertyPage {
 public:
@@ -29,6 +30,9 @@ public:
     int LoadImageData();
     // True when the page has a window and a record and stored its values into the record.
     bool SaveImageData();
+    // Whether the coordinate can go into the record as typed; when not, the user is told why
+    // and the field at fault takes the focus. Saving asks this first.
+    bool CheckCoordinate();
     // Adds the fields' texts to their histories; the record window calls it once the record
     // is in its file, so that the texts of a save that failed are not offered again.
     void SaveHistories();
@@ -43,6 +47,8 @@ public:
     CComboBox m_coordinateKind;
     CListBox m_keywords;
     CImageData* m_pImageData = nullptr;
+    // The record window's decode of the record's picture, shared with the other pages.
+    CRecordPicture* m_pPicture = nullptr;
     CBitmap m_thumbnailBitmap;
     bool m_bModified = false;
     CString m_strX;
@@ -57,6 +63,7 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     afx_msg void OnFieldChanged();
     afx_msg void OnFieldRangeChanged(UINT id);
+    afx_msg void OnCoordinateKindChanged();
     afx_msg void OnObjectInfoChanged();
     afx_msg void OnObjectInfoSetFocus();
     afx_msg void OnAddKeyword();
@@ -67,10 +74,17 @@ protected:
 private:
     void FillKeywordList();
     void LoadThumbnail();
+    // Selects the kind list's entry of this kind, or none when the list has no such kind.
+    void SelectCoordinateKind(int kind);
+    // Whether the coordinate goes: "None" chosen by the user since the load. A coordinate
+    // stored with the kind "None" shows it and stays until the user removes it.
+    bool RemovesCoordinate() const;
     void StoreCoordinate();
     void StoreKeywords();
 
     // Set while the page puts a record's texts into its controls: the change notifications
     // that causes are no edits.
     bool m_bLoading = false;
+    // The user chose a coordinate kind since the load.
+    bool m_bKindChosen = false;
 };

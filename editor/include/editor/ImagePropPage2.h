@@ -12,6 +12,7 @@
 
 class CEventData;
 class CImageData;
+class CRecordPicture;
 class CItemData;
 class CNewEventDlg;
 class CNewRelationDlg;
@@ -51,6 +52,8 @@ public:
     int m_nNoLinkImage = -1;
     CImageList m_imageList;
     CBitmap m_bmpThumbnail;
+    // The record window's decode of the record's picture, shared with the other pages.
+    CRecordPicture* m_pPicture = nullptr;
     CButton m_btnAddEvent;
     CButton m_btnRemoveEvent;
     CButton m_btnAddRelation;

@@ -1,4 +1,5 @@
 #include "platform/afx/Wnd.h"
+#include "platform/placement.h"
 
 #include <vector>
 
@@ -110,26 +111,23 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int he
 
 void CWnd::CenterWindow(CWnd* alternateOwner)
 {
-    CRect area;
-    HWND over = alternateOwner ? alternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
-    if (GetStyle() & WS_CHILD)
-        over = ::GetParent(m_hWnd);
-    if (over && ::IsWindowVisible(over)) {
-        ::GetWindowRect(over, &area);
-    } else {
-        ::GetWindowRect(::GetDesktopWindow(), &area);
-    }
     CRect own;
     GetWindowRect(&own);
-    int left = area.left + (area.Width() - own.Width()) / 2;
-    int top = area.top + (area.Height() - own.Height()) / 2;
-    if (GetStyle() & WS_CHILD) {
-        CPoint corner(left, top);
-        ::ScreenToClient(::GetParent(m_hWnd), &corner);
-        left = corner.x;
-        top = corner.y;
+    if (!(GetStyle() & WS_CHILD)) {
+        // A top-level window is centred over its owner and kept on the work area.
+        HWND over = alternateOwner ? alternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
+        const RECT place = platform::user::centredOnWorkArea(SIZE{own.Width(), own.Height()}, over);
+        ::SetWindowPos(
+            m_hWnd, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
     }
-    ::SetWindowPos(m_hWnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND parent = ::GetParent(m_hWnd);
+    CRect area;
+    ::GetWindowRect(parent, &area);
+    CPoint corner(
+        area.left + (area.Width() - own.Width()) / 2, area.top + (area.Height() - own.Height()) / 2);
+    ::ScreenToClient(parent, &corner);
+    ::SetWindowPos(m_hWnd, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int CWnd::ReleaseDC(CDC* dc)

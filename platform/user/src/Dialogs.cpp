@@ -3,6 +3,7 @@
 #include "Lifetime.h"
 #include "MessageQueue.h"
 #include "UiState.h"
+#include "platform/placement.h"
 #include "platform/userdisplay.h"
 
 #include <cstdio>
@@ -86,14 +87,18 @@ HWND createDialogFromTemplate(const DialogTemplate& t, HWND owner, DLGPROC proc,
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     POINT at{client.left, client.top};
-    if (t.style & DS_CENTER) {
-        RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        if (owner)
-            GetWindowRect(owner, &area);
-        at = POINT{area.left + (area.right - area.left - width) / 2,
-            area.top + (area.bottom - area.top - height) / 2};
-    } else if (owner && !(style & WS_CHILD) && !(t.style & DS_ABSALIGN)) {
-        ClientToScreen(owner, &at);
+    if (!(style & WS_CHILD)) {
+        // A top-level dialog lies on the work area: centred over its owner when the template
+        // asks for it, else where the template puts it, moved in where that is off the screen.
+        RECT place{};
+        if (t.style & DS_CENTER) {
+            place = platform::user::centredOnWorkArea(SIZE{width, height}, owner);
+        } else {
+            if (owner && !(t.style & DS_ABSALIGN))
+                ClientToScreen(owner, &at);
+            place = platform::user::insideWorkArea(RECT{at.x, at.y, at.x + width, at.y + height});
+        }
+        at = POINT{place.left, place.top};
     }
     const std::string cls = t.cls.isNumber() ? predefinedClassName(t.cls.number)
         : t.cls.text.empty()                 ? std::string("#32770")

@@ -47,6 +47,12 @@ BOOL SystemParametersInfoA(UINT action, UINT, LPVOID param, UINT)
         metrics->lfCaptionFont.lfWeight = FW_BOLD;
         return TRUE;
     }
+    case SPI_GETWORKAREA:
+        // The desktop keeps no panel of its own on the screen: programs have all of it.
+        if (!param)
+            break;
+        *static_cast<RECT*>(param) = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        return TRUE;
     case SPI_GETKEYBOARDCUES:
         if (!param)
             break;
