@@ -94,3 +94,21 @@ std::vector<std::string>* CImageData::GetKeywords(bool create)
         m_pKeywords = std::make_unique<std::vector<std::string>>();
     return m_pKeywords.get();
 }
+
+void CImageData::TakeLoadedFrom(CImageData& loaded)
+{
+    std::swap(m_openResult, loaded.m_openResult);
+    std::swap(m_readOnly, loaded.m_readOnly);
+    std::swap(m_saveRefusal, loaded.m_saveRefusal);
+    std::swap(m_width, loaded.m_width);
+    std::swap(m_height, loaded.m_height);
+    for (const ArchiveText& text : kArchiveTexts)
+        std::swap(this->*text.member, loaded.*text.member);
+    std::swap(m_pKeywords, loaded.m_pKeywords);
+    std::swap(m_pCoordinate, loaded.m_pCoordinate);
+    std::swap(m_uid, loaded.m_uid);
+    std::swap(m_objectType, loaded.m_objectType);
+    std::swap(m_pBio, loaded.m_pBio);
+    std::swap(m_pMultiData, loaded.m_pMultiData);
+    std::swap(m_pMapData, loaded.m_pMapData);
+}

@@ -57,16 +57,18 @@ int MetadataFile::OpenFile(const std::string& path, bool writable)
         return HandlerResult::AlreadyOpen;
     m_readOnly = false;
     m_readFault = false;
-    // Only plain files: opening a FIFO or a device would block or read without end.
+    // Only plain files: opening a FIFO or a device would block or read without end. One look
+    // at the file tells its kind and its mode.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::is_regular_file(status)) {
         m_readOnly = true;
         std::cerr << "Can't open file " << path << '\n';
         return HandlerResult::CannotOpen;
     }
     // A file whose mode grants nobody write access is marked read-only, and stays unwritten
     // even for the superuser, whom the system would let write it.
-    const auto permissions = std::filesystem::status(path, error).permissions();
+    const auto permissions = status.permissions();
     const auto anyWrite = std::filesystem::perms::owner_write | std::filesystem::perms::group_write
         | std::filesystem::perms::others_write;
     if (writable && (permissions & anyWrite) != std::filesystem::perms::none)

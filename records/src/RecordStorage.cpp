@@ -27,7 +27,7 @@ int WriteText(MetadataFile& handler, const char* name, const std::string& text)
 
 void CImageData::Load()
 {
-    const auto lock = LockMetadataFiles();
+    const MetadataFileLock lock(m_path);
     const std::unique_ptr<MetadataFile> handler = CreateMetadataFile(m_type);
     if (!handler) {
         m_openResult = HandlerResult::NotSupported;
@@ -121,7 +121,7 @@ int CImageData::ReadMetadata(MetadataFile& handler)
 
 int CImageData::Save()
 {
-    const auto lock = LockMetadataFiles();
+    const MetadataFileLock lock(m_path);
     const std::unique_ptr<MetadataFile> handler = CreateMetadataFile(m_type);
     if (!handler)
         return m_openResult == -1 ? HandlerResult::NotOpen : HandlerResult::NotSupported;

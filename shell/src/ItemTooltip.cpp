@@ -139,7 +139,7 @@ std::string CMainFrame::GetItemTooltip(const CImageData* record)
 bool CMainFrame::AnswerListTip(HWND tool, POINT& point, std::string& text, RECT* cellOnScreen)
 {
     // The worker writes the records while it runs, so none is read for a tip then.
-    if (!tool || m_loader.running)
+    if (!tool || IsMetadataWorkerRunning())
         return false;
     if (!m_wndList.m_hWnd || tool != m_wndList.m_hWnd)
         return false;

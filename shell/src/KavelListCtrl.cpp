@@ -103,14 +103,59 @@ BOOL CKavelListCtrl::PreTranslateMessage(MSG* msg)
 
 LRESULT CKavelListCtrl::OnImageDataRead(WPARAM, LPARAM record)
 {
-    // The worker's index counts in its own copy; the row that shows the record now may be
+    // The worker reads far faster than a person sees: its notices are gathered and the rows
+    // redrawn once a frame, whatever their number. The record serves only as a key; the
+    // worker's index counts in its own copy, and the row that shows the record now may be
     // another after a sort or a filter, or none.
-    const int row = indexOf(reinterpret_cast<const CImageData*>(record));
-    if (row >= 0) {
-        RedrawItems(row, row);
-        UpdateWindow();
+    m_readSinceRedraw.insert(reinterpret_cast<const CImageData*>(record));
+    if (m_readRowsTimerSet)
+        return 0;
+    const DWORD now = ::GetTickCount();
+    if (static_cast<int32_t>(now - m_nextReadRedraw) >= 0) {
+        RedrawReadRows();
+    } else {
+        SetTimer(kReadRowsTimer, m_nextReadRedraw - now, nullptr);
+        m_readRowsTimerSet = true;
     }
     return 0;
+}
+
+void CKavelListCtrl::RedrawReadRows()
+{
+    if (m_readRowsTimerSet) {
+        KillTimer(kReadRowsTimer);
+        m_readRowsTimerSet = false;
+    }
+    m_nextReadRedraw = ::GetTickCount() + kReadRowsFrameMs;
+    if (m_readSinceRedraw.empty() || !m_pRecords)
+        return;
+    // The rows in view lie within a page from the top row and, in the icon views, the lines cut
+    // at the top and the bottom; of those, the ones whose cell meets the client area.
+    const int count = static_cast<int>(m_pRecords->size());
+    const int top = std::max(0, GetTopIndex());
+    const int end = std::min(count, top + 3 * std::max(1, GetCountPerPage()));
+    CRect client;
+    GetClientRect(&client);
+    auto waits = [&](int row) {
+        CRect cell;
+        return m_readSinceRedraw.count((*m_pRecords)[static_cast<size_t>(row)]) != 0
+            && GetItemRect(row, &cell, LVIR_BOUNDS) && cell.top < client.bottom && cell.bottom > client.top
+            && cell.left < client.right && cell.right > client.left;
+    };
+    bool redrawn = false;
+    for (int row = top; row < end; ++row) {
+        if (!waits(row))
+            continue;
+        int last = row;
+        while (last + 1 < end && waits(last + 1))
+            ++last;
+        RedrawItems(row, last);
+        redrawn = true;
+        row = last;
+    }
+    m_readSinceRedraw.clear();
+    if (redrawn)
+        UpdateWindow();
 }
 
 int CKavelListCtrl::indexOf(const CImageData* record) const
@@ -214,6 +259,10 @@ void CKavelListCtrl::OnItemChanged(NMHDR* header, LRESULT* result)
 
 void CKavelListCtrl::OnTimer(UINT_PTR id)
 {
+    if (id == kReadRowsTimer) {
+        RedrawReadRows();
+        return;
+    }
     if (id == kPreviewTimer) {
         KillTimer(kPreviewTimer);
         if (m_pPreviewBar)

@@ -57,10 +57,6 @@ constexpr std::array<ColumnSpec, kListColumnCount> kColumns = {{
 
 constexpr int kViewModeCount = 8;
 
-// How long the window waits between looks at a stopping metadata worker.
-constexpr DWORD kClosePollMs = 250;
-constexpr DWORD kOpenPollMs = 150;
-
 // The text after the last separator of a path; "" when the path ends with one.
 std::string lastComponent(const std::string& path)
 {
@@ -102,13 +98,12 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
 {
-    m_loader.pFrame = this;
     m_wndList.m_pFrame = this;
 }
 
 CMainFrame::~CMainFrame()
 {
-    stopLoader(kClosePollMs);
+    m_metadataWorker.Stop();
     ClearRecords();
     if (CKavelApp* app = GetKavelApp()) {
         // No pointer of the application's outlives the window.
@@ -279,53 +274,27 @@ void CMainFrame::OnSetFocus(CWnd*)
 
 LRESULT CMainFrame::OnSetMessageString(WPARAM id, LPARAM text)
 {
-    if (id == AFX_IDS_IDLEMESSAGE && m_loader.running) {
+    if (id == AFX_IDS_IDLEMESSAGE && m_metadataWorker.IsRunning()) {
         SetMessageText(LoadStringResource(IDS_EXTRACTING));
         return 0;
     }
+    // The worker's last word comes after its last notice: the rows it read last show now,
+    // not a frame later.
+    if (id == AFX_IDS_IDLEMESSAGE && m_wndList.m_hWnd)
+        m_wndList.RedrawReadRows();
     return CFrameWnd::OnSetMessageString(id, text);
 }
 
-void CMainFrame::stopLoader(DWORD pollMs)
+void CMainFrame::startMetadataWorker()
 {
-    if (m_loader.running.load(std::memory_order_acquire)) {
-        m_loader.stop.store(true, std::memory_order_release);
-        while (m_loader.running.load(std::memory_order_acquire))
-            std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
-    }
-    // The thread has let go of the block; only its last post may be under way.
-    if (m_loader.thread.joinable())
-        m_loader.thread.join();
-}
-
-void CMainFrame::startLoader()
-{
-    if (m_loader.thread.joinable())
-        m_loader.thread.join();
-    m_loader.records.clear();
-    // A record read already (the single file's, read before its window opened) is not read
-    // a second time.
-    for (CImageData* record : m_shownRecords)
-        if (record->m_openResult == -1)
-            m_loader.records.push_back(record);
-    m_loader.hListWnd = m_wndList.m_hWnd;
-    m_loader.hFrameWnd = m_hWnd;
-    m_loader.running.store(true, std::memory_order_release);
-    try {
-        m_loader.thread = std::thread(LoadMetadataThread, &m_loader);
-    } catch (const std::system_error&) {
-        // No thread to be had: the records keep their file-system data.
-        m_loader.records.clear();
-        m_loader.running.store(false, std::memory_order_release);
-    }
+    m_metadataWorker.Start(m_shownRecords, m_wndList.m_hWnd, m_hWnd);
 }
 
 bool CMainFrame::beginOpening(const std::string& title)
 {
     if (!releaseRecords(true))
         return false;
-    stopLoader(kOpenPollMs);
-    m_loader.stop.store(false, std::memory_order_release);
+    m_metadataWorker.Stop();
     ClearRecords();
     // The search results' view would list the emptied results and read nothing: an opening
     // lists what it opened.
@@ -340,7 +309,7 @@ bool CMainFrame::beginOpening(const std::string& title)
 
 void CMainFrame::OnOpenFolder()
 {
-    if (m_loader.running.load(std::memory_order_acquire))
+    if (m_metadataWorker.IsRunning())
         return;
     std::string chosen;
     if (BrowseForFolder(m_hWnd, m_openedFolder, chosen))
@@ -349,7 +318,7 @@ void CMainFrame::OnOpenFolder()
 
 void CMainFrame::OnOpenFile()
 {
-    if (m_loader.running.load(std::memory_order_acquire))
+    if (m_metadataWorker.IsRunning())
         return;
     std::string chosen;
     if (ChooseFileToOpen(m_hWnd, ChooserStartFolder(m_openedFolder), chosen))
@@ -366,7 +335,7 @@ void CMainFrame::OnClose()
 {
     if (!releaseRecords(true))
         return;
-    stopLoader(kClosePollMs);
+    m_metadataWorker.Stop();
     CKavelApp* app = GetKavelApp();
     if (app && app->m_pMainWnd == this) {
         // Handles are checked before use: a closed window's handle names no other window.
@@ -429,7 +398,7 @@ void CMainFrame::OpenFolder(const char* path)
     UpdateCountLabels();
     if (CWinApp* app = AfxGetApp())
         app->AddToRecentFileList(path);
-    startLoader();
+    startMetadataWorker();
     startThumbnailsOfOpened();
 }
 
@@ -453,7 +422,7 @@ void CMainFrame::OpenFile(const char* path)
         auto hold = LockRecords();
         LoadRecordMetadata(opened);
     }
-    startLoader();
+    startMetadataWorker();
     startThumbnailsOfOpened();
     OpenImageProperty(opened);
 }
@@ -674,7 +643,7 @@ void CMainFrame::SelectViewModeItem(int mode)
 
 void CMainFrame::OnListDblClk(NMHDR* header, LRESULT* result)
 {
-    if (m_loader.running)
+    if (m_metadataWorker.IsRunning())
         return;
     // The row is one of the list's own rows, whichever vector it shows: in search results
     // filtered by the type boxes it is not an index into the unfiltered results.
@@ -717,7 +686,7 @@ void CMainFrame::movePaneFocus(int step)
 
 void CMainFrame::OnListReturn(NMHDR*, LRESULT* result)
 {
-    if (m_loader.running)
+    if (m_metadataWorker.IsRunning())
         return;
     const int row = m_wndList.GetNextItem(-1, LVNI_FOCUSED | LVNI_SELECTED);
     if (CImageData* record = row >= 0 ? m_wndList.GetRecordAt(row) : nullptr) {

@@ -5,8 +5,8 @@
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "resources/ResourceIds.h"
-#include "shell/LoaderBlock.h"
 #include "shell/MainFrame.h"
+#include "shell/MetadataWorker.h"
 #include "shell/PictureLoading.h"
 #include "shell/SplashWnd.h"
 #include "shell/ThumbnailMaking.h"
@@ -203,7 +203,7 @@ bool CPreviewBar::readRecord()
     if (!m_pFrame || !m_pRecord)
         return false;
     // As in the list: while the worker runs, the record stays where it is.
-    if (m_pFrame->IsLoaderRunning())
+    if (m_pFrame->IsMetadataWorkerRunning())
         return false;
     if (m_pRecord->m_openResult == -1) {
         auto hold = m_pFrame->LockRecords();

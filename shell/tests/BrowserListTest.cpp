@@ -288,9 +288,9 @@ TEST_F(BrowserListTest, ADoubleClickOpensTheRecordOfTheRowShownInFilteredSearchR
     EXPECT_EQ(openedRecords[0].second->GetFileName(), "second.jpg");
 
     // While the metadata worker runs, a double-click does nothing.
-    frame.m_loader.running = true;
+    frame.MetadataWorker().SetRunningForTest(true);
     driver.doubleClick(frame.m_wndList, {row.left + 20, row.CenterPoint().y});
-    frame.m_loader.running = false;
+    frame.MetadataWorker().SetRunningForTest(false);
     EXPECT_EQ(openedRecords.size(), 1u);
     // Nor does one on empty space.
     driver.doubleClick(frame.m_wndList, {row.left + 20, row.bottom + 40});
@@ -329,9 +329,9 @@ TEST_F(BrowserListTest, EnterOpensTheRecordOfTheRowChosenWithTheArrows)
     EXPECT_EQ(openedRecords[0].second->GetFileName(), "second.jpg");
 
     // While the metadata worker runs, Enter does nothing, as a double-click does nothing.
-    frame.m_loader.running = true;
+    frame.MetadataWorker().SetRunningForTest(true);
     programKeys({VK_RETURN});
-    frame.m_loader.running = false;
+    frame.MetadataWorker().SetRunningForTest(false);
     EXPECT_EQ(openedRecords.size(), 1u);
 }
 

@@ -200,14 +200,14 @@ TEST_F(ListTipTest, ElsewhereNothingChanges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        frame.m_loader.running = c.workerRuns;
+        frame.MetadataWorker().SetRunningForTest(c.workerRuns);
         POINT point = c.point;
         std::string text = "earlier";
         EXPECT_FALSE(frame.AnswerListTip(c.tool, point, text));
         EXPECT_EQ(text, "earlier");
         EXPECT_EQ(point.x, c.point.x);
         EXPECT_EQ(point.y, c.point.y);
-        frame.m_loader.running = false;
+        frame.MetadataWorker().SetRunningForTest(false);
     }
 }
 

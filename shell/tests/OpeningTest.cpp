@@ -70,11 +70,11 @@ TEST_F(OpenFolderTest, TheStatusSaysRecordsAreReadOnlyWhileTheWorkerRuns)
     // waits for the load.
     bool seen = false;
     const auto deadline = std::chrono::steady_clock::now() + WorkerGate::kPatience;
-    while (frame.IsLoaderRunning() && !seen && std::chrono::steady_clock::now() < deadline) {
+    while (frame.IsMetadataWorkerRunning() && !seen && std::chrono::steady_clock::now() < deadline) {
         MSG message;
         if (::PeekMessageA(&message, frame, WM_SETMESSAGESTRING, WM_SETMESSAGESTRING, PM_REMOVE))
             ::DispatchMessageA(&message);
-        seen = frame.IsLoaderRunning() && status(frame) == "Extracting image information...";
+        seen = frame.IsMetadataWorkerRunning() && status(frame) == "Extracting image information...";
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(seen);
@@ -154,11 +154,12 @@ TEST_F(OpenFolderTest, DuringARunTheOpenersAndDoubleClicksDoNothingAndARecentEnt
     EXPECT_TRUE(openedRecords.empty());
 
     // The second entry of the recent list is the first folder.
-    ASSERT_TRUE(frame.IsLoaderRunning());
+    ASSERT_TRUE(frame.IsMetadataWorkerRunning());
     const size_t readBefore = loads.countUnder(other.path().string());
     frame.SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1);
     const size_t readAfter = loads.countUnder(other.path().string());
-    EXPECT_LE(readAfter, readBefore + 1) << "the worker ends after the record it reads";
+    EXPECT_LE(readAfter, readBefore + CMetadataWorker::ThreadCount())
+        << "each of the worker's threads ends after the record it reads";
     EXPECT_LT(readAfter, 40u);
     gate.open();
     ASSERT_TRUE(waitForWorker(frame));
@@ -179,7 +180,7 @@ TEST_F(OpenFolderTest, ClosingAWindowDuringARunWaitsForItsWorker)
     ASSERT_NE(second, nullptr);
     gatedLoads(*second);
     second->OpenFolder(other.path().c_str());
-    ASSERT_TRUE(second->IsLoaderRunning());
+    ASSERT_TRUE(second->IsMetadataWorkerRunning());
     ASSERT_TRUE(gate.waitUntilHeld()) << "the worker in its first load";
     const HWND window = second->m_hWnd;
     ::SendMessageA(window, WM_CLOSE, 0, 0);

@@ -124,7 +124,7 @@ protected:
     void gatedLoads(CMainFrame& frame)
     {
         gate.shut();
-        const std::atomic<bool>* stopping = &frame.m_loader.stop;
+        const std::atomic<bool>* stopping = &frame.MetadataWorker().StopFlag();
         const std::thread::id testThread = std::this_thread::get_id();
         GetShellHooks().loadRecord = [this, stopping, testThread](CImageData& record) {
             if (std::this_thread::get_id() != testThread) {
@@ -141,15 +141,14 @@ protected:
     bool waitForWorker(CMainFrame& frame)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (frame.IsLoaderRunning()) {
+        while (frame.IsMetadataWorkerRunning()) {
             driver.pump();
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        // The worker's last post may still be on its way.
-        if (frame.m_loader.thread.joinable())
-            frame.m_loader.thread.join();
+        // The worker's last post may still be on its way; its threads are through.
+        frame.MetadataWorker().Stop();
         driver.pump();
         return true;
     }

@@ -5,6 +5,8 @@
 #include "shell/ShellIds.h"
 #include "shell/ShellMessages.h"
 
+#include <set>
+
 namespace {
 
 using namespace shelltest;
@@ -69,16 +71,87 @@ TEST_F(OpeningThreadTest, OpenSortFilterReopenAndCloseDuringARun)
     ::SendMessageA(window, WM_CLOSE, 0, 0);
     driver.pump();
     EXPECT_FALSE(::IsWindow(window));
-    EXPECT_FALSE(first.IsLoaderRunning());
+    EXPECT_FALSE(first.IsMetadataWorkerRunning());
+}
+
+// A fixture tree read by the worker's threads while the window sorts and filters its rows: at
+// the end the list shows what one reader, one file after the other, would have left.
+TEST_F(OpeningThreadTest, SeveralReadersLeaveTheListAsOneReaderWould)
+{
+    CMainFrame& frame = start();
+    testsupport::TempDir tree;
+    struct Row {
+        std::string name;
+        std::string dimensions;
+        std::string origin;
+        std::string parish;
+    };
+    std::vector<Row> expected;
+    const fs::path model = tree.path() / ".model.jpg";
+    makeJpeg(model, 16, 12);
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "p" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".jpg";
+        const fs::path folder = tree.path() / (i % 3 == 0 ? "" : i % 3 == 1 ? "a" : "b/c");
+        fs::create_directories(folder);
+        fs::copy_file(model, folder / name);
+        const std::string origin = "Ort " + std::to_string(i);
+        const std::string parish = i % 4 == 0 ? "" : "Socken " + std::to_string(i % 4);
+        std::map<uint32_t, std::string> fields{{FieldCode::Origin, origin}};
+        if (!parish.empty())
+            fields[FieldCode::Parish] = parish;
+        writeFields(folder / name, fields);
+        expected.push_back(Row{name, "16 x 12", origin, parish});
+    }
+    testsupport::writeText(tree.path() / "a" / "broken.jpg", "\xff\xd8 not a picture");
+    expected.push_back(Row{"broken.jpg", "(None)", "", ""});
+    for (const char* folder : {"a", "b", "c"})
+        expected.push_back(Row{folder, "(None)", "", ""});
+    std::sort(expected.begin(), expected.end(), [](const Row& x, const Row& y) { return x.name < y.name; });
+
+    std::mutex mutex;
+    std::set<std::thread::id> readers;
+    GetShellHooks().loadRecord = [&](CImageData& record) {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            readers.insert(std::this_thread::get_id());
+        }
+        record.Load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    frame.OpenFolder(tree.path().c_str());
+    for (int round = 0; frame.IsMetadataWorkerRunning() && round < 6; ++round) {
+        frame.m_wndList.SortRecords(static_cast<int>(ListColumn::Origin), round % 2 == 0);
+        frame.SendMessage(WM_COMMAND, ShellId::JpegBox);
+        readEveryCell(frame);
+        driver.wait(CKavelListCtrl::kReadRowsFrameMs);
+    }
+    if (frame.m_pJpegButton->GetCheck() != BST_CHECKED)
+        frame.SendMessage(WM_COMMAND, ShellId::JpegBox);
+    ASSERT_TRUE(waitForWorker(frame));
+    EXPECT_GE(readers.size(), std::min(2u, CMetadataWorker::ThreadCount())) << "read on several threads";
+
+    frame.m_wndList.SortRecords(static_cast<int>(ListColumn::FileName), true);
+    ASSERT_EQ(frame.m_wndList.GetItemCount(), static_cast<int>(expected.size()));
+    for (int row = 0; row < static_cast<int>(expected.size()); ++row) {
+        const Row& want = expected[static_cast<size_t>(row)];
+        EXPECT_EQ(cellText(frame, row, static_cast<int>(ListColumn::FileName)), want.name) << row;
+        EXPECT_EQ(cellText(frame, row, static_cast<int>(ListColumn::Dimensions)), want.dimensions)
+            << want.name;
+        EXPECT_EQ(cellText(frame, row, static_cast<int>(ListColumn::Origin)), want.origin) << want.name;
+        EXPECT_EQ(cellText(frame, row, static_cast<int>(ListColumn::Parish)), want.parish) << want.name;
+    }
 }
 
 std::vector<std::pair<WPARAM, LPARAM>>* g_redraws = nullptr;
+int g_paints = 0;
 WNDPROC g_listProc = nullptr;
 
 LRESULT watchRedraws(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == LVM_REDRAWITEMS && g_redraws)
         g_redraws->emplace_back(wParam, lParam);
+    if (message == WM_PAINT)
+        ++g_paints;
     return ::CallWindowProcA(g_listProc, window, message, wParam, lParam);
 }
 
@@ -111,12 +184,69 @@ TEST_F(OpeningThreadTest, AReadRecordRedrawsTheRowThatShowsItNow)
     for (const Case& test : cases) {
         redraws.clear();
         ::PostMessageA(frame.m_wndList, WM_IMAGEDATA_READ, test.index, reinterpret_cast<LPARAM>(test.record));
-        driver.pump();
+        driver.wait(CKavelListCtrl::kReadRowsFrameMs);
         if (test.row < 0)
             EXPECT_TRUE(redraws.empty()) << test.record->GetFileName();
         else
             EXPECT_EQ(redraws, (std::vector<std::pair<WPARAM, LPARAM>>{{test.row, test.row}}))
                 << test.record->GetFileName();
+    }
+    ::SetWindowLongPtrA(frame.m_wndList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_listProc));
+    g_redraws = nullptr;
+}
+
+// Notices of a whole run within one frame: the rows in view are redrawn once, and rows out of
+// sight not at all.
+TEST_F(OpeningThreadTest, TheNoticesOfAFrameRepaintTheRowsInViewOnce)
+{
+    CMainFrame& frame = start();
+    std::vector<std::unique_ptr<CImageData>> made;
+    for (int i = 0; i < 300; ++i)
+        made.push_back(makeRecord("r" + std::to_string(1000 + i) + ".jpg", FileType::Jpeg));
+    std::vector<CImageData*> records;
+    for (const auto& record : made)
+        records.push_back(record.get());
+    frame.TakeRecords(std::move(made));
+    driver.wait(CKavelListCtrl::kReadRowsFrameMs);
+    const int top = frame.m_wndList.GetTopIndex();
+    const int perPage = frame.m_wndList.GetCountPerPage();
+    ASSERT_LT(top + perPage + 1, 200) << "the window shows fewer rows than the test reads out of sight";
+    std::vector<std::pair<WPARAM, LPARAM>> redraws;
+    g_redraws = &redraws;
+    g_paints = 0;
+    g_listProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(frame.m_wndList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&watchRedraws)));
+    struct Case {
+        const char* what;
+        int first; // the records read, in the order of the rows
+        int end;
+        bool inView;
+    };
+    const Case cases[] = {{"every row", 0, 300, true}, {"rows out of sight", 200, 300, false}};
+    for (const Case& test : cases) {
+        redraws.clear();
+        g_paints = 0;
+        for (int i = test.end - 1; i >= test.first; --i)
+            ::PostMessageA(frame.m_wndList, WM_IMAGEDATA_READ, static_cast<WPARAM>(i),
+                reinterpret_cast<LPARAM>(records[static_cast<size_t>(i)]));
+        driver.wait(CKavelListCtrl::kReadRowsFrameMs);
+        if (!test.inView) {
+            EXPECT_TRUE(redraws.empty()) << test.what;
+            EXPECT_EQ(g_paints, 0) << test.what;
+            continue;
+        }
+        // The first notice redraws at once, the rest a frame later.
+        EXPECT_GE(g_paints, 1) << test.what;
+        EXPECT_LE(g_paints, 2) << test.what;
+        std::set<int> redrawn;
+        for (const auto& [first, last] : redraws) {
+            EXPECT_GE(static_cast<int>(first), top) << test.what;
+            EXPECT_LE(static_cast<int>(last), top + perPage) << test.what;
+            for (auto row = static_cast<int>(first); row <= static_cast<int>(last); ++row)
+                redrawn.insert(row);
+        }
+        for (int row = top; row < top + perPage; ++row)
+            EXPECT_TRUE(redrawn.count(row)) << test.what << ": row " << row;
     }
     ::SetWindowLongPtrA(frame.m_wndList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_listProc));
     g_redraws = nullptr;

@@ -257,9 +257,9 @@ TEST_F(PreviewBarTest, ADoubleClickReadsAnUnreadRecordUnderTheLockBeforeItsWindo
     GetShellHooks().loadRecord = [&](CImageData& loading) {
         // Held by this thread, the lock is out of another's reach.
         lockHeld.push_back(!std::async(std::launch::async, [&] {
-            const bool taken = frame.m_loader.recordsLock.mutex().try_lock();
+            const bool taken = frame.MetadataWorker().Lock().mutex().try_lock();
             if (taken)
-                frame.m_loader.recordsLock.mutex().unlock();
+                frame.MetadataWorker().Lock().mutex().unlock();
             return taken;
         }).get());
         loading.m_headline = "read";
@@ -273,9 +273,9 @@ TEST_F(PreviewBarTest, ADoubleClickReadsAnUnreadRecordUnderTheLockBeforeItsWindo
     ASSERT_TRUE(bar.ShowImageData(&record));
 
     // While the metadata worker runs, the record is left alone.
-    frame.m_loader.running = true;
+    frame.MetadataWorker().SetRunningForTest(true);
     driver.doubleClick(bar, background(frame));
-    frame.m_loader.running = false;
+    frame.MetadataWorker().SetRunningForTest(false);
     EXPECT_TRUE(lockHeld.empty());
     EXPECT_TRUE(headlineWhenOpened.empty());
 

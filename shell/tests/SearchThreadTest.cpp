@@ -33,7 +33,7 @@ TEST_F(SearchThreadTest, SearchesAndPreviewsDuringARunReadEachRecordBetweenLoads
     };
     CMainFrame& frame = start();
     frame.OpenFolder(folder.path().c_str());
-    ASSERT_TRUE(frame.IsLoaderRunning());
+    ASSERT_TRUE(frame.IsMetadataWorkerRunning());
     for (int round = 0; round < 6; ++round) {
         findAny(frame, "sandberg");
         EXPECT_LE(frame.m_searchResults.size(), size_t(kFiles));

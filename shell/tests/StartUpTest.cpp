@@ -280,12 +280,12 @@ TEST_F(StartUpTest, NewWindowOpensAnEmptyWindowAsItsPromptSays)
 TEST_F(StartUpTest, TheStatusBarSaysRecordsAreReadWhileTheWorkerRuns)
 {
     CMainFrame& frame = start();
-    frame.m_loader.running = true;
+    frame.MetadataWorker().SetRunningForTest(true);
     frame.SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     EXPECT_EQ(frame.m_wndStatusBar.GetPaneText(0), "Extracting image information...");
     frame.SendMessage(WM_SETMESSAGESTRING, ID_EDIT_FIND);
     EXPECT_EQ(frame.m_wndStatusBar.GetPaneText(0), "Find the specified text") << "prompts still show";
-    frame.m_loader.running = false;
+    frame.MetadataWorker().SetRunningForTest(false);
     frame.SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     EXPECT_EQ(frame.m_wndStatusBar.GetPaneText(0), "Ready");
 }

@@ -10,8 +10,6 @@ namespace platform::display {
 
 namespace {
 
-constexpr size_t kMostRectsKept = 16; // beyond that, one box around them all is cheaper
-
 int widthOf(const RECT& r)
 {
     return r.right - r.left;
@@ -148,14 +146,7 @@ void DesktopWindows::invalidate(const RECT& area)
         if (!s.visible || !IntersectRect(&part, &area, &s.rect))
             continue;
         OffsetRect(&part, -s.rect.left, -s.rect.top);
-        if (s.changed.size() >= kMostRectsKept) {
-            RECT all = part;
-            for (const RECT& r : s.changed)
-                UnionRect(&all, &all, &r);
-            s.changed.assign(1, all);
-        } else {
-            s.changed.push_back(part);
-        }
+        s.changed.add(part);
     }
 }
 
@@ -163,7 +154,7 @@ void DesktopWindows::invalidateWindow(HWND window)
 {
     auto it = m_windows.find(window);
     if (it != m_windows.end())
-        it->second.changed.assign(1, RECT{0, 0, widthOf(it->second.rect), heightOf(it->second.rect)});
+        it->second.changed.add(RECT{0, 0, widthOf(it->second.rect), heightOf(it->second.rect)});
 }
 
 size_t DesktopWindows::present()
@@ -187,7 +178,7 @@ size_t DesktopWindows::copyToDesktop(Shown& s)
     const RECT inTarget{0, 0, target->w, target->h};
     std::vector<SDL_Rect> sent;
     size_t copied = 0;
-    for (RECT part : s.changed) {
+    for (RECT part : s.changed.parts()) {
         // Only what lies both on the virtual screen and in the desktop window can be copied.
         RECT screenPart = part;
         OffsetRect(&screenPart, s.rect.left, s.rect.top);

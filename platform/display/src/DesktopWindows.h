@@ -4,6 +4,7 @@
 // per shown top-level window, placed where that window lies on the virtual screen, showing
 // the virtual screen's pixels under it. Only the parts that changed are copied and sent.
 
+#include "ChangedAreas.h"
 #include "platform/usertypes.h"
 
 #include <SDL.h>
@@ -48,7 +49,7 @@ private:
         RECT rect{};
         bool visible = false;
         bool popup = false;
-        std::vector<RECT> changed; // relative to the window
+        ChangedAreas changed; // relative to the window
     };
 
     std::unique_ptr<SDL_Window, SdlWindowClose> create(HWND window, const RECT& rect);

@@ -169,16 +169,37 @@ HRGN visibleRegion(const Window& window, bool clientOnly, bool clipChildren)
     return area.release();
 }
 
+// Keeps of a region of a child's client area the part that its parents' client areas let show:
+// what lies outside is never seen, and painting it would draw nothing.
+void keepInsideParents(const Window& window, Rgn& clientRegion)
+{
+    if (isTopLevel(window))
+        return;
+    const RECT client = screenClientOf(window);
+    std::shared_ptr<Window> parent = findWindow(window.parent);
+    while (parent && !isDesktop(parent->handle)) {
+        RECT shown = screenClientOf(*parent);
+        OffsetRect(&shown, -client.left, -client.top);
+        clientRegion.intersect(shown);
+        if (isTopLevel(*parent))
+            break;
+        parent = findWindow(parent->parent);
+    }
+}
+
 void invalidateClient(Window& window, const RECT* rect, bool erase)
 {
     const RECT all{0, 0, window.client.right - window.client.left, window.client.bottom - window.client.top};
     Rgn r(rect ? *rect : all);
+    keepInsideParents(window, r);
     addToUpdate(window, r.get(), erase);
 }
 
 void invalidateClientRegion(Window& window, HRGN region, bool erase)
 {
-    addToUpdate(window, region, erase);
+    Rgn r = Rgn::copyOf(region);
+    keepInsideParents(window, r);
+    addToUpdate(window, r.get(), erase);
 }
 
 void invalidateWholeWindow(Window& window)

@@ -312,6 +312,39 @@ TEST_F(Painting, ChildrenPaintAgainOverAParentThatDoesNotClipThem)
     EXPECT_EQ(painted.size(), 3u);
 }
 
+// A list asks for each row it changed to be drawn again, also for rows scrolled past its
+// parent's edge: what nobody can see costs no paint.
+TEST_F(Painting, InvalidatingWhatAParentHidesPaintsNothing)
+{
+    HWND parent = makeWindow(
+        "P", WS_POPUP | WS_VISIBLE, RECT{100, 100, 200, 200}, nullptr, 0, 0, recordingClass(0, m_green));
+    HWND child = makeWindow(
+        "C", WS_CHILD | WS_VISIBLE, RECT{50, 50, 150, 150}, parent, 1, 0, recordingClass(0, m_red));
+    pumpAll();
+    Recorder& r = Recorder::instance();
+    struct Case {
+        const char* what;
+        RECT rect;
+        bool painted;
+        RECT update;
+    };
+    const Case cases[] = {
+        {"beyond the parent's edge", RECT{60, 60, 100, 100}, false, RECT{}},
+        {"beyond the child's own client area", RECT{120, 0, 140, 10}, false, RECT{}},
+        {"across the parent's edge", RECT{40, 40, 60, 60}, true, RECT{40, 40, 50, 50}},
+        {"in sight", RECT{0, 0, 10, 10}, true, RECT{0, 0, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        r.clear();
+        InvalidateRect(child, &c.rect, TRUE);
+        RECT update{};
+        EXPECT_EQ(GetUpdateRect(child, &update, FALSE) != FALSE, c.painted) << c.what;
+        EXPECT_TRUE(EqualRect(&update, &c.update)) << c.what;
+        UpdateWindow(child);
+        EXPECT_EQ(r.of(WM_PAINT).size(), c.painted ? 1u : 0u) << c.what;
+    }
+}
+
 TEST_F(Painting, ChildrenAreClippedFromAParentThatAsksForIt)
 {
     HWND parent = makeWindow("P", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 100, 100}, nullptr, 0,

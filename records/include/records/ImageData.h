@@ -44,6 +44,11 @@ public:
     // read-only, so that the part it lacks is never saved over the file. Never throws; a
     // record of a type without a handler gets the open result 4 and is otherwise left alone.
     void Load();
+    // Takes what a load of `loaded`, a fresh record of the same file, read: the open result,
+    // the flags, the picture size, every field and list; `loaded` keeps this record's old ones.
+    // A thread that reads a shown record's file reads it into a fresh record with no lock held,
+    // and hands the result over in a moment under the lock that guards the shown one.
+    void TakeLoadedFrom(CImageData& loaded);
     // Writes every field of the record into its file and answers the result of the first step
     // that failed (nothing is written after it), or 0. Nothing is written and the answer is 6
     // for a record never loaded (it would write empty fields over the file's), 10 when its

@@ -10,6 +10,7 @@
 #include "shell/ThumbnailWorker.h"
 
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 class CImageData;
@@ -52,6 +53,9 @@ public:
     // The timer that fills the preview bar a moment after the focus settles.
     static constexpr UINT_PTR kPreviewTimer = 10;
     static constexpr UINT kPreviewDelayMs = 700;
+    // The timer that redraws the rows the metadata worker read, at most once a frame.
+    static constexpr UINT_PTR kReadRowsTimer = 11;
+    static constexpr UINT kReadRowsFrameMs = 30;
 
     CKavelListCtrl() = default;
     ~CKavelListCtrl() override;
@@ -78,6 +82,9 @@ public:
     // Stops the preview timer and forgets its record, before the records go.
     void ForgetPreviewRecord();
     void ClearThumbnailCache() { m_thumbnailCache.clear(); }
+    // Redraws at once the rows in view whose records the metadata worker read since the last
+    // time; the rows out of sight are drawn from their records when they come into view.
+    void RedrawReadRows();
 
     // Creates the image list at the thumbnail box when it is missing and adds the missing
     // placeholders, the folder's first.
@@ -126,4 +133,10 @@ private:
     // Index of the record in the rows, or -1.
     int indexOf(const CImageData* record) const;
     void startPreviewTimer(int row);
+
+    // The records read since the rows were last redrawn for them, and the earliest time of the
+    // next such redraw.
+    std::unordered_set<const CImageData*> m_readSinceRedraw;
+    DWORD m_nextReadRedraw = 0;
+    bool m_readRowsTimerSet = false;
 };

@@ -7,7 +7,7 @@
 #include "controls/CustomToolBar.h"
 #include "platform/afx.h"
 #include "shell/KavelListCtrl.h"
-#include "shell/LoaderBlock.h"
+#include "shell/MetadataWorker.h"
 #include "shell/PreviewBar.h"
 #include "tooltip/HtmlToolTip.h"
 
@@ -50,7 +50,7 @@ public:
     // Holds the records still while the user-interface thread reads them.
     std::unique_lock<RecordsLock> LockRecords()
     {
-        return std::unique_lock<RecordsLock>(m_loader.recordsLock);
+        return std::unique_lock<RecordsLock>(m_metadataWorker.Lock());
     }
     // Deletes the records; no pointer to one stays in the window or its list.
     void ClearRecords();
@@ -74,7 +74,8 @@ public:
     // Whether `link` is the link of an item of `record`, and `record` one of this window's:
     // compared by address only, so that a message that outlived them is told apart safely.
     bool HoldsLink(const void* link, const void* record);
-    bool IsLoaderRunning() const { return m_loader.running; }
+    bool IsMetadataWorkerRunning() const { return m_metadataWorker.IsRunning(); }
+    CMetadataWorker& MetadataWorker() { return m_metadataWorker; }
     // The HTML text of the list's tip over the record's row; "" without a record.
     static std::string GetItemTooltip(const CImageData* record);
     // The tip's question before it shows over `tool` at `point` (screen coordinates): over a
@@ -92,7 +93,6 @@ public:
     // The folder last opened in this window, or the folder of the file last opened: where
     // the choosers start.
     std::string m_openedFolder;
-    LoaderBlock m_loader;
     // The list's HTML tooltip; it sees every message of the window before translation.
     CHtmlToolTip m_wndToolTip;
     CStatusBar m_wndStatusBar;
@@ -149,10 +149,8 @@ private:
     void SetupListColumns();
     void SetupToolTip();
     void toggleTypeBox(CButton* box);
-    // Asks the metadata worker to stop and waits for it, looking every `pollMs`.
-    void stopLoader(DWORD pollMs);
-    // Gives the worker the shown records not read yet and starts it.
-    void startLoader();
+    // Gives the metadata worker the shown records not read yet and starts it.
+    void startMetadataWorker();
     void startThumbnailsOfOpened();
     // What every opening does first: stops the worker, deletes the records, leaves the search
     // results' view and titles the window. False when the records must stay.
@@ -164,4 +162,7 @@ private:
     void SetupPreviewBar();
     // Makes the records that match the window's search results and shows them.
     void showSearchResults(const std::function<bool(const CImageData&)>& matches);
+
+    // Declared last, so that its threads are stopped before any record or window goes.
+    CMetadataWorker m_metadataWorker;
 };

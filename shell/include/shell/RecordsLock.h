@@ -1,8 +1,9 @@
 #pragma once
 
 // The lock that guards a main window's records while its metadata worker reads them: the
-// worker holds it around each record's load, the user-interface thread around every read of
-// a record. It keeps the longest wait of lock() so that a benchmark can report it.
+// worker holds it while it swaps a freshly read record in, the user-interface thread around
+// every read of a record. It keeps the longest wait of lock() so that a benchmark can report
+// it.
 
 #include <atomic>
 #include <chrono>
@@ -17,9 +18,7 @@ public:
         if (m_mutex.try_lock())
             return;
         const auto start = std::chrono::steady_clock::now();
-        m_waiting.fetch_add(1, std::memory_order_relaxed);
         m_mutex.lock();
-        m_waiting.fetch_sub(1, std::memory_order_relaxed);
         const auto waited = static_cast<uint64_t>(
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
                 .count());
@@ -29,15 +28,10 @@ public:
     void unlock() { m_mutex.unlock(); }
     // The worker's way in, untimed.
     std::mutex& mutex() { return m_mutex; }
-    // Whether the user-interface thread waits for the lock now; the worker lets it in first,
-    // so that the window never waits for more than one record's load.
-    bool Waited() const { return m_waiting.load(std::memory_order_relaxed) != 0; }
-
     uint64_t LongestWaitNs() const { return m_longestWaitNs.load(std::memory_order_relaxed); }
     void ResetLongestWait() { m_longestWaitNs.store(0, std::memory_order_relaxed); }
 
 private:
     std::mutex m_mutex;
     std::atomic<uint64_t> m_longestWaitNs = 0;
-    std::atomic<int> m_waiting = 0;
 };
