@@ -3,7 +3,7 @@
 #include "records/JpegFormat.h"
 
 #include "ByteOrder.h"
-#include "Md5.h"
+#include "records/Md5.h"
 
 #include <algorithm>
 
