@@ -572,6 +572,7 @@ void WorkerOnCores(benchmark::State& state)
     // The worker's threads take the affinity of the thread that starts them.
     ::sched_setaffinity(0, sizeof *chosen, &*chosen);
     const Photos& set = photos();
+    const unsigned threads = CThumbnailWorker::ThreadCount();
     double seconds = 0;
     for (auto _ : state) {
         std::vector<ThumbnailJob> jobs;
@@ -581,7 +582,7 @@ void WorkerOnCores(benchmark::State& state)
         state.SetIterationTime(seconds);
     }
     ::sched_setaffinity(0, sizeof before, &before);
-    state.counters["threads"] = CThumbnailWorker::ThreadCount();
+    state.counters["threads"] = threads;
     state.counters["per_picture_ms"] = seconds * 1000 / static_cast<double>(set.files.size());
     if (cores == 1)
         g_oneCoreSeconds = seconds;
