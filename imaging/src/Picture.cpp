@@ -1,6 +1,7 @@
 #include "imaging/Picture.h"
 
 #include "imaging/ByteStream.h"
+#include "imaging/PictureMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,7 +140,7 @@ void* CPicture::Create(DWORD width, DWORD height, DWORD bpp, DWORD type)
     m_header.biClrImportant = 0;
 
     // Zeroed, so that rows a decoder never fills show black rather than old heap content.
-    m_block = std::calloc(static_cast<size_t>(blockSize), 1);
+    m_block = AllocatePictureMemory(static_cast<size_t>(blockSize));
     if (m_block == nullptr) {
         SetLastError(kMessageNoMemory);
         return nullptr;
@@ -265,6 +266,7 @@ void CPicture::CopyInfo(const CPicture& src)
         return;
     CopyInfoKeepingGeometry(src.m_info);
     m_info.nearestValid = false;
+    m_stop = src.m_stop;
 }
 
 void CPicture::Clear(BYTE value)

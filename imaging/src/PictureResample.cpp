@@ -1,5 +1,7 @@
 #include "imaging/Picture.h"
 
+#include "AreaShrinker.h"
+
 #include "imaging/FitInBox.h"
 
 #include <algorithm>
@@ -138,95 +140,20 @@ bool CPicture::Resample(LONG newWidth, LONG newHeight, int mode, CPicture* dest)
     return true;
 }
 
-// Shrinks a 24-bit picture by averaging the source area under each result pixel, in
-// thousandths of a source pixel, reading every source pixel once in row order. The
-// accumulators are 64-bit: a cell sums up to 1000 × 255 × the area ratio, which passes
-// 32 bits for large ratios. Float rounding of the running row and column ends can ask for
-// one split more than there are result pixels or rows; such splits are ignored.
-bool CPicture::ResampleAreaAverage(
-    CPicture& result, LONG newWidth, LONG newHeight, float xScale, float yScale)
+// Shrinks a 24-bit picture by averaging the source area under each result pixel, reading
+// every source row once.
+bool CPicture::ResampleAreaAverage(CPicture& result, LONG newWidth, LONG newHeight, float, float)
 {
-    const LONG width = m_header.biWidth;
-    const LONG height = m_header.biHeight;
-    const int64_t area = static_cast<int64_t>(xScale * yScale * 1000);
-    const size_t cells = static_cast<size_t>(newWidth) + 1;
-    std::vector<int64_t> rowA(3 * cells, 0);
-    std::vector<int64_t> rowB(3 * cells, 0);
-    int64_t* current = rowA.data();
-    int64_t* next = rowB.data();
-
-    float yEnd = yScale - 1;
-    LONG resultRow = 0;
-    auto writeCell = [&](const int64_t* row, LONG cell, LONG y) {
-        if (cell >= newWidth || y >= newHeight)
-            return;
-        BYTE* p = result.BlindGetPixelPointer(cell, y);
-        for (int ch = 0; ch < 3; ++ch)
-            p[ch] = static_cast<BYTE>(row[3 * cell + ch] / area);
-    };
-
-    for (LONG y = 0; y < height; ++y) {
+    CAreaShrinker shrinker(m_header.biWidth, m_header.biHeight, newWidth, newHeight);
+    if (!shrinker.IsValid())
+        return false;
+    for (LONG y = 0; y < m_header.biHeight; ++y) {
         if (GetEscape() != 0)
-            break;
-        SetProgress(static_cast<LONG>(static_cast<int64_t>(y) * 100 / height));
-        const BYTE* src = GetBits(static_cast<DWORD>(y));
-        float xEnd = xScale - 1;
-        LONG cell = 0;
-
-        if (static_cast<float>(y) < yEnd) {
-            for (LONG x = 0; x < width; ++x, src += 3) {
-                int64_t* c = current + 3 * cell;
-                if (static_cast<float>(x) < xEnd || cell >= newWidth) {
-                    for (int ch = 0; ch < 3; ++ch)
-                        c[ch] += 1000 * src[ch];
-                } else {
-                    const int64_t o = static_cast<int64_t>((static_cast<float>(x) - xEnd) * 1000);
-                    for (int ch = 0; ch < 3; ++ch) {
-                        c[ch] += (1000 - o) * src[ch];
-                        c[3 + ch] += o * src[ch];
-                    }
-                    xEnd += xScale;
-                    ++cell;
-                }
-            }
-            continue;
-        }
-
-        const int64_t l = static_cast<int64_t>((static_cast<float>(y) - yEnd) * 1000);
-        const int64_t u = 1000 - l;
-        for (LONG x = 0; x < width; ++x, src += 3) {
-            int64_t* c = current + 3 * cell;
-            int64_t* n = next + 3 * cell;
-            if (static_cast<float>(x) < xEnd || cell >= newWidth) {
-                for (int ch = 0; ch < 3; ++ch) {
-                    c[ch] += u * src[ch];
-                    n[ch] += l * src[ch];
-                }
-            } else {
-                const int64_t o = static_cast<int64_t>((static_cast<float>(x) - xEnd) * 1000);
-                for (int ch = 0; ch < 3; ++ch) {
-                    const int64_t v = src[ch];
-                    c[ch] += (v * u * (1000 - o)) / 1000;
-                    n[ch] += (v * (1000 - o) * l) / 1000;
-                    c[3 + ch] += (v * u * o) / 1000;
-                    n[3 + ch] = (v * l * o) / 1000;
-                }
-                writeCell(current, cell, resultRow);
-                xEnd += xScale;
-                ++cell;
-            }
-        }
-        if (cell < newWidth)
-            writeCell(current, cell, resultRow);
-        yEnd += yScale;
-        std::swap(current, next);
-        next[0] = next[1] = next[2] = 0;
-        ++resultRow;
+            return true;
+        SetProgress(static_cast<LONG>(static_cast<int64_t>(y) * 100 / m_header.biHeight));
+        shrinker.AddRow(y, GetBits(static_cast<DWORD>(y)));
     }
-    if (resultRow < newHeight && GetEscape() == 0) {
-        for (LONG cell = 0; cell < newWidth; ++cell)
-            writeCell(current, cell, resultRow);
-    }
+    shrinker.WriteTo(result);
     return true;
 }
 

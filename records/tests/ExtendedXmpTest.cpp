@@ -13,7 +13,7 @@
 #include "testsupport/Files.h"
 #include "testsupport/Tools.h"
 
-#include "Md5.h"
+#include "records/Md5.h"
 
 #include <gtest/gtest.h>
 

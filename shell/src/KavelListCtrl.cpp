@@ -226,8 +226,10 @@ void CKavelListCtrl::OnGetDispInfo(NMHDR* header, LRESULT* result)
     CImageData* record = GetRecordAt(info->item.iItem);
     if (!record)
         return; // a row past the end, or an empty one, gets no answer
-    if (info->item.mask & LVIF_IMAGE)
+    if (info->item.mask & LVIF_IMAGE) {
         info->item.iImage = GetImageIndex(record);
+        NoteThumbnailShown(record);
+    }
     if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0) {
         const std::string text = GetListCellText(*record, info->item.iSubItem);
         const size_t n = std::min(text.size(), static_cast<size_t>(info->item.cchTextMax - 1));
@@ -340,7 +342,7 @@ void CKavelListCtrl::SetViewMode(int mode)
         SetImageList(nullptr, LVSIL_NORMAL);
         m_imageList.DeleteImageList();
         m_bImageListCreated = false;
-        m_thumbnailCache.clear();
+        ClearThumbnailCache();
         m_nFileImage = -1;
         m_nFolderImage = -1;
         CreateImageList();

@@ -1,6 +1,6 @@
 #include "shell/PictureLoading.h"
 
-bool LoadPictureFile(CPicture& picture, const char* path, DWORD format, BYTE jpegScale)
+bool LoadPictureFile(CPicture& picture, const char* path, DWORD format, BYTE jpegScale, SIZE shrinkBox)
 {
     picture.Destroy();
     if (!path)
@@ -17,7 +17,10 @@ bool LoadPictureFile(CPicture& picture, const char* path, DWORD format, BYTE jpe
     }
     picture.SetJpegScale(jpegScale);
     picture.SetEscape(0);
-    if (picture.Load(path, format))
+    const bool shrink = format == 0 && shrinkBox.cx > 0 && shrinkBox.cy > 0;
+    const bool loaded
+        = shrink ? picture.LoadShrunk(path, shrinkBox.cx, shrinkBox.cy) : picture.Load(path, format);
+    if (loaded && picture.GetEscape() == 0)
         return true;
     picture.Destroy();
     return false;

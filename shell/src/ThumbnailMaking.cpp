@@ -2,6 +2,7 @@
 
 #include "imaging/FitInBox.h"
 #include "shell/PictureLoading.h"
+#include "shell/ThumbnailStore.h"
 
 #include <initializer_list>
 
@@ -46,9 +47,10 @@ BYTE ChooseJpegScale(LONG width, LONG height, LONG boxWidth, LONG boxHeight)
     return 1;
 }
 
-bool MakeThumbnail(CPicture& thumbnail, const char* path, LONG boxWidth, LONG boxHeight)
+bool MakeFittedPicture(
+    CPicture& fitted, const char* path, LONG boxWidth, LONG boxHeight, const std::atomic<bool>* stop)
 {
-    thumbnail.Destroy();
+    fitted.Destroy();
     if (!path || boxWidth <= 0 || boxHeight <= 0)
         return false;
     BYTE scale = 1;
@@ -57,18 +59,62 @@ bool MakeThumbnail(CPicture& thumbnail, const char* path, LONG boxWidth, LONG bo
         header.SetEscape(-1); // the size alone, no pixels
         if (!header.Load(path, 0))
             return false;
-        // Only the JPEG decoder shrinks as it decodes; the others ignore the scale.
+        // Only the JPEG decoder shrinks by a scale as it decodes; a TIFF shrinks to the box.
         scale = ChooseJpegScale(
             static_cast<LONG>(header.GetWidth()), static_cast<LONG>(header.GetHeight()), boxWidth, boxHeight);
     }
     CPicture picture;
-    if (!LoadPictureFile(picture, path, 0, scale))
+    picture.SetStopFlag(stop);
+    if (!LoadPictureFile(picture, path, 0, scale, SIZE{boxWidth, boxHeight}))
         return false;
-    constexpr RGBQUAD kWhite{255, 255, 255, 0};
-    if (!indexedWithoutWhite(picture) || shrinkToTrueColour(picture, boxWidth, boxHeight)) {
-        if (picture.Thumbnail(boxWidth, boxHeight, kWhite, &thumbnail))
-            return true;
+    bool ok = true;
+    if (indexedWithoutWhite(picture)) {
+        ok = shrinkToTrueColour(picture, boxWidth, boxHeight);
+    } else {
+        const LONG width = static_cast<LONG>(picture.GetWidth());
+        const LONG height = static_cast<LONG>(picture.GetHeight());
+        if (width > boxWidth || height > boxHeight) {
+            const SIZE fit = FitInBox(width, height, boxWidth, boxHeight);
+            ok = picture.Resample(fit.cx, fit.cy, 0);
+        }
     }
+    if (!ok || picture.GetEscape() != 0)
+        return false;
+    picture.SetStopFlag(nullptr);
+    return fitted.Transfer(picture);
+}
+
+bool FrameThumbnail(CPicture& fitted, LONG boxWidth, LONG boxHeight, CPicture& thumbnail)
+{
+    constexpr RGBQUAD kWhite{255, 255, 255, 0};
+    if (fitted.IsValid() && fitted.Thumbnail(boxWidth, boxHeight, kWhite, &thumbnail))
+        return true;
     thumbnail.Destroy();
     return false;
+}
+
+bool MakeThumbnail(
+    CPicture& thumbnail, const char* path, LONG boxWidth, LONG boxHeight, const std::atomic<bool>* stop)
+{
+    thumbnail.Destroy();
+    CPicture fitted;
+    return MakeFittedPicture(fitted, path, boxWidth, boxHeight, stop)
+        && FrameThumbnail(fitted, boxWidth, boxHeight, thumbnail);
+}
+
+bool MakeKeptThumbnail(CPicture& thumbnail, const char* path, LONG boxWidth, LONG boxHeight,
+    const CThumbnailStore& store, const std::atomic<bool>* stop)
+{
+    thumbnail.Destroy();
+    if (!path)
+        return false;
+    CPicture fitted;
+    const bool kept = CThumbnailStore::Keeps(boxWidth, boxHeight);
+    if (!kept || !store.Fetch(path, boxWidth, fitted)) {
+        if (!MakeFittedPicture(fitted, path, boxWidth, boxHeight, stop))
+            return false;
+        if (kept)
+            store.Keep(path, boxWidth, fitted);
+    }
+    return FrameThumbnail(fitted, boxWidth, boxHeight, thumbnail);
 }

@@ -3,24 +3,86 @@
 #include "shell/ShellHooks.h"
 #include "shell/ThumbnailMaking.h"
 
-void CThumbnailWorker::Start(
-    std::vector<ThumbnailJob> jobs, int width, int height, unsigned generation, Notify notify)
+#include <algorithm>
+#include <sched.h>
+
+unsigned CThumbnailWorker::ThreadCount()
+{
+    // The cores this process may run on, which a user or a benchmark may have narrowed.
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    unsigned count = std::thread::hardware_concurrency();
+    if (::sched_getaffinity(0, sizeof cores, &cores) == 0)
+        count = static_cast<unsigned>(CPU_COUNT(&cores));
+    return std::clamp(count, 1u, kMaxThreads);
+}
+
+void CThumbnailWorker::Start(std::vector<ThumbnailJob> jobs, int width, int height, unsigned generation,
+    Notify notify, CThumbnailStore store)
 {
     Stop();
-    m_stop = false;
-    m_finished = false;
-    m_thread = std::thread(
-        &CThumbnailWorker::run, this, std::move(jobs), width, height, generation, std::move(notify));
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_stop = false;
+        m_jobs.assign(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
+        m_width = width;
+        m_height = height;
+        m_generation = generation;
+        m_notify = std::move(notify);
+        m_store = std::move(store);
+    }
+    const unsigned threads = ThreadCount();
+    for (unsigned i = 0; i < threads; ++i)
+        m_threads.emplace_back(&CThumbnailWorker::run, this);
+}
+
+void CThumbnailWorker::Add(std::vector<ThumbnailJob> jobs, bool first)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (m_threads.empty())
+            return; // not started, or stopped
+        if (first)
+            m_jobs.insert(
+                m_jobs.begin(), std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
+        else
+            m_jobs.insert(
+                m_jobs.end(), std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
+    }
+    m_wake.notify_all();
+}
+
+void CThumbnailWorker::Prioritise(const std::vector<const CImageData*>& records)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    // The last given goes to the front first, so the first given ends up in front. A job moved
+    // before is near the front already and found at once.
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        const auto found = std::find_if(
+            m_jobs.begin(), m_jobs.end(), [&](const ThumbnailJob& job) { return job.record == *record; });
+        if (found == m_jobs.end() || found == m_jobs.begin())
+            continue;
+        ThumbnailJob job = std::move(*found);
+        m_jobs.erase(found);
+        m_jobs.push_front(std::move(job));
+    }
 }
 
 void CThumbnailWorker::Stop()
 {
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
-    m_finished = true;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+    m_threads.clear();
     std::lock_guard<std::mutex> guard(m_mutex);
+    m_jobs.clear();
+    m_making = 0;
     m_results.clear();
+    m_notify = nullptr;
 }
 
 std::vector<std::unique_ptr<ThumbnailResult>> CThumbnailWorker::TakeResults()
@@ -29,27 +91,62 @@ std::vector<std::unique_ptr<ThumbnailResult>> CThumbnailWorker::TakeResults()
     return std::exchange(m_results, {});
 }
 
-void CThumbnailWorker::run(
-    std::vector<ThumbnailJob> jobs, int width, int height, unsigned generation, Notify notify)
+bool CThumbnailWorker::IsRunning() const
 {
-    for (ThumbnailJob& job : jobs) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return !m_threads.empty() && !m_stop && (!m_jobs.empty() || m_making != 0);
+}
+
+bool CThumbnailWorker::IsStarted() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return !m_threads.empty() && !m_stop;
+}
+
+void CThumbnailWorker::run()
+{
+    std::unique_lock<std::mutex> hold(m_mutex);
+    for (;;) {
+        m_wake.wait(hold, [this] { return m_stop || !m_jobs.empty(); });
         if (m_stop)
-            break;
+            return;
+        ThumbnailJob job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        ++m_making;
         auto result = std::make_unique<ThumbnailResult>();
         result->record = job.record;
-        result->width = width;
-        result->height = height;
-        result->generation = generation;
-        if (auto& make = GetShellHooks().makeThumbnail)
-            make(result->picture, job.path.c_str(), width, height, m_stop);
-        else
-            MakeThumbnail(result->picture, job.path.c_str(), width, height);
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            m_results.push_back(std::move(result));
+        result->width = m_width;
+        result->height = m_height;
+        result->generation = m_generation;
+        const Notify notify = m_notify;
+        hold.unlock();
+
+        if (auto& make = GetShellHooks().makeThumbnail) {
+            // A test's making stands in for the decode only: what the store holds still comes
+            // from it.
+            CPicture fitted;
+            const bool fetched = CThumbnailStore::Keeps(result->width, result->height)
+                && m_store.Fetch(job.path, result->width, fitted)
+                && FrameThumbnail(fitted, result->width, result->height, result->picture);
+            if (!fetched)
+                make(result->picture, job.path.c_str(), result->width, result->height, m_stop);
+        } else {
+            MakeKeptThumbnail(
+                result->picture, job.path.c_str(), result->width, result->height, m_store, &m_stop);
         }
+
+        hold.lock();
+        if (m_stop) {
+            --m_making;
+            return;
+        }
+        m_results.push_back(std::move(result));
+        // Told outside the lock: the notice may post a message, which must not wait on it. The
+        // job counts as made only once told, so that a worker seen idle has posted its last.
+        hold.unlock();
         if (notify)
             notify();
+        hold.lock();
+        --m_making;
     }
-    m_finished = true;
 }

@@ -50,6 +50,8 @@ protected:
         platform::user::setInterfaceLanguage(platform::user::Language::English);
         kavel::resources::registerProgramResources();
         GetShellHooks() = ShellHooks();
+        // Thumbnails the lists keep go to a cache folder of the test's own.
+        setenv("XDG_CACHE_HOME", cacheHome.path().c_str(), 1);
         GetShellHooks().terminateToolkit = [this] { ++toolkitTerminations; };
         GetShellHooks().openFolder
             = [this](CMainFrame& frame, const char* path) { openedFolders.emplace_back(&frame, path); };
@@ -93,6 +95,7 @@ protected:
     }
 
     RegistryFile registry;
+    testsupport::TempDir cacheHome;
     platform::display::TestDriver driver;
     std::unique_ptr<CKavelApp> app;
     int toolkitTerminations = 0;

@@ -3,14 +3,20 @@
 
 #include "imaging/PictureType.h"
 #include "records/FileTypes.h"
+#include "shell/ShellIds.h"
 #include "shell/ThumbnailMaking.h"
+#include "shell/ThumbnailStore.h"
+#include "testsupport/Files.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace shelltest;
 
 class ThumbnailThreadTest : public ShellTest {
@@ -183,6 +189,152 @@ TEST_F(ThumbnailThreadTest, AFolderOpenedInAThumbnailViewGetsItsPictures)
     frame.OpenFolder(files.path().string().c_str());
     EXPECT_FALSE(list.ThumbnailsRunning());
     EXPECT_TRUE(list.m_thumbnailCache.empty());
+}
+
+} // namespace
+
+namespace {
+
+class ThumbnailRunTest : public ThumbnailThreadTest {
+protected:
+    // `count` pictures of their own colours, every third in a sub-folder.
+    std::vector<std::string> makeFolder(const fs::path& folder, int count)
+    {
+        fs::create_directories(folder / "sub");
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            CPicture picture;
+            EXPECT_NE(picture.Create(240, 160, 24, FormatCode(CPictureType::Jpg)), nullptr);
+            picture.Clear(static_cast<BYTE>(i * 5));
+            const fs::path path = (i % 3 ? folder : folder / "sub") / ("p" + std::to_string(i) + ".jpg");
+            EXPECT_TRUE(picture.Save(path.c_str(), FormatCode(CPictureType::Jpg)));
+            paths.push_back(path.string());
+        }
+        return paths;
+    }
+    static size_t pictureRows(CKavelListCtrl& list)
+    {
+        size_t rows = 0;
+        for (const CImageData* record : *list.m_pRecords)
+            rows += record->m_type == FileType::Jpeg;
+        return rows;
+    }
+};
+
+// Several thumbnail makers at once, while the window sorts, filters, replaces its records and
+// closes, and another opens the same folder: at the end each list holds each of its pictures
+// once, and nothing else.
+TEST_F(ThumbnailRunTest, SeveralMakersThroughSortFilterCloseAndReopen)
+{
+    testsupport::TempDir a;
+    testsupport::TempDir b;
+    makeFolder(a.path(), 40);
+    makeFolder(b.path(), 16);
+    CMainFrame& first = start();
+    first.m_wndList.SetViewMode(static_cast<int>(ViewMode::Thumbnails128));
+    first.OpenFolder(b.path().c_str());
+    ASSERT_TRUE(waitForThumbnails(first.m_wndList));
+
+    first.SendMessage(WM_COMMAND, ID_FILE_NEW_FRAME);
+    driver.pump();
+    auto* second = static_cast<CMainFrame*>(CWnd::FromHandlePermanent(app->m_frameWindows[0]));
+    ASSERT_NE(second, nullptr);
+    CKavelListCtrl& list = second->m_wndList;
+    list.SetViewMode(static_cast<int>(ViewMode::Thumbnails128));
+    second->OpenFolder(a.path().c_str());
+    for (int round = 0; round < 4; ++round) {
+        list.SortRecords(0, round % 2 == 0);
+        second->SendMessage(WM_COMMAND, ShellId::FoldersBox);
+        driver.pump();
+    }
+    second->OpenFolder(b.path().c_str());
+    list.SortRecords(0, false);
+    driver.pump();
+    first.OpenFolder(a.path().c_str());
+    const HWND window = second->m_hWnd;
+    ::SendMessageA(window, WM_CLOSE, 0, 0);
+    driver.pump();
+    EXPECT_FALSE(::IsWindow(window));
+
+    ASSERT_TRUE(waitForThumbnails(first.m_wndList));
+    const size_t pictures = pictureRows(first.m_wndList);
+    EXPECT_GT(pictures, 0u);
+    EXPECT_EQ(first.m_wndList.m_thumbnailCache.size(), pictures);
+    EXPECT_EQ(imageCount(first.m_wndList), static_cast<int>(2 + pictures));
+}
+
+// A folder opened again shows its thumbnails from the store without a decode; a picture changed
+// since, or an entry damaged, is made again, and only that one.
+TEST_F(ThumbnailRunTest, AFolderOpenedAgainTakesItsThumbnailsFromTheStore)
+{
+    testsupport::TempDir folder;
+    const std::vector<std::string> paths = makeFolder(folder.path(), 6);
+    CMainFrame& frame = start();
+    CKavelListCtrl& list = frame.m_wndList;
+    list.SetViewMode(static_cast<int>(ViewMode::Thumbnails256));
+    frame.OpenFolder(folder.path().c_str());
+    ASSERT_TRUE(waitForThumbnails(list));
+    ASSERT_EQ(list.m_thumbnailCache.size(), 6u);
+
+    // What the store holds is what the making gives.
+    const CThumbnailStore store = CThumbnailStore::ForUser();
+    for (const std::string& path : paths) {
+        CPicture kept;
+        CPicture made;
+        ASSERT_TRUE(store.Fetch(path, 256, kept)) << path;
+        ASSERT_TRUE(MakeFittedPicture(made, path.c_str(), 256, 256));
+        ASSERT_EQ(kept.GetWidth(), made.GetWidth());
+        EXPECT_EQ(kept.GetPixelColor(10, 10).rgbRed, made.GetPixelColor(10, 10).rgbRed);
+    }
+
+    std::vector<std::string> decoded;
+    GetShellHooks().makeThumbnail
+        = [&decoded](CPicture& thumbnail, const char* path, int width, int height, const std::atomic<bool>&) {
+              decoded.push_back(path); // only the user-interface thread reads it, after the run
+              MakeThumbnail(thumbnail, path, width, height);
+          };
+    const auto reopen = [&] {
+        frame.OpenFolder(folder.path().c_str());
+        EXPECT_TRUE(waitForThumbnails(list));
+        EXPECT_EQ(list.m_thumbnailCache.size(), 6u);
+    };
+    reopen();
+    EXPECT_TRUE(decoded.empty());
+
+    fs::last_write_time(paths[1], fs::last_write_time(paths[1]) + std::chrono::seconds(5));
+    testsupport::writeBytes(store.EntryOf(paths[4], 256), {0x89, 'P', 'N', 'G'});
+    reopen();
+    std::sort(decoded.begin(), decoded.end());
+    EXPECT_EQ(decoded, (std::vector<std::string>{paths[1], paths[4]}));
+}
+
+// The image list keeps no more thumbnails than its budget holds, besides those in view; a row
+// scrolled into view gets its picture again.
+TEST_F(ThumbnailRunTest, ThumbnailsBeyondTheBudgetGiveWayAndComeBackInView)
+{
+    testsupport::TempDir folder;
+    makeFolder(folder.path(), 60);
+    CMainFrame& frame = start();
+    CKavelListCtrl& list = frame.m_wndList;
+    list.m_thumbnailBudget = 32 * 32 * 4 * 4; // four thumbnails of 32 pixels
+    list.SetViewMode(static_cast<int>(ViewMode::Thumbnails32));
+    frame.OpenFolder(folder.path().c_str());
+    ASSERT_TRUE(waitForThumbnails(list));
+    // What the list may keep besides its budget: the rows in view and a page more.
+    const auto inView = [&list] { return static_cast<size_t>(2 * std::max(1, list.GetCountPerPage())); };
+    EXPECT_LE(list.m_thumbnailCache.size(), std::max<size_t>(4, inView()));
+    EXPECT_EQ(imageCount(list), static_cast<int>(2 + list.m_thumbnailCache.size()));
+
+    const int last = list.GetItemCount() - 1;
+    CImageData* lastRecord = list.GetRecordAt(last);
+    ASSERT_NE(lastRecord, nullptr);
+    list.EnsureVisible(last, FALSE);
+    list.UpdateWindow();
+    driver.pump();
+    ASSERT_TRUE(waitForThumbnails(list));
+    EXPECT_TRUE(list.m_thumbnailCache.count(lastRecord)) << "the last row, now in view";
+    EXPECT_LE(list.m_thumbnailCache.size(), std::max<size_t>(4, inView()));
+    EXPECT_EQ(imageCount(list), static_cast<int>(2 + list.m_thumbnailCache.size()));
 }
 
 } // namespace

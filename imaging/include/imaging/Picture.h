@@ -13,6 +13,7 @@
 #include "platform/gditypes.h"
 #include "platform/wintypes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -93,6 +94,10 @@ public:
     CPicture(CByteStream* stream, DWORD type);
     CPicture(BYTE* buffer, DWORD size, DWORD type);
     bool Load(const char* path, DWORD type = 0);
+    // Loads the file for a picture of at most boxWidth x boxHeight: a TIFF page shrinks to fit
+    // the box as it is decoded, a band at a time; other files load whole (a JPEG at the set
+    // scale), so the picture may still be larger than the box.
+    bool LoadShrunk(const char* path, LONG boxWidth, LONG boxHeight);
     bool Decode(CByteStream* stream, DWORD type);
     bool Decode(FILE* file, DWORD type);
     bool Decode(BYTE* buffer, DWORD size, DWORD type);
@@ -170,8 +175,18 @@ public:
     void SetJpegScale(BYTE scale) { m_info.jpegScale = scale; }
     LONG GetProgress() const { return m_info.progress; }
     void SetProgress(LONG progress) { m_info.progress = progress; }
-    LONG GetEscape() const { return m_info.escape; }
+    // Non-zero asks a running decode or transform to end early; -1 asks a decoder for the size
+    // alone. A raised stop flag reads as 1.
+    LONG GetEscape() const
+    {
+        if (m_info.escape != 0)
+            return m_info.escape;
+        return m_stop != nullptr && m_stop->load(std::memory_order_relaxed) ? 1 : 0;
+    }
     void SetEscape(LONG escape) { m_info.escape = escape; }
+    // A flag another thread may raise to stop this picture's decodes and transforms (and those
+    // of the codec objects and targets that copy its information); it must outlive their work.
+    void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
     bool IsEnabled() const { return m_info.enabled; }
     void Enable(bool enable = true) { m_info.enabled = enable; }
     LONG GetNumFrames() const { return m_info.numFrames; }
@@ -351,6 +366,7 @@ protected:
     BYTE* m_selection = nullptr;
     BYTE* m_alpha = nullptr;
     CPicture** m_children = nullptr;
+    const std::atomic<bool>* m_stop = nullptr;
 
 private:
     using RowSource = const BYTE* (*)(const void* context, DWORD row, DWORD bytesPerLine);

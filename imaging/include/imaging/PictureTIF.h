@@ -8,7 +8,9 @@
 
 #include "imaging/Picture.h"
 
+#include <array>
 #include <cstdio>
+#include <functional>
 
 typedef struct tiff TIFF;
 
@@ -22,6 +24,12 @@ public:
     // Reads page GetFrame() of the stream.
     bool Decode(CByteStream* stream);
     bool Decode(FILE* file);
+    // Reads page GetFrame() shrunk to fit boxWidth x boxHeight (never enlarged), a band of
+    // strips or tiles at a time, so that the page is never held whole: for a scan the picture
+    // a thumbnail is made from. Where the file holds a reduced-resolution copy of the page at
+    // least as large as the fitted size, the smallest such copy is read instead. A colour page
+    // gives the pixels the picture's own Resample would give after a full decode.
+    bool DecodeShrunk(CByteStream* stream, LONG boxWidth, LONG boxHeight);
     // Writes the picture as one page; with append the file stays open for further pages and
     // is complete when a call without append runs or the object ends.
     bool Encode(CByteStream* stream, bool append = false);
@@ -45,7 +53,31 @@ protected:
     int32_t m_pagesWritten = 0;
 
 private:
+    // What the direct path reads of a page: its samples and the colours of its indices.
+    struct DirectLayout {
+        uint16_t samples = 1;
+        uint16_t bits = 1;
+        uint16_t photometric = 0;
+        bool rgb = false;
+        bool alpha = false;
+        DWORD bpp = 8;
+        unsigned levels = 0;
+        std::array<RGBQUAD, 256> palette{};
+    };
+    // Sees each stored row, top first: its packed bytes and, unless the row is kept packed
+    // (one sample of 1, 4 or 8 bits), its samples one byte each.
+    using DirectRowVisitor = std::function<void(uint32_t row, const uint8_t* packed, const uint8_t* values)>;
+
     bool DecodePage(TIFF* tif);
+    bool DirectLayoutOf(TIFF* tif, DirectLayout& layout);
+    bool ReadDirectRows(TIFF* tif, uint32_t width, uint32_t height, uint32_t rowsPerStrip,
+        const DirectLayout& layout, const DirectRowVisitor& visit);
+    // One row of three or more samples as blue, green, red (and alpha where alphaRow is given).
+    static void DirectColours(
+        const DirectLayout& layout, const uint8_t* values, uint32_t width, BYTE* bgr, BYTE* alphaRow);
+    bool ShrinkPage(TIFF* tif, LONG boxWidth, LONG boxHeight);
+    bool ShrinkRgba(TIFF* tif, uint32_t width, uint32_t height, LONG newWidth, LONG newHeight);
+    bool ShrinkDirect(TIFF* tif, uint32_t width, uint32_t height, LONG newWidth, LONG newHeight);
     bool DecodeRgba(TIFF* tif, uint32_t width, uint32_t height, uint16_t samples);
     bool DecodeDirect(TIFF* tif, uint32_t width, uint32_t height, uint32_t rowsPerStrip);
     void ApplyOrientation(uint16_t orientation);

@@ -155,6 +155,30 @@ bool CPicture::Load(const char* path, DWORD type)
     return found;
 }
 
+bool CPicture::LoadShrunk(const char* path, LONG boxWidth, LONG boxHeight)
+{
+    if (path == nullptr)
+        return false;
+    FileHandle file = OpenPictureFile(path);
+    if (!file)
+        return false;
+    unsigned char magic[4] = {};
+    const bool tiff = std::fread(magic, 1, sizeof magic, file.get()) == sizeof magic
+        && ((magic[0] == 'I' && magic[1] == 'I' && (magic[2] == 42 || magic[2] == 43) && magic[3] == 0)
+            || (magic[0] == 'M' && magic[1] == 'M' && magic[2] == 0 && (magic[3] == 42 || magic[3] == 43)));
+    if (!tiff)
+        return Load(path, FormatCode(CPictureType::Any));
+    std::rewind(file.get());
+    CFileStream stream(file.get());
+    CPictureTIF codec;
+    codec.CopyInfo(*this);
+    if (codec.DecodeShrunk(&stream, boxWidth, boxHeight))
+        return Transfer(codec);
+    SetLastError(codec.GetLastError());
+    m_info.numFrames = codec.GetNumFrames();
+    return false;
+}
+
 bool CPicture::LoadResource(HRSRC resource, DWORD type, HMODULE module)
 {
     const DWORD size = SizeofResource(module, resource);

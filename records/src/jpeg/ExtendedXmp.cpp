@@ -4,8 +4,8 @@
 #include "records/OwnSchema.h"
 
 #include "ByteOrder.h"
-#include "Md5.h"
 #include "OwnSchemaRegistration.h"
+#include "records/Md5.h"
 
 #include <algorithm>
 

@@ -9,7 +9,9 @@
 #include "platform/afx.h"
 #include "shell/ThumbnailWorker.h"
 
+#include <cstddef>
 #include <map>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -56,6 +58,9 @@ public:
     // The timer that redraws the rows the metadata worker read, at most once a frame.
     static constexpr UINT_PTR kReadRowsTimer = 11;
     static constexpr UINT kReadRowsFrameMs = 30;
+    // The memory the image list may take for thumbnails; past it, those of rows far from the
+    // view give way, and are fetched or made again when their rows come into view.
+    static constexpr size_t kThumbnailMemoryBudget = 256u << 20;
 
     CKavelListCtrl() = default;
     ~CKavelListCtrl() override;
@@ -81,7 +86,7 @@ public:
     int GetFocusedItem() const { return GetNextItem(-1, LVNI_FOCUSED); }
     // Stops the preview timer and forgets its record, before the records go.
     void ForgetPreviewRecord();
-    void ClearThumbnailCache() { m_thumbnailCache.clear(); }
+    void ClearThumbnailCache();
     // Redraws at once the rows in view whose records the metadata worker read since the last
     // time; the rows out of sight are drawn from their records when they come into view.
     void RedrawReadRows();
@@ -89,8 +94,13 @@ public:
     // Creates the image list at the thumbnail box when it is missing and adds the missing
     // placeholders, the folder's first.
     void CreateImageList();
-    // Starts the thumbnail worker over the rows that still show the file placeholder.
+    // Starts the thumbnail worker over the rows that still show the file placeholder, those in
+    // view first.
     void StartThumbnails();
+    // A row's picture is about to be drawn: one without a thumbnail is asked for first.
+    void NoteThumbnailShown(const CImageData* record);
+    // How many thumbnails of the current box the image list keeps at most.
+    size_t ThumbnailCapacity() const;
     // Stops and waits for the thumbnail worker; whatever it made from now on is dropped.
     void StopThumbnails();
     bool ThumbnailsRunning() const { return m_thumbnailWorker.IsRunning(); }
@@ -102,6 +112,13 @@ public:
 
     std::vector<CImageData*>* m_pRecords = nullptr;
     std::map<const CImageData*, int> m_thumbnailCache;
+    // When each thumbnail in the image list was last drawn (or made): the oldest give way first.
+    std::map<const CImageData*, unsigned long long> m_thumbnailUse;
+    unsigned long long m_thumbnailClock = 0;
+    // Rows the worker was given and has not answered, and rows that gave no picture this run.
+    std::set<const CImageData*> m_thumbnailAsked;
+    std::set<const CImageData*> m_thumbnailFailed;
+    size_t m_thumbnailBudget = kThumbnailMemoryBudget;
     bool m_bAscending = true;
     int m_nSortColumn = 0;
     CMainFrame* m_pFrame = nullptr;
@@ -130,6 +147,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The rows in view, from the first partly shown to one past the last.
+    std::pair<int, int> rowsInView() const;
+    // Whether the record wants a thumbnail made (a picture that has none and is not asked for).
+    bool wantsThumbnail(const CImageData* record) const;
+    // Frees the image of the thumbnail drawn longest ago outside rows [first, last) for a new
+    // one: its index, or -1 when every kept thumbnail is in view.
+    int giveWayForThumbnail(int first, int last);
     // Index of the record in the rows, or -1.
     int indexOf(const CImageData* record) const;
     void startPreviewTimer(int row);

@@ -1,14 +1,18 @@
 #pragma once
 
-// The thumbnail worker: a thread that decodes the pictures of a list's rows and scales each
-// into the thumbnail box. It touches no window, image list or record: it works from copies of
-// the rows' paths, and hands each finished picture back through a queue that the
-// user-interface thread empties when the worker's notice arrives. The receiver drops any
-// picture whose box or generation is no longer the list's.
+// The thumbnail worker: threads (one a core it may use, at most kMaxThreads) that decode the pictures of a
+// list's rows and scale each into the thumbnail box. It touches no window, image list or
+// record: it works from copies of the rows' paths, and hands each finished picture back
+// through a queue that the user-interface thread empties when the worker's notice arrives. The
+// receiver drops any picture whose box or generation is no longer the list's. Rows the list
+// shows are moved to the front of the queue, so what is in view is made first.
 
 #include "imaging/Picture.h"
+#include "shell/ThumbnailStore.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,28 +41,49 @@ struct ThumbnailResult {
 
 class CThumbnailWorker {
 public:
-    // Called on the worker's thread each time a result is queued; it must not block.
+    // Called on a worker thread each time a result is queued; it must not block.
     using Notify = std::function<void()>;
+    // Pictures decoded at once: more threads than this only share the disk and memory.
+    static constexpr unsigned kMaxThreads = 8;
 
     CThumbnailWorker() = default;
     CThumbnailWorker(const CThumbnailWorker&) = delete;
     CThumbnailWorker& operator=(const CThumbnailWorker&) = delete;
     ~CThumbnailWorker() { Stop(); }
 
-    // Stops a running worker, forgets its results and starts a new one over the jobs.
-    void Start(std::vector<ThumbnailJob> jobs, int width, int height, unsigned generation, Notify notify);
-    // Asks the worker to stop before its next row, waits for it, and forgets what it queued.
+    // Stops a running worker, forgets its results and starts a new one over the jobs; pictures
+    // of a box the store keeps are fetched from it or kept in it.
+    void Start(std::vector<ThumbnailJob> jobs, int width, int height, unsigned generation, Notify notify,
+        CThumbnailStore store = CThumbnailStore({}));
+    // Adds jobs to a started worker, at the front of its queue or at the back.
+    void Add(std::vector<ThumbnailJob> jobs, bool first);
+    // Moves the waiting jobs of these records to the front of the queue, in this order.
+    void Prioritise(const std::vector<const CImageData*>& records);
+    // Asks the threads to stop (a running decode ends within a band of rows), waits for them,
+    // and forgets what they queued.
     void Stop();
     // The results queued so far, in the order they were made.
     std::vector<std::unique_ptr<ThumbnailResult>> TakeResults();
-    bool IsRunning() const { return m_thread.joinable() && !m_finished.load(); }
+    // Whether jobs are waiting or being made.
+    bool IsRunning() const;
+    // Whether the worker was started and not stopped since, so that jobs may be added.
+    bool IsStarted() const;
+    // The threads a start runs.
+    static unsigned ThreadCount();
 
 private:
-    void run(std::vector<ThumbnailJob> jobs, int width, int height, unsigned generation, Notify notify);
+    void run();
 
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
     std::atomic<bool> m_stop = false;
-    std::atomic<bool> m_finished = true;
-    std::mutex m_mutex; // guards m_results
+    mutable std::mutex m_mutex; // guards everything below
+    std::condition_variable m_wake;
+    std::deque<ThumbnailJob> m_jobs;
+    size_t m_making = 0; // jobs taken and not yet queued as results
+    int m_width = 0;
+    int m_height = 0;
+    unsigned m_generation = 0;
+    Notify m_notify;
+    CThumbnailStore m_store{{}};
     std::vector<std::unique_ptr<ThumbnailResult>> m_results;
 };

@@ -16,10 +16,16 @@
 
 // Everything libjpeg needs for one decode or encode, in one plain block: the error exit
 // jumps back over libjpeg's frames only, and nothing here needs a destructor.
+// libjpeg's progress calls, with the picture whose stop request they watch.
+struct JpegProgress {
+    jpeg_progress_mgr pub; // first, so that libjpeg's pointer is this object's
+    const CPicture* picture = nullptr;
+};
+
 struct JpegDecodeJob {
     jpeg_decompress_struct cinfo;
     CJpegErrorMgr error;
-    jpeg_progress_mgr progress;
+    JpegProgress progress;
     CJpegStream io;
 };
 
@@ -42,13 +48,18 @@ constexpr int kMaxScans = 1000;
 constexpr long kMaxWorkingMemory = 768L << 20;
 constexpr char kMessageTooMuchMemory[] = "JPEG file needs more memory than allowed";
 
-void limitScans(j_common_ptr cinfo)
+// Also called while a progressive picture's scans are read in, before its first row: a stop
+// request ends the decode there as well.
+void watchProgress(j_common_ptr cinfo)
 {
     if (!cinfo->is_decompressor)
         return;
     const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (dinfo->input_scan_number > kMaxScans)
         reinterpret_cast<CJpegErrorMgr*>(cinfo->err)->Fail("Too many scans in progressive JPEG file");
+    const auto* progress = reinterpret_cast<const JpegProgress*>(cinfo->progress);
+    if (progress->picture && progress->picture->GetEscape() > 0)
+        reinterpret_cast<CJpegErrorMgr*>(cinfo->err)->Fail("Cancelled");
 }
 
 // libjpeg scales by 1/1, 1/2, 1/4 or 1/8; the scale byte asks for one of them.
@@ -150,8 +161,9 @@ bool CPictureJPG::RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveEx
     }
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kMaxWorkingMemory;
-    job.progress.progress_monitor = limitScans;
-    cinfo.progress = &job.progress;
+    job.progress.pub.progress_monitor = watchProgress;
+    job.progress.picture = this;
+    cinfo.progress = &job.progress.pub;
     job.io.Attach(stream);
     cinfo.src = &job.io.source;
 

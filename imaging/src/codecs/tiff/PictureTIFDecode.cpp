@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -263,16 +264,16 @@ bool CPictureTIF::DecodeRgba(TIFF* tif, uint32_t width, uint32_t height, uint16_
     return true;
 }
 
-bool CPictureTIF::DecodeDirect(TIFF* tif, uint32_t width, uint32_t height, uint32_t rowsPerStrip)
+bool CPictureTIF::DirectLayoutOf(TIFF* tif, DirectLayout& layout)
 {
-    uint16_t samples = 1;
-    uint16_t bits = 1;
-    uint16_t photometric = 0;
     uint16_t planar = PLANARCONFIG_CONTIG;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &layout.samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &layout.bits);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &layout.photometric);
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    const uint16_t samples = layout.samples;
+    const uint16_t bits = layout.bits;
+    const uint16_t photometric = layout.photometric;
 
     // What the direct path can place: 1, 2, 4, 8 and 16-bit samples (16 reduced to their
     // high bytes), interleaved; one grey or palette sample, or grey/palette with alpha at 8
@@ -287,27 +288,21 @@ bool CPictureTIF::DecodeDirect(TIFF* tif, uint32_t width, uint32_t height, uint3
         return Fail("Unsupported TIFF sample depth");
     if (photometric == PHOTOMETRIC_PALETTE && bits == 16)
         return Fail("Unsupported TIFF sample depth");
-    const bool rgb = photometric == PHOTOMETRIC_RGB;
-    if (samples >= 3 && !rgb && bits < 8)
+    layout.rgb = photometric == PHOTOMETRIC_RGB;
+    if (samples >= 3 && !layout.rgb && bits < 8)
         return Fail("Unsupported TIFF sample depth");
 
-    DWORD bpp = 8;
+    layout.bpp = 8;
     if (samples >= 3)
-        bpp = 24;
+        layout.bpp = 24;
     else if (samples == 1 && (bits == 1 || bits == 4))
-        bpp = bits;
-    if (!Create(width, height, bpp, kFormat))
-        return Fail("CPictureTIF can't create image");
-    const bool alpha = samples == 2 || samples >= 4;
-    if (alpha) {
-        AlphaCreate();
-        if (!AlphaIsValid())
-            return Fail("CPictureTIF can't allocate memory");
-    }
+        layout.bpp = bits;
+    layout.alpha = samples == 2 || samples >= 4;
 
-    if (bpp <= 8) {
-        RGBQUAD palette[256] = {};
+    if (layout.bpp <= 8) {
+        RGBQUAD* palette = layout.palette.data();
         const unsigned levels = 1u << std::min<unsigned>(bits, 8);
+        layout.levels = levels;
         if (photometric == PHOTOMETRIC_PALETTE) {
             uint16_t* red = nullptr;
             uint16_t* green = nullptr;
@@ -330,9 +325,50 @@ bool CPictureTIF::DecodeDirect(TIFF* tif, uint32_t width, uint32_t height, uint3
                 palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = grey;
             }
         }
-        SetPalette(palette, levels);
     }
+    return true;
+}
 
+void CPictureTIF::DirectColours(
+    const DirectLayout& layout, const uint8_t* values, uint32_t width, BYTE* bgr, BYTE* alphaRow)
+{
+    const uint16_t samples = layout.samples;
+    if (samples <= 2) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const RGBQUAD colour = layout.palette[values[samples * x]];
+            bgr[3 * x] = colour.rgbBlue;
+            bgr[3 * x + 1] = colour.rgbGreen;
+            bgr[3 * x + 2] = colour.rgbRed;
+            if (alphaRow)
+                alphaRow[x] = values[2 * x + 1];
+        }
+        return;
+    }
+    const uint16_t depth = std::min<uint16_t>(layout.bits, 8);
+    const uint8_t* v = values;
+    for (uint32_t x = 0; x < width; ++x, v += samples) {
+        if (layout.rgb) {
+            bgr[3 * x] = stretchSample(v[2], depth);
+            bgr[3 * x + 1] = stretchSample(v[1], depth);
+            bgr[3 * x + 2] = stretchSample(v[0], depth);
+            if (alphaRow)
+                alphaRow[x] = stretchSample(v[3], depth);
+        } else {
+            const RGBQUAD colour = labToRgb(v[0], v[1], v[2]);
+            bgr[3 * x] = colour.rgbBlue;
+            bgr[3 * x + 1] = colour.rgbGreen;
+            bgr[3 * x + 2] = colour.rgbRed;
+            if (alphaRow)
+                alphaRow[x] = v[3];
+        }
+    }
+}
+
+bool CPictureTIF::ReadDirectRows(TIFF* tif, uint32_t width, uint32_t height, uint32_t rowsPerStrip,
+    const DirectLayout& layout, const DirectRowVisitor& visit)
+{
+    const uint16_t samples = layout.samples;
+    const uint16_t bits = layout.bits;
     const bool tiled = TIFFIsTiled(tif);
     uint32_t tileWidth = 0;
     uint32_t tileLength = 0;
@@ -365,12 +401,15 @@ bool CPictureTIF::DecodeDirect(TIFF* tif, uint32_t width, uint32_t height, uint3
     const uint64_t plausible = plausibleStripBytes(fileSizeOf(tif), compression);
     if (tiled ? tileSize > plausible : stripBytes > std::min(TIFFStripSize64(tif), plausible))
         return Fail("Corrupted TIFF file!");
+    // Packed rows that the picture keeps as they are need no unpacking.
+    const bool unpack = samples != 1 || layout.bpp != bits;
     std::vector<uint8_t> strip;
     std::vector<uint8_t> tile;
     std::vector<uint8_t> values;
     try {
         strip.resize(static_cast<size_t>(stripBytes));
-        values.resize(static_cast<size_t>(sampleCount));
+        if (unpack)
+            values.resize(static_cast<size_t>(sampleCount));
         if (tiled)
             tile.resize(static_cast<size_t>(tileSize));
     } catch (const std::bad_alloc&) {
@@ -379,7 +418,6 @@ bool CPictureTIF::DecodeDirect(TIFF* tif, uint32_t width, uint32_t height, uint3
         return Fail("CPictureTIF can't allocate memory");
     }
 
-    const uint64_t packedRowBytes = std::min<uint64_t>(lineSize, GetEffWidth());
     for (uint32_t ys = 0; ys < height; ys += rowsPerStrip) {
         if (GetEscape() != 0)
             return Fail("Cancelled");
@@ -401,45 +439,52 @@ bool CPictureTIF::DecodeDirect(TIFF* tif, uint32_t width, uint32_t height, uint3
             if (TIFFReadEncodedStrip(tif, index, strip.data(), static_cast<tmsize_t>(bytes)) < 0)
                 return Fail("Corrupted TIFF file!");
         }
-
         for (uint32_t r = 0; r < rows; ++r) {
-            const uint8_t* src = strip.data() + static_cast<size_t>(lineSize * r);
-            const uint32_t y = height - 1 - (ys + r);
+            const uint8_t* packed = strip.data() + static_cast<size_t>(lineSize * r);
+            if (unpack)
+                unpackSamples(packed, static_cast<size_t>(sampleCount), bits, values.data());
+            visit(ys + r, packed, values.data());
+        }
+    }
+    return true;
+}
+
+bool CPictureTIF::DecodeDirect(TIFF* tif, uint32_t width, uint32_t height, uint32_t rowsPerStrip)
+{
+    DirectLayout layout;
+    if (!DirectLayoutOf(tif, layout))
+        return false;
+    if (!Create(width, height, layout.bpp, kFormat))
+        return Fail("CPictureTIF can't create image");
+    if (layout.alpha) {
+        AlphaCreate();
+        if (!AlphaIsValid())
+            return Fail("CPictureTIF can't allocate memory");
+    }
+    if (layout.bpp <= 8)
+        SetPalette(layout.palette.data(), layout.levels);
+
+    const size_t packedRowBytes
+        = std::min<size_t>((static_cast<size_t>(width) * layout.samples * layout.bits + 7) / 8,
+            static_cast<size_t>(GetEffWidth()));
+    return ReadDirectRows(tif, width, height, rowsPerStrip, layout,
+        [&](uint32_t stored, const uint8_t* packed, const uint8_t* values) {
+            const uint32_t y = height - 1 - stored;
             BYTE* dst = GetBits(y);
-            BYTE* alphaRow = alpha ? m_alpha + static_cast<size_t>(y) * width : nullptr;
-            if (samples == 1 && bpp == bits) {
-                std::memcpy(dst, src, static_cast<size_t>(packedRowBytes));
-                continue;
+            BYTE* alphaRow = layout.alpha ? m_alpha + static_cast<size_t>(y) * width : nullptr;
+            if (layout.samples == 1 && layout.bpp == layout.bits) {
+                std::memcpy(dst, packed, packedRowBytes);
+                return;
             }
-            unpackSamples(src, static_cast<size_t>(sampleCount), bits, values.data());
-            if (samples == 1) {
-                std::memcpy(dst, values.data(), width);
-            } else if (samples == 2) {
+            if (layout.samples == 1) {
+                std::memcpy(dst, values, width);
+            } else if (layout.samples == 2) {
                 for (uint32_t x = 0; x < width; ++x) {
                     dst[x] = values[2 * x];
                     alphaRow[x] = values[2 * x + 1];
                 }
             } else {
-                const uint8_t* v = values.data();
-                for (uint32_t x = 0; x < width; ++x, v += samples) {
-                    if (rgb) {
-                        const uint16_t depth = std::min<uint16_t>(bits, 8);
-                        dst[3 * x] = stretchSample(v[2], depth);
-                        dst[3 * x + 1] = stretchSample(v[1], depth);
-                        dst[3 * x + 2] = stretchSample(v[0], depth);
-                        if (alphaRow)
-                            alphaRow[x] = stretchSample(v[3], depth);
-                    } else {
-                        const RGBQUAD colour = labToRgb(v[0], v[1], v[2]);
-                        dst[3 * x] = colour.rgbBlue;
-                        dst[3 * x + 1] = colour.rgbGreen;
-                        dst[3 * x + 2] = colour.rgbRed;
-                        if (alphaRow)
-                            alphaRow[x] = v[3];
-                    }
-                }
+                DirectColours(layout, values, width, dst, alphaRow);
             }
-        }
-    }
-    return true;
+        });
 }
