@@ -2,6 +2,7 @@
 
 #include "Menu.h"
 #include "platform/errors.h"
+#include "platform/screenarea.h"
 
 #include <atomic>
 
@@ -47,6 +48,11 @@ BOOL SystemParametersInfoA(UINT action, UINT, LPVOID param, UINT)
         metrics->lfCaptionFont.lfWeight = FW_BOLD;
         return TRUE;
     }
+    case SPI_GETWORKAREA:
+        if (!param)
+            break;
+        *static_cast<RECT*>(param) = platform::gdi::workArea();
+        return TRUE;
     case SPI_GETKEYBOARDCUES:
         if (!param)
             break;

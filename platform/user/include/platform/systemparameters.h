@@ -7,6 +7,7 @@
 #include "platform/user.h"
 
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
+constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETKEYBOARDCUES = 0x100A;
 constexpr UINT SPI_SETKEYBOARDCUES = 0x100B;
 constexpr UINT SPI_GETMENUUNDERLINES = SPI_GETKEYBOARDCUES;
@@ -33,6 +34,7 @@ struct NONCLIENTMETRICSA {
 using NONCLIENTMETRICS = NONCLIENTMETRICSA;
 
 // SPI_GETNONCLIENTMETRICS: `param` points at a NONCLIENTMETRICSA whose cbSize is set.
+// SPI_GETWORKAREA: `param` points at a RECT, the screen less the desktop's panels and docks.
 // SPI_GETKEYBOARDCUES: `param` points at a BOOL. SPI_SETKEYBOARDCUES: the BOOL is `param`
 // itself (0 or not), with `uiParam` unused. Anything else fails.
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, LPVOID param, UINT winIni);
