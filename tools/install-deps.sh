@@ -10,16 +10,20 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the program calls
   libjpeg62-turbo-dev libtiff-dev zlib1g-dev libexpat1-dev libpng-dev
-  libfreetype-dev libfontconfig-dev libsdl2-dev
+  libfreetype-dev libfontconfig-dev libsdl2-dev libdbus-1-dev
   fonts-liberation fonts-dejavu-core
   # tools that make and check test fixtures
   libjpeg-turbo-progs libtiff-tools libimage-exiftool-perl netpbm
   strace # injects failing system calls into the save tests
   locales # localedef and the locale sources: number texts are checked under a decimal comma
-  xvfb xdotool imagemagick openbox
+  xvfb xdotool imagemagick
+  openbox x11-utils # a window manager for the desktop tests, and xprop to read what it sets
   # the desktop's file chooser: sd-bus reaches its portal on the session bus; the desktop
-  # tests run a private bus with the portal and its GTK chooser
-  libsystemd-dev dbus xdg-desktop-portal xdg-desktop-portal-gtk
+  # tests run a private bus with the portal and its GTK chooser, and the launcher's tests one
+  # with a fake file manager
+  libsystemd-dev libdbus-1-dev dbus xdg-desktop-portal xdg-desktop-portal-gtk
+  # what the program runs on the desktop
+  xdg-utils
   # tools the benchmarks time the program against
   libvips-tools
 )

@@ -12,6 +12,8 @@
 #include "platform/DesktopDisplay.h"
 #include "platform/DisplayChoice.h"
 #include "platform/HeadlessDisplay.h"
+#include "platform/desktoplauncher.h"
+#include "platform/shell.h"
 #include "platform/user.h"
 #include "platform/userdisplay.h"
 
@@ -38,8 +40,12 @@ std::shared_ptr<platform::user::Display> openDisplay()
 {
     using platform::display::DisplayKind;
     try {
-        if (platform::display::chosenDisplayKind() == DisplayKind::Desktop)
-            return std::make_shared<platform::display::DesktopDisplay>();
+        if (platform::display::chosenDisplayKind() == DisplayKind::Desktop) {
+            auto desktop = std::make_shared<platform::display::DesktopDisplay>();
+            // Links, folders and "show in folder" open in the desktop's own programs.
+            platform::controls::installDesktopLauncher();
+            return desktop;
+        }
         if (headlessForced())
             return std::make_shared<platform::display::HeadlessDisplay>();
         std::fprintf(stderr,

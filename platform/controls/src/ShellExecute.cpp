@@ -1,11 +1,14 @@
 // Opening folders, files and web addresses in the desktop's own programs. What to open is
 // worked out here; running it is the launcher's business: xdg-open with an argument list
-// (never a shell command line) on a desktop, and only a record in tests.
+// (never a shell command line) on a desktop, and only a record in tests. A file to show in its
+// folder goes to the desktop's file manager first, where one is set.
 
+#include "platform/desktoplauncher.h"
 #include "platform/shell.h"
 
 #include "ShellLinkReader.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -23,8 +26,13 @@ namespace {
 struct ShellState {
     std::mutex lock;
     ShellLauncher launcher;
+    FileShower shower;
+    LaunchFailureHandler failed;
     std::vector<std::vector<std::string>> log;
 };
+
+// How long xdg-open has to say it found nothing to open with before it counts as started.
+constexpr auto kFailureWindow = std::chrono::milliseconds(1000);
 
 ShellState& state()
 {
@@ -64,14 +72,30 @@ intptr_t launch(const std::string& target)
 {
     std::vector<std::string> arguments{"xdg-open", target};
     ShellLauncher launcher;
+    LaunchFailureHandler failed;
     {
         std::lock_guard lock(state().lock);
         state().log.push_back(arguments);
         launcher = state().launcher;
+        failed = state().failed;
     }
     if (!launcher)
         return 33; // recorded only
-    return launcher(arguments) ? 33 : SE_ERR_NOASSOC;
+    if (launcher(arguments))
+        return 33;
+    if (failed)
+        failed(target);
+    return SE_ERR_NOASSOC;
+}
+
+bool showInFileManager(const std::string& path)
+{
+    FileShower shower;
+    {
+        std::lock_guard lock(state().lock);
+        shower = state().shower;
+    }
+    return shower && shower(path);
 }
 
 } // namespace
@@ -80,6 +104,18 @@ void setShellLauncher(ShellLauncher launcher)
 {
     std::lock_guard lock(state().lock);
     state().launcher = std::move(launcher);
+}
+
+void setFileShower(FileShower shower)
+{
+    std::lock_guard lock(state().lock);
+    state().shower = std::move(shower);
+}
+
+void setLaunchFailureHandler(LaunchFailureHandler handler)
+{
+    std::lock_guard lock(state().lock);
+    state().failed = std::move(handler);
 }
 
 ShellLauncher xdgOpenLauncher()
@@ -92,6 +128,16 @@ ShellLauncher xdgOpenLauncher()
         pid_t child = 0;
         if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
             return false;
+        const auto until = std::chrono::steady_clock::now() + kFailureWindow;
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            const pid_t ended = waitpid(child, &status, WNOHANG);
+            if (ended == child)
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (ended < 0)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         // Collected in the background so that it leaves no zombie.
         std::thread([child] { waitpid(child, nullptr, 0); }).detach();
         return true;
@@ -136,6 +182,8 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, 
         const std::string found = existing(params);
         if (found.empty())
             return result(SE_ERR_FNF);
+        if (select && showInFileManager(found))
+            return result(33);
         target = select ? std::filesystem::path(found).parent_path().string() : found;
         if (target.empty())
             target = "/";

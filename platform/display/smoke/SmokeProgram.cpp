@@ -6,6 +6,8 @@
 //   dialog shown / dialog closed N   the modal dialog opened, and ended with result N
 //   text T                           the edit's text after a change (UTF-8)
 //   drop PATH X Y                    a file dropped at a client point
+//   placed X Y W H                   the frame moved or changed size, and lies there now
+//   beeped                           File > Beep rang the bell
 // With --reference PNG it runs on the headless display instead, types the same text into
 // the same scene and writes the frame as the headless display draws it.
 
@@ -25,6 +27,7 @@ namespace {
 
 constexpr UINT kAboutCommand = 101;
 constexpr UINT kExitCommand = 102;
+constexpr UINT kBeepCommand = 103;
 constexpr int kEditId = 200;
 constexpr char kTypedText[] = "\xC3\x85sa 1923"; // what the test types
 
@@ -133,6 +136,9 @@ LRESULT frameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
             const INT_PTR result = DialogBoxIndirectParamA(nullptr, about.get(), frame, aboutProc, 0);
             report("dialog closed " + std::to_string(result));
             SetFocus(g_edit);
+        } else if (LOWORD(wParam) == kBeepCommand) {
+            MessageBeep(MB_OK);
+            report("beeped");
         } else if (LOWORD(wParam) == kExitCommand) {
             PostMessageA(frame, WM_CLOSE, 0, 0);
         } else if (LOWORD(wParam) == kEditId && HIWORD(wParam) == EN_CHANGE) {
@@ -151,6 +157,15 @@ LRESULT frameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
         }
         DragFinish(drop);
         return 0;
+    }
+    case WM_WINDOWPOSCHANGED: {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (!(pos->flags & SWP_NOMOVE) || !(pos->flags & SWP_NOSIZE)) {
+            RECT r;
+            GetWindowRect(frame, &r);
+            reportRect("placed", r);
+        }
+        return DefWindowProcA(frame, message, wParam, lParam);
     }
     case WM_CLOSE:
         DestroyWindow(frame);
@@ -174,6 +189,7 @@ HWND makeFrame()
     RegisterClassA(&frameClass);
     HMENU file = CreatePopupMenu();
     AppendMenuA(file, MF_STRING, kAboutCommand, "&About...");
+    AppendMenuA(file, MF_STRING, kBeepCommand, "&Beep");
     AppendMenuA(file, MF_STRING, kExitCommand, "E&xit");
     HMENU bar = CreateMenu();
     AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");

@@ -3,10 +3,12 @@
 //   ready                  it watches; what happens from now on is written down
 //   map ID NAME            a window of the screen was mapped (shown), with its name then
 //   unmap ID / destroy ID  it was hidden / it went
+//   bell                   a program rang the desktop's bell
 // A test reads it to see how many desktop windows a program showed and which went again,
 // including ones that lived for a few milliseconds and a poll of the screen would miss.
 //   window_log
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -55,6 +57,12 @@ int main()
     XSetErrorHandler(ignoreErrors);
     const Window root = DefaultRootWindow(display.get());
     XSelectInput(display.get(), root, SubstructureNotifyMask);
+    int xkbEvent = -1;
+    int xkbError = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (XkbQueryExtension(display.get(), nullptr, &xkbEvent, &xkbError, &major, &minor))
+        XkbSelectEvents(display.get(), XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
     XSync(display.get(), False);
     say("ready");
     for (;;) {
@@ -71,6 +79,8 @@ int main()
             say("destroy " + std::to_string(e.xdestroywindow.window));
             break;
         default:
+            if (e.type == xkbEvent && reinterpret_cast<const XkbAnyEvent&>(e).xkb_type == XkbBellNotify)
+                say("bell");
             break;
         }
     }

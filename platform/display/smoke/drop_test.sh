@@ -1,6 +1,9 @@
 #!/bin/bash
 # A file dropped on the frame from outside, through the X drag-and-drop protocol as a file
-# manager sends it, arrives as WM_DROPFILES with its path and the point of the drop.
+# manager sends it, arrives as WM_DROPFILES with its path and the point of the drop. Each
+# exchange is finished, so one drop never keeps the next from coming, and a drop lands where
+# the protocol says even when the pointer lies elsewhere (the dragging program holds the
+# pointer, so the program under it is not told where the pointer goes).
 # Arguments: the smoke program, the drop sender, a folder for this run's files.
 set -u
 program=$1
@@ -16,4 +19,11 @@ dropped="$work/Åsa 1923.jpg"
 xdotool mousemove $((cx + 100)) $((cy + 150))
 "$sender" "$frame_id" $((cx + 100)) $((cy + 150)) "$dropped" || fail "the drop was not finished"
 wait_for "drop $dropped 100 150"
+# The pointer left on the caption, the next drops land inside the client area.
+xdotool mousemove $((cx + 50)) $((cy - 10))
+for at in "300 200" "20 30"; do
+    read -r x y <<<"$at"
+    "$sender" "$frame_id" $((cx + x)) $((cy + y)) "$dropped" || fail "the drop at $x,$y was not finished"
+    wait_for "drop $dropped $x $y"
+done
 echo "PASS: a file dropped through the X drag-and-drop protocol arrived as WM_DROPFILES"

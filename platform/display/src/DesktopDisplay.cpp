@@ -4,9 +4,11 @@
 #include "DesktopCursors.h"
 #include "DesktopWindowName.h"
 #include "DesktopWindows.h"
+#include "DesktopX11.h"
 #include "DesktopXErrors.h"
 #include "SdlKeys.h"
 #include "platform/desktopwindowname.h"
+#include "platform/desktopwindowmanager.h"
 #include "platform/gdi_surface.h"
 #include "platform/user.h"
 
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,19 +46,30 @@ struct DesktopDisplay::State {
     DesktopWindows windows;
     DesktopCursors cursors;
     DesktopClipboard clipboard;
+    std::unique_ptr<DesktopX11> x11 = DesktopX11::connect(); // null on another desktop
     Uint32 wakeEvent = 0;
     // Files of a drop in progress; they arrive one event each.
     std::vector<std::string> dropped;
+    // Where the drop protocol last said the dragged files are, on the virtual screen. The
+    // pointer's place is no guide: the program that drags holds the pointer meanwhile.
+    std::optional<POINT> dropPoint;
+    // Where the X event just passed on puts the pointer, on the virtual screen. SDL gives the
+    // pointer relative to the desktop window, which the window system may have moved since
+    // the event was sent (while it follows a drag itself): the screen point is the sure one.
+    std::optional<POINT> pointerAt;
     bool activeLost = false;
     HWND followed = nullptr; // the active window the desktop was last told about
     HWND focusedPopup = nullptr; // a pop-up the desktop gave the keyboard to (X without a window manager)
 
     void followActivation();
+    void updateArea();
 
     void handle(const SDL_Event& e);
     void handleWindowEvent(const SDL_WindowEvent& e);
+    void handleXEvent(const SDL_SysWMEvent& e);
     void finishDrop();
     POINT pointer() const;
+    POINT mouseAt(uint32_t windowId, int x, int y);
 };
 
 DesktopDisplay::DesktopDisplay()
@@ -74,7 +88,7 @@ DesktopDisplay::DesktopDisplay()
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Before SDL starts: SDL puts back the X error handler it found when it stops, and the
     // connection it closes then may still report an event sent to a window that went.
-    dropEventsForGoneWindows();
+    surviveGoneWindows();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot reach the desktop: ") + SDL_GetError());
     // When no desktop answers, SDL falls back to drivers that show nothing; windows there would
@@ -95,15 +109,16 @@ DesktopDisplay::DesktopDisplay()
     m_state = std::make_unique<State>(desktopOrigin());
     m_state->wakeEvent = SDL_RegisterEvents(1);
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    // The X events SDL passes on tell of windows destroyed by other programs and of the point
+    // where a drop lands.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StartTextInput();
-    gdi::setScreenSize(bounds.w, bounds.h);
-    gdi::setSystemMetric(SM_CXSCREEN, bounds.w);
-    gdi::setSystemMetric(SM_CYSCREEN, bounds.h);
-    // Tips and pop-ups keep within the virtual screen: it is the one screen shown.
-    gdi::setSystemMetric(SM_XVIRTUALSCREEN, 0);
-    gdi::setSystemMetric(SM_YVIRTUALSCREEN, 0);
-    gdi::setSystemMetric(SM_CXVIRTUALSCREEN, bounds.w);
-    gdi::setSystemMetric(SM_CYVIRTUALSCREEN, bounds.h);
+    m_state->updateArea();
+    // A drag of a caption or border goes to the window manager, where there is one.
+    user::setDesktopMoveSize([state = m_state.get()](HWND window, WPARAM edge) {
+        SDL_Window* desktop = state->windows.desktopWindowOf(window);
+        return desktop && DesktopX11::moveSizeByWindowManager(desktop, static_cast<int>(edge));
+    });
     // Dialogs that other programs show for us (the portal's file chooser) name our windows.
     user::setDesktopWindowNamer([this](HWND window) { return desktopWindowName(window); });
 }
@@ -111,6 +126,7 @@ DesktopDisplay::DesktopDisplay()
 DesktopDisplay::~DesktopDisplay()
 {
     user::setDesktopWindowNamer(nullptr);
+    user::setDesktopMoveSize(nullptr);
     m_state.reset(); // the desktop windows and cursors go before the connection
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(0) == 0)
@@ -134,7 +150,8 @@ void DesktopDisplay::topLevelChanged(HWND window, const RECT& rect, bool shown)
 
 void DesktopDisplay::beep(UINT)
 {
-    std::fputc('\a', stderr);
+    if (m_state->x11)
+        m_state->x11->bell();
 }
 
 void DesktopDisplay::debugOutput(const std::string& text)
@@ -173,6 +190,8 @@ void DesktopDisplay::takeEvents()
 bool DesktopDisplay::idle(uint64_t deadline)
 {
     m_state->windows.forgetDestroyed();
+    if (m_state->x11 && m_state->x11->areaMayHaveChanged())
+        m_state->updateArea();
     m_state->followActivation();
     present();
     m_state->clipboard.sendChanges();
@@ -208,6 +227,32 @@ void DesktopDisplay::State::followActivation()
     }
 }
 
+// The screen the virtual screen shows (the desktop's first display; on X11 with one display,
+// the X screen as it is now) and the work area the window manager leaves free in it.
+void DesktopDisplay::State::updateArea()
+{
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0)
+        return;
+    if (x11 && SDL_GetNumVideoDisplays() == 1) {
+        const SDL_Rect root = x11->rootSize();
+        if (root.w > 0 && root.h > 0) {
+            bounds.w = root.w;
+            bounds.h = root.h;
+        }
+    }
+    const RECT work = x11 ? x11->workArea(bounds) : RECT{0, 0, bounds.w, bounds.h};
+    user::setDesktopArea(bounds.w, bounds.h, work);
+}
+
+// The point of a mouse event: from the X event it came from where there was one.
+POINT DesktopDisplay::State::mouseAt(uint32_t windowId, int x, int y)
+{
+    const POINT at = pointerAt.value_or(windows.toScreen(windowId, x, y));
+    pointerAt.reset();
+    return at;
+}
+
 POINT DesktopDisplay::State::pointer() const
 {
     int x = 0;
@@ -221,8 +266,9 @@ void DesktopDisplay::State::finishDrop()
 {
     if (dropped.empty())
         return;
-    user::inputFileDrop(pointer(), dropped);
+    user::inputFileDrop(dropPoint.value_or(pointer()), dropped);
     dropped.clear();
+    dropPoint.reset();
 }
 
 void DesktopDisplay::State::handleWindowEvent(const SDL_WindowEvent& e)
@@ -279,19 +325,43 @@ void DesktopDisplay::State::handleWindowEvent(const SDL_WindowEvent& e)
     }
 }
 
+void DesktopDisplay::State::handleXEvent(const SDL_SysWMEvent& e)
+{
+    const DesktopXEvent x = DesktopX11::understand(e);
+    switch (x.kind) {
+    case DesktopXEvent::Kind::WindowDestroyed:
+        // Another program destroyed the desktop window: the window is closed as by its close
+        // box, and shown again in a new desktop window should it stay.
+        if (HWND window = windows.lostFromOutside(x.window))
+            PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case DesktopXEvent::Kind::DropPosition:
+        dropPoint = POINT{x.root.x - windows.origin().x, x.root.y - windows.origin().y};
+        break;
+    case DesktopXEvent::Kind::Pointer:
+        pointerAt = POINT{x.root.x - windows.origin().x, x.root.y - windows.origin().y};
+        break;
+    default:
+        break;
+    }
+}
+
 void DesktopDisplay::State::handle(const SDL_Event& e)
 {
     switch (e.type) {
+    case SDL_SYSWMEVENT:
+        handleXEvent(e.syswm);
+        break;
     case SDL_WINDOWEVENT:
         handleWindowEvent(e.window);
         break;
     case SDL_MOUSEMOTION:
-        user::inputMouseMove(windows.toScreen(e.motion.windowID, e.motion.x, e.motion.y));
+        user::inputMouseMove(mouseAt(e.motion.windowID, e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        const POINT at = windows.toScreen(e.button.windowID, e.button.x, e.button.y);
+        const POINT at = mouseAt(e.button.windowID, e.button.x, e.button.y);
         // Double clicks are the window system's to find, from the time and place of clicks.
         if (e.button.button == SDL_BUTTON_LEFT)
             user::inputMouseButton(user::MouseButton::Left, down, at);
@@ -303,8 +373,10 @@ void DesktopDisplay::State::handle(const SDL_Event& e)
     }
     case SDL_MOUSEWHEEL: {
         const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        const POINT at = pointerAt.value_or(pointer());
+        pointerAt.reset();
         if (notches != 0)
-            user::inputMouseWheel(pointer(), notches * WHEEL_DELTA);
+            user::inputMouseWheel(at, notches * WHEEL_DELTA);
         break;
     }
     case SDL_KEYDOWN:

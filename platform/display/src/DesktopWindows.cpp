@@ -1,5 +1,8 @@
 #include "DesktopWindows.h"
 
+#include "DesktopX11.h"
+#include "DesktopXErrors.h"
+
 #include "platform/gdi_surface.h"
 #include "platform/user.h"
 
@@ -43,41 +46,6 @@ Uint32 kindFlags(HWND window)
         | (tooltip ? SDL_WINDOW_TOOLTIP : SDL_WINDOW_POPUP_MENU);
 }
 
-// Caption and borders, as the window's own hit testing names them, become the desktop's
-// moving and sizing handles: the window manager then moves and sizes the window.
-SDL_HitTestResult hitTest(SDL_Window* desktop, const SDL_Point* at, void* data)
-{
-    auto window = static_cast<HWND>(data);
-    RECT rect;
-    if (!IsWindow(window) || !IsWindowEnabled(window) || !GetWindowRect(window, &rect))
-        return SDL_HITTEST_NORMAL;
-    (void)desktop;
-    const LRESULT hit = SendMessageA(window, WM_NCHITTEST, 0,
-        MAKELPARAM(static_cast<WORD>(rect.left + at->x), static_cast<WORD>(rect.top + at->y)));
-    switch (hit) {
-    case HTCAPTION:
-        return SDL_HITTEST_DRAGGABLE;
-    case HTLEFT:
-        return SDL_HITTEST_RESIZE_LEFT;
-    case HTRIGHT:
-        return SDL_HITTEST_RESIZE_RIGHT;
-    case HTTOP:
-        return SDL_HITTEST_RESIZE_TOP;
-    case HTBOTTOM:
-        return SDL_HITTEST_RESIZE_BOTTOM;
-    case HTTOPLEFT:
-        return SDL_HITTEST_RESIZE_TOPLEFT;
-    case HTTOPRIGHT:
-        return SDL_HITTEST_RESIZE_TOPRIGHT;
-    case HTBOTTOMLEFT:
-        return SDL_HITTEST_RESIZE_BOTTOMLEFT;
-    case HTBOTTOMRIGHT:
-        return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
-    default:
-        return SDL_HITTEST_NORMAL;
-    }
-}
-
 } // namespace
 
 DesktopWindows::DesktopWindows(POINT origin)
@@ -98,8 +66,6 @@ std::unique_ptr<SDL_Window, DesktopWindows::SdlWindowClose> DesktopWindows::crea
     // can see it, and before the settings below are given to the window that stays.
     if (!SDL_GetWindowSurface(desktop.get()))
         SDL_LogWarn(SDL_LOG_CATEGORY_VIDEO, "no pixels for a desktop window yet: %s", SDL_GetError());
-    if (!(kind & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP)))
-        SDL_SetWindowHitTest(desktop.get(), hitTest, window);
     // A dialog stays above its owner.
     if (HWND owner = GetWindow(window, GW_OWNER))
         if (SDL_Window* ownerDesktop = desktopWindowOf(owner))
@@ -124,7 +90,8 @@ void DesktopWindows::update(HWND window, const RECT& rect, bool shown)
             return;
         }
         const bool popup = (kindFlags(window) & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP)) != 0;
-        it = m_windows.emplace(window, Shown{std::move(desktop), rect, false, popup, {}}).first;
+        const unsigned long xid = DesktopX11::windowOf(desktop.get());
+        it = m_windows.emplace(window, Shown{std::move(desktop), rect, false, popup, {}, xid}).first;
     }
     Shown& s = it->second;
     if (s.rect.left != rect.left || s.rect.top != rect.top)
@@ -204,8 +171,32 @@ size_t DesktopWindows::copyToDesktop(Shown& s)
     return copied;
 }
 
+HWND DesktopWindows::lostFromOutside(unsigned long xid)
+{
+    for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
+        if (xid == 0 || it->second.xid != xid)
+            continue;
+        noteGoneWindow(xid); // SDL's letting go of it reports errors about it
+        DesktopX11::prepareToLetGo(it->second.desktop.get());
+        const HWND window = it->first;
+        if (it->second.visible)
+            m_lost.push_back(window);
+        m_windows.erase(it);
+        return window;
+    }
+    return nullptr;
+}
+
 void DesktopWindows::forgetDestroyed()
 {
+    const std::vector<HWND> lost = std::move(m_lost);
+    m_lost.clear();
+    for (HWND window : lost) {
+        RECT rect;
+        if (IsWindow(window) && IsWindowVisible(window) && GetWindowRect(window, &rect)
+            && !m_windows.count(window))
+            update(window, rect, true);
+    }
     for (auto it = m_windows.begin(); it != m_windows.end();) {
         if (!IsWindow(it->first)) {
             it = m_windows.erase(it);

@@ -29,8 +29,12 @@ public:
     void invalidateWindow(HWND window);
     // Copies what changed to the desktop windows and sends it; answers the pixels copied.
     size_t present();
-    // Desktop windows of layer windows that are gone are closed.
+    // Desktop windows of layer windows that are gone are closed; a window whose desktop window
+    // another program destroyed, and that is still shown, gets a new one.
     void forgetDestroyed();
+    // Another program destroyed the X window `xid`: its desktop window is let go, and the layer
+    // window it showed (null when none) is answered.
+    HWND lostFromOutside(unsigned long xid);
 
     HWND windowOf(uint32_t desktopId) const;
     SDL_Window* desktopWindowOf(HWND window) const;
@@ -50,6 +54,7 @@ private:
         bool visible = false;
         bool popup = false;
         ChangedAreas changed; // relative to the window
+        unsigned long xid = 0; // the X window, where the desktop is X11
     };
 
     std::unique_ptr<SDL_Window, SdlWindowClose> create(HWND window, const RECT& rect);
@@ -57,6 +62,7 @@ private:
 
     POINT m_origin{};
     std::map<HWND, Shown> m_windows;
+    std::vector<HWND> m_lost; // shown windows whose desktop window was destroyed from outside
 };
 
 } // namespace platform::display

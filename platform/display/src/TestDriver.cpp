@@ -1,6 +1,7 @@
 #include "platform/TestDriver.h"
 
 #include "Png.h"
+#include "platform/desktopwindowmanager.h"
 #include "platform/dialogs.h"
 #include "platform/gdi_surface.h"
 
@@ -53,9 +54,7 @@ TestDriver::TestDriver(int screenWidth, int screenHeight)
     , m_display(std::make_shared<HeadlessDisplay>())
 {
     user::resetWindowSystem();
-    gdi::setScreenSize(screenWidth, screenHeight);
-    gdi::setSystemMetric(SM_CXSCREEN, screenWidth);
-    gdi::setSystemMetric(SM_CYSCREEN, screenHeight);
+    user::setDesktopArea(screenWidth, screenHeight, RECT{0, 0, screenWidth, screenHeight});
     user::setClock(m_clock);
     user::setDisplay(m_display);
 }

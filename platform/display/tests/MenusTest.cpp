@@ -205,6 +205,57 @@ TEST(Menus, AltFOpensThePopupWindowInItsOrderAndArrowsAndEnterChoose)
     EXPECT_EQ(GetCapture(), nullptr) << "the menu gave the mouse back";
 }
 
+// Alt held while a letter is pressed opens that letter's menu however the desktop hands the
+// keys over: each as it comes, or all four at once (a quick typist, a remote desktop), and
+// with the keyboard in a child window of the frame or in the frame itself.
+TEST(Menus, AltHeldWithALetterOpensItsMenuHoweverTheKeysArrive)
+{
+    struct Step {
+        int vk;
+        bool down;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> keys;
+        bool together; // every key queued before the first is taken
+        const char* opened; // the first menu shown, or "" for none
+    };
+    const Case cases[] = {
+        {"Alt, F down, F up, Alt up, one by one",
+            {{VK_MENU, true}, {'F', true}, {'F', false}, {VK_MENU, false}}, false, "init 4"},
+        {"the same four keys at once", {{VK_MENU, true}, {'F', true}, {'F', false}, {VK_MENU, false}}, true,
+            "init 4"},
+        {"Alt let go before F", {{VK_MENU, true}, {'E', true}, {VK_MENU, false}, {'E', false}}, true,
+            "init 2"},
+        {"Alt pressed and let go, then F", {{VK_MENU, true}, {VK_MENU, false}, {'F', true}, {'F', false}},
+            true, "init 4"},
+        {"F alone", {{'F', true}, {'F', false}}, true, ""},
+    };
+    WNDCLASSEXA pane;
+    pane.lpfnWndProc = DefWindowProcA;
+    pane.lpszClassName = "Pane";
+    for (const bool inChild : {false, true})
+        for (const Case& c : cases) {
+            TestDriver driver;
+            RegisterClassExA(&pane);
+            HWND frame = makeFrame();
+            if (inChild)
+                SetFocus(CreateWindowExA(
+                    0, "Pane", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame, nullptr, nullptr, nullptr));
+            driver.pump();
+            for (const Step& k : c.keys) {
+                if (!c.together)
+                    (k.down ? driver.keyDown(k.vk) : driver.keyUp(k.vk));
+                else
+                    platform::user::inputKey(k.vk, k.down);
+            }
+            driver.pump();
+            const std::string where = std::string(c.name) + (inChild ? ", keyboard in a child" : "");
+            EXPECT_EQ(frameLog.events.empty() ? "" : frameLog.events.front(), c.opened) << where;
+            EXPECT_EQ(GetCapture(), nullptr) << where;
+        }
+}
+
 TEST(Menus, AGreyedItemSendsNothingAndEscapeLeavesTheMenu)
 {
     struct Case {

@@ -1,5 +1,7 @@
 #include "Objects.h"
+#include "platform/screenarea.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <mutex>
@@ -116,6 +118,7 @@ struct Settings {
     std::array<COLORREF, kColourCount> colours = kClassicColours;
     std::array<HBRUSH, kColourCount> brushes = {};
     std::map<int, int> metrics = defaultMetrics();
+    RECT workArea{0, 0, 1024, 768};
     std::function<void()> listener;
 };
 
@@ -146,12 +149,48 @@ void setSystemMetric(int index, int value)
     settings().metrics[index] = value;
 }
 
+void setScreenArea(int width, int height, const RECT& workArea)
+{
+    Settings& s = settings();
+    std::lock_guard lock(s.mutex);
+    // What lies off the screen is no work area; none left means the whole screen.
+    RECT work{std::max<LONG>(workArea.left, 0), std::max<LONG>(workArea.top, 0),
+        std::min<LONG>(workArea.right, width), std::min<LONG>(workArea.bottom, height)};
+    if (work.right <= work.left || work.bottom <= work.top)
+        work = RECT{0, 0, width, height};
+    s.workArea = work;
+    auto& m = s.metrics;
+    m[SM_CXSCREEN] = m[SM_CXVIRTUALSCREEN] = width;
+    m[SM_CYSCREEN] = m[SM_CYVIRTUALSCREEN] = height;
+    m[SM_XVIRTUALSCREEN] = m[SM_YVIRTUALSCREEN] = 0;
+    const int workWidth = work.right - work.left;
+    const int workHeight = work.bottom - work.top;
+    // A maximized window covers the work area, its frame too: a desktop's window manager
+    // keeps windows on the screen, and would push a frame lying beyond it back in, cutting
+    // off the far edges.
+    m[SM_CXMAXIMIZED] = workWidth;
+    m[SM_CYMAXIMIZED] = workHeight;
+    m[SM_CXFULLSCREEN] = workWidth;
+    m[SM_CYFULLSCREEN] = workHeight - m[SM_CYCAPTION];
+    // A window may be sized a little past the screen, frame and edge on each side.
+    m[SM_CXMAXTRACK] = width + 2 * (m[SM_CXFRAME] + m[SM_CXEDGE]);
+    m[SM_CYMAXTRACK] = height + 2 * (m[SM_CYFRAME] + m[SM_CYEDGE]);
+}
+
+RECT workArea()
+{
+    Settings& s = settings();
+    std::lock_guard lock(s.mutex);
+    return s.workArea;
+}
+
 void resetSystemSettings()
 {
     Settings& s = settings();
     std::lock_guard lock(s.mutex);
     s.colours = kClassicColours;
     s.metrics = defaultMetrics();
+    s.workArea = RECT{0, 0, 1024, 768};
     updateBrushes(s);
 }
 

@@ -1,13 +1,17 @@
 #include "MessageQueue.h"
 #include "UiState.h"
 #include "WindowManager.h"
+#include "platform/desktopwindowmanager.h"
 #include "platform/userdisplay.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 // Moving and sizing a window with the mouse: the frame's own loop, entered from a press on
 // the caption or a border, that follows the mouse until the button comes up (Escape puts the
-// window back). The window is moved as the mouse goes, telling it with WM_MOVING or WM_SIZING.
+// window back). Nothing moves until the pointer goes further than a click's wobble; then a
+// desktop with a window manager may take a top-level window's drag over, and otherwise the
+// window is moved as the mouse goes, telling it with WM_MOVING or WM_SIZING.
 
 namespace platform::user {
 
@@ -87,6 +91,9 @@ void runMoveSizeLoop(HWND window, WPARAM edge)
     SetCapture(window);
     ++ui().modalDepth;
     display().modalLoopStarted(ModalKind::Drag, window, 0, w->text);
+    const bool topLevel = isTopLevel(*w);
+    bool dragging = false; // the pointer went further than a click's wobble
+    bool desktopAsked = false;
     bool done = false;
     while (!done && IsWindow(window) && GetCapture() == window) {
         MSG m;
@@ -100,6 +107,19 @@ void runMoveSizeLoop(HWND window, WPARAM edge)
         case WM_NCMOUSEMOVE:
         case WM_LBUTTONUP:
         case WM_NCLBUTTONUP: {
+            const bool up = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
+            dragging = dragging || std::abs(m.pt.x - grabbed.x) > GetSystemMetrics(SM_CXDRAG)
+                || std::abs(m.pt.y - grabbed.y) > GetSystemMetrics(SM_CYDRAG);
+            if (!dragging) {
+                done = up; // a click: the window stays where it is
+                break;
+            }
+            if (topLevel && !up && !desktopAsked) {
+                desktopAsked = true;
+                done = moveSizeByDesktop(window, edge);
+            }
+            if (done)
+                break; // the window manager follows the pointer now and tells where the window went
             RECT r = follow(start, POINT{m.pt.x - grabbed.x, m.pt.y - grabbed.y}, edge, limits);
             SendMessageA(window, edge ? WM_SIZING : WM_MOVING, edge, reinterpret_cast<LPARAM>(&r));
             // A child's rectangle is kept in its parent's client coordinates.
@@ -110,7 +130,7 @@ void runMoveSizeLoop(HWND window, WPARAM edge)
             }
             SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                 SWP_NOZORDER | SWP_NOACTIVATE | (edge ? 0 : SWP_NOSIZE));
-            done = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
+            done = up;
             break;
         }
         case WM_KEYDOWN:

@@ -2,6 +2,7 @@
 
 #include "Menu.h"
 #include "platform/errors.h"
+#include "platform/screenarea.h"
 
 #include <atomic>
 
@@ -48,10 +49,9 @@ BOOL SystemParametersInfoA(UINT action, UINT, LPVOID param, UINT)
         return TRUE;
     }
     case SPI_GETWORKAREA:
-        // The desktop keeps no panel of its own on the screen: programs have all of it.
         if (!param)
             break;
-        *static_cast<RECT*>(param) = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        *static_cast<RECT*>(param) = platform::gdi::workArea();
         return TRUE;
     case SPI_GETKEYBOARDCUES:
         if (!param)

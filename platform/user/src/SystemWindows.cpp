@@ -5,6 +5,7 @@
 #include "Painting.h"
 #include "Timers.h"
 #include "UiState.h"
+#include "platform/desktopwindowmanager.h"
 #include "platform/gdi_surface.h"
 #include "platform/userdisplay.h"
 #include "platform/userresources.h"
@@ -85,6 +86,7 @@ void resetWindowSystem()
     setClock(nullptr);
     setDisplay(nullptr);
     setStallTimeout(2000);
+    setDesktopMoveSize(nullptr);
     gdi::setScreenSize(gdi::screenSurface()->width(), gdi::screenSurface()->height());
 }
 

@@ -5,6 +5,7 @@
 #include "UiState.h"
 #include "WindowManager.h"
 #include "platform/gdi_surface.h"
+#include "platform/screenarea.h"
 #include "platform/userdisplay.h"
 
 #include <algorithm>
@@ -68,7 +69,11 @@ MINMAXINFO defaultMinMaxInfo(const Window&)
 {
     MINMAXINFO info;
     info.ptMaxSize = POINT{GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
-    info.ptMaxPosition = POINT{-GetSystemMetrics(SM_CXFRAME), -GetSystemMetrics(SM_CYFRAME)};
+    // The maximized size centred on the work area: the classic scheme's is a frame wider on
+    // each side, a desktop's the work area itself.
+    const RECT work = gdi::workArea();
+    info.ptMaxPosition = POINT{work.left - (info.ptMaxSize.x - (work.right - work.left)) / 2,
+        work.top - (info.ptMaxSize.y - (work.bottom - work.top)) / 2};
     info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     return info;

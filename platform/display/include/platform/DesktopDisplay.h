@@ -25,7 +25,9 @@ public:
     void screenChanged(const RECT& area) override;
     void cursorChanged(HCURSOR cursor) override;
     void topLevelChanged(HWND window, const RECT& rect, bool shown) override;
+    // The desktop's bell, never a character on the error output.
     void beep(UINT kind) override;
+
     void debugOutput(const std::string& text) override;
     bool idle(uint64_t deadline) override;
     void wake() override;

@@ -34,7 +34,7 @@ struct NONCLIENTMETRICSA {
 using NONCLIENTMETRICS = NONCLIENTMETRICSA;
 
 // SPI_GETNONCLIENTMETRICS: `param` points at a NONCLIENTMETRICSA whose cbSize is set.
-// SPI_GETWORKAREA: `param` points at a RECT that takes the work area in screen coordinates.
+// SPI_GETWORKAREA: `param` points at a RECT, the screen less the desktop's panels and docks.
 // SPI_GETKEYBOARDCUES: `param` points at a BOOL. SPI_SETKEYBOARDCUES: the BOOL is `param`
 // itself (0 or not), with `uiParam` unused. Anything else fails.
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, LPVOID param, UINT winIni);
