@@ -26,7 +26,7 @@
 namespace {
 
 // How long a save waits for another process's save into the same folder.
-constexpr std::chrono::milliseconds kSavePatience{1500};
+constexpr std::chrono::milliseconds kSavePatience{5000};
 
 // Whether a save replaces the file with a new one written beside it.
 bool SavesThroughNewFile(int32_t type)
