@@ -2,8 +2,10 @@
 
 #include "editor/EditorMessages.h"
 #include "editor/RecordWindows.h"
+#include "editor/SaveResultText.h"
 #include "records/DisplayName.h"
 #include "records/FileTypes.h"
+#include "records/HandlerResult.h"
 #include "records/ImageData.h"
 #include "records/MetadataFileFactory.h"
 #include "records/OwnSchema.h"
@@ -28,29 +30,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kSheetInset = 7;
 // Posted to the window itself once it is made: the page shown takes the focus.
 constexpr UINT kFocusFirstField = WM_APP + 135;
-
-// The reason a save failed, by the record's result code.
-UINT saveFailureReason(int result)
-{
-    switch (result) {
-    case 1:
-        return IDS_SAVE_FAILED_CANNOT_OPEN;
-    case 3:
-        return IDS_SAVE_FAILED_READ_ONLY;
-    case 4:
-        return IDS_SAVE_FAILED_NOT_SUPPORTED;
-    case 6:
-        return IDS_SAVE_FAILED_NOT_READ;
-    case 7:
-        return IDS_SAVE_FAILED_TOO_LARGE;
-    case 8:
-        return IDS_SAVE_FAILED_WRITE;
-    case 10:
-        return IDS_SAVE_FAILED_DAMAGED;
-    default:
-        return IDS_SAVE_FAILED_OTHER;
-    }
-}
 
 // Whether the file takes a save is the file's to say at each save: one made writable after a
 // refusal takes the edits at the next Save, without reading the record again.
@@ -260,10 +239,11 @@ bool CImageProperty::SaveRecord()
     if (!m_sheet.SavePages(m_pImageData))
         return true;
     const int result = m_pImageData->Save();
-    if (result != 0) {
-        // The edits stay in the pages, the record stays modified, Save and Revert enabled.
-        showSaveFailure(result);
-        setSaveEnabled(true);
+    if (result != HandlerResult::Success) {
+        // The edits stay in the pages, the record stays modified, Save and Revert enabled,
+        // unless the user chose to read the changed file again.
+        if (!showSaveFailure(result))
+            setSaveEnabled(true);
         return false;
     }
     m_sheet.m_page1.SaveHistories();
@@ -287,25 +267,35 @@ void CImageProperty::showSavedFile()
         list->Invalidate(FALSE);
 }
 
-void CImageProperty::showSaveFailure(int result)
+bool CImageProperty::showSaveFailure(int result)
 {
+    const std::string& path = m_pImageData->m_path;
     // A file that is gone cannot be opened for writing either; say what the user can act on.
-    if (result == 3 && ::GetFileAttributes(m_pImageData->m_path.c_str()) == INVALID_FILE_ATTRIBUTES)
-        result = 1;
+    if (result == HandlerResult::ReadOnly && ::GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        result = HandlerResult::CannotOpen;
     // A folder is refused when it lacks the file its record is kept in, which the user can make.
-    const std::string folderFile = m_pImageData->m_path + "/" + OwnSchema::FolderFileName;
-    const bool noFolderFile = result == 3 && m_pImageData->m_type == FileType::Folder
+    const std::string folderFile = path + "/" + OwnSchema::FolderFileName;
+    const bool noFolderFile = result == HandlerResult::ReadOnly && m_pImageData->m_type == FileType::Folder
         && ::GetFileAttributes(folderFile.c_str()) == INVALID_FILE_ATTRIBUTES;
     // A file whose record lies partly in a damaged extension can be mended from a backup.
-    const bool extensionMissing = result == 10 && m_pImageData->IsExtensionMissing();
-    const std::string reason = noFolderFile ? LoadStringResourceStd(IDS_SAVE_FAILED_NO_FOLDER_FILE)
-        : extensionMissing                  ? LoadStringResourceStd(IDS_SAVE_FAILED_EXTENSION_MISSING)
-        : result == 0 || saveFailureReason(result) == IDS_SAVE_FAILED_OTHER
-        ? FormatString(LoadStringResourceStd(IDS_SAVE_FAILED_OTHER).c_str(), result)
-        : LoadStringResourceStd(saveFailureReason(result));
-    const std::string text = FormatString(
-        LoadStringResourceStd(IDS_SAVE_FAILED).c_str(), m_pImageData->m_path.c_str(), reason.c_str());
-    MessageBox(text.c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | MB_ICONERROR);
+    const bool extensionMissing = result == HandlerResult::BadFile && m_pImageData->IsExtensionMissing();
+    const UINT specialReason = noFolderFile ? IDS_SAVE_FAILED_NO_FOLDER_FILE
+        : extensionMissing                  ? IDS_SAVE_FAILED_EXTENSION_MISSING
+                                            : 0;
+    const std::string text = specialReason != 0 ? FormatString(LoadStringResourceStd(IDS_SAVE_FAILED).c_str(),
+                                 path.c_str(), LoadStringResourceStd(specialReason).c_str())
+                                                : SaveResultMessage(result, path);
+    if (result == HandlerResult::FileChanged) {
+        // What another program wrote is read only when the user gives up the edits for it.
+        const std::string question = text + "\n\n" + LoadStringResourceStd(IDS_SAVE_CHANGED_REVERT_ASK);
+        if (MessageBox(question.c_str(), LoadStringResource(IDS_PRODUCT), MB_YESNO | MB_ICONWARNING) != IDYES)
+            return false;
+        OnRevert();
+        return true;
+    }
+    const UINT icon = result == HandlerResult::NotSynced ? MB_ICONWARNING : MB_ICONERROR;
+    MessageBox(text.c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | icon);
+    return false;
 }
 
 CImageProperty::Leave CImageProperty::AskSave()

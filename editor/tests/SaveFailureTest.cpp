@@ -1,8 +1,12 @@
 #include "EditorTestSupport.h"
 
+#include "editor/SaveResultText.h"
+#include "records/HandlerResult.h"
+
 #include <algorithm>
 #include <csignal>
 #include <optional>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -67,6 +71,7 @@ struct Case {
     const char* file;
     Spoil spoil;
     const char* reason; // a part of the message's text
+    int button = IDOK; // the one that keeps the edits
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -125,7 +130,7 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
     if (c.spoil == Spoil::DiskFull)
         full.emplace();
 
-    answerBox("Kavel", IDOK);
+    answerBox("Kavel", c.button);
     press(window, IDOK);
     ASSERT_EQ(boxTexts.size(), 1u) << "the failure is shown";
     EXPECT_NE(boxTexts[0].find(file.string()), std::string::npos) << boxTexts[0];
@@ -146,7 +151,7 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
 
     // "Yes" to saving before Next: the save fails again, and the window stays.
     answerBox("Save", IDYES);
-    answerBox("Kavel", IDOK);
+    answerBox("Kavel", c.button);
     press(window, IDC_RECORD_NEXT);
     EXPECT_EQ(boxTexts.size(), 3u);
     EXPECT_FALSE(inHistory());
@@ -167,13 +172,110 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SaveFailureTest,
         Case{"removed", "gone.jpg", Spoil::Removed, "cannot be opened"},
         Case{"pdf", "letter.pdf", Spoil::Pdf, "(PDF)"},
         Case{"too_large", "long.jpg", Spoil::TooLarge, "too large"},
-        Case{"truncated", "cut.jpg", Spoil::TruncatedAfterReading, "damaged"},
+        Case{"truncated", "cut.jpg", Spoil::TruncatedAfterReading, "changed since it was read", IDNO},
         Case{"disk_full", "full.jpg", Spoil::DiskFull, "Output file write error --- out of disk space?"},
         Case{"folder_without_its_file", "Parish", Spoil::FolderWithoutItsFile,
             "kept in the file .xmp_folderdata.xml inside it"},
         Case{
             "extension_damaged", "long.jpg", Spoil::ExtensionDamaged, "restore the file from a backup copy"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Another program changed the file while its record window was open: the save says so, writes
+// nothing, and offers to read the file again; the edits made after that are saved with what the
+// other program wrote.
+TEST_F(EditorTest, ASaveIntoAChangedFileOffersRevert)
+{
+    const fs::path file = folder / "changed.jpg";
+    makeJpeg(file, 64, 48);
+    writeFields(file, {{FieldCode::Headline, "Hamnen"}});
+    CMainFrame& frame = start();
+    list(frame, {file});
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(file);
+    typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby", true);
+
+    writeFields(file, {{FieldCode::City, "Visby"}});
+    const auto theirs = testsupport::readBytes(file);
+    answerBox("Kavel", IDYES);
+    press(window, IDOK);
+    ASSERT_EQ(boxTexts.size(), 1u);
+    EXPECT_NE(boxTexts[0].find("changed since it was read"), std::string::npos) << boxTexts[0];
+    EXPECT_NE(boxTexts[0].find("Revert"), std::string::npos) << boxTexts[0];
+    EXPECT_EQ(testsupport::readBytes(file), theirs);
+    // Reverted: the window shows the file's record, with nothing to save.
+    const HWND headline = ::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_HEADLINE);
+    EXPECT_EQ(windowText(headline), "Hamnen");
+    EXPECT_EQ(window.GetImageData()->m_city, "Visby");
+    EXPECT_FALSE(enabled(window, IDOK));
+
+    typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby", true);
+    press(window, IDOK);
+    EXPECT_EQ(boxTexts.size(), 1u) << "the save succeeded";
+    const auto saved = readRecord(file);
+    EXPECT_EQ(saved->m_headline, "Kyrkby");
+    EXPECT_EQ(saved->m_city, "Visby");
+}
+
+// A TIFF whose parish another program wrote as a list: the toolkit refuses a plain text in
+// its place. The message tells of the refusal, not of JPEG's size limit.
+TEST_F(EditorTest, ATiffSaveTheToolkitRefusesSpeaksNotOfJpeg)
+{
+    const fs::path file = folder / "listed.tif";
+    makeTiff(file, 40, 30);
+    const fs::path packet = folder / "listed.xmp";
+    testsupport::writeText(packet,
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:kv=\"http://ns.kavel.se/kavel/1.0/\"><kv:Parish><rdf:Bag>"
+        "<rdf:li>Visby</rdf:li></rdf:Bag></kv:Parish></rdf:Description></rdf:RDF></x:xmpmeta>");
+    testsupport::runTool(
+        {"exiftool", "-q", "-overwrite_original", "-XMP<=" + packet.string(), file.string()});
+    fs::remove(packet);
+    const auto before = testsupport::readBytes(file);
+
+    CMainFrame& frame = start();
+    list(frame, {file});
+    doubleClickRow(frame, 0);
+    CImageProperty& window = windowOf(file);
+    typeInto(window, IDC_BASIC_PARISH, "Klinte", true);
+    answerBox("Kavel", IDOK);
+    press(window, IDOK);
+    ASSERT_EQ(boxTexts.size(), 1u);
+    EXPECT_NE(boxTexts[0].find("refused"), std::string::npos) << boxTexts[0];
+    EXPECT_EQ(boxTexts[0].find("JPEG"), std::string::npos) << boxTexts[0];
+    EXPECT_EQ(testsupport::readBytes(file), before);
+}
+
+// Every answer of a save has a message of its own, in English and in Swedish; only the one
+// about a record too large for a JPEG file speaks of JPEG.
+TEST_F(EditorTest, EverySaveAnswerHasAMessageOfItsOwn)
+{
+    const int answers[] = {HandlerResult::CannotOpen, HandlerResult::ReadOnly, HandlerResult::NotSupported,
+        HandlerResult::AlreadyOpen, HandlerResult::NotOpen, HandlerResult::NotFound,
+        HandlerResult::WriteFailed, HandlerResult::NoMetadata, HandlerResult::BadFile,
+        HandlerResult::TooLarge, HandlerResult::FileChanged, HandlerResult::NotSynced, HandlerResult::Busy,
+        HandlerResult::Unexpected, 99};
+    using platform::user::Language;
+    for (const Language language : {Language::English, Language::Swedish}) {
+        SCOPED_TRACE(language == Language::English ? "English" : "Swedish");
+        platform::user::setInterfaceLanguage(language);
+        std::set<std::string> messages;
+        for (const int answer : answers) {
+            SCOPED_TRACE(answer);
+            const std::string message = SaveResultMessage(answer, "/arkiv/scan.tif");
+            EXPECT_NE(message.find("/arkiv/scan.tif"), std::string::npos) << message;
+            EXPECT_TRUE(messages.insert(message).second) << "told like another answer: " << message;
+            EXPECT_EQ(message.find("JPEG") != std::string::npos, answer == HandlerResult::TooLarge)
+                << message;
+        }
+        EXPECT_NE(SaveResultMessage(99, "x").find("99"), std::string::npos);
+        EXPECT_NE(SaveResultMessage(HandlerResult::NotSynced, "x")
+                      .find(language == Language::English ? "may not have reached the disk"
+                                                          : "kanske inte nådde disken"),
+            std::string::npos);
+    }
+    platform::user::setInterfaceLanguage(Language::English);
+}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "records/FileEditing.h"
 
+#include "FileDescriptor.h"
+#include "FolderHold.h"
 #include "WholeTransfers.h"
 
 #include <algorithm>
@@ -7,6 +9,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,56 +26,29 @@ constexpr size_t kCopyBlock = 1 << 20;
 constexpr std::string_view kTemporaryPrefix = ".kavel-save-";
 constexpr size_t kTemporaryNameLength = kTemporaryPrefix.size() + 6; // mkostemp's XXXXXX
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1)
-        : m_fd(fd)
-    { }
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
+// A replacement that runs on its own waits this long for a clean-up or a save in the folder;
+// past that it makes its temporary file all the same (see TemporaryFile).
+constexpr std::chrono::milliseconds kTemporaryPatience{1500};
 
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    int release() { return std::exchange(m_fd, -1); }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
+struct DirectoryCloser {
+    void operator()(DIR* listing) const { ::closedir(listing); }
 };
-
-// A lock on a folder, held while temporary files are made in it (shared) or while leftovers
-// are looked for (exclusive), so that a leftover is never taken for one that a process has
-// just made and not yet locked. Without a readable folder there is no lock, and no cleaning.
-class FolderLock {
-public:
-    FolderLock(const std::filesystem::path& folder, int operation)
-        : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        if (m_fd.valid()) {
-            while (::flock(m_fd.get(), operation) != 0 && errno == EINTR) { }
-        }
-    }
-    bool held() const { return m_fd.valid(); }
-    int fd() const { return m_fd.get(); }
-
-private:
-    FileDescriptor m_fd; // closing it releases the lock
-};
+using DirectoryListing = std::unique_ptr<DIR, DirectoryCloser>;
 
 // The new file, locked for as long as this process may still write it; removed unless it has
 // been renamed into place.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::filesystem::path& folder)
+    // Unless the caller holds the folder, it is held shared while the file is made and
+    // locked, so that a clean-up does not take it for a leftover. A folder held longer than
+    // the patience does not stop the save: a clean-up that took the new file away would only
+    // make its rename fail.
+    TemporaryFile(const std::filesystem::path& folder, bool folderHeld)
         : m_path((folder / (std::string(kTemporaryPrefix) + "XXXXXX")).string())
     {
-        const FolderLock making(folder, LOCK_SH);
+        std::optional<FolderHold> making;
+        if (!folderHeld)
+            making.emplace(folder, LOCK_SH, kTemporaryPatience);
         m_fd.reset(::mkostemp(m_path.data(), O_CLOEXEC));
         if (!m_fd.valid()) {
             m_path.clear();
@@ -162,11 +139,18 @@ bool isPermissionError(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-void syncFolder(const std::filesystem::path& folder)
+bool syncFolder(const std::filesystem::path& folder)
 {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid())
-        ::fsync(fd.get());
+    return fd.valid() && ::fsync(fd.get()) == 0;
+}
+
+// Whether the path names the file the descriptor holds, as it was when the replacement
+// began (and as the record read it, when the guard knows that).
+bool stillTheFile(const std::filesystem::path& target, const FileIdentity& opened, const ReplaceGuard& guard)
+{
+    const auto named = IdentityOfPath(target);
+    return named && *named == opened && (!guard.identity || *guard.identity == opened);
 }
 
 void notify(const ReplaceObserver& observer, ReplaceStep step)
@@ -178,7 +162,8 @@ void notify(const ReplaceObserver& observer, ReplaceStep step)
 } // namespace
 
 ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t expectedSize,
-    std::vector<FileEdit> edits, const ReplaceObserver& observer, const ReplaceCheck& check)
+    std::vector<FileEdit> edits, const ReplaceObserver& observer, const ReplaceCheck& check,
+    const ReplaceGuard& guard)
 {
     std::error_code error;
     const std::filesystem::path target = std::filesystem::canonical(path, error);
@@ -193,13 +178,14 @@ ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t ex
     struct stat facts { };
     if (::fstat(original.get(), &facts) != 0 || !S_ISREG(facts.st_mode))
         return ReplaceResult::CannotOpen;
-    if (facts.st_size != expectedSize)
+    const auto opened = IdentityOfDescriptor(original.get());
+    if (facts.st_size != expectedSize || !opened || !stillTheFile(target, *opened, guard))
         return ReplaceResult::FileChanged;
     if (!editsFit(edits, expectedSize))
         return ReplaceResult::BadEdits;
 
     const std::filesystem::path folder = target.parent_path();
-    TemporaryFile temporary(folder);
+    TemporaryFile temporary(folder, guard.folderHeld);
     if (!temporary.valid())
         return isPermissionError(errno) ? ReplaceResult::ReadOnly : ReplaceResult::WriteFailed;
 
@@ -228,43 +214,48 @@ ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t ex
         return ReplaceResult::WriteFailed;
     notify(observer, ReplaceStep::TemporarySynced);
 
-    struct stat now { };
-    if (::fstat(original.get(), &now) != 0 || now.st_size != expectedSize
-        || now.st_mtim.tv_sec != facts.st_mtim.tv_sec || now.st_mtim.tv_nsec != facts.st_mtim.tv_nsec)
+    if (IdentityOfDescriptor(original.get()) != opened || !stillTheFile(target, *opened, guard))
         return ReplaceResult::FileChanged;
     // A shared folder with the sticky bit lets only the file's owner replace it.
     if (::rename(temporary.path().c_str(), target.c_str()) != 0)
         return isPermissionError(errno) ? ReplaceResult::ReadOnly : ReplaceResult::WriteFailed;
     temporary.keep();
-    syncFolder(folder);
+    const bool synced = syncFolder(folder);
     notify(observer, ReplaceStep::Renamed);
-    return ReplaceResult::Replaced;
+    return synced ? ReplaceResult::Replaced : ReplaceResult::NotSynced;
 }
 
-int RemoveLeftoverTemporaries(const std::filesystem::path& folder)
+int RemoveLeftoverTemporaries(const std::filesystem::path& folder, bool folderHeld)
 {
-    const FolderLock cleaning(folder, LOCK_EX);
-    if (!cleaning.held())
+    std::optional<FolderHold> cleaning;
+    if (!folderHeld) {
+        cleaning.emplace(folder, LOCK_EX, std::chrono::milliseconds(0));
+        if (!cleaning->held())
+            return 0;
+    }
+    // A descriptor of its own, not a copy of the lock's: a copy that failed to close would keep
+    // the folder locked.
+    FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.valid())
         return 0;
-    DIR* listing = ::fdopendir(::dup(cleaning.fd()));
+    const DirectoryListing listing(::fdopendir(opened.get()));
     if (!listing)
         return 0;
+    const int folderFd = opened.release(); // the listing owns it now
     int removed = 0;
-    while (const dirent* entry = ::readdir(listing)) {
+    while (const dirent* entry = ::readdir(listing.get())) {
         const std::string_view name = entry->d_name;
         if (name.size() != kTemporaryNameLength
             || name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix)
             continue;
         // Only a plain file that no process holds locked is a leftover.
-        FileDescriptor fd(
-            ::openat(cleaning.fd(), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        FileDescriptor fd(::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat facts { };
         if (!fd.valid() || ::fstat(fd.get(), &facts) != 0 || !S_ISREG(facts.st_mode)
             || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
             continue;
-        if (::unlinkat(cleaning.fd(), entry->d_name, 0) == 0)
+        if (::unlinkat(folderFd, entry->d_name, 0) == 0)
             ++removed;
     }
-    ::closedir(listing);
     return removed;
 }

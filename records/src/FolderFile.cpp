@@ -97,13 +97,22 @@ int FolderFile::WriteXmpData()
 
     // The whole old file gives way to the packet, through a new file renamed over it: the
     // live packet is never written over, so a failure at any moment leaves it whole.
-    switch (ReplaceFileWithEdits(m_path, length, {FileEdit{0, length, packet}})) {
-    case ReplaceResult::Replaced:
+    const ReplaceResult replaced
+        = ReplaceFileWithEdits(m_path, length, {FileEdit{0, length, packet}}, {}, {}, SaveGuard());
+    if (replaced == ReplaceResult::Replaced || replaced == ReplaceResult::NotSynced) {
         // Go on with the new file, not the old one the rename left behind.
         Stream().close();
         Stream().clear();
         Stream().open(m_path, std::ios::in | std::ios::out | std::ios::binary);
+    }
+    switch (replaced) {
+    case ReplaceResult::Replaced:
         return HandlerResult::Success;
+    case ReplaceResult::NotSynced:
+        return HandlerResult::NotSynced;
+    case ReplaceResult::FileChanged:
+    case ReplaceResult::CannotOpen: // gone, or no longer a plain file, since it was read
+        return HandlerResult::FileChanged;
     case ReplaceResult::ReadOnly:
         return HandlerResult::ReadOnly;
     case ReplaceResult::WriteFailed:

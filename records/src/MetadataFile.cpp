@@ -7,6 +7,7 @@
 #include "records/XmpClient.h"
 
 #include "OwnSchemaRegistration.h"
+#include "ToolkitCalls.h"
 #include "XmpDate.h"
 
 #include "xmptoolkit/XmpMetadata.h"
@@ -83,6 +84,7 @@ int MetadataFile::OpenFile(const std::string& path, bool writable)
         std::cerr << "Can't open file " << path << '\n';
         return HandlerResult::CannotOpen;
     }
+    m_openedIdentity = IdentityOfPath(path);
     if (GetFileSize() < 0) {
         NoteReadFault();
         std::cerr << "Bad file descriptor " << path << '\n';
@@ -151,7 +153,7 @@ int MetadataFile::GetText(const std::string& name, std::string& text)
     XmpMetadata* xmp = loadedXmp();
     if (!xmp)
         return HandlerResult::NotFound;
-    try {
+    return AskToolkit([&] {
         // A simple value first: it is no list, and reading it throws nothing.
         std::string value;
         uint32_t form = 0;
@@ -170,9 +172,7 @@ int MetadataFile::GetText(const std::string& name, std::string& text)
             return HandlerResult::Success;
         }
         return HandlerResult::NotFound;
-    } catch (...) {
-        return HandlerResult::NotFound;
-    }
+    });
 }
 
 int MetadataFile::GetCoordinate(const std::string& name, std::unique_ptr<Coordinate>& coordinate)
@@ -180,7 +180,7 @@ int MetadataFile::GetCoordinate(const std::string& name, std::unique_ptr<Coordin
     XmpMetadata* xmp = loadedXmp();
     if (!xmp)
         return HandlerResult::NotFound;
-    try {
+    return AskToolkit([&] {
         int form = 0;
         if (!MayExist(*xmp, kOwnNamespace, name) || !QueryPropertyForm(*xmp, kOwnNamespace, name, form)
             || form != kStructureForm)
@@ -200,9 +200,7 @@ int MetadataFile::GetCoordinate(const std::string& name, std::unique_ptr<Coordin
         const int32_t r = field(R);
         coordinate = std::make_unique<Coordinate>(type, x, y, z, r);
         return HandlerResult::Success;
-    } catch (...) {
-        return HandlerResult::NotFound;
-    }
+    });
 }
 
 int MetadataFile::GetStringList(const std::string& name, std::unique_ptr<std::vector<std::string>>& list)
@@ -211,15 +209,14 @@ int MetadataFile::GetStringList(const std::string& name, std::unique_ptr<std::ve
     if (!xmp)
         return HandlerResult::NotFound;
     int32_t count = 0;
-    try {
+    AskToolkit([&] {
         if (MayExist(*xmp, kOwnNamespace, name))
             count = xmp->count(kOwnNamespace, name + "/*");
-    } catch (...) {
-        count = 0;
-    }
+        return HandlerResult::Success;
+    });
     if (count <= 0)
         return HandlerResult::Success;
-    try {
+    return AskToolkit([&] {
         auto texts = std::make_unique<std::vector<std::string>>();
         for (int32_t i = 1; i <= count; ++i) {
             std::string value;
@@ -230,9 +227,7 @@ int MetadataFile::GetStringList(const std::string& name, std::unique_ptr<std::ve
         }
         list = std::move(texts);
         return HandlerResult::Success;
-    } catch (...) {
-        return HandlerResult::NotFound;
-    }
+    });
 }
 
 int MetadataFile::GetIPTCText(int dataset, std::string& text)
@@ -278,15 +273,14 @@ int MetadataFile::RemoveProperty(const std::string& name)
     XmpMetadata* xmp = loadedXmp();
     if (!xmp)
         return HandlerResult::Success;
-    try {
-        xmp->remove(kOwnNamespace, name);
+    return AskToolkit([&] {
+        try {
+            xmp->remove(kOwnNamespace, name);
+        } catch (const xmp_bad_schema&) {
+            // The packet holds nothing of the namespace, so there is nothing to remove.
+        }
         return HandlerResult::Success;
-    } catch (const xmp_bad_schema&) {
-        // The packet holds nothing of the namespace, so there is nothing to remove.
-        return HandlerResult::Success;
-    } catch (...) {
-        return HandlerResult::NotFound;
-    }
+    });
 }
 
 int MetadataFile::SetText(const std::string& name, const std::string& value)
@@ -298,12 +292,10 @@ int MetadataFile::SetText(const std::string& name, const std::string& value)
         xmp = createdXmp();
     if (!xmp)
         return HandlerResult::NoMetadata;
-    try {
+    return AskToolkit([&] {
         xmp->set(kOwnNamespace, name, PropertyValue(value), XmpValueForm::Plain);
         return HandlerResult::Success;
-    } catch (...) {
-        return HandlerResult::NotFound;
-    }
+    });
 }
 
 int MetadataFile::SetStringList(const std::string& name, const std::vector<std::string>& list)
@@ -316,7 +308,7 @@ int MetadataFile::SetStringList(const std::string& name, const std::vector<std::
     if (!xmp)
         return HandlerResult::NoMetadata;
     RemoveProperty(name);
-    try {
+    return AskToolkit([&] {
         for (size_t i = 0; i < list.size(); ++i) {
             if (i == 0)
                 xmp->createFirstItem(
@@ -325,9 +317,7 @@ int MetadataFile::SetStringList(const std::string& name, const std::vector<std::
                 xmp->insertItem(kOwnNamespace, name + "/*[last()]", PropertyValue(list[i]), false);
         }
         return HandlerResult::Success;
-    } catch (...) {
-        return HandlerResult::NotFound;
-    }
+    });
 }
 
 int MetadataFile::SetCoordinate(const std::string& name, const Coordinate* coordinate)
@@ -340,16 +330,14 @@ int MetadataFile::SetCoordinate(const std::string& name, const Coordinate* coord
     RemoveProperty(name);
     if (!coordinate)
         return HandlerResult::Success;
-    try {
+    return AskToolkit([&] {
         using namespace OwnSchema::CoordinateField;
         const std::pair<const char*, int32_t> fields[] = {{Type, coordinate->m_type}, {X, coordinate->m_x},
             {Y, coordinate->m_y}, {Z, coordinate->m_z}, {R, coordinate->m_r}};
         for (const auto& [field, value] : fields)
             xmp->set(kOwnNamespace, name + "/" + field, std::to_string(value), XmpValueForm::Plain);
         return HandlerResult::Success;
-    } catch (...) {
-        return HandlerResult::NotFound;
-    }
+    });
 }
 
 int MetadataFile::GetDateCreated(std::string& text)
@@ -357,16 +345,14 @@ int MetadataFile::GetDateCreated(std::string& text)
     XmpMetadata* xmp = loadedXmp();
     if (!xmp)
         return HandlerResult::NotFound;
-    try {
+    return AskToolkit([&] {
         std::string value;
         uint32_t form = 0;
         if (!xmp->get(XmpKit::Ns::Photoshop, "DateCreated", value, form))
             return HandlerResult::NotFound;
         text = value;
         return HandlerResult::Success;
-    } catch (...) {
-        return HandlerResult::NotFound;
-    }
+    });
 }
 
 int MetadataFile::SetDateCreated(const std::string& text)
@@ -376,17 +362,17 @@ int MetadataFile::SetDateCreated(const std::string& text)
     XmpMetadata* xmp = loadedXmp();
     if (!xmp)
         return HandlerResult::Success;
-    try {
-        if (IsXmpDate(text))
-            xmp->set(XmpKit::Ns::Photoshop, "DateCreated", text, XmpValueForm::Plain);
-        else
-            xmp->remove(XmpKit::Ns::Photoshop, "DateCreated");
+    return AskToolkit([&] {
+        try {
+            if (IsXmpDate(text))
+                xmp->set(XmpKit::Ns::Photoshop, "DateCreated", text, XmpValueForm::Plain);
+            else
+                xmp->remove(XmpKit::Ns::Photoshop, "DateCreated");
+        } catch (const xmp_bad_schema&) {
+            // Nothing of the schema to remove.
+        }
         return HandlerResult::Success;
-    } catch (const xmp_bad_schema&) {
-        return HandlerResult::Success;
-    } catch (...) {
-        return HandlerResult::NotFound;
-    }
+    });
 }
 
 XmpMetadata* MetadataFile::GetXmpMetadata(bool create)
@@ -428,7 +414,7 @@ int MetadataFile::SerializeXmp(std::string& text, int64_t& size)
     const int64_t step = size;
     if (step <= 0 || text.empty())
         return HandlerResult::NotFound;
-    try {
+    return AskToolkit([&] {
         std::string header;
         std::string trailer;
         XmpUtility::WrapInXPacket("", true, 0, kPacketNewline, header, trailer, nullptr);
@@ -451,7 +437,5 @@ int MetadataFile::SerializeXmp(std::string& text, int64_t& size)
             size = target;
             return HandlerResult::Success;
         }
-    } catch (...) {
-        return HandlerResult::NotFound;
-    }
+    });
 }

@@ -7,15 +7,41 @@
 #include "records/FileTypes.h"
 #include "records/IptcBlocks.h"
 #include "records/MetadataFileFactory.h"
+#include "records/OwnSchema.h"
 #include "records/StringFunctions.h"
 
 #include "ArchiveTexts.h"
+#include "FolderHold.h"
 #include "MetadataFileLock.h"
 #include "RecordFields.h"
+#include "UnexpectedFailure.h"
 
-#include <iostream>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
+
+// How long a save waits for another process's save into the same folder.
+constexpr std::chrono::milliseconds kSavePatience{5000};
+
+// Whether a save replaces the file with a new one written beside it.
+bool SavesThroughNewFile(int32_t type)
+{
+    return type == FileType::Jpeg || IsFolderType(type);
+}
+
+// Whether this process may make a file in the folder of the file at the path.
+bool FolderTakesNewFile(const std::string& path)
+{
+    std::error_code error;
+    const auto target = std::filesystem::canonical(path, error);
+    const std::string folder = error ? GetParentPath(path) : target.parent_path().string();
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
 
 // Sets a text property, or removes it when the text is empty.
 int WriteText(MetadataFile& handler, const char* name, const std::string& text)
@@ -33,43 +59,54 @@ void CImageData::Load()
         m_openResult = HandlerResult::NotSupported;
         return;
     }
-    try {
-        // A handler that did not open answers every read with a failure, so the record keeps
-        // its values; it is read-only then.
-        m_openResult = handler->Open(m_path, 0);
-        m_readOnly = handler->IsReadOnly();
-        if (IsFolderType(m_type)) {
-            m_width = -1;
-            m_height = -1;
-        } else {
-            handler->GetImageSize(m_width, m_height);
-        }
-        ReadMetadata(*handler);
-        // A record read only in part takes no edits and is never saved over the file: what it
-        // lacks would be lost there.
-        m_saveRefusal = HandlerResult::Success;
-        m_extensionMissing = handler->IsExtensionMissing();
-        if (!handler->IsReadWhole()) {
-            m_readOnly = true;
-            // A file of another kind (a BigTIFF) keeps its answer 4; a damaged one answers 10.
-            if (!handler->IsOpen())
-                m_saveRefusal = HandlerResult::ReadOnly;
-            else if (m_openResult == HandlerResult::NotSupported)
-                m_saveRefusal = HandlerResult::NotSupported;
-            else
-                m_saveRefusal = HandlerResult::BadFile;
-        }
-        handler->Close();
-    } catch (const std::exception& error) {
-        std::cerr << "Can't read " << m_path << ": " << error.what() << '\n';
-        m_openResult = HandlerResult::BadFile;
+    const int failure = CatchUnexpected("read", m_path, [&] {
+        readThrough(*handler);
+        return HandlerResult::Success;
+    });
+    if (failure != HandlerResult::Success) {
+        m_openResult = failure;
         m_readOnly = true;
-        m_saveRefusal = HandlerResult::BadFile;
-    } catch (...) {
-        m_openResult = HandlerResult::BadFile;
-        m_readOnly = true;
-        m_saveRefusal = HandlerResult::BadFile;
+        m_saveRefusal = failure;
+        m_fileIdentity.reset();
     }
+}
+
+void CImageData::readThrough(MetadataFile& handler)
+{
+    // A handler that did not open answers every read with a failure, so the record keeps its
+    // values; it is read-only then.
+    m_openResult = handler.Open(m_path, 0);
+    m_readOnly = handler.IsReadOnly();
+    if (IsFolderType(m_type)) {
+        m_width = -1;
+        m_height = -1;
+    } else {
+        handler.GetImageSize(m_width, m_height);
+    }
+    ReadMetadata(handler);
+    // The file the record now holds: a save goes into this file only, and only while it is as
+    // it was read. A file changed while it was read holds something the record may lack.
+    const auto now = IdentityOfPath(handler.GetPath());
+    m_fileIdentity = now && now == handler.OpenedIdentity() ? now : std::nullopt;
+    // A record read only in part takes no edits and is never saved over the file: what it
+    // lacks would be lost there.
+    m_saveRefusal = HandlerResult::Success;
+    m_extensionMissing = handler.IsExtensionMissing();
+    if (!handler.IsReadWhole()) {
+        m_readOnly = true;
+        // A file of another kind (a BigTIFF) keeps its answer 4; a damaged one answers 10.
+        if (!handler.IsOpen())
+            m_saveRefusal = HandlerResult::ReadOnly;
+        else if (m_openResult == HandlerResult::NotSupported)
+            m_saveRefusal = HandlerResult::NotSupported;
+        else
+            m_saveRefusal = HandlerResult::BadFile;
+    }
+    // A file saved through a new file beside it (JPEG, folder file) cannot be saved when its
+    // folder takes no new file: shown at once, as for a file the user may not write.
+    if (!m_readOnly && SavesThroughNewFile(m_type) && !FolderTakesNewFile(handler.GetPath()))
+        m_readOnly = true;
+    handler.Close();
 }
 
 int CImageData::ReadMetadata(MetadataFile& handler)
@@ -129,35 +166,55 @@ int CImageData::Save()
         return m_saveRefusal;
     if (m_readOnly)
         return HandlerResult::ReadOnly;
-    try {
-        const int opened = handler->Open(m_path, 0);
-        // A file that could not be opened at all (moved away, its share or disk gone) may come
-        // back: the record keeps taking edits, and a later save writes them.
-        if (!handler->IsOpen())
-            return opened == HandlerResult::Success ? HandlerResult::CannotOpen : opened;
-        if (handler->IsReadOnly()) {
-            m_readOnly = true;
-            return HandlerResult::ReadOnly;
-        }
-        if (opened != HandlerResult::Success)
-            return opened;
-        // Properties other programs wrote are kept only when the packet can be read whole.
-        handler->GetXmpMetadata(false);
-        if (!handler->IsReadWhole())
-            return HandlerResult::BadFile;
-        // A copy a killed save left beside the file goes now, unless a save still holds it.
-        RemoveLeftoverTemporaries(IsFolderType(m_type) ? m_path : GetParentPath(m_path));
-        int result = WriteMetadata(*handler);
-        if (result == HandlerResult::Success)
-            result = handler->WriteIfLoaded();
-        handler->Close();
-        return result;
-    } catch (const std::exception& error) {
-        std::cerr << "Can't save " << m_path << ": " << error.what() << '\n';
-        return HandlerResult::BadFile;
-    } catch (...) {
-        return HandlerResult::BadFile;
+    return CatchUnexpected("save", m_path, [&] { return saveThrough(*handler); });
+}
+
+int CImageData::saveThrough(MetadataFile& handler)
+{
+    // Another process's save into the folder ends before this one compares the file with the
+    // record, so that of two saves of one file the later finds the earlier one's file.
+    std::error_code error;
+    const std::filesystem::path file
+        = IsFolderType(m_type) ? m_path + "/" + OwnSchema::FolderFileName : m_path;
+    const std::filesystem::path folder = std::filesystem::canonical(file, error).parent_path();
+    std::optional<FolderHold> hold;
+    if (!error) {
+        hold.emplace(folder, LOCK_EX, kSavePatience);
+        if (hold->state() == FolderHold::State::Busy)
+            return HandlerResult::Busy;
     }
+    const int opened = handler.Open(m_path, 0);
+    // A file that could not be opened at all (moved away, its share or disk gone) may come
+    // back: the record keeps taking edits, and a later save writes them.
+    if (!handler.IsOpen())
+        return opened == HandlerResult::Success ? HandlerResult::CannotOpen : opened;
+    if (handler.IsReadOnly()) {
+        m_readOnly = true;
+        return HandlerResult::ReadOnly;
+    }
+    if (opened != HandlerResult::Success)
+        return opened;
+    if (!m_fileIdentity || handler.OpenedIdentity() != m_fileIdentity)
+        return HandlerResult::FileChanged;
+    // Properties other programs wrote are kept only when the packet can be read whole.
+    handler.GetXmpMetadata(false);
+    if (!handler.IsReadWhole())
+        return HandlerResult::BadFile;
+    const bool held = hold && hold->held();
+    // A copy a killed save left beside the file goes now, unless a save still holds it.
+    if (!error)
+        RemoveLeftoverTemporaries(folder, held);
+    handler.SetSaveGuard({m_fileIdentity, held});
+    int result = WriteMetadata(handler);
+    if (result == HandlerResult::Success)
+        result = handler.WriteIfLoaded();
+    // Saving again writes into the file as this save left it: with the new record, or with the
+    // old one again after a write that failed (whose undoing gave a TIFF a new time).
+    if (result == HandlerResult::Success || result == HandlerResult::NotSynced
+        || result == HandlerResult::WriteFailed)
+        m_fileIdentity = IdentityOfPath(handler.GetPath());
+    handler.Close();
+    return result;
 }
 
 int CImageData::WriteMetadata(MetadataFile& handler) const

@@ -4,11 +4,12 @@
 //
 //   save_driver <type code> <path> <headline>
 //
-// Prints "open <result> readonly <0|1> save <result> headline <the headline loaded>" on the
-// standard output.
+// Prints "open <result> readonly <0|1> save <result> took <milliseconds the save took> headline
+// <the headline loaded>" on the standard output.
 
 #include "records/ImageData.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,9 +42,12 @@ int main(int argc, char** argv)
     const std::string headline = record.m_headline;
     record.m_headline = argv[3];
     mark("save");
+    const auto start = std::chrono::steady_clock::now();
     const int saved = record.Save();
+    const auto took
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     mark("saved");
-    std::printf("open %d readonly %d save %d headline %s\n", record.m_openResult, record.m_readOnly ? 1 : 0,
-        saved, headline.c_str());
+    std::printf("open %d readonly %d save %d took %lld headline %s\n", record.m_openResult,
+        record.m_readOnly ? 1 : 0, saved, static_cast<long long>(took.count()), headline.c_str());
     return 0;
 }

@@ -127,7 +127,7 @@ TEST_F(JPEGFileSave, ASecondSaveThatFitsChangesOnlyThePacketAndAGrownOneStaysOne
     EXPECT_EQ(toolValue(path, "XMP-dc:Description"), std::string(70000, 'y'));
     EXPECT_EQ(toolValue(path, "XMP-photoshop:City"), "Lund");
     const Bytes beforeRefusal = testsupport::readBytes(path);
-    EXPECT_EQ(save(path, {{OwnSchema::ObjectInfo, std::string(17 << 20, 'y')}}), HandlerResult::NotFound);
+    EXPECT_EQ(save(path, {{OwnSchema::ObjectInfo, std::string(17 << 20, 'y')}}), HandlerResult::TooLarge);
     EXPECT_EQ(testsupport::readBytes(path), beforeRefusal);
 }
 

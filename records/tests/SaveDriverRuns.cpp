@@ -13,7 +13,8 @@
 namespace savedriver {
 
 const char* const kTracedCalls
-    = "read,pread64,lseek,openat,write,pwrite64,fsync,fdatasync,ftruncate,rename,renameat,renameat2,close";
+    = "read,pread64,lseek,openat,write,pwrite64,fsync,fdatasync,ftruncate,rename,renameat,renameat2,close,"
+      "fcntl,flock";
 
 std::filesystem::path DriverPath()
 {
@@ -43,6 +44,8 @@ Outcome Parse(int exitCode, const std::string& output, const std::string& errors
             std::getline(words >> std::ws, outcome.loadedHeadline);
         else if (word == "save")
             words >> outcome.saveResult;
+        else if (word == "took")
+            words >> outcome.saveMilliseconds;
     }
     outcome.readOnly = readOnly != 0;
     return outcome;
@@ -93,6 +96,7 @@ Outcome RunTraced(int type, const std::filesystem::path& path, const std::string
     std::map<std::string, int> counts;
     std::map<int, bool> inFolder; // open descriptors and whether they name something in the folder
     std::map<int, bool> onFile; // the same for the file itself
+    std::map<int, bool> onFolder; // the same for the folder itself
     std::string phase;
     const std::string prefix = folder.string();
     for (std::string line; std::getline(lines, line);) {
@@ -120,6 +124,7 @@ Outcome RunTraced(int type, const std::filesystem::path& path, const std::string
         }
         bool namesFolder = false;
         bool namesFile = false;
+        bool namesFolderItself = false;
         for (size_t at = 0; at < arguments.size(); ++at) {
             if (arguments[at] != '"')
                 continue;
@@ -130,22 +135,28 @@ Outcome RunTraced(int type, const std::filesystem::path& path, const std::string
                 namesFolder = true;
             if (arguments.compare(start, at - start, file.string()) == 0)
                 namesFile = true;
+            if (arguments.compare(start, at - start, prefix) == 0)
+                namesFolderItself = true;
         }
         if (traced.name == "openat") {
             traced.touchesFolder = namesFolder;
             traced.touchesFile = namesFile;
+            traced.onFolderItself = namesFolderItself;
             if (!returned.empty() && returned[0] != '?' && std::atoi(returned.c_str()) >= 0) {
                 inFolder[std::atoi(returned.c_str())] = namesFolder;
                 onFile[std::atoi(returned.c_str())] = namesFile;
+                onFolder[std::atoi(returned.c_str())] = namesFolderItself;
             }
         } else if (traced.name.rfind("rename", 0) == 0) {
             traced.touchesFolder = namesFolder;
         } else if (fd >= 0) {
             traced.touchesFolder = inFolder.count(fd) && inFolder[fd];
             traced.touchesFile = onFile.count(fd) && onFile[fd];
+            traced.onFolderItself = onFolder.count(fd) && onFolder[fd];
             if (traced.name == "close") {
                 inFolder.erase(fd);
                 onFile.erase(fd);
+                onFolder.erase(fd);
             }
         }
         traced.phase = phase;

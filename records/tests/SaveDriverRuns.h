@@ -18,6 +18,7 @@ struct Outcome {
     bool readOnly = false;
     std::string loadedHeadline;
     int saveResult = -99;
+    int saveMilliseconds = -1; // how long the save took
     std::string errors;
 };
 
@@ -34,6 +35,7 @@ struct TracedCall {
     std::string phase; // "load", "save" or "" (between or outside the steps)
     bool touchesFolder = false; // it names a path in the folder, or uses a descriptor opened there
     bool touchesFile = false; // the same for the record's own file
+    bool onFolderItself = false; // it opens the folder itself, or uses a descriptor of it
     bool injected = false;
 };
 

@@ -138,25 +138,22 @@ TEST_P(SaveFault, EveryFailedCallLeavesTheOldFileOrTheNew)
             EXPECT_TRUE(now == before) << "the file changed";
         } else {
             ++saveFaults;
-            if (outcome.saveResult == HandlerResult::Success) {
-                // Only the blanking of a TIFF's former packet may fail after the switch: the
-                // file then holds the new record with the old packet's bytes still in place.
+            // Each answer says what the file holds: 0 and 13 the new record (13: its last sync
+            // failed), 8 the old file, byte for byte.
+            if (outcome.saveResult == HandlerResult::Success
+                || outcome.saveResult == HandlerResult::NotSynced) {
                 auto record = MakeRecord(subject, c.type);
                 record->Load();
                 EXPECT_TRUE(now == after || (!record->m_readOnly && record->m_headline == c.headline))
                     << "a save reported as done left another file";
-            } else if (call.name == "fsync" || call.name == "fdatasync") {
-                // A sync that failed after the switch: the new record is in place, but the
-                // former TIFF packet stays unblanked, as the switch may not be on the disk.
-                auto record = MakeRecord(subject, c.type);
-                record->Load();
-                EXPECT_TRUE(now == before || now == after
-                    || (!record->m_readOnly && record->m_headline == c.headline))
-                    << "the file is neither the old nor the new";
-            } else
-                EXPECT_TRUE(now == before || now == after) << "the file is neither the old nor the new";
-            // A write, sync or rename the disk refused is told as such, not as a damaged file.
-            if (outcome.saveResult != HandlerResult::Success && saveCalls.count(call.name) > 0) {
+            } else {
+                EXPECT_TRUE(now == before) << "a save reported as failed changed the file";
+            }
+            // A write, sync or rename the disk refused is told as such, not as a damaged file;
+            // only a sync after the new record took the old one's place answers 13.
+            if (outcome.saveResult == HandlerResult::NotSynced) {
+                EXPECT_TRUE(call.name == "fsync" || call.name == "fdatasync" || call.name == "openat");
+            } else if (outcome.saveResult != HandlerResult::Success && saveCalls.count(call.name) > 0) {
                 EXPECT_EQ(outcome.saveResult, HandlerResult::WriteFailed);
             }
         }

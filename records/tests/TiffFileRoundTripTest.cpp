@@ -225,7 +225,7 @@ TEST(TiffHandler, AFileChangedSinceItWasReadIsNotWritten)
         } else {
             testsupport::writeBytes(path, theirs);
         }
-        EXPECT_EQ(file.WriteIfLoaded(), HandlerResult::BadFile);
+        EXPECT_EQ(file.WriteIfLoaded(), HandlerResult::FileChanged);
         EXPECT_EQ(testsupport::readBytes(path), theirs);
         if (replaced) {
             EXPECT_EQ(testsupport::readBytes(kept), original);

@@ -158,7 +158,7 @@ TEST_P(PacketWriter, AFailedSyncOfTheSwitchLeavesTheOldPacketWhole)
         ASSERT_EQ(WriteTiffXmpPacket(file, layout, packetOf(100, 'b')), TiffPacketWrite::Written);
         const TiffEntry live = layout.directories[0].entries[static_cast<size_t>(layout.xmpEntryIndex())];
         file.syncsBeforeFailure = 1; // the new packet's sync succeeds, the switch's fails
-        EXPECT_EQ(WriteTiffXmpPacket(file, layout, packetOf(length, 'c')), TiffPacketWrite::Failed);
+        EXPECT_EQ(WriteTiffXmpPacket(file, layout, packetOf(length, 'c')), TiffPacketWrite::NotSynced);
         EXPECT_TRUE(std::all_of(file.bytes.begin() + live.value, file.bytes.begin() + live.value + 100,
             [](uint8_t byte) { return byte == 'b'; }))
             << length;

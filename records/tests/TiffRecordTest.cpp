@@ -42,6 +42,35 @@ TEST(TiffRecord, SavedRecordReadsBackAndLeavesThePictureAlone)
     EXPECT_EQ(again->m_uid, record->m_uid);
 }
 
+// Another program wrote the parish as a list: the record shows it, but the toolkit refuses a
+// plain text in its place, and the save says that (not that the file is damaged or too large),
+// writing nothing.
+TEST(TiffRecord, AValueTheToolkitRefusesIsToldAsSuch)
+{
+    TestSettings settings;
+    testsupport::TempDir dir;
+    const std::string packet = "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+                               "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                               "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                               "<rdf:Description rdf:about=\"\" xmlns:kv=\""
+        + std::string(OwnSchema::Namespace)
+        + "\"><kv:Parish><rdf:Bag><rdf:li>Visby</rdf:li></rdf:Bag></kv:Parish></rdf:Description>"
+          "</rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+    TiffBuilder builder(TiffByteOrder::Little);
+    builder.addPage({TiffBuilder::bytes(700, 7, packet)});
+    const auto path = dir / "listed.tif";
+    testsupport::writeBytes(path, builder.build());
+    const auto before = testsupport::readBytes(path);
+
+    auto record = MakeRecord(path, FileType::Tiff);
+    record->Load();
+    ASSERT_FALSE(record->m_readOnly);
+    EXPECT_EQ(record->m_parish, "Visby");
+    record->m_parish = "Klinte";
+    EXPECT_EQ(record->Save(), HandlerResult::NotFound);
+    EXPECT_EQ(testsupport::readBytes(path), before);
+}
+
 TEST(TiffRecord, FilesThatMustNotBeWrittenStayByteIdentical)
 {
     TestSettings settings;

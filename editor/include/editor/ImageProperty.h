@@ -86,7 +86,9 @@ private:
     // Moves to another record after asking; stays when a save the user asked for failed.
     void moveTo(CImageData* record);
     void setSaveEnabled(bool enabled);
-    void showSaveFailure(int result);
+    // Tells why the save failed; true when the user chose to read the record again from a file
+    // that changed since it was read (the window then shows it).
+    bool showSaveFailure(int result);
     // After a save: the record, the Basic page and the browser list show the file as it is now.
     void showSavedFile();
 

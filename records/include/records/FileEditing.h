@@ -10,9 +10,12 @@
 // target replaced, and the link stays. A file with several hard links gets a new content under
 // this name only: the other names keep the old one.
 
+#include "records/FileIdentity.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +37,11 @@ using ReplaceObserver = std::function<void(ReplaceStep)>;
 
 enum class ReplaceResult {
     Replaced,
+    NotSynced, // the new file has taken the original's name, but the folder's sync failed: the
+               // rename may not outlast a crash
     ReadOnly, // the file or its folder cannot be written; nothing changed
-    FileChanged, // the file no longer has the expected size; nothing changed
+    FileChanged, // the file no longer has the expected size or identity, or another file took
+                 // its name; nothing changed
     BadEdits, // the edits overlap or lie outside the file, or the check refused the result;
               // nothing changed
     CannotOpen, // the file cannot be read
@@ -46,11 +52,25 @@ enum class ReplaceResult {
 // original (the result is then BadEdits).
 using ReplaceCheck = std::function<bool(const std::string& temporaryPath)>;
 
+// What a save knows about the file it replaces, beyond its length.
+struct ReplaceGuard {
+    // The file as the record read it: the replacement writes nothing unless the path names this
+    // file, unchanged, when it is opened and again just before the rename.
+    std::optional<FileIdentity> identity;
+    // The caller holds the folder exclusively for the whole save (FolderHold.h), so the
+    // replacement takes no lock of its own there.
+    bool folderHeld = false;
+};
+
 // Replaces the file at `path`, which must still be `expectedSize` bytes long, by a copy with
-// the edits applied.
+// the edits applied. Nothing is replaced unless the path still names the file that was
+// opened, unchanged, just before the rename.
 ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t expectedSize,
-    std::vector<FileEdit> edits, const ReplaceObserver& observer = {}, const ReplaceCheck& check = {});
+    std::vector<FileEdit> edits, const ReplaceObserver& observer = {}, const ReplaceCheck& check = {},
+    const ReplaceGuard& guard = {});
 
 // Removes the temporary files that earlier replacements in the folder left behind (a process
-// killed while writing one) and that no process holds now. Answers how many it removed.
-int RemoveLeftoverTemporaries(const std::filesystem::path& folder);
+// killed while writing one) and that no process holds now. Answers how many it removed. A
+// folder that another process holds, or that cannot be listed, is left for a later time;
+// with `folderHeld` the caller holds it exclusively already.
+int RemoveLeftoverTemporaries(const std::filesystem::path& folder, bool folderHeld = false);

@@ -15,4 +15,13 @@ constexpr int WriteFailed = 8; // the file could not be written (a full disk, a 
                                // as it was
 constexpr int NoMetadata = 9; // no metadata object could be made
 constexpr int BadFile = 10; // size unknown, fails validation, or its packet is unreadable
+constexpr int TooLarge = 11; // the record does not fit a JPEG file; nothing was written
+constexpr int FileChanged = 12; // the file was changed, replaced or renamed since the record was
+                                // read; nothing was written
+constexpr int NotSynced = 13; // the file holds the new record, but the system did not confirm
+                              // that it reached the disk
+constexpr int Busy = 14; // another process kept saving into the folder too long; nothing was
+                         // written
+constexpr int Unexpected = 15; // an unexpected error (told on the standard error) stopped the
+                               // step
 } // namespace HandlerResult

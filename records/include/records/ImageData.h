@@ -7,6 +7,7 @@
 
 #include "records/BioData.h"
 #include "records/Coordinate.h"
+#include "records/FileIdentity.h"
 #include "records/RegionItems.h"
 
 #include "platform/filefacts.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,11 @@ public:
     // fallback when "MergeIPTCData" is on); fields the file does not provide keep their values.
     // An empty UID receives a new one. A load that could not read the file whole (it could not
     // be opened, a read or seek failed, the file or its packet is damaged) makes the record
-    // read-only, so that the part it lacks is never saved over the file. Never throws; a
-    // record of a type without a handler gets the open result 4 and is otherwise left alone.
+    // read-only, so that the part it lacks is never saved over the file; so does a folder that
+    // takes no new file, for the kinds of file a save replaces (JPEG, folder file). The record
+    // notes which file it read (FileIdentity.h). Never throws: an unexpected error is told on
+    // the standard error and leaves the record read-only with the open result 15; a record of
+    // a type without a handler gets the open result 4 and is otherwise left alone.
     void Load();
     // Takes what a load of `loaded`, a fresh record of the same file, read: the open result,
     // the flags, the picture size, every field and list; `loaded` keeps this record's old ones.
@@ -55,8 +60,14 @@ public:
     // last load could not read the open file whole, 3 when the record is read-only (a PDF, a
     // folder without its folder file, a file that could be opened for reading only), 1 when
     // the file could not be opened at all (moved away, its share gone): the record then stays
-    // writable, so that a save once the file is back writes its edits. A save whose writes the
-    // disk refuses (full, or failing) answers 8 and leaves the file as it was.
+    // writable, so that a save once the file is back writes its edits. A save writes only into
+    // the file the record read, as it was read: 12, and nothing written, when the path names
+    // another file or the file was changed since (the record takes the file's state again when
+    // it is loaded again, or when its own save succeeded). Saves into one folder from several
+    // processes run one after the other; 14 when another kept the folder too long. A save whose
+    // writes the disk refuses (full, or failing) answers 8 and leaves the file as it was; 13
+    // says the file holds the new record but the system did not confirm it reached the disk;
+    // 0 says the new record is in the file and on the disk.
     int Save();
     // Reads the fields through an open handler; the result of the last step.
     int ReadMetadata(MetadataFile& handler);
@@ -116,10 +127,14 @@ public:
     std::unique_ptr<CMapData> m_pMapData; // CMapItem items; null when none
 
 private:
+    void readThrough(MetadataFile& handler);
+    int saveThrough(MetadataFile& handler);
     std::string* archiveText(uint32_t code);
     // What Save answers without writing: 6 before the first load, 3 or 10 after a load that
     // did not read the file whole, 0 after one that did.
     int m_saveRefusal = 6;
+    // The file the last load read, as it was then; nothing when it changed while it was read.
+    std::optional<FileIdentity> m_fileIdentity;
     const std::string* archiveText(uint32_t code) const;
     bool m_extensionMissing = false;
 };

@@ -31,9 +31,11 @@ public:
     int ReadIPTCData() override;
     int ReadPhotoshopData() override;
     // 6 not open; 3 read-only (the file, or its folder when the file must be rewritten);
-    // 4 without a metadata object; 10 when the file is damaged, its packet unreadable, or it
-    // changed since it was opened; 7 when the packet is empty or larger than 16 MB.
-    // Nothing is written unless the answer is 0.
+    // 4 without a metadata object; 10 when the file is damaged or its packet unreadable; 12
+    // when it changed since it was opened (or since the save guard's load); 11 when the
+    // record is larger than a JPEG file holds; 7 when the toolkit gave no packet. Nothing is
+    // written unless the answer is 0, or 13: the file then holds the new packet, but the
+    // folder's sync failed.
     int WriteXmpData() override;
 
     // The structure as the walk found it (after a write, as the file is now).

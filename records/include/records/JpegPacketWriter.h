@@ -18,6 +18,7 @@
 
 enum class PacketWriteResult {
     Written,
+    NotSynced, // written, but the folder's sync failed after the rename
     ReadOnly, // the file or its folder cannot be written
     TooLarge, // the packet does not fit one segment (or is empty); nothing written
     Unsound, // the walk did not reach a whole picture; nothing written
@@ -42,6 +43,8 @@ std::string MakeXmpSegment(std::string_view packet);
 PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegLayout& layout,
     const std::string& packet, const ReplaceObserver& observer = {});
 // The same with the packet's extension: whole segments (ExtendedXmp.h) that follow the
-// packet's segment. The file's former extension segments go in any case.
+// packet's segment. The file's former extension segments go in any case. The guard says what
+// the file must still be (FileEditing.h).
 PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegLayout& layout,
-    const std::string& packet, const std::string& extensionSegments, const ReplaceObserver& observer);
+    const std::string& packet, const std::string& extensionSegments, const ReplaceObserver& observer,
+    const ReplaceGuard& guard = {});

@@ -12,6 +12,8 @@
 // block are each read lazily, at most once, by the first accessor that needs them. Setters change
 // only the metadata object in memory; nothing reaches the file before WriteXmpData.
 
+#include "records/FileEditing.h"
+#include "records/FileIdentity.h"
 #include "records/HandlerResult.h"
 #include "records/ItemData.h"
 
@@ -20,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -58,6 +61,11 @@ public:
     virtual int WriteXmpData();
 
     bool IsOpen() const { return m_file.is_open(); }
+    // The file the path named once it was opened; nothing when it could not be looked at.
+    const std::optional<FileIdentity>& OpenedIdentity() const { return m_openedIdentity; }
+    // What a save knows of the file: the writers compare the file with it before they write and
+    // again just before the new record takes its place (12 when it differs).
+    void SetSaveGuard(ReplaceGuard guard) { m_saveGuard = std::move(guard); }
     bool IsReadOnly() const { return m_readOnly; }
     const std::string& GetPath() const { return m_path; }
     // True when the file holds a packet that does not parse. Such a packet is never written
@@ -132,6 +140,7 @@ protected:
     void PrintXmpPacket();
     // A read of the file failed or found it damaged (see IsReadWhole).
     void NoteReadFault() { m_readFault = true; }
+    const ReplaceGuard& SaveGuard() const { return m_saveGuard; }
 
     // The open file, read and written through one position.
     std::fstream& Stream() { return m_file; }
@@ -194,4 +203,6 @@ private:
     void writeExactly(const void* buffer, size_t count, const char* failure);
 
     std::fstream m_file;
+    std::optional<FileIdentity> m_openedIdentity;
+    ReplaceGuard m_saveGuard;
 };

@@ -39,14 +39,17 @@ int resultOf(PacketWriteResult result)
     switch (result) {
     case PacketWriteResult::Written:
         return HandlerResult::Success;
+    case PacketWriteResult::NotSynced:
+        return HandlerResult::NotSynced;
     case PacketWriteResult::ReadOnly:
         return HandlerResult::ReadOnly;
     case PacketWriteResult::TooLarge:
-        return HandlerResult::NotFound;
+        return HandlerResult::TooLarge;
     case PacketWriteResult::WriteFailed:
         return HandlerResult::WriteFailed;
-    case PacketWriteResult::Unsound:
     case PacketWriteResult::FileChanged:
+        return HandlerResult::FileChanged;
+    case PacketWriteResult::Unsound:
         break;
     }
     return HandlerResult::BadFile;
@@ -244,7 +247,7 @@ int JPEGFile::WriteXmpData()
 int JPEGFile::writeWithExtension(const std::string& body)
 {
     if (body.size() > ExtendedXmp::MaxLength)
-        return HandlerResult::NotFound;
+        return HandlerResult::TooLarge;
     const int64_t wrapping = unpaddedPacketLength("");
     // Some room for padding, so that other programs can change the main packet in place.
     constexpr int64_t kPadding = 2048;
@@ -261,9 +264,9 @@ int JPEGFile::writeWithExtension(const std::string& body)
 
 int JPEGFile::writePacket(const std::string& packet, const std::string& extensionSegments)
 {
-    const int result
-        = resultOf(WriteJpegPacket(m_path, m_layout, packet, extensionSegments, m_replaceObserver));
-    if (result == HandlerResult::Success) {
+    const int result = resultOf(
+        WriteJpegPacket(m_path, m_layout, packet, extensionSegments, m_replaceObserver, SaveGuard()));
+    if (result == HandlerResult::Success || result == HandlerResult::NotSynced) {
         // Go on with the file as written, not the one a rename left behind.
         Stream().close();
         Stream().clear();

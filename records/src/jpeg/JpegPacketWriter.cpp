@@ -44,12 +44,15 @@ PacketWriteResult fromReplace(ReplaceResult result)
     switch (result) {
     case ReplaceResult::Replaced:
         return PacketWriteResult::Written;
+    case ReplaceResult::NotSynced:
+        return PacketWriteResult::NotSynced;
     case ReplaceResult::ReadOnly:
         return PacketWriteResult::ReadOnly;
     case ReplaceResult::FileChanged:
-    case ReplaceResult::BadEdits:
     case ReplaceResult::CannotOpen: // gone, or no longer a plain file, since it was walked
         return PacketWriteResult::FileChanged;
+    case ReplaceResult::BadEdits: // the edits, or the new file, would not make a whole picture
+        return PacketWriteResult::Unsound;
     case ReplaceResult::WriteFailed:
         break;
     }
@@ -106,7 +109,8 @@ PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegL
 }
 
 PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegLayout& layout,
-    const std::string& packet, const std::string& extensionSegments, const ReplaceObserver& observer)
+    const std::string& packet, const std::string& extensionSegments, const ReplaceObserver& observer,
+    const ReplaceGuard& guard)
 {
     if (!layout.complete() || layout.firstPacketPosition < 2)
         return PacketWriteResult::Unsound;
@@ -124,5 +128,6 @@ PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegL
         StreamByteSource source(written);
         return WalkJpeg(source).complete() && !source.Faulted();
     };
-    return fromReplace(ReplaceFileWithEdits(path, layout.fileSize, std::move(edits), observer, walksWhole));
+    return fromReplace(
+        ReplaceFileWithEdits(path, layout.fileSize, std::move(edits), observer, walksWhole, guard));
 }

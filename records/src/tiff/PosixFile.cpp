@@ -20,30 +20,45 @@ bool PosixFile::open(const std::string& path, Mode mode)
     do
         m_fd = ::open(path.c_str(), flags);
     while (m_fd < 0 && errno == EINTR);
-    m_opened = facts();
+    m_opened = identity();
+    m_afterOwnWrites = m_opened;
     return m_fd >= 0;
 }
 
-PosixFile::Facts PosixFile::facts() const
+FileIdentity PosixFile::identity() const
 {
-    struct stat facts { };
-    if (m_fd < 0 || ::fstat(m_fd, &facts) != 0)
-        return {};
-    return {static_cast<uint64_t>(facts.st_dev), static_cast<uint64_t>(facts.st_ino),
-        static_cast<int64_t>(facts.st_size), static_cast<int64_t>(facts.st_mtim.tv_sec),
-        static_cast<int64_t>(facts.st_mtim.tv_nsec)};
+    return IdentityOfDescriptor(m_fd).value_or(FileIdentity{});
 }
 
-bool PosixFile::holdUnchanged(const std::string& path)
+bool PosixFile::holdUnchanged(const std::string& path, const std::optional<FileIdentity>& expected)
 {
     if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
         return false;
-    struct stat named { };
-    if (::stat(path.c_str(), &named) != 0)
-        return false;
-    const Facts now = facts();
-    return now.size >= 0 && now == m_opened && static_cast<uint64_t>(named.st_dev) == now.device
-        && static_cast<uint64_t>(named.st_ino) == now.inode;
+    const auto named = IdentityOfPath(path);
+    const FileIdentity now = identity();
+    m_afterOwnWrites = now;
+    m_held = now;
+    return named && now.size >= 0 && now == expected.value_or(m_opened) && named->sameFile(now);
+}
+
+void PosixFile::markChanged()
+{
+    if (m_fd < 0 || identity() != m_held)
+        return;
+    constexpr int64_t kSecond = 1000000000;
+    const int64_t nanoseconds = m_held.modifiedNanoseconds + 1;
+    const timespec times[2] = {{0, UTIME_OMIT},
+        {static_cast<time_t>(m_held.modifiedSeconds + nanoseconds / kSecond),
+            static_cast<long>(nanoseconds % kSecond)}};
+    ::futimens(m_fd, times);
+    m_afterOwnWrites = identity();
+}
+
+bool PosixFile::untouchedSinceOwnWrites(const std::string& path) const
+{
+    const auto named = IdentityOfPath(path);
+    const FileIdentity now = identity();
+    return named && now.size >= 0 && now == m_afterOwnWrites && named->sameFile(now);
 }
 
 void PosixFile::close()
@@ -68,12 +83,16 @@ bool PosixFile::readAt(uint64_t offset, uint8_t* data, size_t length)
 
 bool PosixFile::writeAt(uint64_t offset, const uint8_t* data, size_t length)
 {
-    return WriteWholeAt(m_fd, offset, data, length);
+    const bool written = WriteWholeAt(m_fd, offset, data, length);
+    m_afterOwnWrites = identity();
+    return written;
 }
 
 bool PosixFile::truncate(uint64_t length)
 {
-    return m_fd >= 0 && ::ftruncate(m_fd, static_cast<off_t>(length)) == 0;
+    const bool cut = m_fd >= 0 && ::ftruncate(m_fd, static_cast<off_t>(length)) == 0;
+    m_afterOwnWrites = identity();
+    return cut;
 }
 
 bool PosixFile::sync()

@@ -2,8 +2,11 @@
 
 // A RandomAccessFile over a file descriptor of its own, closed when the object goes away.
 
+#include "records/FileIdentity.h"
+
 #include "tiff/RandomAccessFile.h"
 
+#include <optional>
 #include <string>
 
 class PosixFile final : public RandomAccessFile {
@@ -27,24 +30,26 @@ public:
     bool sync() override;
 
     // Whether the path still names the file opened, unchanged since then (the same length and
-    // modification time), and no other process takes it while this one writes it: the file is
-    // then held for this process alone until it is closed. False when another program wrote
-    // it, put another file in its place, or holds it.
-    bool holdUnchanged(const std::string& path);
+    // modification time), or since it was `expected` when that is given, and no other process
+    // takes it while this one writes it: the file is then held for this process alone until it
+    // is closed. False when another program wrote it, put another file in its place, or holds
+    // it.
+    bool holdUnchanged(const std::string& path, const std::optional<FileIdentity>& expected = {});
+    // Whether the path still names the file, and nothing but this object wrote it since it was
+    // held.
+    bool untouchedSinceOwnWrites(const std::string& path) const;
+    // After this process changed the file it held: makes the change seen by its identity even
+    // when the length stayed and the clock (which moves in steps of some milliseconds) did not
+    // move on, so that a record read before the change never takes the file for unchanged.
+    void markChanged();
     // Takes the file as it is now for the one opened: after this process's own writes.
-    void acceptChanges() { m_opened = facts(); }
+    void acceptChanges() { m_opened = identity(); }
 
 private:
-    struct Facts {
-        uint64_t device = 0;
-        uint64_t inode = 0;
-        int64_t size = -1;
-        int64_t modified = 0; // seconds
-        int64_t modifiedNanoseconds = 0;
-        bool operator==(const Facts&) const = default;
-    };
-    Facts facts() const;
+    FileIdentity identity() const;
 
     int m_fd = -1;
-    Facts m_opened; // as the file was when it was opened
+    FileIdentity m_opened; // as the file was when it was opened
+    FileIdentity m_afterOwnWrites; // as this object's last write or truncation left it
+    FileIdentity m_held; // as it was when holdUnchanged took it
 };

@@ -187,14 +187,21 @@ int TIFFFile::WriteXmpData()
 
     // What another program wrote since the file was read would be written over, or the packet
     // would go into a file that no longer has the name.
-    if (!m_io->holdUnchanged(GetPath()))
-        return HandlerResult::BadFile;
+    if (!m_io->holdUnchanged(GetPath(), SaveGuard().identity))
+        return HandlerResult::FileChanged;
     const auto* bytes = reinterpret_cast<const uint8_t*>(packet.data());
-    const TiffPacketWrite written = WriteTiffXmpPacket(*m_io, *m_layout, {bytes, packet.size()});
+    const TiffPacketWrite written = WriteTiffXmpPacket(*m_io, *m_layout, {bytes, packet.size()},
+        [this] { return m_io->untouchedSinceOwnWrites(GetPath()); });
+    if (written == TiffPacketWrite::Written || written == TiffPacketWrite::NotSynced)
+        m_io->markChanged();
     m_io->acceptChanges();
     switch (written) {
     case TiffPacketWrite::Written:
         return HandlerResult::Success;
+    case TiffPacketWrite::NotSynced:
+        return HandlerResult::NotSynced;
+    case TiffPacketWrite::Changed:
+        return HandlerResult::FileChanged;
     case TiffPacketWrite::NoRoom:
         return HandlerResult::NotSupported;
     case TiffPacketWrite::Tangled:

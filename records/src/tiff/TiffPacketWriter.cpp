@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -68,6 +70,7 @@ public:
         return m_file.writeAt(position, bytes.data(), bytes.size());
     }
     void commit() { m_committed = true; }
+    uint64_t end() const { return m_end; }
 
 private:
     RandomAccessFile& m_file;
@@ -151,18 +154,94 @@ bool sharedWithData(const TiffLayout& layout, uint64_t at, uint64_t size)
 }
 
 // Overwrites a packet no entry points to any more with blanks, so that the values it held
-// leave the file. Its failure leaves the new packet in use all the same.
+// leave the file. Its failure leaves the new packet in use all the same; the next save finds
+// the packet again (blankDeadPackets).
 void blankOut(RandomAccessFile& file, const TiffLayout& layout, const TiffRange& former)
 {
     if (former.length > 0 && !layout.inUse(former.offset, former.length))
         writeBlanks(file, layout.base + former.offset, former.length);
 }
 
+// The stretches of the TIFF data that nothing the structure knows points into, in order.
+std::vector<TiffRange> unusedStretches(const TiffLayout& layout, uint64_t dataSize)
+{
+    std::vector<TiffRange> used = {{0, TiffHeader::Size}};
+    for (const TiffDirectory& directory : layout.directories) {
+        used.push_back({directory.offset, directory.byteSize()});
+        for (const TiffEntry& entry : directory.entries)
+            if (!entry.holdsValue())
+                used.push_back({entry.value, entry.length()});
+    }
+    used.insert(used.end(), layout.imageData.begin(), layout.imageData.end());
+    std::sort(
+        used.begin(), used.end(), [](const TiffRange& a, const TiffRange& b) { return a.offset < b.offset; });
+    std::vector<TiffRange> unused;
+    uint64_t at = 0;
+    for (const TiffRange& range : used) {
+        if (range.offset > at && at < dataSize)
+            unused.push_back({at, std::min(range.offset, dataSize) - at});
+        at = std::max(at, range.offset + range.length);
+    }
+    if (at < dataSize)
+        unused.push_back({at, dataSize - at});
+    return unused;
+}
+
+// Blanks every whole XMP packet (from its "<?xpacket begin" to the end of its "<?xpacket end"
+// instruction) that lies in a stretch nothing points into: one whose blanking failed at an
+// earlier save would otherwise keep the values it held in the file for good. Stretches longer
+// than a packet's slots ever are (image data the structure does not describe) are not read.
+void blankDeadPackets(RandomAccessFile& file, const TiffLayout& layout)
+{
+    constexpr uint64_t kLongestStretch = 64 << 20;
+    constexpr std::string_view kBegin = "<?xpacket begin=";
+    constexpr std::string_view kEnd = "<?xpacket end=";
+    const auto size = file.size();
+    if (!size || *size < layout.base)
+        return;
+    for (const TiffRange& stretch : unusedStretches(layout, *size - layout.base)) {
+        if (stretch.length < kBegin.size() || stretch.length > kLongestStretch)
+            continue;
+        std::string bytes(static_cast<size_t>(stretch.length), '\0');
+        if (!file.readAt(
+                layout.base + stretch.offset, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()))
+            continue;
+        for (size_t begin = bytes.find(kBegin); begin != std::string::npos;
+             begin = bytes.find(kBegin, begin)) {
+            const size_t endInstruction = bytes.find(kEnd, begin);
+            const size_t close
+                = endInstruction == std::string::npos ? endInstruction : bytes.find("?>", endInstruction);
+            if (close == std::string::npos)
+                break;
+            writeBlanks(file, layout.base + stretch.offset + begin, close + 2 - begin);
+            begin = close + 2;
+        }
+    }
+}
+
+// Another program changed the file after the new bytes were appended: they are cut off again
+// only while nothing follows them, so that nothing the other program added goes.
+TiffPacketWrite changedBeforeSwitch(RandomAccessFile& file, Appender& appender)
+{
+    if (file.size() != appender.end())
+        appender.commit();
+    return TiffPacketWrite::Changed;
+}
+
+// The switch made: the former packet and any other dead one are blanked.
+TiffPacketWrite afterSwitch(RandomAccessFile& file, const TiffLayout& layout, const TiffRange& former)
+{
+    blankOut(file, layout, former);
+    blankDeadPackets(file, layout);
+    return TiffPacketWrite::Written;
+}
+
 } // namespace
 
-TiffPacketWrite WriteTiffXmpPacket(
-    RandomAccessFile& file, TiffLayout& layout, std::span<const uint8_t> packet)
+TiffPacketWrite WriteTiffXmpPacket(RandomAccessFile& file, TiffLayout& layout,
+    std::span<const uint8_t> packet, const TiffSwitchCheck& mayStillSwitch)
 {
+    const auto switchAllowed = [&] { return !mayStillSwitch || mayStillSwitch(); };
     if (layout.directories.empty())
         return TiffPacketWrite::NoRoom;
     TiffDirectory& first = layout.directories.front();
@@ -195,6 +274,10 @@ TiffPacketWrite WriteTiffXmpPacket(
             uint8_t bytes[kTiffEntrySize];
             EncodeTiffEntry(entry, bytes, layout.order);
             Appender nothing(file, *end);
+            if (!switchAllowed()) {
+                writeBlanks(file, layout.base + slot, packet.size());
+                return TiffPacketWrite::Changed;
+            }
             bool synced = false;
             const uint64_t at = layout.base + first.entryOffset(static_cast<size_t>(index)) + 4;
             switch (switchTo(file, at, bytes + 4, 8, nothing, synced)) {
@@ -202,15 +285,14 @@ TiffPacketWrite WriteTiffXmpPacket(
                 writeBlanks(file, layout.base + slot, packet.size());
                 return TiffPacketWrite::Failed;
             case Switch::Unknown:
-                return TiffPacketWrite::Failed;
+                return TiffPacketWrite::NotSynced;
             case Switch::Made:
                 break;
             }
             first.entries[static_cast<size_t>(index)] = entry;
             if (!synced)
-                return TiffPacketWrite::Failed;
-            blankOut(file, layout, former);
-            return TiffPacketWrite::Written;
+                return TiffPacketWrite::NotSynced;
+            return afterSwitch(file, layout, former);
         }
     }
 
@@ -247,16 +329,23 @@ TiffPacketWrite WriteTiffXmpPacket(
         uint8_t bytes[kTiffEntrySize];
         EncodeTiffEntry(entry, bytes, layout.order);
         const uint64_t at = layout.base + first.entryOffset(static_cast<size_t>(index)) + 4;
+        if (!switchAllowed())
+            return changedBeforeSwitch(file, appender);
         bool synced = false;
-        if (switchTo(file, at, bytes + 4, 8, appender, synced) != Switch::Made)
+        switch (switchTo(file, at, bytes + 4, 8, appender, synced)) {
+        case Switch::NotMade:
             return TiffPacketWrite::Failed;
+        case Switch::Unknown:
+            return TiffPacketWrite::NotSynced;
+        case Switch::Made:
+            break;
+        }
         first.entries[static_cast<size_t>(index)] = entry;
         // Only a switch on the disk lets the old packet go: after a crash the old entry could
         // come back.
         if (!synced)
-            return TiffPacketWrite::Failed;
-        blankOut(file, layout, former);
-        return TiffPacketWrite::Written;
+            return TiffPacketWrite::NotSynced;
+        return afterSwitch(file, layout, former);
     }
 
     // A packet typed otherwise gives way to the new one and is blanked like any former one.
@@ -272,14 +361,20 @@ TiffPacketWrite WriteTiffXmpPacket(
     copy.offset = static_cast<uint32_t>(directoryPosition - layout.base);
     uint8_t pointer[4];
     ByteOrder::Write32(pointer, copy.offset, layout.order);
+    if (!switchAllowed())
+        return changedBeforeSwitch(file, appender);
     bool synced = false;
-    if (switchTo(file, layout.base + TiffHeader::FirstDirectoryField, pointer, 4, appender, synced)
-        != Switch::Made)
+    switch (switchTo(file, layout.base + TiffHeader::FirstDirectoryField, pointer, 4, appender, synced)) {
+    case Switch::NotMade:
         return TiffPacketWrite::Failed;
+    case Switch::Unknown:
+        return TiffPacketWrite::NotSynced;
+    case Switch::Made:
+        break;
+    }
     layout.firstDirectory = copy.offset;
     first = std::move(copy);
     if (!synced)
-        return TiffPacketWrite::Failed;
-    blankOut(file, layout, former);
-    return TiffPacketWrite::Written;
+        return TiffPacketWrite::NotSynced;
+    return afterSwitch(file, layout, former);
 }

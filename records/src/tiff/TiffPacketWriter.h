@@ -15,22 +15,33 @@
 //   order) is appended after the packet, synced, and the header's pointer to the first
 //   directory is changed last.
 // A packet of at most four bytes lives inside its entry.
+// After a switch, packets that nothing points to any more (a former packet whose blanking
+// failed) are found in the stretches no entry points into and blanked as well.
 
 #include "tiff/RandomAccessFile.h"
 #include "tiff/TiffLayout.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 enum class TiffPacketWrite {
     Written,
     NoRoom, // offsets would pass 4 GB, or the first directory has no room for one more entry
-    Failed, // the file refused a write or a sync; any bytes appended were cut off again
+    Failed, // the file refused a write or a sync; the old packet is in use, any bytes appended
+            // were cut off again
+    NotSynced, // the new packet is in use, but the sync after the switch failed (or the switch's
+               // write failed in a way that leaves it unknown): it may not outlast a crash
+    Changed, // the check before the switch found the file changed by another: the old packet is
+             // in use
     Tangled, // the bytes that would switch to the new packet are also an entry's data, a strip or
              // a tile: nothing was written
 };
 
+// Asked just before the switch whether the file may still be switched (nobody else changed it).
+using TiffSwitchCheck = std::function<bool()>;
+
 // The layout must be one that ReadTiffLayout read completely; it is updated to the file's
 // new structure on success.
-TiffPacketWrite WriteTiffXmpPacket(
-    RandomAccessFile& file, TiffLayout& layout, std::span<const uint8_t> packet);
+TiffPacketWrite WriteTiffXmpPacket(RandomAccessFile& file, TiffLayout& layout,
+    std::span<const uint8_t> packet, const TiffSwitchCheck& mayStillSwitch = {});

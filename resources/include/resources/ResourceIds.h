@@ -146,6 +146,16 @@ constexpr UINT IDS_SAVE_FAILED_EXTENSION_MISSING = 12029;
 constexpr UINT IDS_SAVE_FAILED_OTHER = 12017;
 constexpr UINT IDS_SAVE_FAILED_NO_FOLDER_FILE = 12018;
 constexpr UINT IDS_SAVE_FAILED_WRITE = 12019;
+constexpr UINT IDS_SAVE_FAILED_ALREADY_OPEN = 12030;
+constexpr UINT IDS_SAVE_FAILED_REFUSED = 12031;
+constexpr UINT IDS_SAVE_FAILED_NO_METADATA = 12032;
+constexpr UINT IDS_SAVE_FAILED_CHANGED = 12033;
+constexpr UINT IDS_SAVE_FAILED_BUSY = 12034;
+constexpr UINT IDS_SAVE_FAILED_UNEXPECTED = 12035;
+// A save whose file holds the new record, though the disk did not confirm it.
+constexpr UINT IDS_SAVE_NOT_SYNCED = 12036;
+// Asked after a save refused because the file changed since the record was read.
+constexpr UINT IDS_SAVE_CHANGED_REVERT_ASK = 12037;
 // A link whose target path a record cannot keep.
 constexpr UINT IDS_LINK_NAME_NOT_KEPT = 12020;
 // A coordinate the Basic page refuses to save: a value that is not a whole number (the field's
