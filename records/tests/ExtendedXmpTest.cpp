@@ -324,7 +324,8 @@ TEST_F(ExtendedXmpFiles, AFileWithoutItsWholeExtensionShowsTheMainPacketAndIsNev
         EXPECT_EQ(record->Save(), HandlerResult::BadFile);
         EXPECT_EQ(testsupport::readBytes(path), bytes);
 
-        // A record read whole before the damage came is not saved over it either.
+        // A record read whole before the damage came is not saved over it either: the file
+        // is no longer the one it read.
         testsupport::writeBytes(path, saved);
         auto whole = MakeRecord(path, FileType::Jpeg);
         whole->Load();
@@ -332,7 +333,7 @@ TEST_F(ExtendedXmpFiles, AFileWithoutItsWholeExtensionShowsTheMainPacketAndIsNev
         EXPECT_FALSE(whole->IsExtensionMissing());
         testsupport::writeBytes(path, bytes);
         whole->m_headline = "Annat";
-        EXPECT_EQ(whole->Save(), HandlerResult::BadFile);
+        EXPECT_EQ(whole->Save(), HandlerResult::FileChanged);
         EXPECT_EQ(testsupport::readBytes(path), bytes);
     }
 }

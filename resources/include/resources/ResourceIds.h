@@ -160,8 +160,8 @@ constexpr UINT IDS_SAVE_CHANGED_REVERT_ASK = 12037;
 constexpr UINT IDS_LINK_NAME_NOT_KEPT = 12020;
 // A coordinate the Basic page refuses to save: a value that is not a whole number (the field's
 // name and the text), and only one of X and Y given.
-constexpr UINT IDS_COORDINATE_WHOLE_NUMBERS = 12030;
-constexpr UINT IDS_COORDINATE_NEEDS_X_AND_Y = 12031;
+constexpr UINT IDS_COORDINATE_WHOLE_NUMBERS = 12038;
+constexpr UINT IDS_COORDINATE_NEEDS_X_AND_Y = 12039;
 
 // Controls. Dialogs share the small ids (IDOK 1, IDCANCEL 2, 1001 ...); a name says whose
 // control it is. Labels and other controls the code never touches have the id -1.
