@@ -7,8 +7,8 @@
 #include "DesktopX11.h"
 #include "DesktopXErrors.h"
 #include "SdlKeys.h"
-#include "platform/desktopwindowname.h"
 #include "platform/desktopwindowmanager.h"
+#include "platform/desktopwindowname.h"
 #include "platform/gdi_surface.h"
 #include "platform/user.h"
 
