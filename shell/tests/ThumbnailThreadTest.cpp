@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -195,7 +196,7 @@ TEST_F(ThumbnailThreadTest, AFolderOpenedInAThumbnailViewGetsItsPictures)
 
 namespace {
 
-class ThumbnailRunTest : public ThumbnailThreadTest {
+class ThumbnailRunThreadTest : public ThumbnailThreadTest {
 protected:
     // `count` pictures of their own colours, every third in a sub-folder.
     std::vector<std::string> makeFolder(const fs::path& folder, int count)
@@ -224,7 +225,7 @@ protected:
 // Several thumbnail makers at once, while the window sorts, filters, replaces its records and
 // closes, and another opens the same folder: at the end each list holds each of its pictures
 // once, and nothing else.
-TEST_F(ThumbnailRunTest, SeveralMakersThroughSortFilterCloseAndReopen)
+TEST_F(ThumbnailRunThreadTest, SeveralMakersThroughSortFilterCloseAndReopen)
 {
     testsupport::TempDir a;
     testsupport::TempDir b;
@@ -265,7 +266,7 @@ TEST_F(ThumbnailRunTest, SeveralMakersThroughSortFilterCloseAndReopen)
 
 // A folder opened again shows its thumbnails from the store without a decode; a picture changed
 // since, or an entry damaged, is made again, and only that one.
-TEST_F(ThumbnailRunTest, AFolderOpenedAgainTakesItsThumbnailsFromTheStore)
+TEST_F(ThumbnailRunThreadTest, AFolderOpenedAgainTakesItsThumbnailsFromTheStore)
 {
     testsupport::TempDir folder;
     const std::vector<std::string> paths = makeFolder(folder.path(), 6);
@@ -288,11 +289,15 @@ TEST_F(ThumbnailRunTest, AFolderOpenedAgainTakesItsThumbnailsFromTheStore)
     }
 
     std::vector<std::string> decoded;
-    GetShellHooks().makeThumbnail
-        = [&decoded](CPicture& thumbnail, const char* path, int width, int height, const std::atomic<bool>&) {
-              decoded.push_back(path); // only the user-interface thread reads it, after the run
-              MakeThumbnail(thumbnail, path, width, height);
-          };
+    std::mutex decodedLock; // the makers run on several threads at once
+    GetShellHooks().makeThumbnail = [&decoded, &decodedLock](CPicture& thumbnail, const char* path, int width,
+                                        int height, const std::atomic<bool>&) {
+        {
+            std::lock_guard<std::mutex> hold(decodedLock);
+            decoded.push_back(path); // read by the user-interface thread after the run
+        }
+        MakeThumbnail(thumbnail, path, width, height);
+    };
     const auto reopen = [&] {
         frame.OpenFolder(folder.path().c_str());
         EXPECT_TRUE(waitForThumbnails(list));
@@ -310,7 +315,7 @@ TEST_F(ThumbnailRunTest, AFolderOpenedAgainTakesItsThumbnailsFromTheStore)
 
 // The image list keeps no more thumbnails than its budget holds, besides those in view; a row
 // scrolled into view gets its picture again.
-TEST_F(ThumbnailRunTest, ThumbnailsBeyondTheBudgetGiveWayAndComeBackInView)
+TEST_F(ThumbnailRunThreadTest, ThumbnailsBeyondTheBudgetGiveWayAndComeBackInView)
 {
     testsupport::TempDir folder;
     makeFolder(folder.path(), 60);
