@@ -46,6 +46,24 @@ template <class Codec> bool decode(const Bytes& bytes, Codec& codec)
     return codec.Decode(&stream);
 }
 
+// A memory stream that counts the bytes read from it.
+class CountingStream : public CMemoryStream {
+public:
+    CountingStream(uint8_t* block, uint32_t size)
+        : CMemoryStream(block, size)
+    { }
+    size_t Read(void* buffer, size_t size, size_t count) override
+    {
+        const size_t n = CMemoryStream::Read(buffer, size, count);
+        m_bytesRead += n * size;
+        return n;
+    }
+    size_t bytesRead() const { return m_bytesRead; }
+
+private:
+    size_t m_bytesRead = 0;
+};
+
 inline RGBQUAD colorAt(const CPicture& p, LONG x, LONG y)
 {
     RGBQUAD c = p.GetPixelColor(x, y, false);

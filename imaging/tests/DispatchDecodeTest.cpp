@@ -1,4 +1,5 @@
 #include "CodecFixtures.h"
+#include "CodecTestSupport.h"
 #include "FormatFixtures.h"
 
 #include "imaging/MemoryStream.h"
@@ -26,24 +27,6 @@ using formatfixtures::FormatFile;
 namespace {
 
 constexpr char kUnknownFormat[] = "Decode: Unknown or wrong format";
-
-// A memory stream that counts the bytes read from it.
-class CountingStream : public CMemoryStream {
-public:
-    CountingStream(uint8_t* block, uint32_t size)
-        : CMemoryStream(block, size)
-    { }
-    size_t Read(void* buffer, size_t size, size_t count) override
-    {
-        const size_t n = CMemoryStream::Read(buffer, size, count);
-        m_bytesRead += n * size;
-        return n;
-    }
-    size_t bytesRead() const { return m_bytesRead; }
-
-private:
-    size_t m_bytesRead = 0;
-};
 
 bool DecodeBytes(CPicture& picture, Bytes bytes, DWORD type)
 {
@@ -156,7 +139,7 @@ TEST(Detection, CodesThatNameNoFormatAreRefusedWithoutReading)
 {
     Bytes file = formatfixtures::MakeFile(CPictureType::Bmp);
     for (DWORD code : {10u, 12u, 0xFFFFFFFFu}) {
-        CountingStream stream(file.data(), static_cast<uint32_t>(file.size()));
+        codectest::CountingStream stream(file.data(), static_cast<uint32_t>(file.size()));
         CPicture picture;
         EXPECT_FALSE(picture.Decode(&stream, code));
         EXPECT_STREQ(picture.GetLastError(), kUnknownFormat);

@@ -297,24 +297,9 @@ Bytes animation(int width, int height, int frames)
     return gif.end();
 }
 
-class ReadCountingStream : public CMemoryStream {
-public:
-    using CMemoryStream::CMemoryStream;
-    size_t Read(void* buffer, size_t size, size_t count) override
-    {
-        const size_t got = CMemoryStream::Read(buffer, size, count);
-        m_bytesRead += got * size;
-        return got;
-    }
-    size_t bytesRead() const { return m_bytesRead; }
-
-private:
-    size_t m_bytesRead = 0;
-};
-
 size_t bytesReadToShowFrame(Bytes file, int frame, CPictureGIF& decoded)
 {
-    ReadCountingStream stream(file.data(), static_cast<uint32_t>(file.size()));
+    CountingStream stream(file.data(), static_cast<uint32_t>(file.size()));
     decoded.SetFrame(frame);
     EXPECT_TRUE(decoded.Decode(&stream)) << decoded.GetLastError();
     return stream.bytesRead();
