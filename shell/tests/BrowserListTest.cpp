@@ -262,6 +262,30 @@ TEST_F(BrowserListTest, TheViewComboSwitchesTheListAndItsCounts)
     EXPECT_EQ(frame.m_wndList.GetViewMode(), 1);
 }
 
+TEST_F(BrowserListTest, EachTypeBoxShowsItsLabelWithASevenDigitCountWhole)
+{
+    CMainFrame& frame = start();
+    int previousRight = 0;
+    for (CButton* box :
+        {frame.m_pTiffButton, frame.m_pJpegButton, frame.m_pPdfButton, frame.m_pFoldersButton}) {
+        const std::string shown = windowText(*box);
+        const std::string text = shown.substr(0, shown.find(' ')) + " 1234567";
+        auto font = reinterpret_cast<HFONT>(box->SendMessage(WM_GETFONT));
+        HDC dc = ::GetDC(box->m_hWnd);
+        HGDIOBJ old = ::SelectObject(dc, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+        SIZE extent{};
+        ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(box->m_hWnd, dc);
+        CRect client, window;
+        box->GetClientRect(&client);
+        box->GetWindowRect(&window);
+        EXPECT_GE(client.Width(), ::GetSystemMetrics(SM_CXMENUCHECK) + 4 + extent.cx) << text;
+        EXPECT_GE(window.left, previousRight) << text << " overlaps the box before it";
+        previousRight = window.right;
+    }
+}
+
 TEST_F(BrowserListTest, ADoubleClickOpensTheRecordOfTheRowShownInFilteredSearchResults)
 {
     std::vector<std::unique_ptr<CImageData>> records;
