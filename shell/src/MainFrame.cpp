@@ -390,6 +390,7 @@ void CMainFrame::ClearRecords()
     m_shownRecords.clear();
     if (m_wndList.m_hWnd)
         m_wndList.SetItemCount(0);
+    m_wndList.ForgetSort();
     m_wndList.ClearThumbnailCache();
     m_allRecords.clear();
     m_extraRecords.clear();
@@ -545,6 +546,8 @@ void CMainFrame::OnTypeFilter()
             return false;
         }
     };
+    // The marked rows keep their records, and the rows the sort of the last header click.
+    const CKavelListCtrl::RowMarks marks = m_wndList.GetRowMarks();
     m_shownRecords.clear();
     if (m_wndList.GetViewMode() == static_cast<int>(ViewMode::SearchResults)) {
         for (CImageData* record : m_searchResults)
@@ -558,6 +561,8 @@ void CMainFrame::OnTypeFilter()
     if (m_wndList.m_hWnd)
         m_wndList.SetItemCount(static_cast<int>(m_shownRecords.size()));
     m_wndList.SetRecords(&m_shownRecords);
+    m_wndList.SortAsBefore();
+    m_wndList.SetRowMarks(marks);
 }
 
 void CMainFrame::UpdateCountLabels()
