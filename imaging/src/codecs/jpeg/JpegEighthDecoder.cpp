@@ -158,6 +158,16 @@ public:
         return -1;
     }
 
+    // Tops up the bits a caller's loop holds in registers.
+    void TopUp(uint64_t& bits, int& count)
+    {
+        m_bits = bits;
+        m_count = count;
+        Fill();
+        bits = m_bits;
+        count = m_count;
+    }
+
     // A block's DC difference; false for a bad code.
     bool ReadDc(const HuffmanTable& table, int& difference)
     {
@@ -184,13 +194,8 @@ public:
         uint64_t bits = m_bits;
         int count = m_count;
         for (int k = 1; k < 64;) {
-            if (count < 32) [[unlikely]] {
-                m_bits = bits;
-                m_count = count;
-                Fill();
-                bits = m_bits;
-                count = m_count;
-            }
+            if (count < 32) [[unlikely]]
+                TopUp(bits, count);
             const uint16_t entry = table.pass[bits >> (64 - kFastBits)];
             // An entry is taken whole only where its terms all fall inside the block; the
             // term that reaches the block's last place ends it, and the bits after it are the
@@ -238,13 +243,8 @@ public:
         int count = m_count;
         bool ok = true;
         for (int k = 1; k < 64;) {
-            if (count < 32) [[unlikely]] {
-                m_bits = bits;
-                m_count = count;
-                Fill();
-                bits = m_bits;
-                count = m_count;
-            }
+            if (count < 32) [[unlikely]]
+                TopUp(bits, count);
             int length = 0;
             int symbol = 0;
             const uint16_t entry = table.fast[bits >> (64 - kFastBits)];

@@ -70,6 +70,17 @@ uint64_t fileSizeOf(TIFF* tif)
     return size ? static_cast<uint64_t>(size(TIFFClientdata(tif))) : 0;
 }
 
+// A raster of packed pixels from libtiff's allocator, as its readers want; empty when it is
+// larger than a size can say or could not be had.
+using RasterBuffer = std::unique_ptr<uint32_t, void (*)(uint32_t*)>;
+RasterBuffer allocateRaster(uint64_t pixels)
+{
+    const auto release = [](uint32_t* p) { _TIFFfree(p); };
+    if (pixels > static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max()) / 4)
+        return RasterBuffer(nullptr, release);
+    return RasterBuffer(static_cast<uint32_t*>(_TIFFmalloc(static_cast<tmsize_t>(pixels * 4))), release);
+}
+
 bool isGreyOrPalette(uint16_t photometric)
 {
     return photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK
@@ -211,16 +222,12 @@ bool CPictureTIF::DecodeRgba(TIFF* tif, uint32_t width, uint32_t height, uint16_
         return ReadRgbaRows(tif, width, height,
             [&](uint32_t row, const uint32_t* pixels) { return place(pixels, height - 1 - row, 1); });
 
-    const uint64_t pagePixels = static_cast<uint64_t>(width) * height;
-    if (pagePixels > static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max()) / 4)
-        return Fail("No space for raster buffer");
-    auto* raster = static_cast<uint32_t*>(_TIFFmalloc(static_cast<tmsize_t>(pagePixels * 4)));
+    const RasterBuffer raster = allocateRaster(static_cast<uint64_t>(width) * height);
     if (!raster)
         return Fail("No space for raster buffer");
-    std::unique_ptr<uint32_t, void (*)(uint32_t*)> owner(raster, [](uint32_t* p) { _TIFFfree(p); });
-    if (!TIFFReadRGBAImage(tif, width, height, raster, 1))
+    if (!TIFFReadRGBAImage(tif, width, height, raster.get(), 1))
         return Fail("Corrupted TIFF file!");
-    return place(raster, 0, height) || Fail("Cancelled");
+    return place(raster.get(), 0, height) || Fail("Cancelled");
 }
 
 bool CPictureTIF::ReadRgbaRows(TIFF* tif, uint32_t width, uint32_t height, const RgbaRowVisitor& visit)
@@ -234,13 +241,9 @@ bool CPictureTIF::ReadRgbaRows(TIFF* tif, uint32_t width, uint32_t height, const
     else
         TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
     const uint32_t bandRows = std::max<uint32_t>(1, std::min(unit, height));
-    const uint64_t bandPixels = static_cast<uint64_t>(width) * bandRows;
-    if (bandPixels > static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max()) / 4)
-        return Fail("No space for raster buffer");
-    auto* raster = static_cast<uint32_t*>(_TIFFmalloc(static_cast<tmsize_t>(bandPixels * 4)));
+    const RasterBuffer raster = allocateRaster(static_cast<uint64_t>(width) * bandRows);
     if (!raster)
         return Fail("No space for raster buffer");
-    std::unique_ptr<uint32_t, void (*)(uint32_t*)> owner(raster, [](uint32_t* p) { _TIFFfree(p); });
 
     TIFFRGBAImage reader{};
     if (!TIFFRGBAImageBegin(&reader, tif, 1, reason))
@@ -255,10 +258,10 @@ bool CPictureTIF::ReadRgbaRows(TIFF* tif, uint32_t width, uint32_t height, const
         const uint32_t rows = std::min(bandRows, height - row);
         reader.row_offset = static_cast<int>(row);
         reader.col_offset = 0;
-        if (!TIFFRGBAImageGet(&reader, raster, width, rows))
+        if (!TIFFRGBAImageGet(&reader, raster.get(), width, rows))
             return Fail("Corrupted TIFF file!");
         for (uint32_t r = 0; r < rows; ++r)
-            if (!visit(row + r, raster + static_cast<size_t>(r) * width))
+            if (!visit(row + r, raster.get() + static_cast<size_t>(r) * width))
                 return Fail("Cancelled");
     }
     return true;
