@@ -20,6 +20,8 @@
 #include "platform/filefacts.h"
 #include "platform/shell.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,21 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kSheetInset = 7;
 // Posted to the window itself once it is made: the page shown takes the focus.
 constexpr UINT kFocusFirstField = WM_APP + 135;
+// Posted once a record is shown: a file that could not be read is told at once.
+constexpr UINT kTellReadFailure = WM_APP + 136;
+
+// Whether the last load could not open the record's file for a reason the user should hear. A
+// file that is not there has its own message, and a folder without its folder file is usual.
+bool couldNotRead(const CImageData& record)
+{
+    return record.m_openError != 0 && record.m_openError != ENOENT;
+}
+
+std::string readFailureText(const CImageData& record)
+{
+    return FormatString(LoadStringResourceStd(IDS_FILE_NOT_READ).c_str(), DisplayName(record.m_path).c_str(),
+        std::strerror(record.m_openError));
+}
 
 // Whether the file takes a save is the file's to say at each save: one made writable after a
 // refusal takes the edits at the next Save, without reading the record again.
@@ -94,6 +111,7 @@ ON_REGISTERED_MESSAGE(WM_IMAGEDATA_CHANGED, OnDataChanged)
 ON_REGISTERED_MESSAGE(WM_SHOWIMGPROP, OnShowImageData)
 ON_REGISTERED_MESSAGE(WM_LINKLABEL_CLICKED, OnLinkClicked)
 ON_MESSAGE(kFocusFirstField, OnFocusFirstField)
+ON_MESSAGE(kTellReadFailure, OnTellReadFailure)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -215,6 +233,8 @@ int CImageProperty::LoadImageData(CImageData* record)
     }
     m_btnPrevious.EnableWindow(previous);
     m_btnNext.EnableWindow(next);
+    if (couldNotRead(*record))
+        PostMessage(kTellReadFailure);
 
     if (!m_sheet.LoadPages(record))
         return 0;
@@ -270,6 +290,12 @@ void CImageProperty::showSavedFile()
 bool CImageProperty::showSaveFailure(int result)
 {
     const std::string& path = m_pImageData->m_path;
+    // Refused because the file could not be read: that, and its reason, is what the user needs.
+    if (couldNotRead(*m_pImageData) && result == HandlerResult::ReadOnly) {
+        MessageBox(
+            readFailureText(*m_pImageData).c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | MB_ICONERROR);
+        return false;
+    }
     // A file that is gone cannot be opened for writing either; say what the user can act on.
     if (result == HandlerResult::ReadOnly && ::GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         result = HandlerResult::CannotOpen;
@@ -403,6 +429,14 @@ LRESULT CImageProperty::OnFocusFirstField(WPARAM, LPARAM)
     if (CPropertyPage* page = m_sheet.GetActivePage(); page && page->m_hWnd)
         if (HWND first = ::GetNextDlgTabItem(page->m_hWnd, nullptr, FALSE))
             page->GotoDlgCtrl(CWnd::FromHandle(first));
+    return 0;
+}
+
+LRESULT CImageProperty::OnTellReadFailure(WPARAM, LPARAM)
+{
+    if (m_pImageData && couldNotRead(*m_pImageData))
+        MessageBox(
+            readFailureText(*m_pImageData).c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | MB_ICONERROR);
     return 0;
 }
 

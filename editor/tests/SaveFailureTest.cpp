@@ -2,13 +2,18 @@
 
 #include "editor/SaveResultText.h"
 #include "records/HandlerResult.h"
+#include "testsupport/FileModesHold.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <set>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -179,6 +184,39 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SaveFailureTest,
         Case{
             "extension_damaged", "long.jpg", Spoil::ExtensionDamaged, "restore the file from a backup copy"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A file nobody may read opens a window that says so at once, with the system's reason; a save
+// tells the same, not that the file is read-only. A folder without its folder file opens
+// silently.
+TEST_F(EditorTest, AFileThatCannotBeReadSaysSoAndWhyWhenItsWindowOpens)
+{
+    const testsupport::FileModesHold modes;
+    if (!modes.Holds())
+        GTEST_SKIP() << "this superuser reads a file of mode 000";
+    const fs::path file = folder / "locked.jpg";
+    makeJpeg(file, 64, 48);
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    const fs::path parish = folder / "Parish";
+    fs::create_directory(parish);
+
+    CMainFrame& frame = start();
+    list(frame, {parish, file});
+    doubleClickRow(frame, 0);
+    EXPECT_TRUE(boxTexts.empty()) << boxTexts[0];
+    answerBox("Kavel", IDOK);
+    doubleClickRow(frame, 1);
+    CImageProperty& window = windowOf(file);
+    ASSERT_EQ(boxTexts.size(), 1u) << "told when the window opens";
+    EXPECT_NE(boxTexts[0].find("could not be read"), std::string::npos) << boxTexts[0];
+    EXPECT_NE(boxTexts[0].find(file.string()), std::string::npos) << boxTexts[0];
+    EXPECT_NE(boxTexts[0].find(std::strerror(EACCES)), std::string::npos) << boxTexts[0];
+
+    answerBox("Kavel", IDOK);
+    press(window, IDOK);
+    ASSERT_EQ(boxTexts.size(), 2u);
+    EXPECT_EQ(boxTexts[1], boxTexts[0]);
+    ::chmod(file.c_str(), 0644);
+}
 
 // Another program changed the file while its record window was open: the save says so, writes
 // nothing, and offers to read the file again; the edits made after that are saved with what the

@@ -13,9 +13,11 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <jpeglib.h>
 #include <memory>
+#include <string>
 
 using namespace codectest;
 
@@ -288,6 +290,23 @@ TEST_F(JpegFiles, TruncatedStreamStillDecodes)
     EXPECT_TRUE(decoded.ok) << decoded.picture->GetLastError();
     EXPECT_EQ(decoded.picture->GetWidth(), 97u);
     EXPECT_EQ(decoded.picture->GetHeight(), 61u);
+}
+
+// A cut or corrupt stream decodes with libjpeg's warnings, which a user's terminal never sees;
+// KAVEL_DEBUG lets them through.
+TEST_F(JpegFiles, WarningsReachTheStandardErrorOnlyWhenDebugging)
+{
+    std::vector<uint8_t> cut = testsupport::readBytes(cjpeg("warn.jpg", {}));
+    cut.resize(cut.size() * 6 / 10);
+    for (const char* debug : {"", "1"}) {
+        ::setenv("KAVEL_DEBUG", debug, 1);
+        ::testing::internal::CaptureStderr();
+        const DecodeResult decoded = decodeBytes(cut);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(decoded.ok) << decoded.picture->GetLastError();
+        EXPECT_EQ(told.empty(), *debug == '\0') << "KAVEL_DEBUG=\"" << debug << "\": " << told;
+    }
+    ::unsetenv("KAVEL_DEBUG");
 }
 
 TEST(JpegDecode, FailuresLeaveTheirMessage)

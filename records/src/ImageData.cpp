@@ -98,6 +98,7 @@ std::vector<std::string>* CImageData::GetKeywords(bool create)
 void CImageData::TakeLoadedFrom(CImageData& loaded)
 {
     std::swap(m_openResult, loaded.m_openResult);
+    std::swap(m_openError, loaded.m_openError);
     std::swap(m_readOnly, loaded.m_readOnly);
     std::swap(m_saveRefusal, loaded.m_saveRefusal);
     std::swap(m_width, loaded.m_width);

@@ -14,6 +14,8 @@
 #include "xmptoolkit/XmpNamespaces.h"
 #include "xmptoolkit/XmpUtility.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -58,13 +60,21 @@ int MetadataFile::OpenFile(const std::string& path, bool writable)
         return HandlerResult::AlreadyOpen;
     m_readOnly = false;
     m_readFault = false;
+    m_openError = 0;
     // Only plain files: opening a FIFO or a device would block or read without end. One look
     // at the file tells its kind and its mode.
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (!std::filesystem::is_regular_file(status)) {
         m_readOnly = true;
-        std::cerr << "Can't open file " << path << '\n';
+        // A file that is not there is no fault: a folder without its folder file is the usual
+        // case. Anything else is told.
+        if (status.type() == std::filesystem::file_type::not_found) {
+            m_openError = ENOENT;
+        } else {
+            m_openError = error ? error.value() : EINVAL;
+            std::cerr << "Can't open file " << path << ": " << std::strerror(m_openError) << '\n';
+        }
         return HandlerResult::CannotOpen;
     }
     // A file whose mode grants nobody write access is marked read-only, and stays unwritten
@@ -77,11 +87,13 @@ int MetadataFile::OpenFile(const std::string& path, bool writable)
     if (!m_file.is_open()) {
         m_file.clear();
         m_readOnly = true;
+        errno = 0;
         m_file.open(path, std::ios::in | std::ios::binary);
     }
     if (!m_file.is_open()) {
+        m_openError = errno != 0 ? errno : EIO;
         m_file.clear();
-        std::cerr << "Can't open file " << path << '\n';
+        std::cerr << "Can't open file " << path << ": " << std::strerror(m_openError) << '\n';
         return HandlerResult::CannotOpen;
     }
     m_openedIdentity = IdentityOfPath(path);

@@ -76,6 +76,7 @@ void CImageData::readThrough(MetadataFile& handler)
     // A handler that did not open answers every read with a failure, so the record keeps its
     // values; it is read-only then.
     m_openResult = handler.Open(m_path, 0);
+    m_openError = handler.OpenError();
     m_readOnly = handler.IsReadOnly();
     if (IsFolderType(m_type)) {
         m_width = -1;

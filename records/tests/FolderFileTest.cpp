@@ -7,12 +7,17 @@
 #include "RecordEquality.h"
 #include "RecordTestSupport.h"
 
+#include "testsupport/FileModesHold.h"
 #include "testsupport/Tools.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -308,4 +313,45 @@ TEST_F(FolderFile, TheFolderFileIsReplacedWholeKeepingItsModeAndItsLink)
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
         leftovers.push_back(entry.path().filename().string());
     EXPECT_EQ(leftovers.size(), 2u) << "no temporary file is left beside the folder file";
+}
+
+// The standard error carries faults only: a folder without its folder file is the usual case
+// and says nothing, while a folder file that cannot be read is told, with the reason, and the
+// record keeps that reason for whoever shows it.
+TEST_F(FolderFile, OnlyAFileThatCannotBeReadIsToldOnTheStandardError)
+{
+    const std::filesystem::path bare = m_dir / "1924";
+    std::filesystem::create_directory(bare);
+    auto folder = MakeRecord(bare, FileType::Folder);
+    testing::internal::CaptureStderr();
+    folder->Load();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(folder->m_openError, ENOENT);
+
+    struct Case {
+        const char* folder;
+        int error;
+    };
+    const testsupport::FileModesHold modes;
+    for (const Case c : {Case{"1925", EACCES}, Case{"1926", ELOOP}}) {
+        if (c.error == EACCES && !modes.Holds())
+            continue; // this superuser reads a file of mode 000
+        m_folder = m_dir / c.folder;
+        std::filesystem::create_directory(m_folder);
+        if (c.error == EACCES) {
+            MakeFolderWithFile(m_folder, "");
+            std::filesystem::permissions(file(), std::filesystem::perms::none);
+        } else {
+            std::filesystem::create_symlink(OwnSchema::FolderFileName, file()); // a link to itself
+        }
+        auto record = MakeRecord(m_folder, FileType::Folder);
+        testing::internal::CaptureStderr();
+        record->Load();
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(file().string()), std::string::npos) << told;
+        EXPECT_NE(told.find(std::strerror(c.error)), std::string::npos) << told;
+        EXPECT_EQ(record->m_openError, c.error);
+        std::error_code ignored; // a link to itself takes no mode
+        std::filesystem::permissions(file(), std::filesystem::perms::owner_all, ignored);
+    }
 }

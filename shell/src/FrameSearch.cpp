@@ -27,6 +27,13 @@ void CMainFrame::OnFindAny()
 
 void CMainFrame::showSearchResults(const std::function<bool(const CImageData&)>& matches)
 {
+    // The marked rows keep their records where the results hold them; in the preview the
+    // record the bar shows is the one marked.
+    CKavelListCtrl::RowMarks marks = m_wndList.GetRowMarks();
+    if (CImageData* previewed = m_wndList.GetViewMode() == static_cast<int>(ViewMode::Preview)
+            ? m_wndPreviewBar.GetImageData()
+            : nullptr)
+        marks = {{previewed}, previewed};
     std::vector<CImageData*>().swap(m_searchResults);
     {
         // The metadata worker may be filling the records; each is read between its loads.
@@ -39,6 +46,7 @@ void CMainFrame::showSearchResults(const std::function<bool(const CImageData&)>&
         m_wndList.SetItemCount(static_cast<int>(m_searchResults.size()));
     m_wndList.SetRecords(&m_searchResults);
     m_wndList.SetViewMode(static_cast<int>(ViewMode::SearchResults));
+    m_wndList.SetRowMarks(marks);
     SelectViewModeItem(static_cast<int>(ViewMode::SearchResults));
     UpdateCountLabels();
 }

@@ -4,6 +4,7 @@
 #include "records/FileTypes.h"
 #include "resources/ResourceIds.h"
 #include "shell/SearchDlg.h"
+#include "shell/ShellIds.h"
 #include "shell/StringResources.h"
 
 #include "platform/standardcontrols.h"
@@ -371,6 +372,34 @@ TEST_F(SearchTest, FindListsTheMatchesAsSearchResults)
     frame.SendMessage(WM_COMMAND, ID_EDIT_FIND);
     EXPECT_TRUE(rowNames(frame).empty());
     EXPECT_EQ(comboText(frame), "Search Results");
+}
+
+TEST_F(SearchTest, AfterFindInThePreviewTheHighlightedRowIsThePreviewedRecord)
+{
+    CMainFrame& frame = startWithArchive();
+    frame.m_pJpegButton->SetCheck(BST_CHECKED);
+    frame.OnTypeFilter();
+    CComboBox& combo = *frame.m_pViewCombo;
+    for (int i = 0; i < combo.GetCount(); ++i)
+        if (static_cast<int>(combo.GetItemData(i)) == static_cast<int>(ViewMode::Preview))
+            combo.SetCurSel(i);
+    frame.SendMessage(
+        WM_COMMAND, MAKEWPARAM(ShellId::ViewCombo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo.m_hWnd));
+    ASSERT_EQ(rowNames(frame), (std::vector<std::string>{"first.jpg", "Bergby.tif", "third.jpg", "Sub"}));
+    frame.m_wndList.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    driver.wait(1000);
+    ASSERT_EQ(frame.m_wndPreviewBar.GetImageData(), frame.m_allRecords[2].get());
+
+    driver.display().answerModal(IDD_FIND_RECORDS, "", [&](HWND dialog) {
+        ::SetDlgItemTextA(dialog, IDC_FIND_HEADLINE, "abc");
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    frame.SendMessage(WM_COMMAND, ID_EDIT_FIND);
+    driver.pump();
+    ASSERT_EQ(rowNames(frame), (std::vector<std::string>{"first.jpg", "third.jpg"}));
+    EXPECT_EQ(frame.m_wndList.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(frame.m_wndList.GetFocusedItem(), 1);
+    EXPECT_EQ(frame.m_wndPreviewBar.GetImageData(), frame.m_allRecords[2].get());
 }
 
 TEST_F(SearchTest, AWidthThatIsNoNumberKeepsTheDialogOpen)

@@ -474,6 +474,7 @@ bool CFilePathEdit::BrowseForFile()
         }
     }
     bool replaced = false;
+    bool answered = false;
     // The desktop's own chooser where a portal offers it, for one file to open.
     if ((GetFlags() & FILEPATH_OPEN) && !(GetFlags() & FILEPATH_MULTISELECT)) {
         platform::controls::PortalRequest request;
@@ -482,40 +483,36 @@ bool CFilePathEdit::BrowseForFile()
         request.filters = filtersOf(ofn);
         std::string picked;
         const auto answer = platform::controls::chooseThroughPortal(request, picked);
-        if (answer != platform::controls::PortalAnswer::Unavailable) {
-            if (answer == platform::controls::PortalAnswer::Chosen
-                && notify(FILEPATH_NOTIFY_BROWSED, CString(picked.c_str())) == 0) {
-                SetWindowText(picked.c_str());
-                replaced = true;
-            } else if (answer == platform::controls::PortalAnswer::Cancelled) {
-                notify(FILEPATH_NOTIFY_BROWSED, nullptr);
-            }
-            if (derived)
-                ofn.lpstrInitialDir = nullptr;
-            if (m_hWnd)
-                SetFocus();
-            return replaced;
+        answered = answer != platform::controls::PortalAnswer::Unavailable;
+        if (answer == platform::controls::PortalAnswer::Chosen
+            && notify(FILEPATH_NOTIFY_BROWSED, CString(picked.c_str())) == 0) {
+            SetWindowText(picked.c_str());
+            replaced = true;
+        } else if (answer == platform::controls::PortalAnswer::Cancelled) {
+            notify(FILEPATH_NOTIFY_BROWSED, nullptr);
         }
     }
-    if (m_fileDialog->DoModal() == IDOK) {
-        CString text;
-        POSITION position = m_fileDialog->GetStartPosition();
-        while (position) {
-            const CString path = m_fileDialog->GetNextPathName(position);
-            if (text.IsEmpty()) {
-                text = path;
-            } else {
-                CString folder, name;
-                splitPath(path, folder, name);
-                text += "; " + name;
+    if (!answered) {
+        if (m_fileDialog->DoModal() == IDOK) {
+            CString text;
+            POSITION position = m_fileDialog->GetStartPosition();
+            while (position) {
+                const CString path = m_fileDialog->GetNextPathName(position);
+                if (text.IsEmpty()) {
+                    text = path;
+                } else {
+                    CString folder, name;
+                    splitPath(path, folder, name);
+                    text += "; " + name;
+                }
             }
+            if (notify(FILEPATH_NOTIFY_BROWSED, text) == 0) {
+                SetWindowText(text);
+                replaced = true;
+            }
+        } else {
+            notify(FILEPATH_NOTIFY_BROWSED, nullptr);
         }
-        if (notify(FILEPATH_NOTIFY_BROWSED, text) == 0) {
-            SetWindowText(text);
-            replaced = true;
-        }
-    } else {
-        notify(FILEPATH_NOTIFY_BROWSED, nullptr);
     }
     if (derived)
         ofn.lpstrInitialDir = nullptr;

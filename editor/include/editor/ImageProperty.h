@@ -77,6 +77,8 @@ protected:
     afx_msg LRESULT OnShowImageData(WPARAM record, LPARAM);
     afx_msg LRESULT OnLinkClicked(WPARAM, LPARAM);
     afx_msg LRESULT OnFocusFirstField(WPARAM, LPARAM);
+    // Tells the user the shown record's file could not be read, and why, when it could not.
+    afx_msg LRESULT OnTellReadFailure(WPARAM, LPARAM);
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
 

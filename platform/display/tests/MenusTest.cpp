@@ -1,5 +1,6 @@
 #include "platform/menus.h"
 #include "platform/TestDriver.h"
+#include "platform/userdisplay.h"
 #include "platform/userresources.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,42 @@ TEST(Menus, AGreyedItemSendsNothingAndEscapeLeavesTheMenu)
         driver.key('F', Alt);
         driver.pump();
         EXPECT_TRUE(frameLog.commands.empty()) << c.name;
+    }
+}
+
+// Escape closes the open menu and leaves the bar in keyboard mode: a click on the caption's
+// maximize box then ends that mode and maximizes at once, whether its release comes later or
+// was queued with it.
+TEST(Menus, AClickOnTheMaximizeBoxAfterEscapeClosedTheMenuActsAtOnce)
+{
+    for (const bool releaseLater : {false, true}) {
+        TestDriver driver;
+        HWND frame = makeFrame();
+        driver.pump();
+        RECT window;
+        GetWindowRect(frame, &window);
+        POINT box{-1, -1};
+        const int captionMiddle
+            = window.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+        for (int x = window.right - 1; x > window.left && box.x < 0; --x)
+            if (SendMessageA(frame, WM_NCHITTEST, 0, MAKELPARAM(x, captionMiddle)) == HTMAXBUTTON)
+                box = POINT{x - 3, captionMiddle};
+        ASSERT_GE(box.x, 0);
+        driver.display().answerModal(0, "", [&](HWND) {
+            driver.key(VK_ESCAPE);
+            if (releaseLater)
+                platform::user::inputMouseButton(platform::user::MouseButton::Left, true, box);
+            else
+                driver.click(nullptr, box);
+        });
+        driver.key('F', Alt);
+        driver.pump();
+        if (releaseLater) {
+            platform::user::inputMouseButton(platform::user::MouseButton::Left, false, box);
+            driver.pump();
+        }
+        EXPECT_TRUE(IsZoomed(frame)) << (releaseLater ? "released later" : "released with the press");
+        EXPECT_TRUE(frameLog.commands.empty());
     }
 }
 

@@ -9,6 +9,8 @@
 #include "platform/userdisplay.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace platform::user {
 
@@ -40,6 +42,9 @@ struct Tracker {
     std::vector<Level> levels;
     bool done = false;
     UINT chosen = 0;
+    // A press that ended a bar shown in keyboard mode with no menu open: it goes on to the
+    // window under it once the menu is left, so that it acts at once (the caption's buttons).
+    std::optional<std::pair<MouseButton, POINT>> passOn;
 };
 
 Tracker* current = nullptr;
@@ -568,8 +573,13 @@ void onMouse(Tracker& t, const MSG& m)
         }
         return;
     }
-    if (down)
+    if (down) {
         t.done = true; // a press anywhere else ends the menu
+        if (t.bar && t.levels.empty()) {
+            const bool right = m.message == WM_RBUTTONDOWN || m.message == WM_NCRBUTTONDOWN;
+            t.passOn = std::pair{right ? MouseButton::Right : MouseButton::Left, pt};
+        }
+    }
 }
 
 bool isKey(UINT message)
@@ -623,6 +633,17 @@ UINT run(Tracker& t)
     if (GetCapture() == t.owner)
         ReleaseCapture();
     --ui().modalDepth;
+    if (t.passOn) {
+        // The release may be queued already, sent to the menu's owner while it held the mouse:
+        // it follows the press it belongs to.
+        const auto [button, pressedAt] = *t.passOn;
+        const UINT release = button == MouseButton::Right ? WM_RBUTTONUP : WM_LBUTTONUP;
+        MSG up{};
+        const bool released = PeekMessageA(&up, t.owner, release, release, PM_REMOVE) != FALSE;
+        inputMouseButton(button, true, pressedAt);
+        if (released)
+            inputMouseButton(button, false, up.pt);
+    }
     return t.done ? t.chosen : 0;
 }
 

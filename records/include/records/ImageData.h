@@ -97,6 +97,7 @@ public:
     int32_t m_type = 0; // FileType
     uint64_t m_size = 0; // 0 for a folder
     int32_t m_openResult = -1; // the handler's open result after a load
+    int32_t m_openError = 0; // why the last load could not open the file (errno), else 0
     bool m_readOnly = false;
     int32_t m_width = 0; // pixels; -1 for a folder or PDF after a load
     int32_t m_height = 0;

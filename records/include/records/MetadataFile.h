@@ -61,6 +61,9 @@ public:
     virtual int WriteXmpData();
 
     bool IsOpen() const { return m_file.is_open(); }
+    // Why the last Open could not open the file: the system's error number (ENOENT for a file
+    // that is not there), 0 after an open that succeeded.
+    int OpenError() const { return m_openError; }
     // The file the path named once it was opened; nothing when it could not be looked at.
     const std::optional<FileIdentity>& OpenedIdentity() const { return m_openedIdentity; }
     // What a save knows of the file: the writers compare the file with it before they write and
@@ -191,6 +194,7 @@ protected:
     bool m_readOnly = false;
     bool m_xmpUnreadable = false;
     bool m_readFault = false;
+    int m_openError = 0;
     bool m_extensionMissing = false;
     std::string m_path;
 

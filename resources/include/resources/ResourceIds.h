@@ -154,6 +154,8 @@ constexpr UINT IDS_SAVE_FAILED_BUSY = 12034;
 constexpr UINT IDS_SAVE_FAILED_UNEXPECTED = 12035;
 // A save whose file holds the new record, though the disk did not confirm it.
 constexpr UINT IDS_SAVE_NOT_SYNCED = 12036;
+// A record window's file that could not be read: the file and the system's reason.
+constexpr UINT IDS_FILE_NOT_READ = 12040;
 // Asked after a save refused because the file changed since the record was read.
 constexpr UINT IDS_SAVE_CHANGED_REVERT_ASK = 12037;
 // A link whose target path a record cannot keep.

@@ -1,5 +1,7 @@
 #include "codecs/jpeg/JpegErrorMgr.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -12,6 +14,17 @@ namespace {
     self->Fail(text);
 }
 
+// A warning (an odd but readable file) is for whoever debugs, not for a user's terminal.
+void outputMessage(j_common_ptr cinfo)
+{
+    const char* wanted = std::getenv("KAVEL_DEBUG");
+    if (!wanted || !*wanted)
+        return;
+    char text[JMSG_LENGTH_MAX] = {};
+    (*cinfo->err->format_message)(cinfo, text);
+    std::fprintf(stderr, "%s\n", text);
+}
+
 } // namespace
 
 jpeg_error_mgr* CJpegErrorMgr::Install(char* text, size_t textSize)
@@ -20,6 +33,7 @@ jpeg_error_mgr* CJpegErrorMgr::Install(char* text, size_t textSize)
     messageSize = textSize;
     jpeg_std_error(&pub);
     pub.error_exit = errorExit;
+    pub.output_message = outputMessage;
     return &pub;
 }
 

@@ -2,7 +2,8 @@
 
 // libjpeg's standard error manager with its error exit replaced: the formatted message goes
 // into a text of the caller's (a picture's last-error text) and control returns to the jump
-// context set by the running decode or encode. Warnings keep libjpeg's standard output.
+// context set by the running decode or encode. Warnings go to the standard error only when
+// KAVEL_DEBUG is set.
 
 #include <csetjmp>
 #include <cstddef>
