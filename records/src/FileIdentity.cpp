@@ -15,9 +15,16 @@ FileIdentity identityOf(const struct stat& facts)
 
 std::optional<FileIdentity> IdentityOfPath(const std::filesystem::path& path)
 {
+    uint32_t mode = 0;
+    return IdentityOfPath(path, mode);
+}
+
+std::optional<FileIdentity> IdentityOfPath(const std::filesystem::path& path, uint32_t& mode)
+{
     struct stat facts { };
     if (::stat(path.c_str(), &facts) != 0)
         return std::nullopt;
+    mode = static_cast<uint32_t>(facts.st_mode);
     return identityOf(facts);
 }
 

@@ -14,6 +14,8 @@
 #include "xmptoolkit/XmpNamespaces.h"
 #include "xmptoolkit/XmpUtility.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -62,27 +64,27 @@ int MetadataFile::OpenFile(const std::string& path, bool writable)
     m_readFault = false;
     m_openError = 0;
     // Only plain files: opening a FIFO or a device would block or read without end. One look
-    // at the file tells its kind and its mode.
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!std::filesystem::is_regular_file(status)) {
+    // at the file tells its kind, its mode and which file the record is read from (taken
+    // before the opening: a file put under the name meanwhile then fails the save's check).
+    uint32_t mode = 0;
+    errno = 0;
+    const std::optional<FileIdentity> identity = IdentityOfPath(path, mode);
+    const int lookError = errno;
+    if (!identity || !S_ISREG(mode)) {
         m_readOnly = true;
         // A file that is not there is no fault: a folder without its folder file is the usual
         // case. Anything else is told.
-        if (status.type() == std::filesystem::file_type::not_found) {
+        if (!identity && (lookError == ENOENT || lookError == ENOTDIR)) {
             m_openError = ENOENT;
         } else {
-            m_openError = error ? error.value() : EINVAL;
+            m_openError = !identity && lookError != 0 ? lookError : EINVAL;
             std::cerr << "Can't open file " << path << ": " << std::strerror(m_openError) << '\n';
         }
         return HandlerResult::CannotOpen;
     }
     // A file whose mode grants nobody write access is marked read-only, and stays unwritten
     // even for the superuser, whom the system would let write it.
-    const auto permissions = status.permissions();
-    const auto anyWrite = std::filesystem::perms::owner_write | std::filesystem::perms::group_write
-        | std::filesystem::perms::others_write;
-    if (writable && (permissions & anyWrite) != std::filesystem::perms::none)
+    if (writable && (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0)
         m_file.open(path, std::ios::in | std::ios::out | std::ios::binary);
     if (!m_file.is_open()) {
         m_file.clear();
@@ -96,7 +98,7 @@ int MetadataFile::OpenFile(const std::string& path, bool writable)
         std::cerr << "Can't open file " << path << ": " << std::strerror(m_openError) << '\n';
         return HandlerResult::CannotOpen;
     }
-    m_openedIdentity = IdentityOfPath(path);
+    m_openedIdentity = identity;
     if (GetFileSize() < 0) {
         NoteReadFault();
         std::cerr << "Bad file descriptor " << path << '\n';

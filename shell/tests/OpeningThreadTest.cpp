@@ -75,7 +75,8 @@ TEST_F(OpeningThreadTest, OpenSortFilterReopenAndCloseDuringARun)
 }
 
 // A fixture tree read by the worker's threads while the window sorts and filters its rows: at
-// the end the list shows what one reader, one file after the other, would have left.
+// the end the list shows what one reader, one file after the other, would have left, cell for
+// cell.
 TEST_F(OpeningThreadTest, SeveralReadersLeaveTheListAsOneReaderWould)
 {
     CMainFrame& frame = start();
@@ -139,6 +140,16 @@ TEST_F(OpeningThreadTest, SeveralReadersLeaveTheListAsOneReaderWould)
             << want.name;
         EXPECT_EQ(cellText(frame, row, static_cast<int>(ListColumn::Origin)), want.origin) << want.name;
         EXPECT_EQ(cellText(frame, row, static_cast<int>(ListColumn::Parish)), want.parish) << want.name;
+    }
+    // Every cell of every row as the record, read alone on this thread, shows it.
+    for (int row = 0; row < frame.m_wndList.GetItemCount(); ++row) {
+        const CImageData* shown = frame.m_wndList.GetRecordAt(row);
+        ASSERT_NE(shown, nullptr) << row;
+        const auto alone = CMainFrame::MakeImageData(shown->m_path.c_str());
+        alone->Load();
+        for (int column = 0; column < kListColumnCount; ++column)
+            EXPECT_EQ(cellText(frame, row, column), GetListCellText(*alone, column))
+                << shown->m_path << " column " << column;
     }
 }
 

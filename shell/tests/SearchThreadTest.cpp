@@ -27,14 +27,19 @@ TEST_F(SearchThreadTest, SearchesAndPreviewsDuringARunReadEachRecordBetweenLoads
     writeFields(folder.path() / "p0.jpg", {{FieldCode::Parish, "Sandberg"}, {FieldCode::Library, "Arkivet"}});
     for (int i = 1; i < kFiles; ++i)
         fs::copy_file(folder.path() / "p0.jpg", folder.path() / ("p" + std::to_string(i) + ".jpg"));
-    GetShellHooks().loadRecord = [](CImageData& record) {
-        record.Load();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    };
     CMainFrame& frame = start();
+    // Real loads, let through a few at a time, so that every round finds the run under way
+    // however fast the readers are.
+    gate.shut();
+    const std::atomic<bool>* stopping = &frame.MetadataWorker().StopFlag();
+    GetShellHooks().loadRecord = [this, stopping](CImageData& record) {
+        gate.pass(stopping);
+        record.Load();
+    };
     frame.OpenFolder(folder.path().c_str());
     ASSERT_TRUE(frame.IsMetadataWorkerRunning());
     for (int round = 0; round < 6; ++round) {
+        gate.allow(4);
         findAny(frame, "sandberg");
         EXPECT_LE(frame.m_searchResults.size(), size_t(kFiles));
         for (const auto& record : frame.m_allRecords)
@@ -42,6 +47,8 @@ TEST_F(SearchThreadTest, SearchesAndPreviewsDuringARunReadEachRecordBetweenLoads
         frame.m_wndPreviewBar.Clear();
         driver.pump();
     }
+    EXPECT_TRUE(frame.IsMetadataWorkerRunning());
+    gate.open();
     ASSERT_TRUE(waitForWorker(frame));
     findAny(frame, "sandberg");
     EXPECT_EQ(frame.m_searchResults.size(), size_t(kFiles));

@@ -22,4 +22,6 @@ struct FileIdentity {
 
 // Nothing when the path names nothing (a symbolic link is followed) or cannot be looked at.
 std::optional<FileIdentity> IdentityOfPath(const std::filesystem::path& path);
+// The same, with the file's type and permission bits (st_mode) from that one look.
+std::optional<FileIdentity> IdentityOfPath(const std::filesystem::path& path, uint32_t& mode);
 std::optional<FileIdentity> IdentityOfDescriptor(int fd);

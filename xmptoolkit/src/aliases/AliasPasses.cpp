@@ -739,6 +739,13 @@ bool SyncAliases(XmpMetadata& metadata, bool* changed, bool* settled)
     bool& done = settled ? *settled : unasked;
     done = false;
     try {
+        // A packet with no schema of any alias or actual holds none of them: nothing to look up.
+        const auto& aliased = Aliases().steps;
+        if (std::none_of(data.schemaTrees.begin(), data.schemaTrees.end(),
+                [&aliased](const auto& schema) { return aliased.count(schema.first) != 0; })) {
+            done = true;
+            return true;
+        }
         bool copying = false;
         // Which aliases are there when the copying begins.
         std::vector<bool> aliasAtStart;
@@ -761,7 +768,6 @@ bool SyncAliases(XmpMetadata& metadata, bool* changed, bool* settled)
             return true;
         }
         // The leaves of the aliased properties, listed before anything is copied.
-        const auto& aliased = Aliases().steps;
         Leaves leaves;
         for (const auto& [schemaNS, tree] : data.schemaTrees) {
             const auto steps = aliased.find(schemaNS);
