@@ -547,12 +547,15 @@ double runWorker(std::vector<ThumbnailJob> jobs, int box)
     const auto start = std::chrono::steady_clock::now();
     worker.Start(std::move(jobs), box, box, 1, [&] {
         std::lock_guard<std::mutex> hold(mutex);
-        ++made;
         done.notify_all();
     });
-    {
-        std::unique_lock<std::mutex> hold(mutex);
-        done.wait(hold, [&] { return made >= wanted; });
+    // The results are taken as a window takes them, so that the worker's queue never fills.
+    while (made < wanted) {
+        {
+            std::unique_lock<std::mutex> hold(mutex);
+            done.wait_for(hold, std::chrono::milliseconds(5));
+        }
+        made += worker.TakeResults().size();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     worker.Stop();

@@ -87,8 +87,13 @@ void CThumbnailWorker::Stop()
 
 std::vector<std::unique_ptr<ThumbnailResult>> CThumbnailWorker::TakeResults()
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    return std::exchange(m_results, {});
+    std::vector<std::unique_ptr<ThumbnailResult>> results;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        results = std::exchange(m_results, {});
+    }
+    m_wake.notify_all();
+    return results;
 }
 
 bool CThumbnailWorker::IsRunning() const
@@ -107,7 +112,7 @@ void CThumbnailWorker::run()
 {
     std::unique_lock<std::mutex> hold(m_mutex);
     for (;;) {
-        m_wake.wait(hold, [this] { return m_stop || !m_jobs.empty(); });
+        m_wake.wait(hold, [this] { return m_stop || (!m_jobs.empty() && m_results.size() < kMostQueued); });
         if (m_stop)
             return;
         ThumbnailJob job = std::move(m_jobs.front());

@@ -45,6 +45,11 @@ public:
     using Notify = std::function<void()>;
     // Pictures decoded at once: more threads than this only share the disk and memory.
     static constexpr unsigned kMaxThreads = 8;
+    // Results queued and not yet taken past which the threads wait: pictures fetched from the
+    // store come far faster than a window adds them, and each notice's batch is added before
+    // the view is painted again, so a long queue would hold back the rows in view and the
+    // memory of every picture in it.
+    static constexpr size_t kMostQueued = 16;
 
     CThumbnailWorker() = default;
     CThumbnailWorker(const CThumbnailWorker&) = delete;
@@ -62,7 +67,8 @@ public:
     // Asks the threads to stop (a running decode ends within a band of rows), waits for them,
     // and forgets what they queued.
     void Stop();
-    // The results queued so far, in the order they were made.
+    // The results queued so far, in the order they were made; threads waiting on a full queue
+    // go on.
     std::vector<std::unique_ptr<ThumbnailResult>> TakeResults();
     // Whether jobs are waiting or being made.
     bool IsRunning() const;
