@@ -12,10 +12,12 @@
 
 namespace picturefuzzing {
 
-// Pictures whose pixels would take more than this are left at their header: the largest the
-// program shows, 100 megapixels at 32 bits, so that every size it allows is reached. The
-// targets' -rss_limit_mb leaves room for such a picture and the decoder's working copy.
-constexpr uint64_t kMaxDecodedBytes = 100'000'000ull * 4;
+// Pictures of more pixels than the program decodes, or whose pixels would take more than the
+// bytes of the largest it shows, 100 megapixels at 32 bits, are left at their header, so that
+// every size the program allows is reached and no larger one. The targets' -rss_limit_mb
+// leaves room for such a picture and the decoder's working copy.
+constexpr uint64_t kMaxDecodedPixels = 100'000'000;
+constexpr uint64_t kMaxDecodedBytes = kMaxDecodedPixels * 4;
 constexpr uint64_t kMaxEncodedPixels = 1u << 16;
 
 template <class Picture> uint64_t PixelCount(const Picture& picture)
@@ -31,6 +33,12 @@ template <class Picture> uint64_t PictureBytes(const Picture& header)
     return (uint64_t(header.GetWidth()) * bits + 31) / 32 * 4 * header.GetHeight();
 }
 
+// Whether a header names a picture the program would decode, of at most `maxBytes`.
+template <class Picture> bool Fits(const Picture& header, uint64_t maxBytes = kMaxDecodedBytes)
+{
+    return PixelCount(header) <= kMaxDecodedPixels && PictureBytes(header) <= maxBytes;
+}
+
 // Whether the header of the page `frame` decodes and names a picture of at most `maxBytes`.
 // The header-only pass takes no memory for the pixels, whatever size it reports.
 template <class Picture>
@@ -40,7 +48,7 @@ bool HeaderFits(std::vector<uint8_t>& bytes, uint64_t maxBytes = kMaxDecodedByte
     Picture header;
     header.SetFrame(frame);
     header.SetEscape(-1);
-    return header.Decode(&stream) && PictureBytes(header) <= maxBytes;
+    return header.Decode(&stream) && Fits(header, maxBytes);
 }
 
 // Encodes a decoded picture into memory unless it is above `maxPixels`.

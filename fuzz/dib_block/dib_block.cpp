@@ -16,8 +16,7 @@ bool headerFits(HGLOBAL block)
 {
     CPicture header;
     header.SetEscape(-1);
-    return header.CreateFromHANDLE(block)
-        && picturefuzzing::PictureBytes(header) <= picturefuzzing::kMaxDecodedBytes;
+    return header.CreateFromHANDLE(block) && picturefuzzing::Fits(header);
 }
 
 } // namespace

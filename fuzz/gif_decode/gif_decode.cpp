@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> bytes(data, data + size);
     if (!picturefuzzing::HeaderFits<CPictureGIF>(bytes))
         return 0;
-    constexpr uint64_t kMaxAnimatedBytes = 16u << 20;
+    // Composing costs per pixel, whatever the depth: a 1-bit screen of 70 megapixels takes
+    // only 9 MB yet costs seconds a frame.
+    constexpr uint64_t kMaxAnimatedPixels = 4u << 20;
     for (LONG frame = 0; frame < 3; ++frame) {
         CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
         CPictureGIF picture;
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!picture.Decode(&stream))
             break;
         picturefuzzing::EncodeIfSmall(picture);
-        if (picturefuzzing::PictureBytes(picture) > kMaxAnimatedBytes)
+        if (picturefuzzing::PixelCount(picture) > kMaxAnimatedPixels)
             break;
     }
     return 0;

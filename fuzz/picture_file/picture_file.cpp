@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CPicture header;
     header.SetEscape(-1);
-    if (!header.Load(filePath().c_str(), type)
-        || picturefuzzing::PictureBytes(header) > picturefuzzing::kMaxDecodedBytes)
+    if (!header.Load(filePath().c_str(), type) || !picturefuzzing::Fits(header))
         return 0;
     CPicture picture;
     if (picture.Load(filePath().c_str(), type)

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr size_t kCopyBlock = 1 << 20;
+constexpr int64_t kCopyBlock = 1 << 20;
 
 constexpr std::string_view kTemporaryPrefix = ".kavel-save-";
 constexpr size_t kTemporaryNameLength = kTemporaryPrefix.size() + 6; // mkostemp's XXXXXX
@@ -189,7 +189,8 @@ ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t ex
     if (!temporary.valid())
         return isPermissionError(errno) ? ReplaceResult::ReadOnly : ReplaceResult::WriteFailed;
 
-    std::vector<char> buffer(kCopyBlock);
+    // No larger than the file: most records are saved into files far smaller than a block.
+    std::vector<char> buffer(static_cast<size_t>(std::clamp<int64_t>(expectedSize, 1, kCopyBlock)));
     int64_t copied = 0;
     for (const FileEdit& edit : edits) {
         if (!copyRange(original.get(), temporary.fd(), copied, edit.position, buffer)

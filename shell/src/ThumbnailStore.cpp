@@ -152,6 +152,25 @@ bool makeFolder(const fs::path& folder)
     return fs::is_directory(folder, error);
 }
 
+// Whether every chunk's length stays within the bytes. The reader allocates a chunk's length
+// before it reads the data, so a damaged length of hundreds of megabytes in a small entry would
+// cost that much memory and time before the entry is found short.
+bool chunksWithinBytes(const std::vector<uint8_t>& bytes)
+{
+    size_t at = 8;
+    while (at + 8 <= bytes.size()) {
+        const uint64_t length = uint64_t{bytes[at]} << 24 | uint64_t{bytes[at + 1]} << 16
+            | uint64_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        const uint64_t end = at + 12 + length; // length, type, data, check
+        if (end > bytes.size())
+            return false;
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0)
+            return true;
+        at = static_cast<size_t>(end);
+    }
+    return true;
+}
+
 } // namespace
 
 bool ReadStoredThumbnail(const std::vector<uint8_t>& bytes, StoredThumbnail& entry)
@@ -159,7 +178,8 @@ bool ReadStoredThumbnail(const std::vector<uint8_t>& bytes, StoredThumbnail& ent
     entry.uri.clear();
     entry.modified.reset();
     entry.picture.Destroy();
-    if (bytes.size() < 8 || bytes.size() > kMaxEntryBytes || png_sig_cmp(bytes.data(), 0, 8) != 0)
+    if (bytes.size() < 8 || bytes.size() > kMaxEntryBytes || png_sig_cmp(bytes.data(), 0, 8) != 0
+        || !chunksWithinBytes(bytes))
         return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
     if (!png)

@@ -9,7 +9,10 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include <optional>
+#include <utility>
+#include <vector>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -23,6 +26,8 @@ constexpr int kDefaultCellHeight = 16;
 // Bounds on what the engine remembers: face lookups, and fonts realised at some size.
 constexpr size_t kMaxRememberedFaces = 256;
 constexpr size_t kMaxRealizedFonts = 64;
+// Past the limit, this many of the least recently used fonts nobody holds are let go.
+constexpr size_t kRealizedFontsDropped = kMaxRealizedFonts / 4;
 constexpr size_t kGlyphCacheBytes = size_t{4} << 20; // per realised font
 
 std::string lower(std::string s)
@@ -40,6 +45,23 @@ struct FaceFile {
     bool italic = false; // the file itself is italic
 };
 
+// An opened font file. Opening one maps and parses the whole file, so each file is opened
+// once and every size realised from it shares the face.
+class Face {
+public:
+    explicit Face(FT_Face face)
+        : m_face(face)
+    { }
+    ~Face() { FT_Done_Face(m_face); }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+
+    FT_Face get() const { return m_face; }
+
+private:
+    FT_Face m_face;
+};
+
 class Engine {
 public:
     Engine()
@@ -54,6 +76,7 @@ public:
     ~Engine()
     {
         m_fonts.clear();
+        m_faces.clear();
         if (m_library)
             FT_Done_FreeType(m_library);
         if (m_config)
@@ -108,13 +131,62 @@ public:
         return result;
     }
 
-    std::map<std::string, std::shared_ptr<RealizedFont>>& fonts() { return m_fonts; }
+    // The opened face of a file, or none when FreeType cannot read it. The files are the ones
+    // fontconfig lists, so the faces kept are bounded by what is installed.
+    std::shared_ptr<Face> face(const FaceFile& file)
+    {
+        const auto key = std::make_pair(file.path, file.index);
+        auto found = m_faces.find(key);
+        if (found != m_faces.end())
+            return found->second;
+        FT_Face face = nullptr;
+        std::shared_ptr<Face> opened;
+        if (m_library && FT_New_Face(m_library, file.path.c_str(), file.index, &face) == 0)
+            opened = std::make_shared<Face>(face);
+        m_faces[key] = opened;
+        return opened;
+    }
+
+    // A font realised before, now counted as the most recently used.
+    std::shared_ptr<RealizedFont> remembered(const std::string& key)
+    {
+        auto found = m_fonts.find(key);
+        if (found == m_fonts.end())
+            return nullptr;
+        found->second.lastUse = ++m_uses;
+        return found->second.font;
+    }
+
+    // Realised fonts stay while the set a program uses is small; fonts that files ask for
+    // (metafiles, tooltip text) may come in any number of sizes, so past a limit the least
+    // recently used of those nobody holds go, a few at a time, and the ones in use stay.
+    void remember(const std::string& key, std::shared_ptr<RealizedFont> font)
+    {
+        if (m_fonts.size() >= kMaxRealizedFonts) {
+            std::vector<std::pair<uint64_t, std::string>> unheld;
+            for (const auto& [name, entry] : m_fonts)
+                if (entry.font.use_count() == 1)
+                    unheld.emplace_back(entry.lastUse, name);
+            const size_t dropped = std::min(unheld.size(), kRealizedFontsDropped);
+            std::partial_sort(unheld.begin(), unheld.begin() + static_cast<ptrdiff_t>(dropped), unheld.end());
+            for (size_t i = 0; i < dropped; ++i)
+                m_fonts.erase(unheld[i].second);
+        }
+        m_fonts[key] = Remembered{std::move(font), ++m_uses};
+    }
 
 private:
+    struct Remembered {
+        std::shared_ptr<RealizedFont> font;
+        uint64_t lastUse = 0;
+    };
+
     FT_Library m_library = nullptr;
     FcConfig* m_config = nullptr;
     std::map<std::string, std::optional<FaceFile>> m_files;
-    std::map<std::string, std::shared_ptr<RealizedFont>> m_fonts;
+    std::map<std::pair<std::string, int>, std::shared_ptr<Face>> m_faces;
+    std::map<std::string, Remembered> m_fonts;
+    uint64_t m_uses = 0;
 };
 
 Engine& engine()
@@ -130,11 +202,17 @@ int scaled(long units, int em, int unitsPerEm)
     return static_cast<int>(std::lround(static_cast<double>(units) * em / unitsPerEm));
 }
 
+// A size of a shared face. FreeType keeps one active size per face: each call that loads a
+// glyph makes this font's size the active one first (callers hold fontLock()).
 class FreeTypeFont : public RealizedFont {
 public:
-    FreeTypeFont(FT_Face face, const FaceFile& file, const LOGFONTA& lf)
-        : m_face(face)
+    FreeTypeFont(std::shared_ptr<Face> shared, FT_Size size, const FaceFile& file, const LOGFONTA& lf)
+        : m_shared(std::move(shared))
+        , m_face(m_shared->get())
+        , m_size(size)
     {
+        FT_Activate_Size(m_size);
+        const FT_Face face = m_face;
         m_metrics.weight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
         m_metrics.italic = lf.lfItalic != 0;
         m_metrics.underline = lf.lfUnderline != 0;
@@ -190,7 +268,14 @@ public:
             m_metrics.aveCharWidth = em / 2;
     }
 
-    ~FreeTypeFont() override { FT_Done_Face(m_face); }
+    // The last holder may let go on any thread; the face's list of sizes is shared.
+    ~FreeTypeFont() override
+    {
+        auto lock = fontLock();
+        FT_Done_Size(m_size);
+    }
+    FreeTypeFont(const FreeTypeFont&) = delete;
+    FreeTypeFont& operator=(const FreeTypeFont&) = delete;
 
     const FontMetrics& metrics() const override { return m_metrics; }
 
@@ -202,6 +287,7 @@ public:
         if (found != m_glyphs.end())
             return found->second;
         GlyphImage image;
+        FT_Activate_Size(m_size);
         const FT_UInt index = FT_Get_Char_Index(m_face, c);
         if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
             FT_GlyphSlot slot = m_face->glyph;
@@ -236,7 +322,9 @@ public:
     }
 
 private:
+    std::shared_ptr<Face> m_shared;
     FT_Face m_face;
+    FT_Size m_size;
     FontMetrics m_metrics;
     bool m_emboldenSynthetic = false;
     bool m_obliqueSynthetic = false;
@@ -314,25 +402,20 @@ std::shared_ptr<RealizedFont> realizeFont(const LOGFONTA& lf)
         + std::to_string(lf.lfWeight) + "|" + std::to_string(italic) + std::to_string(lf.lfUnderline != 0)
         + std::to_string(lf.lfStrikeOut != 0);
     Engine& e = engine();
-    auto cached = e.fonts().find(key);
-    if (cached != e.fonts().end())
-        return cached->second;
+    if (auto cached = e.remembered(key))
+        return cached;
 
     std::shared_ptr<RealizedFont> font;
     std::optional<FaceFile> file = e.find(mappedFamily(face), bold, italic);
     if (!file)
         file = e.find(kDefaultFamily, bold, italic);
-    FT_Face ftFace = nullptr;
-    if (file && e.library() && FT_New_Face(e.library(), file->path.c_str(), file->index, &ftFace) == 0)
-        font = std::make_shared<FreeTypeFont>(ftFace, *file, lf);
+    std::shared_ptr<Face> opened = file ? e.face(*file) : nullptr;
+    FT_Size size = nullptr;
+    if (opened && FT_New_Size(opened->get(), &size) == 0)
+        font = std::make_shared<FreeTypeFont>(std::move(opened), size, *file, lf);
     else
         font = std::make_shared<EmptyFont>(lf);
-    // Realised fonts stay while the set a program uses is small; fonts that files ask for
-    // (metafiles) may come in any number of sizes, so past a limit the ones nobody holds go.
-    auto& fonts = e.fonts();
-    if (fonts.size() >= kMaxRealizedFonts)
-        std::erase_if(fonts, [](const auto& entry) { return entry.second.use_count() == 1; });
-    fonts[key] = font;
+    e.remember(key, font);
     return font;
 }
 

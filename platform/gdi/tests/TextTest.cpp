@@ -155,6 +155,35 @@ TEST(Text, FontsOfManySizesAndFacesMeasureTheSameAfterwards)
     DeleteObject(font);
 }
 
+// Sizes of one face share the opened font file: a glyph first met at one size after the other
+// size was used still takes its own font's size, and each size measures as it does alone.
+TEST(Text, SizesOfOneFaceEachKeepTheirOwnSize)
+{
+    Canvas canvas(400, 120);
+    HFONT small = makeFont("Arial", -10);
+    HFONT large = makeFont("Liberation Sans", -60);
+    HGDIOBJ old = SelectObject(canvas.dc(), small);
+    const LONG smallAlone = extentOf(canvas.dc(), "Wm").cx;
+    SelectObject(canvas.dc(), large);
+    const LONG largeAlone = extentOf(canvas.dc(), "Wm").cx;
+    // Each font now meets glyphs it has not loaded yet, right after the other one did.
+    const char* const unseen[] = {"Qx", "Zk", "Bj"};
+    for (const char* text : unseen) {
+        SelectObject(canvas.dc(), large);
+        const LONG largeWidth = extentOf(canvas.dc(), text).cx;
+        SelectObject(canvas.dc(), small);
+        const LONG smallWidth = extentOf(canvas.dc(), text).cx;
+        EXPECT_GT(largeWidth, smallWidth * 4) << text;
+    }
+    SelectObject(canvas.dc(), small);
+    EXPECT_EQ(extentOf(canvas.dc(), "Wm").cx, smallAlone);
+    SelectObject(canvas.dc(), large);
+    EXPECT_EQ(extentOf(canvas.dc(), "Wm").cx, largeAlone);
+    SelectObject(canvas.dc(), old);
+    DeleteObject(small);
+    DeleteObject(large);
+}
+
 // Glyph images are kept within a budget; text drawn after the budget was spent and the
 // images dropped looks as it did before.
 TEST(Text, GlyphsDrawTheSameAfterManyOthersAtALargeSize)

@@ -52,6 +52,74 @@ void readTable(CByteStream& stream, BYTE packed, CPictureGIF::tag_TabCol& table)
         table.entries[i] = {b[i * 3], b[i * 3 + 1], b[i * 3 + 2]};
 }
 
+// The colour index at column x of a row of 1, 4 or 8-bit pixels, high bits first.
+template <int Depth> BYTE packedIndex(const BYTE* row, LONG x)
+{
+    if constexpr (Depth == 8)
+        return row[x];
+    else if constexpr (Depth == 4)
+        return (x & 1) != 0 ? (row[x >> 1] & 0x0F) : static_cast<BYTE>(row[x >> 1] >> 4);
+    else
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+template <int Depth> void setPackedIndex(BYTE* row, LONG x, BYTE index)
+{
+    if constexpr (Depth == 8) {
+        row[x] = index;
+    } else if constexpr (Depth == 4) {
+        BYTE& b = row[x >> 1];
+        b = (x & 1) != 0 ? static_cast<BYTE>((b & 0xF0) | (index & 0x0F))
+                         : static_cast<BYTE>((b & 0x0F) | ((index & 0x0F) << 4));
+    } else {
+        BYTE& b = row[x >> 3];
+        const BYTE mask = static_cast<BYTE>(0x80 >> (x & 7));
+        b = (index & 1) != 0 ? static_cast<BYTE>(b | mask) : static_cast<BYTE>(b & ~mask);
+    }
+}
+
+// Copies `count` pixels of a frame row to a screen row from column `left` on, leaving the
+// screen's pixel where the frame's is the transparent index.
+template <int FrameDepth, int ScreenDepth>
+void mixRow(const BYTE* from, BYTE* to, LONG left, LONG count, LONG transIndex)
+{
+    for (LONG x = 0; x < count; ++x) {
+        const BYTE index = packedIndex<FrameDepth>(from, x);
+        if (index != transIndex)
+            setPackedIndex<ScreenDepth>(to, left + x, index);
+    }
+}
+
+template <int FrameDepth>
+void mixRowInto(WORD screenDepth, const BYTE* from, BYTE* to, LONG left, LONG count, LONG transIndex)
+{
+    switch (screenDepth) {
+    case 8:
+        return mixRow<FrameDepth, 8>(from, to, left, count, transIndex);
+    case 4:
+        return mixRow<FrameDepth, 4>(from, to, left, count, transIndex);
+    case 1:
+        return mixRow<FrameDepth, 1>(from, to, left, count, transIndex);
+    default:
+        return;
+    }
+}
+
+void mixRow(
+    WORD frameDepth, WORD screenDepth, const BYTE* from, BYTE* to, LONG left, LONG count, LONG transIndex)
+{
+    switch (frameDepth) {
+    case 8:
+        return mixRowInto<8>(screenDepth, from, to, left, count, transIndex);
+    case 4:
+        return mixRowInto<4>(screenDepth, from, to, left, count, transIndex);
+    case 1:
+        return mixRowInto<1>(screenDepth, from, to, left, count, transIndex);
+    default:
+        return;
+    }
+}
+
 // A frame is drawn only when it has pixels and lies wholly on the logical screen.
 bool frameFits(const CPictureGIF::tag_image& image, const CPictureGIF::tag_dscgif& screen)
 {
@@ -329,7 +397,9 @@ bool CPictureGIF::Decode(CByteStream* stream)
                     return false;
                 }
                 firstTransIndex = GetTransIndex();
-                background->Clear(m_gce.transIndex);
+                // A new picture is all index 0 already; a screen may take hundreds of megabytes.
+                if (m_gce.transIndex != 0)
+                    background->Clear(m_gce.transIndex);
             } else {
                 background->Copy(*this);
                 if (!background->IsValid()) {
@@ -409,13 +479,16 @@ void CPictureGIF::GifMix(CPicture& background, const tag_image& image) const
     const LONG height = static_cast<LONG>(background.GetHeight());
     const LONG width = static_cast<LONG>(background.GetWidth());
     const LONG frameBottom = height - image.top - image.height;
-    const LONG transIndex = GetTransIndex();
     const LONG lastColumn = std::min<LONG>(width, image.left + image.width);
-    for (LONG y = std::max<LONG>(0, frameBottom); y < height - image.top; ++y) {
-        for (LONG x = image.left; x < lastColumn; ++x) {
-            const BYTE index = GetPixelIndex(x - image.left, y - frameBottom);
-            if (index != transIndex)
-                background.SetPixelIndex(x, y, index);
-        }
-    }
+    const BYTE* frameBits = GetBits();
+    BYTE* screenBits = background.GetBits();
+    if (frameBits == nullptr || screenBits == nullptr || !IsIndexed() || !background.IsIndexed())
+        return;
+    // A frame may cover a screen of tens of millions of pixels: the rows are walked directly,
+    // not through the checked accessors, which cost many times the copy itself.
+    for (LONG y = std::max<LONG>(0, frameBottom); y < height - image.top; ++y)
+        mixRow(GetBpp(), background.GetBpp(),
+            frameBits + static_cast<size_t>(y - frameBottom) * GetEffWidth(),
+            screenBits + static_cast<size_t>(y) * background.GetEffWidth(), image.left,
+            lastColumn - image.left, GetTransIndex());
 }
