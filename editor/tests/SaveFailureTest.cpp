@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SaveFailureTest,
             "kept in the file .xmp_folderdata.xml inside it"},
         Case{
             "extension_damaged", "long.jpg", Spoil::ExtensionDamaged, "restore the file from a backup copy"}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 // Another program changed the file while its record window was open: the save says so, writes
 // nothing, and offers to read the file again; the edits made after that are saved with what the
