@@ -21,6 +21,7 @@
 
 #include "platform/codepage.h"
 #include "platform/filefacts.h"
+#include "platform/pathparts.h"
 
 #include <unistd.h>
 
@@ -56,13 +57,6 @@ constexpr std::array<ColumnSpec, kListColumnCount> kColumns = {{
 }};
 
 constexpr int kViewModeCount = 8;
-
-// The text after the last separator of a path; "" when the path ends with one.
-std::string lastComponent(const std::string& path)
-{
-    const auto separator = path.find_last_of("/\\");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
 
 } // namespace
 
@@ -391,7 +385,7 @@ void CMainFrame::OpenFolder(const char* path)
         watch(*this, path);
     const std::string folder = path;
     const std::string shown = DisplayName(folder);
-    if (!beginOpening(titlePrefix() + lastComponent(shown) + " (" + shown + ")"))
+    if (!beginOpening(titlePrefix() + std::string(platform::SplitPath(shown).name) + " (" + shown + ")"))
         return;
     m_openedFolder = folder;
     ReadFolder(path);
@@ -488,7 +482,7 @@ std::unique_ptr<CImageData> CMainFrame::MakeImageData(const char* path)
     const std::string full = path;
     // File names are shown as UTF-8, a name in another encoding as Windows-1252; the path keeps
     // its bytes, so the file is still opened by them.
-    const std::string name = DisplayName(lastComponent(full));
+    const std::string name = DisplayName(std::string(platform::SplitPath(full).name));
     const int32_t type = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::Folder
                                                                             : GetFileTypeFromExtension(full);
     if (type == FileType::Unknown)
