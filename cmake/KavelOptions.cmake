@@ -1,6 +1,6 @@
 # Warnings and sanitizers shared by every target of the project.
 add_library(kavel_options INTERFACE)
-target_compile_options(kavel_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_compile_options(kavel_options INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter)
 if(KAVEL_WERROR)
   target_compile_options(kavel_options INTERFACE -Werror)
 endif()

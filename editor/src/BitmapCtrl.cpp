@@ -9,6 +9,8 @@
 #include "shell/PictureLoading.h"
 #include "shell/StringResources.h"
 
+#include "platform/gdiscope.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -223,10 +225,8 @@ void CBitmapCtrl::LoadImage()
     }
     HBITMAP bitmap = nullptr;
     if (GetSafeHwnd()) {
-        CDC* dc = GetDC();
-        bitmap = shown->MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
-        if (dc)
-            ReleaseDC(dc);
+        const gdiscope::WindowDC dc(GetSafeHwnd());
+        bitmap = shown->MakeBitmap(dc.get());
     }
     SetBitmap(bitmap);
 }

@@ -1,9 +1,9 @@
 #include "editor/ImagePropPage1.h"
 
-#include "editor/ControlText.h"
-#include "editor/EditorMessages.h"
+#include "controls/ControlText.h"
 #include "editor/ImageProp.h"
 #include "editor/KeywordDlg.h"
+#include "editor/RecordChanges.h"
 #include "editor/RecordPicture.h"
 #include "editor/RecordThumbnail.h"
 #include "editor/WholeNumber.h"
@@ -15,13 +15,16 @@
 #include "shell/SplashWnd.h"
 #include "shell/StringResources.h"
 
-#include "platform/codepage.h"
-
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace {
+
+using control_text::FromControl;
+using control_text::FromEditLines;
+using control_text::ToControl;
+using control_text::ToEditLines;
 
 struct FieldRow {
     UINT control;
@@ -87,26 +90,6 @@ constexpr std::array<ValueRow, 4> kValues = {{
 }};
 
 constexpr const char* kHistorySection = "History_Basic";
-
-// Record texts are UTF-8 and so are the controls' texts; a text that is not valid UTF-8
-// converts to nothing, at the window edge in both directions.
-CString toControl(const std::string& text)
-{
-    return platform::IsValidUtf8(text) ? CString(text.c_str()) : CString();
-}
-
-std::string fromControl(const CString& text)
-{
-    std::string value(static_cast<LPCSTR>(text));
-    return platform::IsValidUtf8(value) ? value : std::string();
-}
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 std::string trimmed(const std::string& text)
 {
@@ -205,10 +188,10 @@ int CImagePropPage1::LoadImageData()
     m_bLoading = true;
     CImageData& record = *m_pImageData;
     for (size_t i = 0; i < kFields.size(); ++i)
-        m_fieldTexts[i] = toControl(record.GetField(kFields[i].code));
-    m_strObjectInfo = toControl(replaceAll(record.GetField(FieldCode::ObjectInfo), "\n", "\r\n"));
+        m_fieldTexts[i] = ToControl(record.GetField(kFields[i].code));
+    m_strObjectInfo = ToEditLines(record.GetField(FieldCode::ObjectInfo));
     for (size_t i = 0; i < kFileInfo.size(); ++i)
-        m_fileInfo[i] = toControl(record.GetField(kFileInfo[i].code));
+        m_fileInfo[i] = ToControl(record.GetField(kFileInfo[i].code));
     if (const Coordinate* coordinate = record.m_pCoordinate.get()) {
         m_strX = coordinate->GetXText().c_str();
         m_strY = coordinate->GetYText().c_str();
@@ -238,7 +221,7 @@ void CImagePropPage1::ShowFileInformation()
     if (!m_hWnd || !m_pImageData)
         return;
     for (size_t i = 0; i < kFileInfo.size(); ++i) {
-        m_fileInfo[i] = toControl(m_pImageData->GetField(kFileInfo[i].code));
+        m_fileInfo[i] = ToControl(m_pImageData->GetField(kFileInfo[i].code));
         SetDlgItemText(static_cast<int>(kFileInfo[i].control), m_fileInfo[i]);
     }
 }
@@ -257,7 +240,7 @@ void CImagePropPage1::FillKeywordList()
         return;
     for (const std::string& keyword : *keywords)
         if (!keyword.empty())
-            m_keywords.AddString(toControl(keyword));
+            m_keywords.AddString(ToControl(keyword));
 }
 
 bool CImagePropPage1::SaveImageData()
@@ -268,8 +251,8 @@ bool CImagePropPage1::SaveImageData()
     CImageData& record = *m_pImageData;
     // Every field is stored, changed or not; a read-only record refuses them.
     for (size_t i = 0; i < kFields.size(); ++i)
-        record.SetField(kFields[i].code, fromControl(m_fieldTexts[i]));
-    record.SetField(FieldCode::ObjectInfo, replaceAll(fromControl(m_strObjectInfo), "\r\n", "\n"));
+        record.SetField(kFields[i].code, FromControl(m_fieldTexts[i]));
+    record.SetField(FieldCode::ObjectInfo, FromEditLines(m_strObjectInfo));
     StoreCoordinate();
     StoreKeywords();
     return true;
@@ -317,14 +300,14 @@ bool CImagePropPage1::CheckCoordinate()
         return false;
     };
     for (const ValueRow& row : kValues) {
-        const std::string typed = fromControl(this->*row.text);
+        const std::string typed = FromControl(this->*row.text);
         if (!IsBlank(typed) && !ReadWholeNumber(typed))
             return refuse(row,
                 FormatString(
                     LoadStringResourceStd(IDS_COORDINATE_WHOLE_NUMBERS).c_str(), row.name, typed.c_str()));
     }
-    const bool noX = IsBlank(fromControl(m_strX));
-    const bool noY = IsBlank(fromControl(m_strY));
+    const bool noX = IsBlank(FromControl(m_strX));
+    const bool noY = IsBlank(FromControl(m_strY));
     if (noX != noY)
         return refuse(kValues[noX ? 0 : 1], LoadStringResourceStd(IDS_COORDINATE_NEEDS_X_AND_Y));
     return true;
@@ -341,18 +324,18 @@ void CImagePropPage1::StoreCoordinate()
 {
     const int selected = m_coordinateKind.GetCurSel();
     const int chosen = selected >= 0 ? static_cast<int>(m_coordinateKind.GetItemData(selected)) : 0;
-    if (RemovesCoordinate() || (IsBlank(fromControl(m_strX)) && IsBlank(fromControl(m_strY)))) {
+    if (RemovesCoordinate() || (IsBlank(FromControl(m_strX)) && IsBlank(FromControl(m_strY)))) {
         m_pImageData->SetCoordinate(nullptr);
         return;
     }
     // The record window refuses to save what is no whole number (CheckCoordinate); should it
     // come here all the same, the record keeps what it had rather than a cut value.
-    const auto x = ReadWholeNumber(fromControl(m_strX));
-    const auto y = ReadWholeNumber(fromControl(m_strY));
+    const auto x = ReadWholeNumber(FromControl(m_strX));
+    const auto y = ReadWholeNumber(FromControl(m_strY));
     if (!x || !y)
         return;
-    const int32_t z = ReadWholeNumber(fromControl(m_strZ)).value_or(0);
-    const int32_t r = ReadWholeNumber(fromControl(m_strR)).value_or(0);
+    const int32_t z = ReadWholeNumber(FromControl(m_strZ)).value_or(0);
+    const int32_t r = ReadWholeNumber(FromControl(m_strR)).value_or(0);
     // A kind the list does not offer (none selected) stays the record's own.
     const Coordinate* present = m_pImageData->m_pCoordinate.get();
     const int kind = chosen != 0 ? chosen : present ? present->m_type : kLatitudeLongitude;
@@ -371,7 +354,7 @@ void CImagePropPage1::StoreKeywords()
     for (int i = 0; i < count; ++i) {
         CString text;
         m_keywords.GetText(i, text);
-        const std::string keyword = trimmed(fromControl(text));
+        const std::string keyword = trimmed(FromControl(text));
         if (!keyword.empty())
             keywords->push_back(keyword);
     }
@@ -393,21 +376,14 @@ void CImagePropPage1::OnFieldChanged()
 {
     if (m_bLoading)
         return;
-    if (!m_bModified) {
-        // The record window is the parent of the sheet that holds the page.
-        CWnd* sheet = GetParent();
-        CWnd* window = sheet ? sheet->GetParent() : nullptr;
-        if (window && window->GetSafeHwnd())
-            window->PostMessage(WM_IMAGEDATA_CHANGED, 0, 0);
-    }
-    m_bModified = true;
+    NoteRecordChange(*this, m_bModified);
 }
 
 void CImagePropPage1::OnObjectInfoChanged()
 {
     if (m_bLoading)
         return;
-    m_infoChanged = control_text::NextChangeStamp();
+    m_infoChanged = NextChangeStamp();
     OnFieldChanged();
 }
 

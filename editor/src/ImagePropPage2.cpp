@@ -1,11 +1,11 @@
 #include "editor/ImagePropPage2.h"
+#include "editor/BioItemDlg.h"
 
-#include "editor/ControlText.h"
+#include "controls/ControlText.h"
 #include "editor/EditorMessages.h"
 #include "editor/ImageProp.h"
 #include "editor/LinkRows.h"
-#include "editor/NewEventDlg.h"
-#include "editor/NewRelationDlg.h"
+#include "editor/RecordChanges.h"
 #include "editor/RecordPicture.h"
 #include "editor/RecordThumbnail.h"
 #include "records/BioCodes.h"
@@ -237,13 +237,7 @@ void CImagePropPage2::OnFieldChanged()
 {
     if (m_bLoading)
         return;
-    if (!m_bModified) {
-        CWnd* sheet = GetParent();
-        CWnd* window = sheet ? sheet->GetParent() : nullptr;
-        if (window && window->GetSafeHwnd())
-            window->PostMessage(WM_IMAGEDATA_CHANGED, 0, 0);
-    }
-    m_bModified = true;
+    NoteRecordChange(*this, m_bModified);
 }
 
 void CImagePropPage2::OnNameChanged()
@@ -255,7 +249,7 @@ void CImagePropPage2::OnInfoChanged()
 {
     if (m_bLoading)
         return;
-    m_infoChanged = control_text::NextChangeStamp();
+    m_infoChanged = NextChangeStamp();
     OnFieldChanged();
 }
 
@@ -359,69 +353,53 @@ void CImagePropPage2::Refill(bool events)
         FillRelationList();
 }
 
-void CImagePropPage2::StoreEvent(CEventData& event, const CNewEventDlg& dialog)
+void CImagePropPage2::AddItem(bool events)
 {
-    link_rows::SetLinkFromPath(*this, *m_pRecord, event, static_cast<LPCSTR>(dialog.m_strLink));
-    event.m_code = dialog.m_nCode;
-    event.SetDate(FromControl(dialog.m_strDate));
-    event.SetCountry(FromControl(dialog.m_strCountry));
-    event.SetCity(FromControl(dialog.m_strCity));
-    event.SetParish(FromControl(dialog.m_strParish));
-    event.SetPlace(FromControl(dialog.m_strPlace));
-    event.SetSource(FromControl(dialog.m_strSource));
-    event.SetInfo(control_text::FromEditLines(dialog.m_strInfo));
+    if (!m_pRecord)
+        return;
+    CBioItemDlg dialog(events ? BioItemKind::Event : BioItemKind::Relation, this);
+    dialog.m_strInitialFolder = link_rows::RecordFolder(*m_pRecord).c_str();
+    if (dialog.DoModal() != IDOK)
+        return;
+    CBioData* bio = m_pRecord->m_pBio.get();
+    if (!bio)
+        return;
+    std::unique_ptr<ItemList>& items = events ? bio->m_pEvents : bio->m_pRelations;
+    if (!items)
+        items = std::make_unique<ItemList>();
+    std::unique_ptr<CItemData> item = dialog.NewItem();
+    StoreItem(*item, dialog);
+    items->push_back(std::move(item));
+    Refill(events);
+    OnFieldChanged();
 }
 
-void CImagePropPage2::StoreRelation(CRelationData& relation, const CNewRelationDlg& dialog)
+void CImagePropPage2::EditItem(CItemData& item, bool events)
 {
-    link_rows::SetLinkFromPath(*this, *m_pRecord, relation, static_cast<LPCSTR>(dialog.m_strLink));
-    relation.m_code = dialog.m_nCode;
-    relation.SetDate(FromControl(dialog.m_strDate));
-    relation.SetName(FromControl(dialog.m_strName));
-    relation.SetParish(FromControl(dialog.m_strParish));
-    relation.SetPlace(FromControl(dialog.m_strPlace));
-    relation.SetSource(FromControl(dialog.m_strSource));
-    relation.SetInfo(control_text::FromEditLines(dialog.m_strInfo));
+    CBioItemDlg dialog(events ? BioItemKind::Event : BioItemKind::Relation, this);
+    dialog.m_strInitialFolder = link_rows::RecordFolder(*m_pRecord).c_str();
+    dialog.SetItem(&item);
+    if (dialog.DoModal() != IDOK)
+        return;
+    StoreItem(item, dialog);
+    Refill(events);
+    OnFieldChanged();
+}
+
+void CImagePropPage2::StoreItem(CItemData& item, const CBioItemDlg& dialog)
+{
+    link_rows::SetLinkFromPath(*this, *m_pRecord, item, static_cast<LPCSTR>(dialog.m_strLink));
+    dialog.StoreInto(item);
 }
 
 void CImagePropPage2::OnAddEvent()
 {
-    if (!m_pRecord)
-        return;
-    CNewEventDlg dialog(this);
-    dialog.m_strInitialFolder = link_rows::RecordFolder(*m_pRecord).c_str();
-    if (dialog.DoModal() != IDOK)
-        return;
-    CBioData* bio = m_pRecord->m_pBio.get();
-    if (!bio)
-        return;
-    if (!bio->m_pEvents)
-        bio->SetEventList(std::make_unique<ItemList>());
-    auto event = std::make_unique<CEventData>();
-    StoreEvent(*event, dialog);
-    bio->m_pEvents->push_back(std::move(event));
-    FillEventList();
-    OnFieldChanged();
+    AddItem(true);
 }
 
 void CImagePropPage2::OnAddRelation()
 {
-    if (!m_pRecord)
-        return;
-    CNewRelationDlg dialog(this);
-    dialog.m_strInitialFolder = link_rows::RecordFolder(*m_pRecord).c_str();
-    if (dialog.DoModal() != IDOK)
-        return;
-    CBioData* bio = m_pRecord->m_pBio.get();
-    if (!bio)
-        return;
-    if (!bio->m_pRelations)
-        bio->SetRelationList(std::make_unique<ItemList>());
-    auto relation = std::make_unique<CRelationData>();
-    StoreRelation(*relation, dialog);
-    bio->m_pRelations->push_back(std::move(relation));
-    FillRelationList();
-    OnFieldChanged();
+    AddItem(false);
 }
 
 void CImagePropPage2::RemoveItem(CDropListCtrl& list, bool events)
@@ -465,30 +443,6 @@ void CImagePropPage2::OnRemoveRelation()
     RemoveItem(m_listRelations, false);
 }
 
-void CImagePropPage2::EditEvent(CEventData& event)
-{
-    CNewEventDlg dialog(this);
-    dialog.m_strInitialFolder = link_rows::RecordFolder(*m_pRecord).c_str();
-    dialog.SetEventData(&event);
-    if (dialog.DoModal() != IDOK)
-        return;
-    StoreEvent(event, dialog);
-    FillEventList();
-    OnFieldChanged();
-}
-
-void CImagePropPage2::EditRelation(CRelationData& relation)
-{
-    CNewRelationDlg dialog(this);
-    dialog.m_strInitialFolder = link_rows::RecordFolder(*m_pRecord).c_str();
-    dialog.SetRelationData(&relation);
-    if (dialog.DoModal() != IDOK)
-        return;
-    StoreRelation(relation, dialog);
-    FillRelationList();
-    OnFieldChanged();
-}
-
 void CImagePropPage2::OnRowDblClk(CDropListCtrl& list, const NMHDR* header, bool events)
 {
     const auto* activate = reinterpret_cast<const NMITEMACTIVATE*>(header);
@@ -498,10 +452,7 @@ void CImagePropPage2::OnRowDblClk(CDropListCtrl& list, const NMHDR* header, bool
     if (!item)
         return;
     if (activate->iSubItem > 0) {
-        if (events)
-            EditEvent(static_cast<CEventData&>(*item));
-        else
-            EditRelation(static_cast<CRelationData&>(*item));
+        EditItem(*item, events);
         return;
     }
     if (link_rows::OnLinkColumnDblClk(*this, *m_pRecord, *item, activate->ptAction.x)) {

@@ -18,6 +18,7 @@
 
 #include "platform/codepage.h"
 #include "platform/filefacts.h"
+#include "platform/gdiscope.h"
 #include "platform/shell.h"
 
 #include <cerrno>
@@ -462,9 +463,8 @@ void CImageProperty::OnPaint()
                 ScreenToClient(&place);
                 dc.ExcludeClipRect(&place);
             }
-        CBrush* old = dc.SelectObject(CBrush::FromHandle(static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH))));
+        const gdiscope::Selection white(dc.GetSafeHdc(), ::GetStockObject(WHITE_BRUSH));
         dc.Rectangle(&band);
-        dc.SelectObject(old);
     }
 }
 

@@ -7,17 +7,16 @@
 #include "resources/ResourceIds.h"
 #include "shell/SplashWnd.h"
 
+#include "platform/gdiscope.h"
+
 namespace {
 
 constexpr RGBQUAD kWhite{255, 255, 255, 0};
 
 HBITMAP bitmapFor(const CPicture& picture, CWnd& control)
 {
-    CDC* dc = control.GetDC();
-    HBITMAP bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
-    if (dc)
-        control.ReleaseDC(dc);
-    return bitmap;
+    const gdiscope::WindowDC dc(control.GetSafeHwnd());
+    return picture.MakeBitmap(dc.get());
 }
 
 } // namespace

@@ -1,14 +1,14 @@
 #include "editor/RegionPage.h"
 
+#include "controls/ControlText.h"
 #include "editor/EditorMessages.h"
 #include "editor/ImageProp.h"
 #include "editor/LinkRows.h"
+#include "editor/RecordChanges.h"
 #include "records/ImageData.h"
 #include "records/RegionItems.h"
 #include "resources/ResourceIds.h"
 #include "shell/StringResources.h"
-
-#include "platform/codepage.h"
 
 #include <algorithm>
 #include <charconv>
@@ -73,17 +73,6 @@ bool parsePage(const std::string& typed, int32_t& page)
 }
 
 } // namespace
-
-CString RegionTextForList(const std::string& text)
-{
-    return platform::IsValidUtf8(text) ? CString(text.c_str()) : CString();
-}
-
-std::string RegionTextFromList(const CString& text)
-{
-    std::string value(static_cast<LPCSTR>(text));
-    return platform::IsValidUtf8(value) ? value : std::string();
-}
 
 BEGIN_MESSAGE_MAP(CRegionPage, CPropertyPage)
 ON_BN_CLICKED(IDC_PAGE_SELECT_TOOL, OnSelectTool)
@@ -219,13 +208,7 @@ void CRegionPage::ZoomUpdate()
 
 void CRegionPage::SetModified()
 {
-    if (!m_bModified) {
-        CWnd* sheet = GetParent();
-        CWnd* window = sheet ? sheet->GetParent() : nullptr;
-        if (window && window->GetSafeHwnd())
-            window->PostMessage(WM_IMAGEDATA_CHANGED, 0, 0);
-    }
-    m_bModified = true;
+    NoteRecordChange(*this, m_bModified);
 }
 
 CMapData* CRegionPage::regions() const
@@ -284,7 +267,7 @@ void CRegionPage::AddItemRow(CRegionItem* item, int row)
         if (row < 0)
             return;
     }
-    m_listItems.SetItemText(row, kTextColumn, RegionTextForList(item->GetText()));
+    m_listItems.SetItemText(row, kTextColumn, control_text::ToControl(item->GetText()));
     if (m_nPageColumn >= 0)
         if (const auto* multi = dynamic_cast<const CMultiItem*>(item))
             m_listItems.SetItemText(row, m_nPageColumn, std::to_string(multi->m_page).c_str());
@@ -457,7 +440,7 @@ void CRegionPage::OnEndLabelEdit(NMHDR* header, LRESULT* result)
     // Escape, or no cell: nothing is stored.
     if (!info->item.pszText || column < 0 || !item)
         return;
-    const std::string typed = RegionTextFromList(CString(info->item.pszText));
+    const std::string typed = control_text::FromControl(CString(info->item.pszText));
     if (column == kTextColumn) {
         item->SetText(typed);
     } else if (column == m_nPageColumn) {
@@ -482,8 +465,8 @@ int compareTexts(LPARAM first, LPARAM second, LPARAM column)
         return 0;
     const auto* a = reinterpret_cast<const CRegionItem*>(first);
     const auto* b = reinterpret_cast<const CRegionItem*>(second);
-    const std::string left(static_cast<LPCSTR>(RegionTextForList(a->GetText())));
-    const std::string right(static_cast<LPCSTR>(RegionTextForList(b->GetText())));
+    const std::string left(static_cast<LPCSTR>(control_text::ToControl(a->GetText())));
+    const std::string right(static_cast<LPCSTR>(control_text::ToControl(b->GetText())));
     const int order = left.compare(right);
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }

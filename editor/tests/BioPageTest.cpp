@@ -303,6 +303,50 @@ TEST_F(BioPageTest, AnAddedRelationShowsItsTextsInTheirColumns)
     EXPECT_EQ(shown[IDC_BIO_ITEM_PARISH], "Öja");
 }
 
+// Each box of the event dialog fills its own text of the event, and shows it again when the
+// event is opened.
+TEST_F(BioPageTest, EachBoxOfTheEventDialogHoldsItsOwnText)
+{
+    startWith();
+    CImagePropPage2& page = bioPage();
+    const struct {
+        UINT box;
+        const char* typed;
+        std::string (CEventData::*stored)() const;
+        const char* kept;
+    } texts[] = {
+        {IDC_BIO_ITEM_DATE, "1899-12-24", &CEventData::GetDate, "1899-12-24"},
+        {IDC_BIO_ITEM_COUNTRY, "Sverige", &CEventData::GetCountry, "Sverige"},
+        {IDC_BIO_ITEM_CITY, "Lund", &CEventData::GetCity, "Lund"},
+        {IDC_BIO_ITEM_PARISH, "Öja", &CEventData::GetParish, "Öja"},
+        {IDC_BIO_ITEM_PLACE, "Gården", &CEventData::GetPlace, "Gården"},
+        {IDC_BIO_ITEM_SOURCE, "Husförhör", &CEventData::GetSource, "Husförhör"},
+        {IDC_BIO_ITEM_INFORMATION, "Född\r\nhemma", &CEventData::GetInfo, "Född\nhemma"},
+    };
+    driver.display().answerModal(IDD_NEW_EVENT, "", [&](HWND dialog) {
+        chooseCode(dialog, 50);
+        for (const auto& text : texts)
+            setText(dialog, text.box, text.typed);
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    pressOnPage(page, IDC_BIO_EVENT_ADD);
+    ASSERT_EQ(page.m_listEvents.GetItemCount(), 1);
+    const CEventData& added = recordEvent(0);
+    EXPECT_EQ(added.m_code, 50);
+    for (const auto& text : texts)
+        EXPECT_EQ((added.*text.stored)(), text.kept) << text.box;
+
+    std::map<UINT, std::string> shown;
+    driver.display().answerModal(IDD_NEW_EVENT, "", [&](HWND dialog) {
+        for (const auto& text : texts)
+            shown[text.box] = windowText(::GetDlgItem(dialog, static_cast<int>(text.box)));
+        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    doubleClickRow(page.m_listEvents, 0, 200);
+    for (const auto& text : texts)
+        EXPECT_EQ(shown[text.box], text.typed) << text.box;
+}
+
 TEST_F(BioPageTest, EditingOnlyTheDateKeepsAnUnlistedCodeAndTheLinksTarget)
 {
     const std::string target = (fs::canonical(folder.path()) / "b.jpg").string();

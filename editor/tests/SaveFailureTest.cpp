@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SaveFailureTest,
             "kept in the file .xmp_folderdata.xml inside it"},
         Case{
             "extension_damaged", "long.jpg", Spoil::ExtensionDamaged, "restore the file from a backup copy"}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 // A file nobody may read opens a window that says so at once, with the system's reason; a save
 // tells the same, not that the file is read-only. A folder without its folder file opens

@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t at = 0;
         while (CHtmlDrawer::GetNextAttribute(attributes, at, attribute, value)) {
             (void)drawer.GetStyleColor(value, 0);
-            const int size = drawer.GetLengthUnit(value, 16, true);
-            check(size >= tooltip::kMinFontHeight && size <= tooltip::kMaxFontHeight);
+            const int fontHeight = drawer.GetLengthUnit(value, 16, true);
+            check(fontHeight >= tooltip::kMinFontHeight && fontHeight <= tooltip::kMaxFontHeight);
             (void)drawer.GetStyleBkgndEffect(value, -1);
             (void)drawer.GetBorderWidth(value, 1);
         }

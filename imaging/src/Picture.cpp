@@ -320,8 +320,8 @@ bool CPicture::CreateFromArray(
 {
     if (array == nullptr)
         return false;
-    const RowSource rowOf = [](const void* context, DWORD row, DWORD bytesPerLine) -> const BYTE* {
-        return static_cast<const BYTE*>(context) + static_cast<size_t>(row) * bytesPerLine;
+    const RowSource rowOf = [](const void* context, DWORD row, DWORD rowBytes) -> const BYTE* {
+        return static_cast<const BYTE*>(context) + static_cast<size_t>(row) * rowBytes;
     };
     return CreateFromRows(rowOf, array, width, height, bpp, bytesPerLine, flip);
 }

@@ -75,7 +75,7 @@ TEST_P(EncodeFormat, WritesAFileThatDetectionReadsBackWithoutChangingThePicture)
 
 INSTANTIATE_TEST_SUITE_P(EveryRasterFormat, EncodeFormat,
     ::testing::ValuesIn(formatfixtures::RasterFormats()),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Encode, RefusesCodesWithoutAnEncoder)
 {

@@ -9,6 +9,8 @@
 #include "records/StringFunctions.h"
 #include "records/XmpClient.h"
 
+#include "ToolkitCalls.h"
+
 #include "xmptoolkit/XmpMetadata.h"
 
 namespace {
@@ -241,7 +243,7 @@ int WriteList(MetadataFile& file, const std::string& path, const ItemList& list,
     if (!xmp)
         return HandlerResult::NoMetadata;
     file.RemoveProperty(path);
-    try {
+    return AskToolkit([&] {
         bool first = true;
         for (const auto& entry : list) {
             const auto* item = dynamic_cast<const Item*>(entry.get());
@@ -256,9 +258,7 @@ int WriteList(MetadataFile& file, const std::string& path, const ItemList& list,
             writeItem(writer, *item);
         }
         return HandlerResult::Success;
-    } catch (...) {
-        return HandlerResult::NotFound;
-    }
+    });
 }
 
 int ReadList(MetadataFile& file, const std::string& path, std::unique_ptr<ItemList>& list,
@@ -267,24 +267,17 @@ int ReadList(MetadataFile& file, const std::string& path, std::unique_ptr<ItemLi
     const XmpMetadata* xmp = file.GetXmpMetadata(true);
     if (!xmp)
         return HandlerResult::NoMetadata;
-    int32_t count = 0;
-    try {
-        if (MayExist(*xmp, kOwnNamespace, path))
-            count = xmp->count(kOwnNamespace, path + "/*");
-    } catch (...) {
-        count = 0;
-    }
+    const int32_t count = AskToolkitOr(int32_t{0},
+        [&] { return MayExist(*xmp, kOwnNamespace, path) ? xmp->count(kOwnNamespace, path + "/*") : 0; });
     if (count <= 0)
         return HandlerResult::Success;
-    try {
+    return AskToolkit([&] {
         auto items = std::make_unique<ItemList>();
         for (int32_t i = 1; i <= count; ++i)
             items->push_back(readItem(ItemReader(*xmp, path + "/*[" + std::to_string(i) + "]")));
         list = std::move(items);
         return HandlerResult::Success;
-    } catch (...) {
-        return HandlerResult::NotFound;
-    }
+    });
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "OwnSchemaRegistration.h"
 
+#include "ToolkitCalls.h"
+
 #include "records/OwnSchema.h"
 
 #include "xmptoolkit/XmpMetadata.h"
@@ -44,15 +46,13 @@ void RegisterOwnSchema()
     // A toolkit shut down since the last registration has forgotten the namespace and aliases.
     if (g_registered && XmpKit::IsInitialized())
         return;
-    try {
+    g_registered = AskToolkitOr(false, [] {
         XmpMetadata::registerNamespace(OwnSchema::Namespace, OwnSchema::Prefix);
         for (const OwnAlias& alias : kAliases)
             XmpMetadata::registerAlias(
                 OwnSchema::Namespace, alias.name, alias.actualNamespace, alias.actualPath, alias.form);
-        g_registered = true;
-    } catch (...) {
-        g_registered = false;
-    }
+        return true;
+    });
 }
 
 StoredProperty StoredPropertyOf(std::string_view ownName)

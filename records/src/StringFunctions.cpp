@@ -3,7 +3,9 @@
 #include "CLocale.h"
 
 #include "platform/guid.h"
+#include "platform/hexdigit.h"
 #include "platform/localtime.h"
+#include "platform/pathparts.h"
 
 #include <cctype>
 #include <climits>
@@ -34,8 +36,8 @@ std::string FormatString(const char* format, ...)
 
 std::string GetParentPath(const std::string& path)
 {
-    const size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(0, cut);
+    const platform::PathParts parts = platform::SplitPath(path);
+    return parts.folder.empty() ? path : std::string(parts.folder);
 }
 
 bool EndsWith(std::string text, std::string suffix)
@@ -166,21 +168,6 @@ std::string CreateGuidString()
     return text;
 }
 
-namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
-
 std::string UrlDecode(const std::string& text)
 {
     const std::string source(text.c_str());
@@ -191,8 +178,10 @@ std::string UrlDecode(const std::string& text)
             out += source[i];
             continue;
         }
-        if (i + 2 < source.size() && hexValue(source[i + 1]) >= 0 && hexValue(source[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(source[i + 1]) * 16 + hexValue(source[i + 2]));
+        if (i + 2 < source.size() && platform::HexDigitValue(source[i + 1]) >= 0
+            && platform::HexDigitValue(source[i + 2]) >= 0) {
+            out += static_cast<char>(
+                platform::HexDigitValue(source[i + 1]) * 16 + platform::HexDigitValue(source[i + 2]));
             i += 2;
         }
         // otherwise the "%" is dropped and what follows is kept

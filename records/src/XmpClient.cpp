@@ -3,6 +3,7 @@
 #include "records/StringFunctions.h"
 
 #include "CLocale.h"
+#include "ToolkitCalls.h"
 
 #include "xmptoolkit/XmpMetadata.h"
 
@@ -48,18 +49,16 @@ bool Lists(XmpPaths* listing, const std::string& schemaNS, std::string_view step
 std::unique_ptr<XmpMetadata> MakeNewXmpMetadata(const std::string& name, ChangeClock* clock)
 {
     std::unique_ptr<XmpMetadata> metadata;
-    try {
+    const bool ready = AskToolkitOr(false, [&] {
+        // A clock with a zone offset is refused.
         metadata = clock ? std::make_unique<XmpMetadata>(*clock) : std::make_unique<XmpMetadata>();
-    } catch (...) {
-        std::cerr << "\n*** MakeNewXmpMetadata failed to allocate for \"" << name << "\"\n";
-        return nullptr;
-    }
-    try {
         // The program's own files may hold an rdf:RDF without the x:xmpmeta frame around it.
         metadata->setFeature(XmpFeature::PacketFrameRequired, false);
         metadata->setAbout(name);
         metadata->setFeature(XmpFeature::Reserved20, true);
-    } catch (...) {
+        return true;
+    });
+    if (!ready) {
         std::cerr << "\n*** MakeNewXmpMetadata failed to initialize for \"" << name << "\"\n";
         return nullptr;
     }
@@ -76,16 +75,17 @@ std::unique_ptr<XmpMetadata> ParseSubstring(
     std::unique_ptr<XmpMetadata> metadata = MakeNewXmpMetadata(name);
     if (!metadata)
         return nullptr;
-    try {
-        metadata->parse(text.data() + offset, length, true);
+    const bool parsed = AskToolkitOrElse(
+        [&] {
+            metadata->parse(text.data() + offset, length, true);
+            return true;
+        },
+        [](const std::exception& error) {
+            std::cerr << "The toolkit refused the packet: " << error.what() << '\n';
+            return false;
+        });
+    if (parsed)
         return metadata;
-    } catch (const std::logic_error& error) {
-        std::cerr << "Caught logic error " << error.what() << '\n';
-    } catch (const std::runtime_error& error) {
-        std::cerr << "Caught runtime error " << error.what() << '\n';
-    } catch (...) {
-        std::cerr << "Caught unexpected exception\n";
-    }
     std::cerr << "*** ParseSubstring failed for '" << name << "'\n";
     return nullptr;
 }
@@ -93,17 +93,18 @@ std::unique_ptr<XmpMetadata> ParseSubstring(
 void SerializeToString(XmpMetadata& metadata, std::string& text, int format, int newlineFlags)
 {
     text.clear();
-    try {
+    const bool serialized = AskToolkitOr(false, [&] {
         const auto flags = static_cast<uint32_t>(newlineFlags < 0 ? 0 : newlineFlags);
-        if (metadata.serialize(static_cast<uint32_t>(format), flags) > 0) {
-            char piece[kReadOutPiece + 1];
-            while (const size_t count = metadata.readSerialization(piece, kReadOutPiece))
-                text.append(piece, count);
-            return;
-        }
-    } catch (...) {
-        text.clear();
-    }
+        if (metadata.serialize(static_cast<uint32_t>(format), flags) <= 0)
+            return false;
+        char piece[kReadOutPiece + 1];
+        while (const size_t count = metadata.readSerialization(piece, kReadOutPiece))
+            text.append(piece, count);
+        return true;
+    });
+    if (serialized)
+        return;
+    text.clear();
     std::cerr << "*** SerializeToString failed\n";
 }
 
@@ -138,7 +139,8 @@ void SetDouble(const std::string& schemaNS, const std::string& path, double valu
 
 bool MayExist(const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path)
 {
-    try {
+    // A level the toolkit refuses to list may still hold the node: it is left to the caller to ask.
+    return AskToolkitOr(true, [&] {
         // Level by level: a level is listed only once the one above is known to hold the
         // node, and the listing of a node that exists throws nothing.
         const std::string_view whole(path);
@@ -160,29 +162,23 @@ bool MayExist(const XmpMetadata& metadata, const std::string& schemaNS, const st
             parent.assign(whole.substr(0, slash));
             start = slash + 1;
         }
-    } catch (...) {
-        return true;
-    }
+    });
 }
 
 bool QueryPropertyForm(
     const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path, int& form)
 {
-    try {
+    return AskToolkitOr(false, [&] {
         form = static_cast<int>(metadata.getForm(schemaNS, path));
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool QueryContainerKind(
     const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path, int& kind)
 {
-    try {
+    return AskToolkitOr(false, [&] {
         kind = static_cast<int>(metadata.getContainerKind(schemaNS, path));
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }

@@ -9,6 +9,8 @@
 
 #include "records/ImageData.h"
 
+#include "platform/pathparts.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +35,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string path = argv[2];
-    const auto slash = path.find_last_of('/');
-    CImageData record(path, slash == std::string::npos ? path : path.substr(slash + 1), std::atoi(argv[1]),
-        nullptr, nullptr);
+    CImageData record(
+        path, std::string(platform::SplitPath(path).name), std::atoi(argv[1]), nullptr, nullptr);
     mark("load");
     record.Load();
     mark("loaded");

@@ -351,6 +351,6 @@ INSTANTIATE_TEST_SUITE_P(Packets, AccessorAnswers,
             "items Matter 0:1 0:1 0:1 0:1\n"
             "items Coordinate 0:kept 0:kept 0:kept 0:kept\n"}),
 
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -141,6 +141,6 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadThrowsNothing,
         Case{"tiff_other_program", FileType::Tiff, Contents::OtherProgram, true},
         Case{"folder_headline_only", FileType::Folder, Contents::Headline, false},
         Case{"pdf", FileType::Pdf, Contents::Nothing, true}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 } // namespace

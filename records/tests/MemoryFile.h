@@ -13,8 +13,8 @@
 
 class MemoryFile : public RandomAccessFile {
 public:
-    explicit MemoryFile(std::vector<uint8_t> bytes = {})
-        : bytes(std::move(bytes))
+    explicit MemoryFile(std::vector<uint8_t> contents = {})
+        : bytes(std::move(contents))
     { }
 
     std::vector<uint8_t> bytes;

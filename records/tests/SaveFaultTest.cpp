@@ -170,6 +170,6 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveFault,
         FaultCase{"tiff_fitting", FileType::Tiff, "Kajen"},
         FaultCase{"tiff_growing", FileType::Tiff, std::string(6000, 'k')},
         FaultCase{"folder", FileType::Folder, "Kajen"}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FaultCase>& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -164,6 +164,6 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveKill,
         KillCase{"tiff_fitting", FileType::Tiff, "Kajen"},
         KillCase{"tiff_growing", FileType::Tiff, std::string(6000, 'k')},
         KillCase{"folder", FileType::Folder, "Kajen"}),
-    [](const testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KillCase>& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -113,6 +113,6 @@ TEST_P(SaveLockFault, EverySaveEndsSoonAndTellsTheTruth)
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveLockFault,
     testing::Values(LockCase{"jpeg", FileType::Jpeg}, LockCase{"folder", FileType::Folder}),
-    [](const testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LockCase>& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -115,6 +115,6 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveWriteFailure,
         Case{"tiff_fitting", FileType::Tiff, true, "Kajen"},
         Case{"tiff_growing", FileType::Tiff, true, std::string(6000, 'k')},
         Case{"folder_file", FileType::Folder, false, "Kajen"}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 } // namespace

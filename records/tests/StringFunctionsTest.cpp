@@ -38,9 +38,12 @@ TEST(StringFunctions, SizeTextWithoutSuffixEndsWithTheUnit)
 TEST(StringFunctions, PathsAndSuffixes)
 {
     EXPECT_EQ(GetParentPath("/pics/a.jpg"), "/pics");
-    EXPECT_EQ(GetParentPath("C:\\pics\\a.jpg"), "C:\\pics");
+    EXPECT_EQ(GetParentPath("/a.jpg"), "/");
+    // A backslash is part of a name here, not a separator.
+    EXPECT_EQ(GetParentPath("/pics/a\\b.jpg"), "/pics");
     EXPECT_EQ(GetParentPath("a/b\\c/d"), "a/b\\c");
-    EXPECT_EQ(GetParentPath("a\\b/c\\d"), "a\\b/c");
+    EXPECT_EQ(GetParentPath("a\\b/c\\d"), "a\\b");
+    EXPECT_EQ(GetParentPath("C:\\pics\\a.jpg"), "C:\\pics\\a.jpg");
     EXPECT_EQ(GetParentPath("name.jpg"), "name.jpg");
 
     EXPECT_FALSE(EndsWith("x.jpeg", ".jpg"));

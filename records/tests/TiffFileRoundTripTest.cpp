@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Tiff, TiffHandlerSave,
             .pages = 3,
             .exifAndGps = true},
         TiffFixture{.name = "intel_packet_of_exiftool", .exiftoolXmp = true}),
-    [](const testing::TestParamInfo<TiffFixture>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TiffFixture>& test) { return std::string(test.param.name); });
 
 TEST(TiffHandler, PacketTypedUndefinedIsReadAndUpdatedInPlaceOfASecondEntry)
 {

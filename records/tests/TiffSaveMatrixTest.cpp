@@ -88,6 +88,6 @@ INSTANTIATE_TEST_SUITE_P(Tiff, TiffSaveMatrix,
             .bigEndian = true,
             .exifAndGps = true,
             .exiftoolXmp = true}),
-    [](const testing::TestParamInfo<TiffFixture>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TiffFixture>& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -580,4 +580,4 @@ INSTANTIATE_TEST_SUITE_P(Program, DialogTemplates,
     ::testing::Values(IDD_ABOUTBOX, IDD_RECORD_BASIC, IDD_RECORD_BIO, IDD_RECORD_MULTI, IDD_RECORD_MAP,
         IDD_FIND_RECORDS, IDD_RECORD_WINDOW, IDD_NEW_RELATION, IDD_NEW_EVENT, IDD_PREFERENCES, IDD_KEYWORD,
         IDD_FIND_ANY, IDD_PREVIEW_BAR),
-    [](const auto& info) { return "Template" + std::to_string(info.param); });
+    [](const auto& test) { return "Template" + std::to_string(test.param); });

@@ -21,6 +21,7 @@
 
 #include "platform/codepage.h"
 #include "platform/filefacts.h"
+#include "platform/pathparts.h"
 
 #include <unistd.h>
 
@@ -74,13 +75,6 @@ int typeBoxWidth(CWnd& bar, UINT label)
     ::GetTextExtentPoint32A(dc.m_hDC, text.c_str(), static_cast<int>(text.size()), &size);
     ::SelectObject(dc.m_hDC, old);
     return ::GetSystemMetrics(SM_CXMENUCHECK) + 4 + size.cx + 4;
-}
-
-// The text after the last separator of a path; "" when the path ends with one.
-std::string lastComponent(const std::string& path)
-{
-    const auto separator = path.find_last_of("/\\");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 } // namespace
@@ -410,7 +404,7 @@ void CMainFrame::OpenFolder(const char* path)
         watch(*this, path);
     const std::string folder = path;
     const std::string shown = DisplayName(folder);
-    if (!beginOpening(titlePrefix() + lastComponent(shown) + " (" + shown + ")"))
+    if (!beginOpening(titlePrefix() + std::string(platform::SplitPath(shown).name) + " (" + shown + ")"))
         return;
     m_openedFolder = folder;
     ReadFolder(path);
@@ -507,7 +501,7 @@ std::unique_ptr<CImageData> CMainFrame::MakeImageData(const char* path)
     const std::string full = path;
     // File names are shown as UTF-8, a name in another encoding as Windows-1252; the path keeps
     // its bytes, so the file is still opened by them.
-    const std::string name = DisplayName(lastComponent(full));
+    const std::string name = DisplayName(std::string(platform::SplitPath(full).name));
     const int32_t type = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::Folder
                                                                             : GetFileTypeFromExtension(full);
     if (type == FileType::Unknown)

@@ -1,5 +1,6 @@
 #include "shell/PreviewBar.h"
 
+#include "controls/ControlText.h"
 #include "records/DisplayName.h"
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
@@ -11,31 +12,13 @@
 #include "shell/SplashWnd.h"
 #include "shell/ThumbnailMaking.h"
 
-#include "platform/codepage.h"
+#include "platform/gdiscope.h"
 #include "platform/shell.h"
 
 namespace {
 
 constexpr DWORD kBarStyle = CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP;
 constexpr RGBQUAD kWhite{255, 255, 255, 0};
-
-// Record texts are UTF-8 and so are the controls'; a text that is not valid UTF-8 shows empty.
-CString toControl(const std::string& text)
-{
-    return platform::IsValidUtf8(text) ? CString(text.c_str()) : CString();
-}
-
-std::string withCrLf(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -100,7 +83,7 @@ bool CPreviewBar::ShowImageData(CImageData* record)
         std::unique_lock<RecordsLock> hold;
         if (m_pFrame)
             hold = m_pFrame->LockRecords();
-        m_strFileName = toControl(record->GetFileName());
+        m_strFileName = control_text::ToControl(record->GetFileName());
         m_strPath = DisplayName(record->GetPath()).c_str();
         CString* const texts[] = {&m_strType, &m_strDimensions, &m_strFileSize, &m_strLibrary, &m_strMatter,
             &m_strOrigin, &m_strCopyright, &m_strParish, &m_strScan};
@@ -108,8 +91,8 @@ bool CPreviewBar::ShowImageData(CImageData* record)
             FieldCode::Library, FieldCode::Matter, FieldCode::Origin, FieldCode::Copyright, FieldCode::Parish,
             FieldCode::Scan};
         for (size_t i = 0; i < std::size(codes); ++i)
-            *texts[i] = toControl(record->GetField(codes[i]));
-        m_strObjectInfo = toControl(withCrLf(record->GetField(FieldCode::ObjectInfo)));
+            *texts[i] = control_text::ToControl(record->GetField(codes[i]));
+        m_strObjectInfo = control_text::ToEditLines(record->GetField(FieldCode::ObjectInfo));
         std::string keywords;
         if (const std::vector<std::string>* list = record->GetKeywords(false))
             for (const std::string& keyword : *list) {
@@ -154,10 +137,8 @@ bool CPreviewBar::ShowThumbnail()
     }
     HBITMAP bitmap = nullptr;
     if (picture.IsValid()) {
-        CDC* dc = m_stPicture.GetDC();
-        bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
-        if (dc)
-            m_stPicture.ReleaseDC(dc);
+        const gdiscope::WindowDC dc(m_stPicture.GetSafeHwnd());
+        bitmap = picture.MakeBitmap(dc.get());
     }
     setPicture(bitmap);
     return true;
@@ -226,10 +207,8 @@ void CPreviewBar::OnPicture()
     LoadPictureFile(picture, m_pRecord->m_path.c_str());
     HBITMAP bitmap = nullptr;
     if (picture.IsValid()) {
-        CDC* dc = m_stPicture.m_hWnd ? m_stPicture.GetDC() : nullptr;
-        bitmap = picture.MakeBitmap(dc ? dc->GetSafeHdc() : nullptr);
-        if (dc)
-            m_stPicture.ReleaseDC(dc);
+        const gdiscope::WindowDC dc(m_stPicture.GetSafeHwnd());
+        bitmap = picture.MakeBitmap(dc.get());
     }
     if (!bitmap) {
         ::MessageBeep(MB_ICONASTERISK);

@@ -1,12 +1,11 @@
 #include "shell/SearchDlg.h"
 
+#include "controls/ControlText.h"
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "resources/ResourceIds.h"
 #include "shell/StringResources.h"
-
-#include "platform/codepage.h"
 
 #include <array>
 
@@ -95,13 +94,6 @@ std::string folded(std::string_view text)
         }
     }
     return out;
-}
-
-// A typed text as the records hold texts; one that is not valid UTF-8 becomes empty.
-std::string typedText(const CString& text)
-{
-    std::string value(static_cast<LPCSTR>(text));
-    return platform::IsValidUtf8(value) ? value : std::string();
 }
 
 void fillCombo(CComboBox& combo, const Choice* choices, size_t count)
@@ -262,7 +254,7 @@ bool CSearchDlg::MatchConditions(int index, const CImageData& record) const
     const CString condition = GetConditionText(index);
     if (condition.IsEmpty())
         return m_nMatchAll == 1;
-    const std::string q = typedText(condition);
+    const std::string q = control_text::FromControl(condition);
     if (kConditionFields[static_cast<size_t>(index)] != kKeywords)
         return MatchText(static_cast<int>(TextMode::Contains), q, GetRecordText(index, record));
     if (const std::vector<std::string>* keywords = record.m_pKeywords.get())
@@ -276,7 +268,7 @@ bool CSearchDlg::MatchAnyField(int index, const CImageData& record) const
 {
     if (index < 0 || index >= kConditionCount)
         return false;
-    return MatchText(static_cast<int>(TextMode::Contains), typedText(m_strFindText),
+    return MatchText(static_cast<int>(TextMode::Contains), control_text::FromControl(m_strFindText),
         record.GetField(kArchiveTexts[static_cast<size_t>(index)]));
 }
 
@@ -313,7 +305,8 @@ bool CSearchDlg::MatchRecord(const CImageData* record) const
         return false;
     };
     if (!m_strFileName.IsEmpty()
-        && decides(MatchText(m_nFileNameMode, typedText(m_strFileName), record->GetFileName())))
+        && decides(
+            MatchText(m_nFileNameMode, control_text::FromControl(m_strFileName), record->GetFileName())))
         return result;
     for (int i = 0; i < kConditionCount; ++i)
         if (decides(MatchConditions(i, *record)))
@@ -331,7 +324,8 @@ bool CSearchDlg::MatchRecordAnyText(const CImageData* record)
     m_nMatchAll = 0;
     if (!record || m_strFindText.IsEmpty())
         return false;
-    if (MatchText(static_cast<int>(TextMode::Contains), typedText(m_strFindText), record->GetFileName()))
+    if (MatchText(static_cast<int>(TextMode::Contains), control_text::FromControl(m_strFindText),
+            record->GetFileName()))
         return true;
     for (int i = 0; i < kConditionCount; ++i)
         if (MatchAnyField(i, *record))

@@ -2,6 +2,7 @@
 
 #include "resources/ResourceIds.h"
 
+#include "platform/gdiscope.h"
 #include "platform/placement.h"
 
 #include <algorithm>
@@ -52,12 +53,12 @@ HBITMAP scaledCopy(HBITMAP bitmap, const BITMAP& facts, CSize size)
     CBitmap copy;
     if (!copy.CreateCompatibleBitmap(&screen, size.cx, size.cy))
         return nullptr;
-    HGDIOBJ oldFrom = ::SelectObject(from.GetSafeHdc(), bitmap);
-    HGDIOBJ oldTo = ::SelectObject(to.GetSafeHdc(), copy.GetSafeHandle());
-    ::SetStretchBltMode(to.GetSafeHdc(), HALFTONE);
-    to.StretchBlt(0, 0, size.cx, size.cy, &from, 0, 0, facts.bmWidth, facts.bmHeight, SRCCOPY);
-    ::SelectObject(to.GetSafeHdc(), oldTo);
-    ::SelectObject(from.GetSafeHdc(), oldFrom);
+    {
+        const gdiscope::Selection source(from.GetSafeHdc(), bitmap);
+        const gdiscope::Selection target(to.GetSafeHdc(), copy.GetSafeHandle());
+        ::SetStretchBltMode(to.GetSafeHdc(), HALFTONE);
+        to.StretchBlt(0, 0, size.cx, size.cy, &from, 0, 0, facts.bmWidth, facts.bmHeight, SRCCOPY);
+    }
     return static_cast<HBITMAP>(copy.Detach());
 }
 

@@ -59,6 +59,25 @@ TEST_F(OpenFolderTest, OpenFolderListsTheWholeTreeAndTheWorkerFillsInTheRecords)
     EXPECT_EQ(status(frame), "Ready");
 }
 
+// A backslash is a character of a file name here: the list and a record made from the path
+// both name the file by all of it.
+TEST_F(OpenFolderTest, ABackslashInAFileNameStaysInTheName)
+{
+    CMainFrame& frame = start();
+    root = (dir / "Scans").string();
+    fs::create_directories(root);
+    const fs::path file = fs::path(root) / "a\\b.jpg";
+    makeJpeg(file, 8, 8);
+    chooseFolder(root);
+    command(frame, ID_FILE_OPEN_FOLDER);
+
+    EXPECT_EQ(rowNames(frame), (std::vector<std::string>{"a\\b.jpg"}));
+    const auto record = CMainFrame::MakeImageData(file.c_str());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetFileName(), "a\\b.jpg");
+    EXPECT_EQ(record->GetField(FieldCode::Folder), root);
+}
+
 TEST_F(OpenFolderTest, TheStatusSaysRecordsAreReadOnlyWhileTheWorkerRuns)
 {
     CMainFrame& frame = start();

@@ -119,10 +119,10 @@ TEST_F(ThumbnailStoreTest, AKeptPictureComesBackWithItsKeysInAPrivateEntry)
     // Only the two sizes the folders are for; nothing is left beside the entries.
     EXPECT_FALSE(store.Keep(path, 96, patterned(96, 64)));
     EXPECT_FALSE(store.Keep(path, 128, patterned(200, 100))) << "larger than the box";
-    size_t files = 0;
+    size_t kept = 0;
     for (const auto& item : fs::recursive_directory_iterator(cache.path()))
-        files += item.is_regular_file();
-    EXPECT_EQ(files, 2u);
+        kept += item.is_regular_file();
+    EXPECT_EQ(kept, 2u);
 }
 
 TEST_F(ThumbnailStoreTest, AStaleForeignOrDamagedEntryCountsAsMissing)

@@ -10,7 +10,6 @@
 
 using tooltip::pictureSizeAllowed;
 using tooltip::PixelSection;
-using tooltip::ScopedObject;
 using tooltip::SelectedBitmap;
 
 namespace {
@@ -85,32 +84,33 @@ HICON CDrawEffects::StretchIcon(HICON icon, int width, int height)
     ICONINFO info{};
     if (!GetIconInfo(icon, &info))
         return nullptr;
-    ScopedObject oldMask{info.hbmMask};
-    ScopedObject oldColor{info.hbmColor};
+    gdiscope::Object<HBITMAP> oldMask{info.hbmMask};
+    gdiscope::Object<HBITMAP> oldColor{info.hbmColor};
     const int fromWidth = static_cast<int>(2 * info.xHotspot);
     const int fromHeight = static_cast<int>(2 * info.yHotspot);
 
-    HDC screen = GetDC(nullptr);
-    ScopedObject newColor{info.hbmColor ? CreateCompatibleBitmap(screen, width, height) : nullptr};
-    ScopedObject newMask{CreateBitmap(width, height, 1, 1, nullptr)};
+    const gdiscope::ScreenDC screenDC;
+    HDC screen = screenDC.get();
+    gdiscope::Object<HBITMAP> newColor{
+        info.hbmColor ? CreateCompatibleBitmap(screen, width, height) : nullptr};
+    gdiscope::Object<HBITMAP> newMask{CreateBitmap(width, height, 1, 1, nullptr)};
     auto stretch = [&](HBITMAP from, HBITMAP to) {
         SelectedBitmap source(screen, from);
         SelectedBitmap target(screen, to);
         if (source.ok() && target.ok())
             StretchBlt(target.dc(), 0, 0, width, height, source.dc(), 0, 0, fromWidth, fromHeight, SRCCOPY);
     };
-    if (info.hbmColor && newColor.object)
-        stretch(info.hbmColor, static_cast<HBITMAP>(newColor.object));
-    if (info.hbmMask && newMask.object)
-        stretch(info.hbmMask, static_cast<HBITMAP>(newMask.object));
-    ReleaseDC(nullptr, screen);
+    if (info.hbmColor && newColor.get())
+        stretch(info.hbmColor, newColor.get());
+    if (info.hbmMask && newMask.get())
+        stretch(info.hbmMask, newMask.get());
 
     ICONINFO made{};
     made.fIcon = info.fIcon;
     made.xHotspot = static_cast<DWORD>(width / 2);
     made.yHotspot = static_cast<DWORD>(height / 2);
-    made.hbmMask = static_cast<HBITMAP>(newMask.object);
-    made.hbmColor = static_cast<HBITMAP>(newColor.object);
+    made.hbmMask = newMask.get();
+    made.hbmColor = newColor.get();
     return made.hbmMask ? CreateIconIndirect(&made) : nullptr;
 }
 
@@ -255,29 +255,28 @@ void CDrawEffects::DrawBitmap(HDC dst, int x, int y, int width, int height, HBIT
     m_sourceHasAlpha = false;
     if (!bitmap || !pictureSizeAllowed(width, height))
         return;
-    ScopedObject copy{copyBitmap(dst, bitmap, width, height)};
-    if (!copy.object)
+    gdiscope::Object<HBITMAP> copy{copyBitmap(dst, bitmap, width, height)};
+    if (!copy.get())
         return;
-    auto* copied = static_cast<HBITMAP>(copy.object);
-    ScopedObject transparency{
+    auto* copied = copy.get();
+    gdiscope::Object<HBITMAP> transparency{
         CreateImageEffect(copied, width, height, 8 + 32768, useMask, maskColor, RGB(255, 255, 255))};
-    ScopedObject image{CreateImageEffect(copied, width, height, flags, useMask, maskColor, color)};
-    if (!transparency.object || !image.object)
+    gdiscope::Object<HBITMAP> image{
+        CreateImageEffect(copied, width, height, flags, useMask, maskColor, color)};
+    if (!transparency.get() || !image.get())
         return;
     if (shadow) {
         if (flags & (256 | 512)) {
-            ScopedObject shadowMask{
+            gdiscope::Object<HBITMAP> shadowMask{
                 CreateImageEffect(copied, width, height, 8 + 32768, useMask, maskColor, InvertColor(color))};
-            if (shadowMask.object)
-                DrawShadow(dst, shifted(x, dx), shifted(y, dy), width, height,
-                    static_cast<HBITMAP>(shadowMask.object), (flags & 512) != 0, depthX, depthY);
+            if (shadowMask.get())
+                DrawShadow(dst, shifted(x, dx), shifted(y, dy), width, height, shadowMask.get(),
+                    (flags & 512) != 0, depthX, depthY);
         } else {
-            DrawImage(dst, shifted(x, dx), shifted(y, dy), width, height, static_cast<HBITMAP>(image.object),
-                static_cast<HBITMAP>(transparency.object));
+            DrawImage(dst, shifted(x, dx), shifted(y, dy), width, height, image.get(), transparency.get());
         }
     }
-    DrawImage(dst, x, y, width, height, static_cast<HBITMAP>(image.object),
-        static_cast<HBITMAP>(transparency.object));
+    DrawImage(dst, x, y, width, height, image.get(), transparency.get());
 }
 
 void CDrawEffects::DrawIcon(HDC dst, int x, int y, int width, int height, HICON icon, int flags, bool shadow,
@@ -296,22 +295,22 @@ void CDrawEffects::DrawIcon(HDC dst, int x, int y, int width, int height, HICON 
         DestroyIcon(sized);
         return;
     }
-    ScopedObject maskBitmap{info.hbmMask};
-    ScopedObject colorBitmap{info.hbmColor};
-    ScopedObject image{nullptr};
+    gdiscope::Object<HBITMAP> maskBitmap{info.hbmMask};
+    gdiscope::Object<HBITMAP> colorBitmap{info.hbmColor};
+    gdiscope::Object<HBITMAP> image;
     if ((flags & 8) || !info.hbmColor)
-        image.object = CreateImageEffect(info.hbmMask, width, height, flags, true, RGB(255, 255, 255), color);
+        image.reset(CreateImageEffect(info.hbmMask, width, height, flags, true, RGB(255, 255, 255), color));
     else
-        image.object = CreateImageEffect(info.hbmColor, width, height, flags, true, RGB(0, 0, 0), color);
-    if (image.object && info.hbmMask) {
+        image.reset(CreateImageEffect(info.hbmColor, width, height, flags, true, RGB(0, 0, 0), color));
+    if (image.get() && info.hbmMask) {
         if (shadow && (flags & (256 | 512))) {
-            ScopedObject shadowMask{
+            gdiscope::Object<HBITMAP> shadowMask{
                 CreateImageEffect(info.hbmMask, width, height, 8 + 32768, false, 0, InvertColor(color))};
-            if (shadowMask.object)
-                DrawShadow(dst, shifted(x, dx), shifted(y, dy), width, height,
-                    static_cast<HBITMAP>(shadowMask.object), (flags & 512) != 0, depthX, depthY);
+            if (shadowMask.get())
+                DrawShadow(dst, shifted(x, dx), shifted(y, dy), width, height, shadowMask.get(),
+                    (flags & 512) != 0, depthX, depthY);
         }
-        SelectedBitmap picture(nullptr, static_cast<HBITMAP>(image.object));
+        SelectedBitmap picture(nullptr, image.get());
         if (picture.ok()) {
             if (m_sourceHasAlpha) {
                 AlphaChannelBitBlt(dst, x, y, width, height, picture.dc(), 0, 0);
@@ -342,16 +341,16 @@ void CDrawEffects::DrawImageList(HDC dst, int x, int y, int width, int height, H
         return;
     const int fx = static_cast<int>((index % columns) * frameWidth);
     const int fy = static_cast<int>((index / columns) * frameHeight);
-    ScopedObject frame{CreateCompatibleBitmap(dst, frameWidth, frameHeight)};
-    if (!frame.object)
+    gdiscope::Object<HBITMAP> frame{CreateCompatibleBitmap(dst, frameWidth, frameHeight)};
+    if (!frame.get())
         return;
     {
         SelectedBitmap from(dst, strip);
-        SelectedBitmap to(dst, static_cast<HBITMAP>(frame.object));
+        SelectedBitmap to(dst, frame.get());
         if (!from.ok() || !to.ok())
             return;
         BitBlt(to.dc(), 0, 0, frameWidth, frameHeight, from.dc(), fx, fy, SRCCOPY);
     }
-    DrawBitmap(dst, x, y, width, height, static_cast<HBITMAP>(frame.object), useMask, maskColor, flags,
-        shadow, dx, dy, depthX, depthY, color);
+    DrawBitmap(dst, x, y, width, height, frame.get(), useMask, maskColor, flags, shadow, dx, dy, depthX,
+        depthY, color);
 }

@@ -4,6 +4,7 @@
 // made when it goes out of scope, so an effect that gives up half-way leaks nothing.
 
 #include "platform/gdi.h"
+#include "platform/gdiscope.h"
 #include "tooltip/HtmlLimits.h"
 
 #include <cstdint>
@@ -117,16 +118,6 @@ private:
     HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_old = nullptr;
     uint32_t* m_bits = nullptr;
-};
-
-// Deletes a GDI object when it goes out of scope.
-struct ScopedObject {
-    HGDIOBJ object = nullptr;
-    ~ScopedObject()
-    {
-        if (object)
-            DeleteObject(object);
-    }
 };
 
 } // namespace tooltip

@@ -3,6 +3,7 @@
 
 #include "HtmlText.h"
 #include "platform/arith.h"
+#include "platform/hexdigit.h"
 #include "tooltip/HtmlLimits.h"
 
 #include <algorithm>
@@ -45,12 +46,7 @@ int keywordCode(std::string_view value, KeywordCodes codes, int current)
 
 bool isHexDigit(char c)
 {
-    return tooltip::isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int hexValue(char c)
-{
-    return tooltip::isAsciiDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+    return platform::HexDigitValue(c) >= 0;
 }
 
 } // namespace
@@ -194,8 +190,10 @@ COLORREF CHtmlDrawer::GetStyleColor(std::string_view value, COLORREF current) co
     if (value.front() == '#') {
         if (value.size() != 7 || !std::all_of(value.begin() + 1, value.end(), isHexDigit))
             return current;
-        auto byteAt
-            = [&](size_t i) { return static_cast<BYTE>(hexValue(value[i]) * 16 + hexValue(value[i + 1])); };
+        auto byteAt = [&](size_t i) {
+            return static_cast<BYTE>(
+                platform::HexDigitValue(value[i]) * 16 + platform::HexDigitValue(value[i + 1]));
+        };
         return RGB(byteAt(1), byteAt(3), byteAt(5));
     }
     if (tooltip::isAsciiDigit(value.front()))

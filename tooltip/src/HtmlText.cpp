@@ -1,5 +1,7 @@
 #include "HtmlText.h"
 
+#include "platform/hexdigit.h"
+
 #include <climits>
 
 namespace tooltip {
@@ -13,23 +15,12 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
-}
-
 int64_t readDigits(std::string_view text, size_t pos, int base)
 {
     int64_t value = 0;
     for (; pos < text.size(); ++pos) {
-        const int d = digitValue(text[pos]);
-        if (d >= base)
+        const int d = platform::HexDigitValue(text[pos]);
+        if (d < 0 || d >= base)
             break;
         value = value * base + d;
         if (value > kLimit)
@@ -87,7 +78,7 @@ int64_t parseCNumber(std::string_view text)
     int base = 10;
     if (pos < text.size() && text[pos] == '0') {
         if (pos + 2 < text.size() + 0 && (text[pos + 1] == 'x' || text[pos + 1] == 'X')
-            && digitValue(text[pos + 2]) < 16) {
+            && platform::HexDigitValue(text[pos + 2]) >= 0) {
             base = 16;
             pos += 2;
         } else {

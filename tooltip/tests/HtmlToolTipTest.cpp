@@ -855,8 +855,8 @@ TEST_F(ToolTipTest, HidingTheTipShowsWhatTheListPaintedWhileItWasUp)
         ASSERT_FALSE(visible());
         int stale = 0;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                stale += driver.screenPixel(x, y) != stripe(x + 4, y);
+            for (int column = r.left; column < r.right; ++column)
+                stale += driver.screenPixel(column, y) != stripe(column + 4, y);
         EXPECT_EQ(stale, 0) << "pixels of the tip's place that are not the list as it is now";
         wait(600);
     }

@@ -1,6 +1,7 @@
 #include "controls/FolderPicker.h"
 
 #include "platform/charcase.h"
+#include "platform/pathparts.h"
 #include "platform/shell.h"
 
 #include <cstring>
@@ -405,8 +406,7 @@ void CDirEdit::completeFolder(const CString& text)
         return;
     name = softenCapitals(name);
     const std::string typed = text.GetString();
-    const size_t slash = typed.find_last_of('/');
-    const size_t k = slash == std::string::npos ? typed.size() : typed.size() - slash - 1;
+    const size_t k = platform::SplitPath(typed).name.size();
     if (k > 0 && k <= name.size()) {
         // The last character typed sets the case of the whole completion when it differs
         // from the name's own.

@@ -14,8 +14,8 @@ class CEventData;
 class CImageData;
 class CRecordPicture;
 class CItemData;
-class CNewEventDlg;
-class CNewRelationDlg;
+class CBioItemDlg;
+class CItemData;
 class CRelationData;
 
 class CImagePropPage2 : public CPropertyPage {
@@ -88,15 +88,16 @@ private:
     void FillRelationList();
     void AddEventRow(CEventData& event);
     void AddRelationRow(CRelationData& relation);
-    void StoreEvent(CEventData& event, const CNewEventDlg& dialog);
-    void StoreRelation(CRelationData& relation, const CNewRelationDlg& dialog);
+    // Adds an item the user describes to the events or the relations, or edits one there.
+    void AddItem(bool events);
+    void EditItem(CItemData& item, bool events);
+    // The dialog's link path, code and texts into the item.
+    void StoreItem(CItemData& item, const CBioItemDlg& dialog);
     void LoadThumbnail();
     // Removes the item of the list's marked row from the record, then its row.
     void RemoveItem(CDropListCtrl& list, bool events);
     // A double click on a row: the link column's zones, or the edit dialog.
     void OnRowDblClk(CDropListCtrl& list, const NMHDR* header, bool events);
-    void EditEvent(CEventData& event);
-    void EditRelation(CRelationData& relation);
     void Refill(bool events);
 
     bool m_bLoading = false; // the load's own change notifications are no edits

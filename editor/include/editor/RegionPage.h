@@ -96,7 +96,3 @@ protected:
     // The number of the page-number column, or -1 on the Map page.
     int m_nPageColumn = -1;
 };
-
-// Texts between records (UTF-8) and the list; a text that is not valid UTF-8 shows empty.
-CString RegionTextForList(const std::string& text);
-std::string RegionTextFromList(const CString& text);

@@ -1,7 +1,7 @@
 // Pictures to and from device bitmaps, icons and global memory blocks.
 
-#include "GdiScope.h"
 #include "imaging/Picture.h"
+#include "platform/gdiscope.h"
 
 #include <cstring>
 

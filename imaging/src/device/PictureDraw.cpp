@@ -1,7 +1,7 @@
 // Drawing a picture on a device context: at its own size or scaled, with its transparent
 // colour left out and its alpha blended over what the device shows.
 
-#include "GdiScope.h"
+#include "Dib24.h"
 #include "SavedClip.h"
 #include "imaging/Picture.h"
 

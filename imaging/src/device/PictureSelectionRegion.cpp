@@ -1,7 +1,7 @@
 // The selection as a region of the drawing layer.
 
-#include "GdiScope.h"
 #include "imaging/Picture.h"
+#include "platform/gdiscope.h"
 
 bool CPicture::SelectionToHRGN(HRGN& region) const
 {

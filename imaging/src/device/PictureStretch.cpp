@@ -1,8 +1,8 @@
 // Stretching a picture onto a device context: whole, with a transparent colour kept out by a
 // mask, and tiled over a rectangle.
 
-#include "GdiScope.h"
 #include "imaging/Picture.h"
+#include "platform/gdiscope.h"
 
 #include <algorithm>
 

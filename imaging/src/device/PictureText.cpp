@@ -1,7 +1,7 @@
 // Text written into a picture: rendered white on black through the platform's fonts, then
 // every lit pixel set in the picture in the text's colour.
 
-#include "GdiScope.h"
+#include "Dib24.h"
 #include "imaging/Picture.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // A device context's clip region, put back exactly as it was when the scope ends (no region
 // stays no region), so that drawing through a narrower clip leaves the context unchanged.
 
-#include "GdiScope.h"
+#include "platform/gdiscope.h"
 
 namespace gdiscope {
 

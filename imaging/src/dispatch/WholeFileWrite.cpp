@@ -1,5 +1,7 @@
 #include "WholeFileWrite.h"
 
+#include "platform/pathparts.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -27,10 +29,8 @@ bool writeAll(int descriptor, const uint8_t* bytes, size_t size)
 
 std::string folderOf(const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const std::string_view folder = platform::SplitPath(path).folder;
+    return folder.empty() ? "." : std::string(folder);
 }
 
 // Where the bytes go: the file a link points to (followed to its end), else the path.

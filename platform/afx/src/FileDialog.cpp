@@ -1,5 +1,7 @@
 #include "platform/afx/FileDialog.h"
 
+#include "platform/pathparts.h"
+
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
@@ -15,8 +17,8 @@ thread_local CFileDialog* starting = nullptr;
 // The name after the last separator of a path.
 const char* nameOf(const char* path)
 {
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
+    // The name is the end of the path, so it ends where the path does.
+    return platform::SplitPath(path).name.data();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "RegistryFileFormat.h"
 
+#include "platform/hexdigit.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -45,17 +47,6 @@ void appendQuoted(std::string& out, std::string_view text)
     out += '"';
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads a quoted text at line[pos]; advances pos past it.
 bool readQuoted(std::string_view line, size_t& pos, std::string& out)
 {
@@ -93,8 +84,8 @@ bool readQuoted(std::string_view line, size_t& pos, std::string& out)
         case 'x': {
             if (pos + 2 >= line.size())
                 return false;
-            const int hi = hexDigit(line[pos + 1]);
-            const int lo = hexDigit(line[pos + 2]);
+            const int hi = platform::HexDigitValue(line[pos + 1]);
+            const int lo = platform::HexDigitValue(line[pos + 2]);
             if (hi < 0 || lo < 0)
                 return false;
             out += static_cast<char>(hi * 16 + lo);
@@ -160,8 +151,8 @@ std::optional<RegistryValue> readValue(std::string_view rest)
         if (hex.size() % 2 != 0)
             return std::nullopt;
         for (size_t i = 0; i < hex.size(); i += 2) {
-            const int hi = hexDigit(hex[i]);
-            const int lo = hexDigit(hex[i + 1]);
+            const int hi = platform::HexDigitValue(hex[i]);
+            const int lo = platform::HexDigitValue(hex[i + 1]);
             if (hi < 0 || lo < 0)
                 return std::nullopt;
             value.data.push_back(static_cast<uint8_t>(hi * 16 + lo));

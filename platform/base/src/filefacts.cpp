@@ -1,6 +1,7 @@
 #include "platform/filefacts.h"
 
 #include "platform/errors.h"
+#include "platform/pathparts.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -65,8 +66,7 @@ DWORD attributesOf(const std::string& path, const platform::FileFacts& facts)
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
     if (facts.readOnly)
         attributes |= FILE_ATTRIBUTE_READONLY;
-    const size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string_view name = platform::SplitPath(path).name;
     if (name.size() > 1 && name[0] == '.' && name != "..")
         attributes |= FILE_ATTRIBUTE_HIDDEN;
     return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;

@@ -1,5 +1,6 @@
 #include "platform/filefacts.h"
 #include "platform/findfile.h"
+#include "platform/pathparts.h"
 
 #include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
@@ -158,4 +159,29 @@ TEST(FindFile, FailuresAnswerMinusOne)
     EXPECT_EQ(errno, EINVAL);
     EXPECT_EQ(_findclose(handle), -1);
     EXPECT_EQ(_findnext(12345, &data), -1);
+}
+
+TEST(PathParts, SplitsAtTheLastSlashOnly)
+{
+    const struct {
+        const char* path;
+        const char* folder;
+        const char* name;
+    } cases[] = {
+        {"/arkiv/1923/hamn.jpg", "/arkiv/1923", "hamn.jpg"},
+        {"/hamn.jpg", "/", "hamn.jpg"},
+        {"hamn.jpg", "", "hamn.jpg"},
+        {"/arkiv/1923/", "/arkiv/1923", ""},
+        {"/", "/", ""},
+        {"", "", ""},
+        // A backslash belongs to the name it stands in.
+        {"/arkiv/a\\b.jpg", "/arkiv", "a\\b.jpg"},
+        {"C:\\arkiv\\hamn.jpg", "", "C:\\arkiv\\hamn.jpg"},
+        {"/arkiv\\1923/hamn.jpg", "/arkiv\\1923", "hamn.jpg"},
+    };
+    for (const auto& c : cases) {
+        const platform::PathParts parts = platform::SplitPath(c.path);
+        EXPECT_EQ(parts.folder, c.folder) << c.path;
+        EXPECT_EQ(parts.name, c.name) << c.path;
+    }
 }

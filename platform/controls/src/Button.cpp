@@ -258,7 +258,7 @@ LRESULT Button::handle(UINT message, WPARAM wParam, LPARAM lParam)
 void Button::paint(HDC dc)
 {
     const RECT client = clientRect(m_window);
-    SelectInScope font(dc, controlFont(m_window));
+    gdiscope::Selection font(dc, controlFont(m_window));
     switch (type()) {
     case BS_OWNERDRAW:
         paintOwnerDrawn(dc, client);

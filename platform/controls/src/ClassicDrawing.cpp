@@ -61,8 +61,8 @@ void drawCheckBox(HDC dc, const RECT& box, int check, bool grey)
 void drawRadioMark(HDC dc, const RECT& box, bool checked, bool grey)
 {
     HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    SelectInScope pen(dc, shadow);
-    SelectInScope brush(dc, GetSysColorBrush(grey ? COLOR_BTNFACE : COLOR_WINDOW));
+    gdiscope::Selection pen(dc, shadow);
+    gdiscope::Selection brush(dc, GetSysColorBrush(grey ? COLOR_BTNFACE : COLOR_WINDOW));
     Ellipse(dc, box.left, box.top, box.right - 1, box.bottom - 1);
     if (checked) {
         const int cx = (box.left + box.right - 1) / 2;

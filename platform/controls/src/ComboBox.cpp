@@ -468,7 +468,7 @@ void ComboBox::paint(HDC dc)
     const bool highlighted = m_focused && !m_dropped;
     if (highlighted)
         FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
-    SelectInScope font(dc, controlFont(m_window));
+    gdiscope::Selection font(dc, controlFont(m_window));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc,
         GetSysColor(!enabled  ? COLOR_GRAYTEXT

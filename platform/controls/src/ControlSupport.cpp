@@ -63,8 +63,8 @@ bool hasStyle(HWND window, DWORD bits)
 
 void fillRect(HDC dc, const RECT& rect, COLORREF color)
 {
-    ScopedBrush brush(color);
-    FillRect(dc, &rect, brush);
+    const gdiscope::Object<HBRUSH> brush(CreateSolidBrush(color));
+    FillRect(dc, &rect, brush.get());
 }
 
 } // namespace platform::controls

@@ -5,6 +5,7 @@
 
 #include "platform/commoncontrols.h"
 #include "platform/gdi.h"
+#include "platform/gdiscope.h"
 
 #include <string>
 
@@ -24,22 +25,6 @@ RECT clientRect(HWND window);
 bool hasStyle(HWND window, DWORD bits);
 DWORD styleOf(HWND window);
 
-// Selects an object into a context for the length of a scope.
-class SelectInScope {
-public:
-    SelectInScope(HDC dc, HGDIOBJ object)
-        : m_dc(dc)
-        , m_old(SelectObject(dc, object))
-    { }
-    ~SelectInScope() { SelectObject(m_dc, m_old); }
-    SelectInScope(const SelectInScope&) = delete;
-    SelectInScope& operator=(const SelectInScope&) = delete;
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_old;
-};
-
 // BeginPaint and EndPaint around a scope.
 class PaintScope {
 public:
@@ -56,21 +41,6 @@ public:
 private:
     HWND m_window;
     PAINTSTRUCT m_paint;
-};
-
-// A solid brush deleted at the end of a scope.
-class ScopedBrush {
-public:
-    explicit ScopedBrush(COLORREF color)
-        : m_brush(CreateSolidBrush(color))
-    { }
-    ~ScopedBrush() { DeleteObject(m_brush); }
-    ScopedBrush(const ScopedBrush&) = delete;
-    ScopedBrush& operator=(const ScopedBrush&) = delete;
-    operator HBRUSH() const { return m_brush; }
-
-private:
-    HBRUSH m_brush;
 };
 
 void fillRect(HDC dc, const RECT& rect, COLORREF color);

@@ -787,7 +787,7 @@ void Edit::paint(HDC dc)
     FillRect(dc, &client, background);
     if (!enabled)
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    SelectInScope font(dc, controlFont(m_window));
+    gdiscope::Selection font(dc, controlFont(m_window));
     SetBkMode(dc, TRANSPARENT);
     const RECT area = textArea();
     const bool showSelection = m_focused || hasStyle(m_window, ES_NOHIDESEL);

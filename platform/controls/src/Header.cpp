@@ -262,7 +262,7 @@ void Header::paint(HDC dc)
 {
     const RECT client = clientRect(m_window);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    SelectInScope font(dc, controlFont(m_window));
+    gdiscope::Selection font(dc, controlFont(m_window));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     int right = 0;

@@ -342,7 +342,7 @@ void ListBox::paint(HDC dc)
     HBRUSH background
         = m_combo ? GetSysColorBrush(COLOR_WINDOW) : askColors(m_window, dc, WM_CTLCOLORLISTBOX);
     FillRect(dc, &client, background);
-    SelectInScope font(dc, controlFont(m_window));
+    gdiscope::Selection font(dc, controlFont(m_window));
     SetBkMode(dc, TRANSPARENT);
     const COLORREF textColor = GetSysColor(IsWindowEnabled(m_window) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
     const int height = itemHeight();

@@ -11,7 +11,7 @@ void ListView::paint(HDC dc, const RECT& area)
 {
     const COLORREF background = m_background == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : m_background;
     fillRect(dc, area, background);
-    SelectInScope font(dc, controlFont(m_window));
+    gdiscope::Selection font(dc, controlFont(m_window));
     SetBkMode(dc, TRANSPARENT);
     const RECT client = clientRect(m_window);
     if (reportView()) {

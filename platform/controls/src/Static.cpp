@@ -71,7 +71,7 @@ void Static::paint(HDC dc)
 {
     RECT client = clientRect(m_window);
     HBRUSH background = askColors(m_window, dc, WM_CTLCOLORSTATIC);
-    SelectInScope font(dc, controlFont(m_window));
+    gdiscope::Selection font(dc, controlFont(m_window));
     switch (type()) {
     case SS_BLACKRECT:
     case SS_GRAYRECT:

@@ -267,7 +267,7 @@ void StatusBar::paint(HDC dc)
 {
     const RECT client = clientRect(m_window);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    SelectInScope font(dc, controlFont(m_window));
+    gdiscope::Selection font(dc, controlFont(m_window));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     if (m_simpleMode) {

@@ -219,7 +219,7 @@ void TabControl::paint(HDC dc)
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     RECT panel{client.left, rowHeight() - 1, client.right, client.bottom};
     DrawEdge(dc, &panel, EDGE_RAISED, BF_RECT);
-    SelectInScope font(dc, controlFont(m_window));
+    gdiscope::Selection font(dc, controlFont(m_window));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     for (int i = 0; i < count(); ++i) {

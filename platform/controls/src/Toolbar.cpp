@@ -720,7 +720,7 @@ void Toolbar::paint(HDC dc)
 {
     const RECT client = clientRect(m_window);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    SelectInScope font(dc, controlFont(m_window));
+    gdiscope::Selection font(dc, controlFont(m_window));
     SetBkMode(dc, TRANSPARENT);
     for (int i = 0; i < count(); ++i)
         if (!(m_buttons[static_cast<size_t>(i)].fsState & TBSTATE_HIDDEN))

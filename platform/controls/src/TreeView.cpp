@@ -445,7 +445,7 @@ void TreeView::paint(HDC dc)
 {
     const RECT client = clientRect(m_window);
     FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-    SelectInScope font(dc, controlFont(m_window));
+    gdiscope::Selection font(dc, controlFont(m_window));
     SetBkMode(dc, TRANSPARENT);
     const auto shown = visibleItems();
     const bool buttons = hasStyle(m_window, TVS_HASBUTTONS);

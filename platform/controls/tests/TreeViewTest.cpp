@@ -28,10 +28,10 @@ protected:
         };
         root = add(TVI_ROOT, "/", 1);
     }
-    HTREEITEM add(HTREEITEM parent, const char* text, LPARAM data)
+    HTREEITEM add(HTREEITEM under, const char* text, LPARAM data)
     {
         TVINSERTSTRUCTA insert;
-        insert.hParent = parent;
+        insert.hParent = under;
         insert.hInsertAfter = TVI_LAST;
         insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
         insert.item.pszText = const_cast<char*>(text);

@@ -168,11 +168,11 @@ FrameLayout frameLayout(const Window& window, int width, int height)
             // Minimise and maximise sit to the left of close, both or neither.
             if (!(window.exStyle & WS_EX_TOOLWINDOW) && (window.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))
                 && !(window.style & WS_CHILD)) {
-                const int width = f.closeButton.right - f.closeButton.left;
+                const int buttonWidth = f.closeButton.right - f.closeButton.left;
                 f.maxButton = f.closeButton;
-                OffsetRect(&f.maxButton, -(width + 2), 0);
+                OffsetRect(&f.maxButton, -(buttonWidth + 2), 0);
                 f.minButton = f.maxButton;
-                OffsetRect(&f.minButton, -width, 0);
+                OffsetRect(&f.minButton, -buttonWidth, 0);
             }
         }
     }

@@ -11,6 +11,8 @@
 #include "records/Settings.h"
 #include "records/XmpClient.h"
 
+#include "ToolkitCalls.h"
+
 #include "xmptoolkit/XmpMetadata.h"
 #include "xmptoolkit/XmpUtility.h"
 
@@ -26,11 +28,12 @@ int64_t unpaddedPacketLength(const std::string& body)
 {
     std::string header;
     std::string trailer;
-    try {
+    const bool wrapped = AskToolkitOr(false, [&] {
         XmpUtility::WrapInXPacket("", true, 0, kPacketNewline, header, trailer, nullptr);
-    } catch (...) {
+        return true;
+    });
+    if (!wrapped)
         return -1;
-    }
     return static_cast<int64_t>(header.size() + kPacketNewline.size() + body.size() + trailer.size());
 }
 
@@ -133,12 +136,9 @@ void JPEGFile::mergeExtension(const std::string& packet)
 {
     std::string guid;
     uint32_t form = 0;
-    try {
-        if (!m_pXmp->get(ExtendedXmp::NoteNamespace, ExtendedXmp::GuidProperty, guid, form))
-            return;
-    } catch (...) {
+    if (!AskToolkitOr(false,
+            [&] { return m_pXmp->get(ExtendedXmp::NoteNamespace, ExtendedXmp::GuidProperty, guid, form); }))
         return;
-    }
     StreamByteSource source(Stream());
     std::vector<ExtendedXmpPart> parts;
     size_t total = 0;
@@ -220,9 +220,10 @@ int JPEGFile::WriteXmpData()
         return HandlerResult::NotSupported;
 
     // The extension is named anew at every save.
-    try {
+    AskToolkitOr(false, [&] {
         xmp->remove(ExtendedXmp::NoteNamespace, ExtendedXmp::GuidProperty);
-    } catch (...) { }
+        return true;
+    });
     std::string packet;
     SerializeToString(*xmp, packet, kCompactForm, 0);
     if (packet.empty())

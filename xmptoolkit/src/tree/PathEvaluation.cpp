@@ -282,10 +282,10 @@ Node* NormTree::walkPath(bool strict, const std::string& path, bool create, bool
                 for (std::string_view later = rest;;) {
                     if (!later.empty() && later.front() == '@')
                         throw xmp_bad_path();
-                    const size_t next = later.find('/');
-                    if (next == std::string_view::npos)
+                    const size_t cut = later.find('/');
+                    if (cut == std::string_view::npos)
                         break;
-                    later.remove_prefix(next + 1);
+                    later.remove_prefix(cut + 1);
                 }
             }
             return nullptr;

@@ -1,10 +1,10 @@
 // Reading metafiles from a stream into the drawing layer's playable metafiles.
 
-#include "../../device/GdiScope.h"
 #include "../CodecIo.h"
 #include "MetafileFormat.h"
 #include "imaging/ByteStream.h"
 #include "imaging/PictureWMF.h"
+#include "platform/gdiscope.h"
 
 #include <cstring>
 #include <new>

@@ -1,7 +1,7 @@
 #include "imaging/PictureWMF.h"
 
-#include "../../device/GdiScope.h"
 #include "imaging/ByteStream.h"
+#include "platform/gdiscope.h"
 
 #include <algorithm>
 #include <cstring>

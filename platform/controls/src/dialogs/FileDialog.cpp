@@ -10,6 +10,7 @@
 #include "platform/commondialogs.h"
 #include "platform/filefacts.h"
 #include "platform/findfile.h"
+#include "platform/pathparts.h"
 #include "platform/shell.h"
 #include "platform/standardcontrols.h"
 #include "platform/userresources.h"
@@ -172,9 +173,9 @@ void accept(HWND dialog)
             fillList(dialog);
             return;
         }
-        const size_t cut = path.find_last_of('/');
-        state.chosenFolder = cut == 0 ? "/" : path.substr(0, cut);
-        names[0] = path.substr(cut + 1);
+        const platform::PathParts parts = platform::SplitPath(path);
+        state.chosenFolder = parts.folder;
+        names[0] = parts.name;
     } else if (!(flags & OFN_ALLOWMULTISELECT)) {
         ask(dialog, text + (swedish() ? "\nFilnamnet \xC3\xA4r ogiltigt." : "\nThe file name is not valid."),
             MB_OK | MB_ICONEXCLAMATION, IDOK);
@@ -358,10 +359,10 @@ std::string startFolder(const OPENFILENAMEA& request, std::string& initialName)
         const std::string path = absolute(current, given);
         if (isFolder(path))
             return path;
-        const size_t cut = path.find_last_of('/');
-        const std::string folder = cut == 0 ? "/" : path.substr(0, cut);
+        const platform::PathParts parts = platform::SplitPath(path);
+        const std::string folder(parts.folder);
         if (given.find_first_of("/\\") != std::string::npos && isFolder(folder)) {
-            initialName = path.substr(cut + 1);
+            initialName = parts.name;
             return folder;
         }
         initialName = given;

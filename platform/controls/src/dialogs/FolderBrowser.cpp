@@ -14,6 +14,7 @@
 #include "platform/commondialogs.h"
 #include "platform/filefacts.h"
 #include "platform/folderitempaths.h"
+#include "platform/pathparts.h"
 #include "platform/standardcontrols.h"
 #include "platform/userresources.h"
 
@@ -271,9 +272,9 @@ LRESULT folderListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == WM_KEYDOWN && wParam == VK_BACK) {
         // Backspace goes up one folder.
-        const size_t cut = browser.chosen.find_last_of('/');
-        if (cut != std::string::npos && browser.chosen != "/")
-            chooseAndAnnounce(dialog, cut == 0 ? "/" : browser.chosen.substr(0, cut));
+        const std::string folder(platform::SplitPath(browser.chosen).folder);
+        if (!folder.empty() && browser.chosen != "/")
+            chooseAndAnnounce(dialog, folder);
         return 0;
     }
     return CallWindowProcA(browser.listProc, list, message, wParam, lParam);
@@ -388,8 +389,8 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info)
     if (result != IDOK || browser.chosen.empty())
         return nullptr;
     if (info->pszDisplayName) {
-        const size_t cut = browser.chosen.find_last_of('/');
-        const std::string name = browser.chosen == "/" ? "/" : browser.chosen.substr(cut + 1);
+        const std::string name
+            = browser.chosen == "/" ? "/" : std::string(platform::SplitPath(browser.chosen).name);
         std::strncpy(info->pszDisplayName, name.c_str(), MAX_PATH - 1);
         info->pszDisplayName[MAX_PATH - 1] = '\0';
     }

@@ -3,6 +3,7 @@
 #include "FolderTree.h"
 
 #include "platform/casefold.h"
+#include "platform/pathparts.h"
 #include "platform/portalchooser.h"
 
 #include <vector>
@@ -58,9 +59,9 @@ std::string typedFolderPath(std::string text, const std::string& current, const 
 std::optional<FolderCompletion> completeFolderName(
     const std::string& text, const std::string& current, const std::string& home)
 {
-    const size_t cut = text.find_last_of('/');
-    const std::string head = cut == std::string::npos ? "" : text.substr(0, cut + 1);
-    const std::string typed = cut == std::string::npos ? text : text.substr(cut + 1);
+    // The head keeps its closing "/".
+    const std::string typed(platform::SplitPath(text).name);
+    const std::string head = text.substr(0, text.size() - typed.size());
     if (typed.empty() || typed == "~")
         return std::nullopt;
     const std::string folder = typedFolderPath(head.empty() ? "." : head, current, home);

@@ -1,13 +1,12 @@
 #pragma once
 
-// Record texts at the edge of the Bio page's controls and dialogs. Records hold UTF-8 and so
-// do the controls here; a text that is not valid UTF-8 converts to nothing, in both
-// directions. Records break lines with "\n", multi-line edit boxes with "\r\n".
+// Record texts at the edge of the controls that show and take them. Records hold UTF-8 and so
+// do the controls; a text that is not valid UTF-8 converts to nothing, in both directions.
+// Records break lines with "\n", multi-line edit boxes with "\r\n".
 
 #include "platform/afx/CString.h"
 #include "platform/codepage.h"
 
-#include <cstdint>
 #include <string>
 
 namespace control_text {
@@ -39,14 +38,6 @@ inline CString ToEditLines(const std::string& text)
 inline std::string FromEditLines(const CString& text)
 {
     return ReplaceAll(FromControl(text), "\r\n", "\n");
-}
-
-// Orders changes of one field made on two pages (the object information, on the Basic and
-// the Bio page): a later change has a greater stamp. User-interface thread only.
-inline uint64_t NextChangeStamp()
-{
-    static uint64_t stamp = 0;
-    return ++stamp;
 }
 
 } // namespace control_text
