@@ -10,8 +10,8 @@
 #include "records/LinkPaths.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
-#include "shell/LinkMessages.h"
 #include "shell/MainFrame.h"
+#include "shell/MainFrameLinks.h"
 #include "shell/StringResources.h"
 
 #include "platform/codepage.h"

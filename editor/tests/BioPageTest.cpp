@@ -5,7 +5,7 @@
 #include "records/BioData.h"
 #include "records/EventData.h"
 #include "records/RelationData.h"
-#include "shell/LinkMessages.h"
+#include "shell/MainFrameLinks.h"
 #include "shell/SplashWnd.h"
 
 namespace {

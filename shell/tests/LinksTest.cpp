@@ -5,7 +5,7 @@
 #include "records/FileTypes.h"
 #include "records/LinkData.h"
 #include "records/RelationData.h"
-#include "shell/LinkMessages.h"
+#include "shell/MainFrameLinks.h"
 #include "testsupport/Files.h"
 
 #include "platform/codepage.h"

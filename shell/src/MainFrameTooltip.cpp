@@ -1,4 +1,4 @@
-#include "shell/ItemTooltip.h"
+#include "shell/MainFrameTooltip.h"
 
 #include "records/FieldCodes.h"
 #include "records/ImageData.h"
