@@ -1,5 +1,6 @@
 #include "editor/ImagePropPage1.h"
 
+#include "controls/SplashWnd.h"
 #include "editor/ControlText.h"
 #include "editor/EditorMessages.h"
 #include "editor/ImageProp.h"
@@ -12,8 +13,7 @@
 #include "records/ImageData.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
-#include "shell/SplashWnd.h"
-#include "shell/StringResources.h"
+#include "resources/StringResources.h"
 
 #include "platform/codepage.h"
 

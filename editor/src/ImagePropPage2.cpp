@@ -1,5 +1,6 @@
 #include "editor/ImagePropPage2.h"
 
+#include "controls/SplashWnd.h"
 #include "editor/ControlText.h"
 #include "editor/EditorMessages.h"
 #include "editor/ImageProp.h"
@@ -16,8 +17,7 @@
 #include "records/ImageData.h"
 #include "records/RelationData.h"
 #include "resources/ResourceIds.h"
-#include "shell/SplashWnd.h"
-#include "shell/StringResources.h"
+#include "resources/StringResources.h"
 
 #include <algorithm>
 #include <array>

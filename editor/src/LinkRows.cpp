@@ -10,9 +10,9 @@
 #include "records/LinkPaths.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
+#include "resources/StringResources.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameLinks.h"
-#include "shell/StringResources.h"
 
 #include "platform/codepage.h"
 #include "platform/portalchooser.h"

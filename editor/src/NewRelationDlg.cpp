@@ -5,7 +5,7 @@
 #include "records/BioCodes.h"
 #include "records/RelationData.h"
 #include "resources/ResourceIds.h"
-#include "shell/StringResources.h"
+#include "resources/StringResources.h"
 
 using control_text::ToControl;
 

@@ -6,7 +6,7 @@
 #include "records/ImageData.h"
 #include "records/RegionItems.h"
 #include "resources/ResourceIds.h"
-#include "shell/StringResources.h"
+#include "resources/StringResources.h"
 
 #include "platform/codepage.h"
 

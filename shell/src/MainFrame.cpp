@@ -7,6 +7,7 @@
 #include "records/ImageData.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
+#include "resources/StringResources.h"
 #include "shell/BrowseForFolder.h"
 #include "shell/DirectoryWalker.h"
 #include "shell/KavelApp.h"
@@ -16,7 +17,6 @@
 #include "shell/SettingsDlg.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellIds.h"
-#include "shell/StringResources.h"
 #include "xmptoolkit/XmpToolkit.h"
 
 #include "platform/codepage.h"

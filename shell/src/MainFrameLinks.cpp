@@ -6,12 +6,12 @@
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "records/LinkPaths.h"
+#include "records/PathExists.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
+#include "resources/StringResources.h"
 #include "shell/KavelApp.h"
 #include "shell/MainFrame.h"
-#include "shell/PathExists.h"
-#include "shell/StringResources.h"
 
 #include "platform/codepage.h"
 

@@ -3,8 +3,8 @@
 #include "records/FieldCodes.h"
 #include "records/ImageData.h"
 #include "resources/ResourceIds.h"
+#include "resources/StringResources.h"
 #include "shell/MainFrame.h"
-#include "shell/StringResources.h"
 
 #include "platform/codepage.h"
 #include "platform/commoncontrols.h"

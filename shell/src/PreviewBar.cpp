@@ -1,5 +1,7 @@
 #include "shell/PreviewBar.h"
 
+#include "controls/SplashWnd.h"
+#include "imaging/PictureLoading.h"
 #include "records/DisplayName.h"
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
@@ -7,8 +9,6 @@
 #include "resources/ResourceIds.h"
 #include "shell/MainFrame.h"
 #include "shell/MetadataWorker.h"
-#include "shell/PictureLoading.h"
-#include "shell/SplashWnd.h"
 #include "shell/ThumbnailMaking.h"
 
 #include "platform/codepage.h"

@@ -3,8 +3,8 @@
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
 #include "resources/ResourceIds.h"
+#include "resources/StringResources.h"
 #include "shell/SearchDlg.h"
-#include "shell/StringResources.h"
 
 #include "platform/standardcontrols.h"
 
