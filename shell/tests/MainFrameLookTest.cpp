@@ -1,4 +1,4 @@
-#include "ShellTestSupport.h"
+#include "shelltest/ShellTestSupport.h"
 
 #include "controls/MenuLook.h"
 #include "controls/SizingBarDockFrame.h"

@@ -1,4 +1,4 @@
-#include "ShellTestSupport.h"
+#include "shelltest/ShellTestSupport.h"
 
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
