@@ -18,10 +18,11 @@
 // and 256 beside vipsthumbnail on the same files (ScanThumbnails; counters as above).
 // WorkerOnCores: the browser's thumbnail worker over the photos at 128 on 1 and 4 cores (the
 // process narrowed to them, so the worker runs one thread a core); speedup_to_one_core.
-// StopDuringDecode: a worker asked to stop 150 ms into the thumbnail of a 75-megapixel picture
+// StopDuringDecode: a worker asked to stop halfway into the thumbnail of a 75-megapixel picture
 // (TIFF uncompressed and LZW, JPEG): stop_ms is the longest wait for Stop() over the rounds.
 // PictureBufferFirstTouch: a 105 MB picture block allocated and touched page by page, with and
-// without the huge-page advice.
+// without the huge-page advice. FullDecodeOfAScan: the whole decode of a 75-megapixel TIFF and
+// JPEG with the advice taken and with transparent huge pages turned off for the process.
 // ListOfTenThousand: the browser list of a 1280 x 1024 window at 256 pixels over 10,000 files (ten
 // hard links to each photo, so that each has a path and a thumbnail of its own), its store in
 // store/ beside this program: scrolled page by page from the first row to the last while the
@@ -60,6 +61,7 @@
 #include <sched.h>
 #include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -591,18 +593,27 @@ void WorkerOnCores(benchmark::State& state)
 }
 BENCHMARK(WorkerOnCores)->Arg(1)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Arguments: 0 the uncompressed TIFF, 1 the LZW one, 2 the JPEG; all 10000 x 7500.
+// Arguments: 0 the uncompressed TIFF, 1 the LZW one, 2 the JPEG; all 10000 x 7500. The stop
+// comes halfway through the thumbnail's whole time (measured first, unstopped), so that it
+// finds the decode under way however fast the decoder is.
 void StopDuringDecode(benchmark::State& state)
 {
     const Scans& set = scans();
     const std::string& file = state.range(0) == 0 ? set.hugeTiff
         : state.range(0) == 1                     ? set.hugeLzw
                                                   : set.hugeJpeg;
+    const auto whole = [&file] {
+        const auto start = std::chrono::steady_clock::now();
+        CPicture thumbnail;
+        MakeThumbnail(thumbnail, file.c_str(), 256, 256);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    }();
+    const auto halfway = std::chrono::duration_cast<std::chrono::microseconds>(whole / 2);
     double longest = 0;
     for (auto _ : state) {
         CThumbnailWorker worker;
         worker.Start({{nullptr, file}}, 256, 256, 1, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(halfway);
         const auto start = std::chrono::steady_clock::now();
         worker.Stop();
         const double seconds
@@ -611,12 +622,7 @@ void StopDuringDecode(benchmark::State& state)
         state.SetIterationTime(seconds);
     }
     state.counters["stop_ms"] = longest * 1000;
-    // For comparison: the whole thumbnail of the file, unstopped.
-    const auto start = std::chrono::steady_clock::now();
-    CPicture thumbnail;
-    MakeThumbnail(thumbnail, file.c_str(), 256, 256);
-    state.counters["whole_ms"]
-        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1000;
+    state.counters["whole_ms"] = whole.count() * 1000;
 }
 BENCHMARK(StopDuringDecode)
     ->Arg(0)
@@ -643,6 +649,48 @@ BENCHMARK(PictureBufferFirstTouch)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The kernel's count of huge pages given to page faults so far, machine-wide.
+double hugePageFaults()
+{
+    std::ifstream vmstat("/proc/vmstat");
+    std::string name;
+    double value = 0;
+    while (vmstat >> name >> value)
+        if (name == "thp_fault_alloc")
+            return value;
+    return 0;
+}
+
+// Arguments: 0 the uncompressed TIFF, 1 the JPEG (both 10000 x 7500, 225 MB of pixels), decoded
+// whole; then 1 as the program runs, with the huge-page advice on its large blocks, or 0 with
+// transparent huge pages turned off for the process, so that the same advice is not taken.
+// huge_page_faults: huge pages the kernel gave per decode (machine-wide, so about ours).
+void FullDecodeOfAScan(benchmark::State& state)
+{
+    const Scans& set = scans();
+    const std::string& file = state.range(0) == 0 ? set.hugeTiff : set.hugeJpeg;
+    const bool hugePages = state.range(1) != 0;
+    ::prctl(PR_SET_THP_DISABLE, hugePages ? 0 : 1, 0, 0, 0);
+    const double faultsBefore = hugePageFaults();
+    for (auto _ : state) {
+        CPicture picture;
+        if (!picture.Load(file.c_str(), 0))
+            state.SkipWithError("the scan did not decode");
+        benchmark::DoNotOptimize(picture.GetBits());
+    }
+    state.counters["huge_page_faults"]
+        = (hugePageFaults() - faultsBefore) / static_cast<double>(state.iterations());
+    ::prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
+}
+BENCHMARK(FullDecodeOfAScan)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -206,6 +206,80 @@ TEST_F(JpegFiles, ALargeFileDecodesAcrossBufferRefills)
     EXPECT_EQ(truncated.picture->GetWidth(), 640u);
 }
 
+namespace {
+
+// libjpeg's own decode at an eighth of the size, rows top first in red, green, blue (or grey).
+Raster libjpegEighth(const std::vector<uint8_t>& bytes)
+{
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr error{};
+    cinfo.err = jpeg_std_error(&error);
+    error.emit_message = [](j_common_ptr, int) {};
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 8;
+    jpeg_start_decompress(&cinfo);
+    Raster raster{
+        cinfo.output_width, cinfo.output_height, static_cast<uint32_t>(cinfo.output_components), {}};
+    raster.pixels.resize(size_t(raster.width) * raster.height * raster.channels);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = raster.pixels.data() + size_t(cinfo.output_scanline) * raster.width * raster.channels;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return raster;
+}
+
+} // namespace
+
+// A thumbnail's decode: at an eighth, every layout gives libjpeg's pixels, those the codec's own
+// entropy decoder takes (baseline grey, 4:4:4 and 4:2:0, with or without restart markers) and
+// those left to libjpeg alike; so does damaged data, which the fast decoder hands back.
+TEST_F(JpegFiles, AnEighthIsLibjpegsEighthForEveryLayoutAndDamage)
+{
+    writePnm(dir / "odd.ppm", makeTestRaster(203, 117));
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"4:2:0", {"-sample", "2x2"}},
+        {"4:4:4", {"-sample", "1x1"}},
+        {"4:2:2", {"-sample", "2x1"}},
+        {"greyscale", {"-grayscale"}},
+        {"restart every MCU", {"-restart", "1B"}},
+        {"restart every row", {"-restart", "1"}},
+        {"optimized tables, low quality", {"-optimize", "-quality", "20"}},
+        {"full quality", {"-quality", "100"}},
+        {"progressive", {"-progressive"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = testsupport::readBytes(cjpeg("case.jpg", c.options, "odd.ppm"));
+        const Raster reference = libjpegEighth(bytes);
+        const DecodeResult decoded = decodeBytes(bytes, [](CPictureJPG& p) { p.SetJpegScale(8); });
+        ASSERT_TRUE(decoded.ok) << decoded.picture->GetLastError();
+        EXPECT_EQ(differingBytes(rasterOf(*decoded.picture, reference.channels), reference), 0u);
+
+        // Damage: the data cut short, a run of bytes overwritten (bad codes, lost restart
+        // markers), a stray marker in the data.
+        std::vector<std::vector<uint8_t>> damaged(3, bytes);
+        damaged[0].resize(bytes.size() * 2 / 3);
+        std::fill_n(damaged[1].begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2), 40, uint8_t{0x5A});
+        damaged[2][bytes.size() * 3 / 4] = 0xFF;
+        damaged[2][bytes.size() * 3 / 4 + 1] = 0xD3;
+        for (const std::vector<uint8_t>& broken : damaged) {
+            const DecodeResult shown = decodeBytes(broken, [](CPictureJPG& p) { p.SetJpegScale(8); });
+            ASSERT_TRUE(shown.ok) << shown.picture->GetLastError();
+            const Raster expected = libjpegEighth(broken);
+            EXPECT_EQ(differingBytes(rasterOf(*shown.picture, expected.channels), expected), 0u);
+        }
+    }
+}
+
 TEST_F(JpegFiles, TruncatedStreamStillDecodes)
 {
     std::vector<uint8_t> bytes = testsupport::readBytes(cjpeg("cut.jpg", {}));

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -289,6 +290,73 @@ void CKavelListCtrl::SortRecords(int column, bool ascending)
         std::stable_sort(m_pRecords->begin(), m_pRecords->end(), CListSortCompare(column, ascending));
 }
 
+void CKavelListCtrl::SortAsBefore()
+{
+    if (m_bSorted)
+        SortRecords(m_nSortColumn, m_bAscending);
+}
+
+void CKavelListCtrl::ForgetSort()
+{
+    m_bSorted = false;
+    if (m_hWnd)
+        markSortedColumn();
+}
+
+CKavelListCtrl::RowMarks CKavelListCtrl::GetRowMarks() const
+{
+    RowMarks marks;
+    if (!m_hWnd)
+        return marks;
+    for (int row = GetNextItem(-1, LVNI_SELECTED); row >= 0; row = GetNextItem(row, LVNI_SELECTED))
+        if (const CImageData* record = GetRecordAt(row))
+            marks.selected.push_back(record);
+    marks.focused = GetRecordAt(GetFocusedItem());
+    return marks;
+}
+
+void CKavelListCtrl::SetRowMarks(const RowMarks& marks)
+{
+    if (!m_hWnd)
+        return;
+    SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (!m_pRecords || (marks.selected.empty() && !marks.focused))
+        return;
+    // One pass over the rows, however many there are.
+    std::unordered_map<const CImageData*, int> rowOf;
+    rowOf.reserve(m_pRecords->size());
+    for (size_t row = 0; row < m_pRecords->size(); ++row)
+        rowOf.emplace((*m_pRecords)[row], static_cast<int>(row));
+    for (const CImageData* record : marks.selected)
+        if (auto found = rowOf.find(record); found != rowOf.end())
+            SetItemState(found->second, LVIS_SELECTED, LVIS_SELECTED);
+    if (auto found = rowOf.find(marks.focused); marks.focused && found != rowOf.end()) {
+        SetItemState(found->second, LVIS_FOCUSED, LVIS_FOCUSED);
+        SendMessage(LVM_SETSELECTIONMARK, 0, found->second);
+        EnsureVisible(found->second, FALSE);
+    }
+}
+
+void CKavelListCtrl::markSortedColumn()
+{
+    CHeaderCtrl* header = GetHeaderCtrl();
+    if (!header)
+        return;
+    for (int column = 0; column < header->GetItemCount(); ++column) {
+        HDITEMA item;
+        item.mask = HDI_FORMAT;
+        if (!header->GetItem(column, &item))
+            continue;
+        int format = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (m_bSorted && column == m_nSortColumn)
+            format |= m_bAscending ? HDF_SORTUP : HDF_SORTDOWN;
+        if (format != item.fmt) {
+            item.fmt = format;
+            header->SetItem(column, &item);
+        }
+    }
+}
+
 void CKavelListCtrl::OnColumnClick(NMHDR* header, LRESULT* result)
 {
     if (!m_pRecords)
@@ -296,8 +364,12 @@ void CKavelListCtrl::OnColumnClick(NMHDR* header, LRESULT* result)
     const int column = reinterpret_cast<NMHEADERA*>(header)->iItem;
     if (column == m_nSortColumn)
         m_bAscending = !m_bAscending;
+    const RowMarks marks = GetRowMarks();
     SortRecords(column, m_bAscending);
     m_nSortColumn = column;
+    m_bSorted = true;
+    SetRowMarks(marks);
+    markSortedColumn();
     *result = 0;
     Invalidate(FALSE);
     UpdateWindow();

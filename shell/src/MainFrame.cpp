@@ -57,6 +57,25 @@ constexpr std::array<ColumnSpec, kListColumnCount> kColumns = {{
 
 constexpr int kViewModeCount = 8;
 
+// The widest count a type box makes room for: seven digits.
+constexpr const char* kWidestCount = " 8888888";
+
+// A type box's width: its check box, the gap after it, its label with the widest count at the
+// font the box gets (the bar's, else the controls' default), and room for the focus frame.
+int typeBoxWidth(CWnd& bar, UINT label)
+{
+    auto font = reinterpret_cast<HFONT>(bar.SendMessage(WM_GETFONT));
+    if (!font)
+        font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    CClientDC dc(&bar);
+    HGDIOBJ old = ::SelectObject(dc.m_hDC, font);
+    const std::string text = LoadStringResourceStd(label) + kWidestCount;
+    SIZE size{};
+    ::GetTextExtentPoint32A(dc.m_hDC, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc.m_hDC, old);
+    return ::GetSystemMetrics(SM_CXMENUCHECK) + 4 + size.cx + 4;
+}
+
 // The text after the last separator of a path; "" when the path ends with one.
 std::string lastComponent(const std::string& path)
 {
@@ -208,16 +227,15 @@ bool CMainFrame::SetupToolbarControls()
         CButton** member;
         UINT id;
         UINT label;
-        int width;
     };
     const Box boxes[] = {
-        {&m_pTiffButton, ShellId::TiffBox, IDS_FILTER_TIFF, 80},
-        {&m_pJpegButton, ShellId::JpegBox, IDS_FILTER_JPEG, 80},
-        {&m_pPdfButton, ShellId::PdfBox, IDS_FILTER_PDF, 80},
-        {&m_pFoldersButton, ShellId::FoldersBox, IDS_FILTER_FOLDERS, 100},
+        {&m_pTiffButton, ShellId::TiffBox, IDS_FILTER_TIFF},
+        {&m_pJpegButton, ShellId::JpegBox, IDS_FILTER_JPEG},
+        {&m_pPdfButton, ShellId::PdfBox, IDS_FILTER_PDF},
+        {&m_pFoldersButton, ShellId::FoldersBox, IDS_FILTER_FOLDERS},
     };
     for (const Box& box : boxes) {
-        CRect rect(0, 0, box.width, 16);
+        CRect rect(0, 0, typeBoxWidth(m_wndToolBar, box.label), 16);
         *box.member = static_cast<CButton*>(m_wndToolBar.InsertControl(
             RUNTIME_CLASS(CButton), LoadStringResource(box.label), rect, box.id, BS_CHECKBOX, TRUE));
     }
@@ -372,6 +390,7 @@ void CMainFrame::ClearRecords()
     m_shownRecords.clear();
     if (m_wndList.m_hWnd)
         m_wndList.SetItemCount(0);
+    m_wndList.ForgetSort();
     m_wndList.ClearThumbnailCache();
     m_allRecords.clear();
     m_extraRecords.clear();
@@ -527,6 +546,8 @@ void CMainFrame::OnTypeFilter()
             return false;
         }
     };
+    // The marked rows keep their records, and the rows the sort of the last header click.
+    const CKavelListCtrl::RowMarks marks = m_wndList.GetRowMarks();
     m_shownRecords.clear();
     if (m_wndList.GetViewMode() == static_cast<int>(ViewMode::SearchResults)) {
         for (CImageData* record : m_searchResults)
@@ -540,6 +561,8 @@ void CMainFrame::OnTypeFilter()
     if (m_wndList.m_hWnd)
         m_wndList.SetItemCount(static_cast<int>(m_shownRecords.size()));
     m_wndList.SetRecords(&m_shownRecords);
+    m_wndList.SortAsBefore();
+    m_wndList.SetRowMarks(marks);
 }
 
 void CMainFrame::UpdateCountLabels()

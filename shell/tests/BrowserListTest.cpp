@@ -156,6 +156,67 @@ TEST_F(BrowserListTest, HeaderClicksSortStablyAndTheSameColumnTurnsTheOrder)
     EXPECT_EQ(rowNames(frame), (Names{"b", "c", "a", "B"})) << "5 GiB sorts after 4 GiB";
 }
 
+TEST_F(BrowserListTest, SelectionAndFocusFollowTheirRecordThroughSortsAndTypeBoxesKeepTheSort)
+{
+    std::vector<std::unique_ptr<CImageData>> records;
+    for (auto [name, type] : {std::pair{"b.jpg", FileType::Jpeg}, std::pair{"c.tif", FileType::Tiff},
+             std::pair{"a.jpg", FileType::Jpeg}, std::pair{"d.pdf", FileType::Pdf}})
+        records.push_back(makeRecord(name, type));
+    CMainFrame& frame = startWith(std::move(records));
+    CKavelListCtrl& list = frame.m_wndList;
+    using Names = std::vector<std::string>;
+    auto nameAt
+        = [&](int row) { return row < 0 ? std::string("none") : cellText(frame, row, 0).value_or("?"); };
+    auto selected = [&] { return nameAt(list.GetNextItem(-1, LVNI_SELECTED)); };
+    auto focused = [&] { return nameAt(list.GetFocusedItem()); };
+    // The header's sort marks, one letter a column: '^' up, 'v' down, '.' none.
+    auto marks = [&] {
+        std::string shown;
+        CHeaderCtrl* header = list.GetHeaderCtrl();
+        for (int column = 0; column < header->GetItemCount(); ++column) {
+            HDITEMA item;
+            item.mask = HDI_FORMAT;
+            header->GetItem(column, &item);
+            shown += (item.fmt & HDF_SORTUP) ? '^' : (item.fmt & HDF_SORTDOWN) ? 'v' : '.';
+        }
+        return shown;
+    };
+    auto toggle = [&](CButton* box) {
+        CRect client;
+        box->GetClientRect(&client);
+        driver.click(*box, client.CenterPoint());
+    };
+    EXPECT_EQ(marks(), "........") << "the folder's order is no sort";
+    list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ASSERT_EQ(selected(), "c.tif");
+
+    clickHeader(frame, 0);
+    EXPECT_EQ(rowNames(frame), (Names{"d.pdf", "c.tif", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(marks(), "v.......");
+    driver.wait(2000);
+    clickHeader(frame, 0);
+    EXPECT_EQ(rowNames(frame), (Names{"a.jpg", "b.jpg", "c.tif", "d.pdf"}));
+    EXPECT_EQ(selected(), "c.tif");
+    EXPECT_EQ(focused(), "c.tif");
+    EXPECT_EQ(marks(), "^.......");
+    clickHeader(frame, 4);
+    EXPECT_EQ(marks(), "....^...");
+    clickHeader(frame, 0);
+    ASSERT_EQ(marks(), "^.......");
+
+    toggle(frame.m_pJpegButton);
+    EXPECT_EQ(rowNames(frame), (Names{"c.tif", "d.pdf"}));
+    EXPECT_EQ(selected(), "c.tif");
+    toggle(frame.m_pJpegButton);
+    EXPECT_EQ(rowNames(frame), (Names{"a.jpg", "b.jpg", "c.tif", "d.pdf"})) << "the sort stays";
+    EXPECT_EQ(selected(), "c.tif");
+    EXPECT_EQ(focused(), "c.tif");
+    EXPECT_EQ(marks(), "^.......");
+    toggle(frame.m_pTiffButton);
+    EXPECT_EQ(rowNames(frame), (Names{"a.jpg", "b.jpg", "d.pdf"}));
+    EXPECT_EQ(selected(), "none") << "a record no longer shown leaves no row selected";
+}
+
 TEST_F(BrowserListTest, RecordNavigationAnswersPositionsFromOne)
 {
     std::vector<std::unique_ptr<CImageData>> records;
@@ -260,6 +321,30 @@ TEST_F(BrowserListTest, TheViewComboSwitchesTheListAndItsCounts)
     EXPECT_EQ(frame.m_pViewCombo->GetCurSel(), 7);
     EXPECT_EQ(selectionChanges, 0);
     EXPECT_EQ(frame.m_wndList.GetViewMode(), 1);
+}
+
+TEST_F(BrowserListTest, EachTypeBoxShowsItsLabelWithASevenDigitCountWhole)
+{
+    CMainFrame& frame = start();
+    int previousRight = 0;
+    for (CButton* box :
+        {frame.m_pTiffButton, frame.m_pJpegButton, frame.m_pPdfButton, frame.m_pFoldersButton}) {
+        const std::string shown = windowText(*box);
+        const std::string text = shown.substr(0, shown.find(' ')) + " 1234567";
+        auto font = reinterpret_cast<HFONT>(box->SendMessage(WM_GETFONT));
+        HDC dc = ::GetDC(box->m_hWnd);
+        HGDIOBJ old = ::SelectObject(dc, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+        SIZE extent{};
+        ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(box->m_hWnd, dc);
+        CRect client, window;
+        box->GetClientRect(&client);
+        box->GetWindowRect(&window);
+        EXPECT_GE(client.Width(), ::GetSystemMetrics(SM_CXMENUCHECK) + 4 + extent.cx) << text;
+        EXPECT_GE(window.left, previousRight) << text << " overlaps the box before it";
+        previousRight = window.right;
+    }
 }
 
 TEST_F(BrowserListTest, ADoubleClickOpensTheRecordOfTheRowShownInFilteredSearchResults)

@@ -6,6 +6,7 @@
 #include "shell/ShellIds.h"
 #include "shell/ThumbnailMaking.h"
 #include "shell/ThumbnailStore.h"
+#include "shell/ThumbnailWorker.h"
 #include "testsupport/Files.h"
 
 #include <algorithm>
@@ -262,6 +263,61 @@ TEST_F(ThumbnailRunThreadTest, SeveralMakersThroughSortFilterCloseAndReopen)
     EXPECT_GT(pictures, 0u);
     EXPECT_EQ(first.m_wndList.m_thumbnailCache.size(), pictures);
     EXPECT_EQ(imageCount(first.m_wndList), static_cast<int>(2 + pictures));
+}
+
+// As above, with several makers held inside their pictures at each step: the window sorts,
+// filters and opens its folder again, and another window closes, while its makers are mid-
+// picture; the held ones end through the stop flag the decoders watch. At the end the list
+// holds each of its pictures once.
+TEST_F(ThumbnailRunThreadTest, MakersHeldMidPictureThroughSortFilterCloseAndReopen)
+{
+    testsupport::TempDir a;
+    testsupport::TempDir b;
+    makeFolder(a.path(), 40);
+    makeFolder(b.path(), 16);
+    const size_t several = std::min<size_t>(4, CThumbnailWorker::ThreadCount());
+    gate.shut();
+    GetShellHooks().makeThumbnail = [this](CPicture& thumbnail, const char* path, int width, int height,
+                                        const std::atomic<bool>& stopping) {
+        gate.pass(&stopping);
+        MakeThumbnail(thumbnail, path, width, height, &stopping);
+    };
+    // A size the store does not keep, so that every row is made.
+    CMainFrame& first = start();
+    CKavelListCtrl& list = first.m_wndList;
+    list.SetViewMode(static_cast<int>(ViewMode::Thumbnails96));
+    first.OpenFolder(a.path().c_str());
+    ASSERT_TRUE(gate.waitUntilHeld(several));
+
+    list.SortRecords(0, false);
+    gate.allow(3);
+    first.SendMessage(WM_COMMAND, ShellId::FoldersBox);
+    driver.pump();
+    ASSERT_TRUE(gate.waitUntilHeld(several));
+    list.SortRecords(0, true);
+    first.SendMessage(WM_COMMAND, ShellId::FoldersBox);
+    driver.pump();
+
+    first.SendMessage(WM_COMMAND, ID_FILE_NEW_FRAME);
+    driver.pump();
+    auto* second = static_cast<CMainFrame*>(CWnd::FromHandlePermanent(app->m_frameWindows[0]));
+    ASSERT_NE(second, nullptr);
+    second->m_wndList.SetViewMode(static_cast<int>(ViewMode::Thumbnails96));
+    second->OpenFolder(b.path().c_str());
+    first.OpenFolder(a.path().c_str());
+    gate.allow(5);
+    ASSERT_TRUE(gate.waitUntilHeld(several));
+    const HWND window = second->m_hWnd;
+    ::SendMessageA(window, WM_CLOSE, 0, 0);
+    driver.pump();
+    EXPECT_FALSE(::IsWindow(window));
+
+    gate.open();
+    ASSERT_TRUE(waitForThumbnails(list));
+    const size_t pictures = pictureRows(list);
+    EXPECT_GT(pictures, 0u);
+    EXPECT_EQ(list.m_thumbnailCache.size(), pictures);
+    EXPECT_EQ(imageCount(list), static_cast<int>(2 + pictures));
 }
 
 // A folder opened again shows its thumbnails from the store without a decode; a picture changed

@@ -70,11 +70,12 @@ public:
         m_changed.notify_all();
     }
 
-    // Waits until the worker is held at the gate with no step left to let through; false when
-    // that did not come within the patience.
-    bool waitUntilHeld()
+    // Waits until the worker is held at the gate (`steps` of its steps at once, where it runs
+    // several) with no step left to let through; false when that did not come within the
+    // patience.
+    bool waitUntilHeld(size_t steps = 1)
     {
-        return waitUntil([this] { return m_held > 0 && m_allowed == 0; });
+        return waitUntil([this, steps] { return m_held >= steps && m_allowed == 0; });
     }
     // Waits until `steps` steps in all have passed the gate.
     bool waitUntilPassed(size_t steps)

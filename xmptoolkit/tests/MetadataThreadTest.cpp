@@ -1,10 +1,17 @@
+#include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpMetadata.h"
 #include "xmptoolkit/XmpNamespaces.h"
+#include "xmptoolkit/XmpToolkit.h"
 #include "xmptoolkit/XmpUtility.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +113,130 @@ TEST(MetadataThread, DocumentsHandedToAnotherThreadLeaveItsNextParsesIntact)
         EXPECT_EQ(written(again), expected) << round;
     }
     EXPECT_EQ(written(first), expected);
+}
+
+// A clock that, asked for the time inside a toolkit call, waits until the test lets it go.
+class WaitingClock : public ChangeClock {
+public:
+    void now(ChangeTime& time) override
+    {
+        time = ChangeTime{};
+        time.year = 2024;
+        time.month = 5;
+        time.day = 1;
+        std::unique_lock<std::mutex> hold(m_mutex);
+        m_inside = true;
+        m_changed.notify_all();
+        m_changed.wait_for(hold, std::chrono::seconds(20), [this] { return m_released; });
+    }
+    void waitUntilInside()
+    {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        m_changed.wait(hold, [this] { return m_inside; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_inside = false;
+    bool m_released = false;
+};
+
+// Packets on different threads are read at the same time: a parse, with its registration of a
+// new namespace, and a serialisation end while another thread is held up inside a toolkit call.
+TEST(MetadataThread, AParseRunsWhileAnotherThreadIsInsideTheToolkit)
+{
+    WaitingClock clock;
+    std::thread held([&clock] { XmpMetadata stamped(clock); });
+    clock.waitUntilInside();
+
+    auto other = std::async(std::launch::async, [] {
+        const std::string packet = "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                                   "<rdf:Description xmlns:w='urn:test:while-held/' w:Place='Turku'/>"
+                                   "</rdf:RDF>";
+        XmpMetadata metadata;
+        metadata.parse(packet.data(), packet.size(), true);
+        const std::string text = written(metadata);
+        XmpMetadata again;
+        again.parse(text.data(), text.size(), true);
+        std::string place;
+        uint32_t form = 0;
+        again.get("urn:test:while-held/", "Place", place, form);
+        return place;
+    });
+    const bool ended = other.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    clock.release();
+    held.join();
+    ASSERT_TRUE(ended) << "the parse waited for the other thread's call";
+    EXPECT_EQ(other.get(), "Turku");
+}
+
+// Threads read and write packets that declare shared and private namespaces while another
+// thread registers namespaces and aliases and shuts the toolkit down and starts it again. Run
+// under the thread checker (the tsan preset). Every round trip keeps its values, aliases
+// included.
+TEST(MetadataThread, ParsesBesideRegistrationsAndShutDowns)
+{
+    constexpr int readerCount = 4;
+    constexpr int rounds = 60;
+    std::atomic<bool> reading = true;
+    std::vector<int> failures(readerCount, 0);
+    std::vector<std::thread> readers;
+    for (int t = 0; t < readerCount; ++t) {
+        readers.emplace_back([t, &failures] {
+            for (int i = 0; i < rounds; ++i) {
+                const std::string own = "urn:test:reader" + std::to_string(t) + "/" + std::to_string(i) + "/";
+                // Declared by every reader with its own preferred prefix.
+                const std::string shared = "urn:test:shared" + std::to_string(i % 5) + "/";
+                const std::string packet = "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                                           "<rdf:Description xmlns:o='"
+                    + own + "' xmlns:s" + std::to_string(t) + "='" + shared + "' o:Round='"
+                    + std::to_string(i) + "' s" + std::to_string(t) + ":Reader='" + std::to_string(t)
+                    + "' "
+                      "xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:creator><rdf:Seq><rdf:li>Ann</rdf:li>"
+                      "</rdf:Seq></dc:creator></rdf:Description></rdf:RDF>";
+                XmpMetadata first;
+                first.parse(packet.data(), packet.size(), true);
+                const std::string text = written(first);
+                XmpMetadata again;
+                again.parse(text.data(), text.size(), true);
+                std::string round, reader, author;
+                uint32_t form = 0;
+                again.get(own, "Round", round, form);
+                again.get(shared, "Reader", reader, form);
+                again.get(XmpKit::Ns::Xap, "Author", author, form);
+                if (round != std::to_string(i) || reader != std::to_string(t) || author != "Ann")
+                    ++failures[static_cast<size_t>(t)];
+            }
+        });
+    }
+    std::thread registrar([&reading] {
+        for (int i = 0; reading.load(); ++i) {
+            const std::string ns = "urn:test:registered" + std::to_string(i) + "/";
+            XmpMetadata::registerNamespace(ns, "reg");
+            try {
+                XmpMetadata::registerAlias(ns, "Town", XmpKit::Ns::Photoshop, "City", 0);
+            } catch (const xmp_error&) {
+                ADD_FAILURE() << "alias " << i << " refused";
+            }
+            if (i % 7 == 6) {
+                XmpKit::Terminate();
+                XmpKit::Initialize();
+            }
+            std::this_thread::yield();
+        }
+    });
+    for (auto& thread : readers)
+        thread.join();
+    reading = false;
+    registrar.join();
+    EXPECT_EQ(failures, std::vector<int>(readerCount, 0));
 }
 
 } // namespace

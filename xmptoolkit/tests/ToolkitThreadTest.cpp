@@ -13,7 +13,7 @@ using namespace XmpKit;
 
 // Metadata workers and the editor call the toolkit at the same time, and a shut-down may
 // come while they do. Run under the thread checker (the tsan preset) this proves the
-// process-wide lock covers start-up, shut-down, the registry and the text helpers.
+// toolkit's locks cover start-up, shut-down, the registry and the text helpers.
 TEST(ToolkitThread, StartUpRegistrationsAndHelpersFromManyThreads)
 {
     Terminate();

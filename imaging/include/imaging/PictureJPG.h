@@ -57,7 +57,11 @@ protected:
     int32_t m_params[5] = {0, 0, 0, 0, 2};
 
 private:
-    bool RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveExif);
+    // What a decode run came to: the eighth-scale decoder may give up on data it does not
+    // expect, after which the stream is decoded again by libjpeg alone.
+    enum class RunOutcome { Decoded, Failed, DecodeAgain };
+    RunOutcome RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveExif, bool mayDecodeEighth);
+    bool DecodeEighth(JpegDecodeJob& job, CByteStream* stream, bool haveExif);
     bool RunEncode(JpegEncodeJob& job, CByteStream* stream);
     void SetResolutionFromHeader(bool haveExif, int densityUnit, unsigned xDensity, unsigned yDensity);
     bool ReinsertExif(CByteStream* stream, int32_t start);

@@ -68,7 +68,14 @@ private:
     // (one sample of 1, 4 or 8 bits), its samples one byte each.
     using DirectRowVisitor = std::function<void(uint32_t row, const uint8_t* packed, const uint8_t* values)>;
 
+    // Sees each stored row of a page read through libtiff's RGBA reader, top first, as packed
+    // pixels; false stops the read as cancelled.
+    using RgbaRowVisitor = std::function<bool(uint32_t row, const uint32_t* pixels)>;
+
     bool DecodePage(TIFF* tif);
+    // Reads the page a band of strips or tiles at a time, so that no raster of the whole page
+    // is held.
+    bool ReadRgbaRows(TIFF* tif, uint32_t width, uint32_t height, const RgbaRowVisitor& visit);
     bool DirectLayoutOf(TIFF* tif, DirectLayout& layout);
     bool ReadDirectRows(TIFF* tif, uint32_t width, uint32_t height, uint32_t rowsPerStrip,
         const DirectLayout& layout, const DirectRowVisitor& visit);

@@ -13,6 +13,7 @@ namespace platform::controls {
 namespace {
 
 constexpr int kDividerGrip = 4;
+constexpr int kSortMarkWidth = 9;
 
 } // namespace
 
@@ -279,6 +280,13 @@ void Header::paint(HDC dc)
         if (down)
             OffsetRect(&label, 1, 1);
         const Item& item = m_items[static_cast<size_t>(i)];
+        // The sorted column's mark sits at the right end; the label gives way to it.
+        if (item.format & (HDF_SORTUP | HDF_SORTDOWN)) {
+            const RECT mark{label.right - kSortMarkWidth, label.top, label.right, label.bottom};
+            if (mark.left > label.left)
+                drawArrow(dc, mark, (item.format & HDF_SORTDOWN) != 0, GetSysColor(COLOR_BTNTEXT));
+            label.right = mark.left - 2;
+        }
         const UINT align = (item.format & HDF_JUSTIFYMASK) == HDF_RIGHT ? DT_RIGHT
             : (item.format & HDF_JUSTIFYMASK) == HDF_CENTER             ? DT_CENTER
                                                                         : DT_LEFT;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -293,6 +294,45 @@ TEST_F(ListViews, ASelectedFullRowIsHighlightedAcrossEveryColumn)
     EXPECT_EQ(driver.windowPixel(list, 290, row.top + 2), GetSysColor(COLOR_HIGHLIGHT));
     SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&(row = RECT{LVIR_BOUNDS, 0, 0, 0})));
     EXPECT_EQ(driver.windowPixel(list, 290, row.top + 2), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(ListViews, ASortFlagDrawsAnUpOrDownMarkAtTheRightEndOfItsHeaderItem)
+{
+    HWND list = makeList(LVS_REPORT);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    RECT item{};
+    SendMessageA(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    // The widths of the mark's rows, top to bottom, in the text colour at the item's right end
+    // inside its edges.
+    auto markRows = [&] {
+        std::vector<int> rows;
+        for (int y = item.top + 2; y < item.bottom - 2; ++y) {
+            int width = 0;
+            for (int x = item.right - 16; x < item.right - 2; ++x)
+                width += driver.windowPixel(header, x, y) == GetSysColor(COLOR_BTNTEXT) ? 1 : 0;
+            if (width > 0)
+                rows.push_back(width);
+        }
+        return rows;
+    };
+    struct Case {
+        int format;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {HDF_LEFT | HDF_SORTUP, {1, 3, 5, 7}},
+        {HDF_LEFT | HDF_SORTDOWN, {7, 5, 3, 1}},
+        {HDF_LEFT, {}},
+        {HDF_RIGHT | HDF_SORTUP, {1, 3, 5, 7}},
+    };
+    for (const Case& c : cases) {
+        HDITEMA set;
+        set.mask = HDI_FORMAT;
+        set.fmt = c.format;
+        SendMessageA(header, HDM_SETITEMA, 1, reinterpret_cast<LPARAM>(&set));
+        driver.pump();
+        EXPECT_EQ(markRows(), c.rows) << "format " << c.format;
+    }
 }
 
 TEST_F(ListViews, RepaintingTheWholeListLeavesItsHeaderShown)

@@ -76,6 +76,20 @@ public:
     int GetViewMode() const { return m_nViewMode; }
     // Sorts the rows by a column's key, stably.
     void SortRecords(int column, bool ascending);
+    // After the rows were rebuilt: sorts them again as the last header click did, if any.
+    void SortAsBefore();
+    // A new listing keeps the folder's order until the next header click.
+    void ForgetSort();
+
+    // The records of the selected rows and of the focused row, to be found again after the
+    // rows are sorted or rebuilt.
+    struct RowMarks {
+        std::vector<const CImageData*> selected;
+        const CImageData* focused = nullptr;
+    };
+    RowMarks GetRowMarks() const;
+    // Selects and focuses the rows that show those records now; the rest lose their marks.
+    void SetRowMarks(const RowMarks& marks);
 
     // Record navigation for the record window; positions count from 1.
     void GetRecordPosition(const CImageData* record, int& position, int& count) const;
@@ -121,6 +135,8 @@ public:
     size_t m_thumbnailBudget = kThumbnailMemoryBudget;
     bool m_bAscending = true;
     int m_nSortColumn = 0;
+    // Whether a header click sorted the rows; until then they keep the folder's order.
+    bool m_bSorted = false;
     CMainFrame* m_pFrame = nullptr;
     CPreviewBar* m_pPreviewBar = nullptr;
     bool m_bImageListCreated = false;
@@ -156,6 +172,8 @@ private:
     int giveWayForThumbnail(int first, int last);
     // Index of the record in the rows, or -1.
     int indexOf(const CImageData* record) const;
+    // Shows the sort's direction on its column's header and on no other.
+    void markSortedColumn();
     void startPreviewTimer(int row);
 
     // The records read since the rows were last redrawn for them, and the earliest time of the

@@ -5,6 +5,8 @@
 #include "text/PathText.h"
 #include "xmptoolkit/XmpErrors.h"
 
+#include <map>
+
 namespace XmpKit {
 namespace {
 
@@ -12,6 +14,29 @@ struct Resolution {
     TargetList targets;
     uint8_t form = 0;
 };
+
+// What ResolveAliases answered for a path, kept for the next object that has the same path.
+struct ResolutionMemo {
+    bool resolved = false;
+    uint8_t form = 0;
+    TargetList targets;
+};
+
+// Each thread keeps its own memo, of one state of the alias tables: threads share nothing
+// that resolving writes.
+struct ResolutionMemos {
+    uint64_t generation = 0;
+    std::map<std::string, std::map<std::string, ResolutionMemo, std::less<>>, std::less<>> byNamespace;
+    size_t count = 0;
+
+    void clear()
+    {
+        byNamespace.clear();
+        count = 0;
+    }
+};
+
+thread_local ResolutionMemos t_memos;
 
 struct Step {
     std::string first; // the first step of the property part
@@ -246,27 +271,29 @@ bool ResolveAliasesOnce(const XmpMetadata& metadata, const std::string& ns, cons
     constexpr size_t kLongPath = 160;
     if (path.size() > kLongPath || path.find("last()") != std::string::npos)
         return ResolveAliases(metadata, ns, path, targets, aliasForm);
-    AliasTables& tables = Aliases();
-    auto& byPath = tables.resolutions[ns];
+    ResolutionMemos& memos = t_memos;
+    if (const uint64_t generation = Aliases().generation; memos.generation != generation) {
+        memos.clear();
+        memos.generation = generation;
+    }
+    auto& byPath = memos.byNamespace[ns];
     const auto known = byPath.find(path);
     if (known != byPath.end()) {
-        const AliasResolutionMemo& memo = known->second;
+        const ResolutionMemo& memo = known->second;
         if (!memo.resolved)
             return false;
         targets = memo.targets;
         aliasForm = memo.form;
         return true;
     }
-    AliasResolutionMemo memo;
+    ResolutionMemo memo;
     memo.resolved = ResolveAliases(metadata, ns, path, memo.targets, memo.form);
     // Packets may bring any number of paths: the memo starts again when it has grown large.
     constexpr size_t kCapacity = 512;
-    if (tables.resolutionCount >= kCapacity) {
-        tables.resolutions.clear();
-        tables.resolutionCount = 0;
-    }
-    auto& kept = tables.resolutions[ns].emplace(path, std::move(memo)).first->second;
-    ++tables.resolutionCount;
+    if (memos.count >= kCapacity)
+        memos.clear();
+    auto& kept = memos.byNamespace[ns].emplace(path, std::move(memo)).first->second;
+    ++memos.count;
     if (!kept.resolved)
         return false;
     targets = kept.targets;

@@ -7,13 +7,20 @@
 #include "xmptoolkit/XmpNamespaces.h"
 #include "xmptoolkit/XmpToolkit.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 namespace XmpKit {
 namespace {
 
+// The tables are built under their own lock, so that a call holding the toolkit lock shared
+// may build them after a shut-down; readers find them through the published pointer.
+std::mutex g_buildMutex;
 std::unique_ptr<AliasTables> g_aliases;
+std::atomic<const AliasTables*> g_published = nullptr;
+std::atomic<uint64_t> g_generations = 0;
 
 struct StandardAlias {
     const char* aliasNS;
@@ -111,8 +118,7 @@ void linkAlias(AliasTables& tables, const AliasKey& alias, const std::string& ac
 // Fills the tables' steps from their rows and classes.
 void indexSteps(AliasTables& tables)
 {
-    tables.resolutions.clear();
-    tables.resolutionCount = 0;
+    tables.generation = ++g_generations;
     tables.steps.clear();
     auto add = [&tables](const std::string& ns, const std::string& path) {
         tables.steps[ns].insert(path.substr(0, path.find('/')));
@@ -148,7 +154,7 @@ std::string LanguageOf(const std::string& path)
 
 void InitAliases()
 {
-    ToolkitLock lock;
+    std::lock_guard<std::mutex> build(g_buildMutex);
     if (g_aliases)
         return;
     auto tables = std::make_unique<AliasTables>();
@@ -159,18 +165,23 @@ void InitAliases()
     }
     indexSteps(*tables);
     g_aliases = std::move(tables);
+    g_published.store(g_aliases.get(), std::memory_order_release);
 }
 
 void FreeAliases()
 {
-    ToolkitLock lock;
+    ToolkitWriteLock lock;
+    std::lock_guard<std::mutex> build(g_buildMutex);
+    g_published.store(nullptr, std::memory_order_release);
     g_aliases.reset();
 }
 
-AliasTables& Aliases()
+const AliasTables& Aliases()
 {
+    if (const AliasTables* tables = g_published.load(std::memory_order_acquire))
+        return *tables;
     InitAliases();
-    return *g_aliases;
+    return *g_published.load(std::memory_order_acquire);
 }
 
 bool LookupAlias(const std::string& ns, const std::string& path, AliasRow& row)
@@ -201,9 +212,13 @@ const AliasClass* ClassOf(const AliasKey& key)
 void RegisterAlias(const std::string& aliasNS, const std::string& aliasName, const std::string& actualNS,
     const std::string& actualPath, uint8_t form)
 {
-    ToolkitLock lock;
+    ToolkitWriteLock lock;
     Initialize();
-    AliasTables& tables = Aliases();
+    Aliases();
+    AliasTables& tables = [&]() -> AliasTables& {
+        std::lock_guard<std::mutex> build(g_buildMutex);
+        return *g_aliases;
+    }();
     AliasRow existing;
     if (LookupAlias(actualNS, actualPath, existing))
         throw xmp_bad_path();

@@ -5,7 +5,8 @@
 // one-language item of an array. Every alias and actual has a class: the members that stand
 // for the same value, each with the path that addresses it from that member's side.
 //
-// Callers run under the toolkit lock.
+// The tables change only at start-up, shut-down and registration, under the toolkit lock held
+// exclusively; the callers, holding it shared, only read them.
 
 #include <cstdint>
 #include <map>
@@ -42,26 +43,18 @@ struct AliasMember {
 
 using AliasClass = std::map<AliasKey, AliasMember>;
 
-// What ResolveAliases answered for a path, kept for the next object that has the same path.
-struct AliasResolutionMemo {
-    bool resolved = false;
-    uint8_t form = 0;
-    std::vector<std::pair<std::string, std::string>> targets;
-};
-
 struct AliasTables {
     std::map<AliasKey, AliasRow> rows;
     std::map<AliasKey, AliasClass> classes;
     // By namespace, the first step of every alias, actual and class member: a property whose
     // first step is not here takes part in no alias.
     std::map<std::string, std::set<std::string, std::less<>>, std::less<>> steps;
-    // Resolutions by namespace and path; emptied whenever the rows change.
-    std::map<std::string, std::map<std::string, AliasResolutionMemo, std::less<>>, std::less<>> resolutions;
-    size_t resolutionCount = 0;
+    // Unique to every state of the tables: what was worked out from them is known by it.
+    uint64_t generation = 0;
 };
 
 // The tables, built with the standard rows on first use.
-AliasTables& Aliases();
+const AliasTables& Aliases();
 
 // Registers an alias after the checks of registration (xmp_bad_path; nothing registered).
 void RegisterAlias(const std::string& aliasNS, const std::string& aliasName, const std::string& actualNS,

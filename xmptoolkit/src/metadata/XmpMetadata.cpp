@@ -282,6 +282,6 @@ void XmpMetadata::registerNamespace(const std::string& namespaceURI, const std::
 void XmpMetadata::registerAlias(const std::string& aliasNS, const std::string& aliasName,
     const std::string& actualNS, const std::string& actualPath, uint8_t aliasForm)
 {
-    XmpKit::ToolkitLock lock;
+    // Takes the toolkit lock exclusively itself: it waits for the calls under way.
     XmpKit::RegisterAlias(aliasNS, aliasName, actualNS, actualPath, aliasForm);
 }

@@ -7,7 +7,10 @@
 #include "xmptoolkit/XmpToolkit.h"
 
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace XmpKit {
 namespace {
@@ -24,6 +27,7 @@ struct Registry {
     }
 };
 
+std::shared_mutex g_registryMutex;
 std::unique_ptr<Registry> g_registry;
 
 // A prefix the packet writer can put in front of a colon: an XML name of ASCII letters, digits,
@@ -82,32 +86,48 @@ constexpr StandardRow kStandardRows[] = {
     {"iX", Ns::IX},
 };
 
-Registry& registry()
+// Builds the table when it is missing; the caller holds the lock exclusively.
+Registry& builtRegistry()
 {
-    InitNamespaces();
+    if (!g_registry) {
+        auto fresh = std::make_unique<Registry>();
+        for (const StandardRow& row : kStandardRows)
+            fresh->add(row.prefix, row.uri);
+        g_registry = std::move(fresh);
+    }
     return *g_registry;
+}
+
+// Runs `read` on the table under a shared hold; a missing table is built first.
+template <class Read> auto reading(Read read)
+{
+    {
+        std::shared_lock<std::shared_mutex> hold(g_registryMutex);
+        if (g_registry)
+            return read(std::as_const(*g_registry));
+    }
+    std::unique_lock<std::shared_mutex> hold(g_registryMutex);
+    return read(std::as_const(builtRegistry()));
 }
 
 } // namespace
 
 void InitNamespaces()
 {
-    ToolkitLock lock;
-    if (g_registry)
-        return;
-    auto fresh = std::make_unique<Registry>();
-    for (const StandardRow& row : kStandardRows)
-        fresh->add(row.prefix, row.uri);
-    g_registry = std::move(fresh);
+    std::unique_lock<std::shared_mutex> hold(g_registryMutex);
+    builtRegistry();
 }
 
 void RegisterNamespace(const std::string& uri, const std::string& preferredPrefix)
 {
-    ToolkitLock lock;
     Initialize();
-    Registry& table = registry();
     if (uri.empty() && preferredPrefix.empty())
         return;
+    // Nearly every call finds the URI there already: the shared hold is enough for that.
+    if (reading([&uri](const Registry& table) { return table.byUri.count(uri) != 0; }))
+        return;
+    std::unique_lock<std::shared_mutex> hold(g_registryMutex);
+    Registry& table = builtRegistry();
     if (table.byUri.count(uri))
         return;
     // A prefix that cannot be written is treated as none: the URI gets "_<n>".
@@ -127,8 +147,8 @@ void RegisterNamespace(const std::string& uri, const std::string& preferredPrefi
 
 void UnregisterNamespace(const std::string& uri)
 {
-    ToolkitLock lock;
-    Registry& table = registry();
+    std::unique_lock<std::shared_mutex> hold(g_registryMutex);
+    Registry& table = builtRegistry();
     const auto found = table.byUri.find(uri);
     if (found == table.byUri.end())
         return;
@@ -136,25 +156,34 @@ void UnregisterNamespace(const std::string& uri)
     table.byUri.erase(found);
 }
 
-const NamespaceTable& GetNamespaces()
+NamespaceTable GetNamespaces()
 {
-    ToolkitLock lock;
-    return registry().byPrefix;
+    return reading([](const Registry& table) { return table.byPrefix; });
+}
+
+bool NamespaceOfPrefix(const std::string& prefix, std::string& uri)
+{
+    return reading([&](const Registry& table) {
+        const auto found = table.byPrefix.find(prefix);
+        if (found == table.byPrefix.end())
+            return false;
+        uri = found->second;
+        return true;
+    });
 }
 
 void RequireNamespace(const std::string& uri)
 {
-    ToolkitLock lock;
-    if (!registry().byUri.count(uri))
+    if (!reading([&uri](const Registry& table) { return table.byUri.count(uri) != 0; }))
         throw xmp_bad_schema();
 }
 
 std::string PrefixOf(const std::string& uri)
 {
-    ToolkitLock lock;
-    const auto& byUri = registry().byUri;
-    const auto found = byUri.find(uri);
-    return found == byUri.end() ? std::string() : found->second;
+    return reading([&uri](const Registry& table) {
+        const auto found = table.byUri.find(uri);
+        return found == table.byUri.end() ? std::string() : found->second;
+    });
 }
 
 std::string QualifiedName(const std::string& uri, const std::string& local)
@@ -165,15 +194,15 @@ std::string QualifiedName(const std::string& uri, const std::string& local)
 
 void InitRegistries()
 {
-    ToolkitLock lock;
     InitNamespaces();
     InitAliases();
 }
 
 void FreeRegistries()
 {
-    ToolkitLock lock;
+    ToolkitWriteLock lock;
     FreeAliases();
+    std::unique_lock<std::shared_mutex> hold(g_registryMutex);
     g_registry.reset();
 }
 

@@ -4,8 +4,8 @@
 // standard schemas, grows with every registration (by the program or by a parsed packet's
 // declarations) and is freed by toolkit shut-down. A URI is held under at most one prefix.
 //
-// Callers run under the toolkit lock (startup/ToolkitLock.h) and never keep a reference to
-// the table across shut-down.
+// Parsing on several threads registers and looks up at once: the table has a lock of its own,
+// held only inside these functions, which answer copies.
 
 #include <map>
 #include <string>
@@ -24,8 +24,11 @@ void RegisterNamespace(const std::string& uri, const std::string& preferredPrefi
 // it turns out to be no XML.
 void UnregisterNamespace(const std::string& uri);
 
-// The table, built on first use.
-const NamespaceTable& GetNamespaces();
+// A copy of the table, built on first use.
+NamespaceTable GetNamespaces();
+
+// The URI registered under the prefix; false when none.
+bool NamespaceOfPrefix(const std::string& prefix, std::string& uri);
 
 // Builds the table with the standard rows when it does not exist.
 void InitNamespaces();

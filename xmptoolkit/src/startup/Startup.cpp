@@ -4,18 +4,66 @@
 #include "startup/StartupSteps.h"
 #include "startup/ToolkitLock.h"
 #include "startup/WellKnownNames.h"
+#include "xmptoolkit/XmpErrors.h"
+
+#include <atomic>
+#include <mutex>
 
 namespace XmpKit {
 namespace {
 
-bool g_started = false;
+std::atomic<bool> g_started = false;
+// Start-ups and shut-downs one after the other. Start-up only builds missing tables, each
+// under its own lock, so it runs beside the calls under way.
+std::mutex g_startMutex;
+
+enum class Hold { None, Shared, Exclusive };
+
+// What this thread holds of the state lock, taken by its outermost entry point.
+thread_local Hold t_hold = Hold::None;
+thread_local unsigned t_depth = 0;
 
 } // namespace
 
-std::recursive_mutex& ToolkitMutex()
+std::shared_mutex& ToolkitMutex()
 {
-    static std::recursive_mutex mutex;
+    static std::shared_mutex mutex;
     return mutex;
+}
+
+ToolkitLock::ToolkitLock()
+{
+    if (t_depth++ > 0)
+        return;
+    ToolkitMutex().lock_shared();
+    t_hold = Hold::Shared;
+}
+
+ToolkitLock::~ToolkitLock()
+{
+    if (--t_depth > 0)
+        return;
+    ToolkitMutex().unlock_shared();
+    t_hold = Hold::None;
+}
+
+ToolkitWriteLock::ToolkitWriteLock()
+{
+    if (t_depth == 0) {
+        ToolkitMutex().lock();
+        t_hold = Hold::Exclusive;
+    } else if (t_hold != Hold::Exclusive) {
+        AssertFailure(); // a shared hold cannot be raised
+    }
+    ++t_depth;
+}
+
+ToolkitWriteLock::~ToolkitWriteLock()
+{
+    if (--t_depth > 0)
+        return;
+    ToolkitMutex().unlock();
+    t_hold = Hold::None;
 }
 
 const std::string& EmptyText()
@@ -26,32 +74,29 @@ const std::string& EmptyText()
 
 void Initialize()
 {
-    ToolkitLock lock;
-    if (g_started)
+    if (g_started.load(std::memory_order_acquire))
         return;
-    try {
-        InitRegistries();
-        InitRDFTables();
-        g_started = true;
-    } catch (...) {
-        // Steps already done stay done; the next call tries again.
-        g_started = false;
-        throw;
-    }
+    std::lock_guard<std::mutex> start(g_startMutex);
+    if (g_started.load(std::memory_order_relaxed))
+        return;
+    // Steps already done stay done when one throws; the next call tries again.
+    InitRegistries();
+    InitRDFTables();
+    g_started.store(true, std::memory_order_release);
 }
 
 void Terminate()
 {
-    ToolkitLock lock;
-    g_started = false;
+    ToolkitWriteLock lock;
+    std::lock_guard<std::mutex> start(g_startMutex);
+    g_started.store(false, std::memory_order_release);
     FreeRDFTables();
     FreeRegistries();
 }
 
 bool IsInitialized()
 {
-    ToolkitLock lock;
-    return g_started;
+    return g_started.load(std::memory_order_acquire);
 }
 
 } // namespace XmpKit

@@ -85,23 +85,21 @@ std::unique_ptr<NormTree> NormTree::clone() const
 
 bool NormTree::resolvePrefix(const std::string& prefix, std::string& uri) const
 {
-    const std::string* found = prefixNamespace(prefix);
+    std::string registered;
+    const std::string* found = prefixNamespace(prefix, registered);
     if (!found)
         return false;
     uri = *found;
     return true;
 }
 
-const std::string* NormTree::prefixNamespace(std::string_view prefix) const
+const std::string* NormTree::prefixNamespace(std::string_view prefix, std::string& registered) const
 {
     if (prefix.empty() || prefix == "*")
         return &m_schemaNS;
     if (const auto local = m_localPrefixes.find(prefix); local != m_localPrefixes.end())
         return &local->second;
-    const NamespaceTable& table = GetNamespaces();
-    if (const auto row = table.find(std::string(prefix)); row != table.end())
-        return &row->second;
-    return nullptr;
+    return NamespaceOfPrefix(std::string(prefix), registered) ? &registered : nullptr;
 }
 
 Element* NormTree::findChild(const Element& parent, const std::string& qualifiedName) const
@@ -115,8 +113,9 @@ Element* NormTree::findChildNamed(const Element& parent, std::string_view wanted
         return nullptr;
     const size_t colon = wanted.find(':');
     const std::string_view local = colon == std::string_view::npos ? wanted : wanted.substr(colon + 1);
-    const std::string* wantedNS
-        = prefixNamespace(colon == std::string_view::npos ? std::string_view() : wanted.substr(0, colon));
+    std::string wantedRegistered, childRegistered;
+    const std::string* wantedNS = prefixNamespace(
+        colon == std::string_view::npos ? std::string_view() : wanted.substr(0, colon), wantedRegistered);
     if (!wantedNS)
         throw xmp_bad_path();
     // The local names are compared in place; a prefix is resolved only for a child whose local
@@ -132,7 +131,8 @@ Element* NormTree::findChildNamed(const Element& parent, std::string_view wanted
         if (colon != std::string_view::npos && name == wanted)
             return child;
         const std::string* childNS = prefixNamespace(
-            childColon == std::string_view::npos ? std::string_view() : name.substr(0, childColon));
+            childColon == std::string_view::npos ? std::string_view() : name.substr(0, childColon),
+            childRegistered);
         if (!childNS)
             throw xmp_bad_path();
         if (*childNS == *wantedNS)
@@ -192,11 +192,10 @@ void NormTree::ensurePrefix(const std::string& qualifiedName)
     SplitQName(qualifiedName, nullptr, &prefix);
     if (prefix.empty() || prefix == "*" || m_localPrefixes.count(prefix))
         return;
-    const NamespaceTable& table = GetNamespaces();
-    const auto row = table.find(prefix);
-    if (row == table.end())
+    std::string uri;
+    if (!NamespaceOfPrefix(prefix, uri))
         throw xmp_bad_schema();
-    m_localPrefixes.emplace(row->first, row->second);
+    m_localPrefixes.emplace(prefix, std::move(uri));
 }
 
 Node* NormTree::nthChild(const Element& element, size_t n)

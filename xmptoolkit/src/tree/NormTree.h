@@ -56,8 +56,10 @@ public:
     void ensurePrefix(const std::string& qualifiedName);
     // The namespace a prefix stands for, or false when neither map holds it.
     bool resolvePrefix(const std::string& prefix, std::string& uri) const;
-    // The same without a copy: the stored namespace, or null.
-    const std::string* prefixNamespace(std::string_view prefix) const;
+    // The same without a copy of a local one: the stored namespace, or null. A registered
+    // namespace is copied into `registered`, which the answer then points to: the table may
+    // change under another thread's parse.
+    const std::string* prefixNamespace(std::string_view prefix, std::string& registered) const;
 
     // The n-th child (from 1; text children count) when it is an element, null otherwise;
     // n outside 1 to the number of children: xmp_bad_number.

@@ -330,8 +330,7 @@ std::string NormTree::stepName(const Element& element) const
         const std::string registered = PrefixOf(row->second);
         return registered.empty() ? local : registered + ":" + local;
     }
-    const NamespaceTable& table = GetNamespaces();
-    if (table.count(prefix)) {
+    if (std::string registered; NamespaceOfPrefix(prefix, registered)) {
         if (prefix == "rdf")
             return "rdf:" + local;
         throw xmp_bad_path();

@@ -1,5 +1,6 @@
 #include "imaging/PictureJPG.h"
 
+#include "codecs/jpeg/JpegEighthDecoder.h"
 #include "codecs/jpeg/JpegErrorMgr.h"
 #include "codecs/jpeg/JpegStream.h"
 #include "imaging/ByteStream.h"
@@ -140,15 +141,24 @@ bool CPictureJPG::Decode(CByteStream* stream)
         return false;
     }
     const bool haveExif = DecodeExif(stream);
-    auto job = std::unique_ptr<JpegDecodeJob>(new (std::nothrow) JpegDecodeJob{});
-    if (!job) {
-        SetLastError("CPictureJPG can't allocate memory");
-        return false;
+    const int32_t start = stream->Tell();
+    for (const bool mayDecodeEighth : {true, false}) {
+        auto job = std::unique_ptr<JpegDecodeJob>(new (std::nothrow) JpegDecodeJob{});
+        if (!job) {
+            SetLastError("CPictureJPG can't allocate memory");
+            return false;
+        }
+        const RunOutcome outcome = RunDecode(*job, stream, haveExif, mayDecodeEighth);
+        if (outcome != RunOutcome::DecodeAgain)
+            return outcome == RunOutcome::Decoded;
+        if (!stream->Seek(start, SEEK_SET))
+            return false;
     }
-    return RunDecode(*job, stream, haveExif);
+    return false;
 }
 
-bool CPictureJPG::RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveExif)
+CPictureJPG::RunOutcome CPictureJPG::RunDecode(
+    JpegDecodeJob& job, CByteStream* stream, bool haveExif, bool mayDecodeEighth)
 {
     jpeg_decompress_struct& cinfo = job.cinfo;
     cinfo.err = job.error.Install(m_info.lastError, sizeof m_info.lastError);
@@ -157,7 +167,7 @@ bool CPictureJPG::RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveEx
         if (job.error.pub.msg_code == JERR_NO_BACKING_STORE)
             SetLastError(kMessageTooMuchMemory);
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return RunOutcome::Failed;
     }
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kMaxWorkingMemory;
@@ -190,7 +200,7 @@ bool CPictureJPG::RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveEx
         m_header.biWidth = static_cast<LONG>(cinfo.output_width);
         m_header.biHeight = static_cast<LONG>(cinfo.output_height);
         jpeg_destroy_decompress(&cinfo);
-        return true;
+        return RunOutcome::Decoded;
     }
 
     // Colour rows come out of libjpeg in the picture's blue, green, red order.
@@ -198,13 +208,22 @@ bool CPictureJPG::RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveEx
     if (cinfo.out_color_space == JCS_RGB && !quantizing)
         cinfo.out_color_space = JCS_EXT_BGR;
 
+    if (mayDecodeEighth && CJpegEighthDecoder::Takes(cinfo)) {
+        jpeg_calc_output_dimensions(&cinfo);
+        const bool decoded = DecodeEighth(job, stream, haveExif);
+        jpeg_destroy_decompress(&cinfo);
+        if (decoded)
+            return RunOutcome::Decoded;
+        return GetEscape() != 0 ? RunOutcome::Failed : RunOutcome::DecodeAgain;
+    }
+
     jpeg_start_decompress(&cinfo);
 
     const JDIMENSION width = cinfo.output_width;
     const int components = cinfo.output_components;
     if (!Create(width, cinfo.output_height, 8u * static_cast<DWORD>(components), kFormat)) {
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return RunOutcome::Failed;
     }
     SetResolutionFromHeader(haveExif, cinfo.density_unit, cinfo.X_density, cinfo.Y_density);
 
@@ -227,7 +246,7 @@ bool CPictureJPG::RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveEx
     while (cinfo.output_scanline < cinfo.output_height) {
         if (GetEscape() != 0) {
             jpeg_destroy_decompress(&cinfo);
-            return false;
+            return RunOutcome::Failed;
         }
         if (cmyk) {
             jpeg_read_scanlines(&cinfo, cmykRow, 1);
@@ -240,7 +259,31 @@ bool CPictureJPG::RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveEx
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    return true;
+    return RunOutcome::Decoded;
+}
+
+bool CPictureJPG::DecodeEighth(JpegDecodeJob& job, CByteStream* stream, bool haveExif)
+{
+    const jpeg_decompress_struct& cinfo = job.cinfo;
+    const int components = cinfo.out_color_space == JCS_GRAYSCALE ? 1 : 3;
+    if (!Create(cinfo.output_width, cinfo.output_height, 8u * static_cast<DWORD>(components), kFormat))
+        return false;
+    SetResolutionFromHeader(haveExif, cinfo.density_unit, cinfo.X_density, cinfo.Y_density);
+    if (components == 1)
+        SetGrayPalette();
+    const size_t rowBytes = static_cast<size_t>(cinfo.output_width) * static_cast<size_t>(components);
+    const DWORD height = GetHeight();
+    const bool decoded = CJpegEighthDecoder::Decode(
+        cinfo, job.io.source.next_input_byte, job.io.source.bytes_in_buffer,
+        [stream](uint8_t* buffer, size_t size) { return stream->Read(buffer, 1, size); },
+        [this, rowBytes, height](uint32_t y, const uint8_t* pixels) {
+            if (y < height)
+                std::memcpy(GetBits(height - 1 - y), pixels, rowBytes);
+        },
+        [this] { return GetEscape() != 0; });
+    if (!decoded)
+        Destroy();
+    return decoded;
 }
 
 void CPictureJPG::SetResolutionFromHeader(

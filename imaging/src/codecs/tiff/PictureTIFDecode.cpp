@@ -24,21 +24,6 @@ LONG integerPart(float value)
     return static_cast<LONG>(clamped);
 }
 
-bool isRgbaPage(uint16_t photometric, uint16_t bitsPerSample)
-{
-    switch (photometric) {
-    case PHOTOMETRIC_RGB:
-        return bitsPerSample >= 8;
-    case PHOTOMETRIC_SEPARATED:
-    case PHOTOMETRIC_YCBCR:
-    case PHOTOMETRIC_LOGL:
-    case PHOTOMETRIC_LOGLUV:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The most samples a pixel may carry: colour, alpha and a few extra channels, which the
 // decoder drops. More only make a tiny file ask for a huge strip buffer.
 constexpr uint16_t kMaxSamplesPerPixel = 16;
@@ -83,6 +68,17 @@ uint64_t fileSizeOf(TIFF* tif)
 {
     const TIFFSizeProc size = TIFFGetSizeProc(tif);
     return size ? static_cast<uint64_t>(size(TIFFClientdata(tif))) : 0;
+}
+
+// A raster of packed pixels from libtiff's allocator, as its readers want; empty when it is
+// larger than a size can say or could not be had.
+using RasterBuffer = std::unique_ptr<uint32_t, void (*)(uint32_t*)>;
+RasterBuffer allocateRaster(uint64_t pixels)
+{
+    const auto release = [](uint32_t* p) { _TIFFfree(p); };
+    if (pixels > static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max()) / 4)
+        return RasterBuffer(nullptr, release);
+    return RasterBuffer(static_cast<uint32_t*>(_TIFFmalloc(static_cast<tmsize_t>(pixels * 4))), release);
 }
 
 bool isGreyOrPalette(uint16_t photometric)
@@ -222,44 +218,51 @@ bool CPictureTIF::DecodeRgba(TIFF* tif, uint32_t width, uint32_t height, uint16_
     // another orientation is read whole, and libtiff places its rows.
     uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
-    uint32_t bandRows = height;
-    if (orientation == ORIENTATION_TOPLEFT) {
-        uint32_t unit = height;
-        if (TIFFIsTiled(tif))
-            TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
-        else
-            TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
-        bandRows = std::max<uint32_t>(1, std::min(unit, height));
-    }
+    if (orientation == ORIENTATION_TOPLEFT)
+        return ReadRgbaRows(tif, width, height,
+            [&](uint32_t row, const uint32_t* pixels) { return place(pixels, height - 1 - row, 1); });
 
-    const uint64_t bandPixels = static_cast<uint64_t>(width) * bandRows;
-    if (bandPixels > static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max()) / 4)
-        return Fail("No space for raster buffer");
-    auto* raster = static_cast<uint32_t*>(_TIFFmalloc(static_cast<tmsize_t>(bandPixels * 4)));
+    const RasterBuffer raster = allocateRaster(static_cast<uint64_t>(width) * height);
     if (!raster)
         return Fail("No space for raster buffer");
-    std::unique_ptr<uint32_t, void (*)(uint32_t*)> owner(raster, [](uint32_t* p) { _TIFFfree(p); });
+    if (!TIFFReadRGBAImage(tif, width, height, raster.get(), 1))
+        return Fail("Corrupted TIFF file!");
+    return place(raster.get(), 0, height) || Fail("Cancelled");
+}
 
-    if (bandRows == height) {
-        if (!TIFFReadRGBAImage(tif, width, height, raster, 1))
-            return Fail("Corrupted TIFF file!");
-        return place(raster, 0, height) || Fail("Cancelled");
-    }
+bool CPictureTIF::ReadRgbaRows(TIFF* tif, uint32_t width, uint32_t height, const RgbaRowVisitor& visit)
+{
+    char reason[1024] = {};
+    if (!TIFFRGBAImageOK(tif, reason))
+        return Fail("Corrupted TIFF file!");
+    uint32_t unit = height;
+    if (TIFFIsTiled(tif))
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
+    else
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
+    const uint32_t bandRows = std::max<uint32_t>(1, std::min(unit, height));
+    const RasterBuffer raster = allocateRaster(static_cast<uint64_t>(width) * bandRows);
+    if (!raster)
+        return Fail("No space for raster buffer");
+
     TIFFRGBAImage reader{};
     if (!TIFFRGBAImageBegin(&reader, tif, 1, reason))
         return Fail("Corrupted TIFF file!");
     std::unique_ptr<TIFFRGBAImage, void (*)(TIFFRGBAImage*)> ending(&reader, TIFFRGBAImageEnd);
+    // Asked for the page's own orientation, the reader places the stored rows as they are, top
+    // row first.
+    reader.req_orientation = reader.orientation;
     for (uint32_t row = 0; row < height; row += bandRows) {
         if (GetEscape() != 0)
             return Fail("Cancelled");
-        // The band's raster holds its rows bottom-up from its start: its last row first.
         const uint32_t rows = std::min(bandRows, height - row);
         reader.row_offset = static_cast<int>(row);
         reader.col_offset = 0;
-        if (!TIFFRGBAImageGet(&reader, raster, width, rows))
+        if (!TIFFRGBAImageGet(&reader, raster.get(), width, rows))
             return Fail("Corrupted TIFF file!");
-        if (!place(raster, height - row - rows, rows))
-            return Fail("Cancelled");
+        for (uint32_t r = 0; r < rows; ++r)
+            if (!visit(row + r, raster.get() + static_cast<size_t>(r) * width))
+                return Fail("Cancelled");
     }
     return true;
 }

@@ -47,17 +47,7 @@ bool hasAlpha(TIFF* tif)
 
 bool readsAsRgba(TIFF* tif)
 {
-    switch (field16(tif, TIFFTAG_PHOTOMETRIC)) {
-    case PHOTOMETRIC_RGB:
-        return field16(tif, TIFFTAG_BITSPERSAMPLE, 1) >= 8;
-    case PHOTOMETRIC_SEPARATED:
-    case PHOTOMETRIC_YCBCR:
-    case PHOTOMETRIC_LOGL:
-    case PHOTOMETRIC_LOGLUV:
-        return true;
-    default:
-        return false;
-    }
+    return isRgbaPage(field16(tif, TIFFTAG_PHOTOMETRIC), field16(tif, TIFFTAG_BITSPERSAMPLE, 1));
 }
 
 // Where a reduced-resolution copy of the page lies: a later page of the main chain marked as
@@ -184,58 +174,27 @@ bool CPictureTIF::ShrinkPage(TIFF* tif, LONG boxWidth, LONG boxHeight)
 
 bool CPictureTIF::ShrinkRgba(TIFF* tif, uint32_t width, uint32_t height, LONG newWidth, LONG newHeight)
 {
-    char reason[1024] = {};
-    if (!TIFFRGBAImageOK(tif, reason))
-        return Fail("Corrupted TIFF file!");
     CAreaShrinker shrinker(static_cast<LONG>(width), static_cast<LONG>(height), newWidth, newHeight);
     if (!shrinker.IsValid())
         return Fail("CPictureTIF can't allocate memory");
-
-    uint32_t unit = height;
-    if (TIFFIsTiled(tif))
-        TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
-    else
-        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
-    const uint32_t bandRows = std::max<uint32_t>(1, std::min(unit, height));
-    const uint64_t bandPixels = static_cast<uint64_t>(width) * bandRows;
-    if (bandPixels > static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max()) / 4)
-        return Fail("No space for raster buffer");
-    auto* raster = static_cast<uint32_t*>(_TIFFmalloc(static_cast<tmsize_t>(bandPixels * 4)));
-    if (!raster)
-        return Fail("No space for raster buffer");
-    std::unique_ptr<uint32_t, void (*)(uint32_t*)> owner(raster, [](uint32_t* p) { _TIFFfree(p); });
     std::vector<BYTE> bgr;
     try {
         bgr.resize(3 * static_cast<size_t>(width));
     } catch (const std::bad_alloc&) {
         return Fail("CPictureTIF can't allocate memory");
     }
-
-    TIFFRGBAImage reader{};
-    if (!TIFFRGBAImageBegin(&reader, tif, 1, reason))
-        return Fail("Corrupted TIFF file!");
-    std::unique_ptr<TIFFRGBAImage, void (*)(TIFFRGBAImage*)> ending(&reader, TIFFRGBAImageEnd);
-    // Asked for the page's own orientation, the reader places the stored rows as they are, top
-    // row first; the small picture is turned afterwards.
-    reader.req_orientation = reader.orientation;
-    for (uint32_t row = 0; row < height; row += bandRows) {
-        if (GetEscape() != 0)
-            return Fail("Cancelled");
-        const uint32_t rows = std::min(bandRows, height - row);
-        reader.row_offset = static_cast<int>(row);
-        reader.col_offset = 0;
-        if (!TIFFRGBAImageGet(&reader, raster, width, rows))
-            return Fail("Corrupted TIFF file!");
-        for (uint32_t r = 0; r < rows; ++r) {
-            const uint32_t* src = raster + static_cast<size_t>(r) * width;
-            for (uint32_t x = 0; x < width; ++x) {
-                bgr[3 * x] = static_cast<BYTE>(TIFFGetB(src[x]));
-                bgr[3 * x + 1] = static_cast<BYTE>(TIFFGetG(src[x]));
-                bgr[3 * x + 2] = static_cast<BYTE>(TIFFGetR(src[x]));
-            }
-            shrinker.AddRow(static_cast<LONG>(height - 1 - (row + r)), bgr.data());
+    // The small picture is turned afterwards, so the stored rows are averaged as they are.
+    const bool read = ReadRgbaRows(tif, width, height, [&](uint32_t row, const uint32_t* pixels) {
+        for (uint32_t x = 0; x < width; ++x) {
+            bgr[3 * x] = static_cast<BYTE>(TIFFGetB(pixels[x]));
+            bgr[3 * x + 1] = static_cast<BYTE>(TIFFGetG(pixels[x]));
+            bgr[3 * x + 2] = static_cast<BYTE>(TIFFGetR(pixels[x]));
         }
-    }
+        shrinker.AddRow(static_cast<LONG>(height - 1 - row), bgr.data());
+        return true;
+    });
+    if (!read)
+        return false;
     if (!Create(static_cast<DWORD>(newWidth), static_cast<DWORD>(newHeight), 24, kFormat))
         return Fail("CPictureTIF can't create image");
     shrinker.WriteTo(*this);

@@ -1,5 +1,7 @@
 #include "codecs/tiff/TiffSamples.h"
 
+#include <tiffio.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -53,4 +55,19 @@ RGBQUAD labToRgb(uint8_t l, uint8_t a, uint8_t b)
     colour.rgbGreen = bytes[1];
     colour.rgbBlue = bytes[2];
     return colour;
+}
+
+bool isRgbaPage(uint16_t photometric, uint16_t bitsPerSample)
+{
+    switch (photometric) {
+    case PHOTOMETRIC_RGB:
+        return bitsPerSample >= 8;
+    case PHOTOMETRIC_SEPARATED:
+    case PHOTOMETRIC_YCBCR:
+    case PHOTOMETRIC_LOGL:
+    case PHOTOMETRIC_LOGLUV:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Sample conversions of the TIFF decoder's direct path.
+// Sample conversions of the TIFF decoder's direct path, and which path a page takes.
 
 #include "platform/wintypes.h"
 
@@ -20,3 +20,7 @@ inline uint8_t stretchSample(uint8_t value, uint16_t bitsPerSample)
 
 // A CIELab pixel (L 0..255 for 0..100, a and b signed bytes) as an sRGB colour.
 RGBQUAD labToRgb(uint8_t l, uint8_t a, uint8_t b);
+
+// Whether a page of this photometric interpretation and depth is read through libtiff's RGBA
+// reader rather than the direct path.
+bool isRgbaPage(uint16_t photometric, uint16_t bitsPerSample);
