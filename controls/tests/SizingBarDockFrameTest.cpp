@@ -6,9 +6,6 @@
 
 #include <string>
 
-// The resizable bar lives outside the program; the test brings a stand-in of its runtime class.
-IMPLEMENT_DYNAMIC(CSizingBar, CControlBar)
-
 namespace {
 
 constexpr DWORD kFloatingStyle = 0x80C83300;

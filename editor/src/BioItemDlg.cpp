@@ -6,7 +6,7 @@
 #include "records/EventData.h"
 #include "records/RelationData.h"
 #include "resources/ResourceIds.h"
-#include "shell/StringResources.h"
+#include "resources/StringResources.h"
 
 #include <span>
 #include <string>

@@ -2,12 +2,12 @@
 
 #include "editor/EditorMessages.h"
 #include "editor/RegionPage.h"
+#include "imaging/PictureLoading.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "records/RegionItems.h"
 #include "resources/ResourceIds.h"
-#include "shell/PictureLoading.h"
-#include "shell/StringResources.h"
+#include "resources/StringResources.h"
 
 #include "platform/gdiscope.h"
 

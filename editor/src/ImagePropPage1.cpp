@@ -1,6 +1,7 @@
 #include "editor/ImagePropPage1.h"
 
 #include "controls/ControlText.h"
+#include "controls/SplashWnd.h"
 #include "editor/ImageProp.h"
 #include "editor/KeywordDlg.h"
 #include "editor/RecordChanges.h"
@@ -12,8 +13,7 @@
 #include "records/ImageData.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
-#include "shell/SplashWnd.h"
-#include "shell/StringResources.h"
+#include "resources/StringResources.h"
 
 #include <cstdlib>
 #include <memory>

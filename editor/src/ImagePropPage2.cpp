@@ -2,6 +2,7 @@
 #include "editor/BioItemDlg.h"
 
 #include "controls/ControlText.h"
+#include "controls/SplashWnd.h"
 #include "editor/EditorMessages.h"
 #include "editor/ImageProp.h"
 #include "editor/LinkRows.h"
@@ -16,8 +17,7 @@
 #include "records/ImageData.h"
 #include "records/RelationData.h"
 #include "resources/ResourceIds.h"
-#include "shell/SplashWnd.h"
-#include "shell/StringResources.h"
+#include "resources/StringResources.h"
 
 #include <algorithm>
 #include <array>

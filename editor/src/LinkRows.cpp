@@ -10,9 +10,9 @@
 #include "records/LinkPaths.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
-#include "shell/LinkMessages.h"
+#include "resources/StringResources.h"
 #include "shell/MainFrame.h"
-#include "shell/StringResources.h"
+#include "shell/MainFrameLinks.h"
 
 #include "platform/codepage.h"
 #include "platform/portalchooser.h"

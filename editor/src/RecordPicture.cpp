@@ -1,8 +1,8 @@
 #include "editor/RecordPicture.h"
 
+#include "imaging/PictureLoading.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
-#include "shell/PictureLoading.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,11 +1,11 @@
 #include "editor/RecordThumbnail.h"
 
+#include "controls/SplashWnd.h"
 #include "editor/RecordPicture.h"
 #include "imaging/Picture.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "resources/ResourceIds.h"
-#include "shell/SplashWnd.h"
 
 #include "platform/gdiscope.h"
 

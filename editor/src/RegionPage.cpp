@@ -8,7 +8,7 @@
 #include "records/ImageData.h"
 #include "records/RegionItems.h"
 #include "resources/ResourceIds.h"
-#include "shell/StringResources.h"
+#include "resources/StringResources.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,7 +3,7 @@
 #include "records/HandlerResult.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
-#include "shell/StringResources.h"
+#include "resources/StringResources.h"
 
 namespace {
 

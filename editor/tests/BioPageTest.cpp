@@ -1,12 +1,12 @@
 #include "EditorTestSupport.h"
 
 #include "controls/FolderPicker.h"
+#include "controls/SplashWnd.h"
 #include "editor/LinkRows.h"
 #include "records/BioData.h"
 #include "records/EventData.h"
 #include "records/RelationData.h"
-#include "shell/LinkMessages.h"
-#include "shell/SplashWnd.h"
+#include "shell/MainFrameLinks.h"
 
 namespace {
 

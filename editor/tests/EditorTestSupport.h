@@ -4,7 +4,6 @@
 // editor registered, its own registry file and a folder of small pictures made by the
 // desktop's tools, records written into them and read back through fresh records.
 
-#include "ShellTestSupport.h"
 #include "editor/ImageProperty.h"
 #include "editor/RecordWindows.h"
 #include "platform/TestDriver.h"
@@ -15,9 +14,8 @@
 #include "records/ImageData.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
-#include "shell/KavelApp.h"
 #include "shell/MainFrame.h"
-#include "shell/ShellHooks.h"
+#include "shelltest/ShellTestSupport.h"
 #include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Tools.h"

@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
 
-#include "../../imaging/tests/AllocationWatch.h"
+#include "controls/SplashWnd.h"
 #include "imaging/Picture.h"
-#include "shell/SplashWnd.h"
+#include "testsupport/AllocationWatch.h"
 
 #include "platform/guiresources.h"
 

@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 
-#include "../../imaging/tests/AllocationWatch.h"
 #include "editor/RecordPicture.h"
+#include "testsupport/AllocationWatch.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Small damaged files that once made the decoders take gigabytes or compute undefined values:
 // each now gives a clear refusal, or its size alone from a header-only pass, and takes little
 // memory.
-#include "AllocationWatch.h"
 #include "CodecTestSupport.h"
+#include "testsupport/AllocationWatch.h"
 
 #include "imaging/ExifInfo.h"
 #include "imaging/MemoryStream.h"

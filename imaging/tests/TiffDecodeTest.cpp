@@ -1,5 +1,5 @@
-#include "AllocationWatch.h"
 #include "CodecFixtures.h"
+#include "testsupport/AllocationWatch.h"
 
 #include "imaging/MemoryStream.h"
 #include "imaging/PictureTIF.h"

@@ -1,6 +1,6 @@
 #include "shell/BrowseForFolder.h"
 
-#include "shell/PathExists.h"
+#include "records/PathExists.h"
 
 #include "platform/commondialogs.h"
 #include "platform/filefacts.h"

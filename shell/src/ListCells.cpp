@@ -5,8 +5,8 @@
 #include "records/ImageData.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
+#include "resources/StringResources.h"
 #include "shell/ShellIds.h"
-#include "shell/StringResources.h"
 
 #include "platform/codepage.h"
 #include "platform/localtime.h"

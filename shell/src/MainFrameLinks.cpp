@@ -2,16 +2,16 @@
 // window's records (or reading it as an extra record), and opening it: a folder in a further
 // main window, anything else in a record window.
 
+#include "shell/MainFrameLinks.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "records/LinkPaths.h"
+#include "records/PathExists.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
+#include "resources/StringResources.h"
 #include "shell/KavelApp.h"
-#include "shell/LinkMessages.h"
 #include "shell/MainFrame.h"
-#include "shell/PathExists.h"
-#include "shell/StringResources.h"
 
 #include "platform/codepage.h"
 

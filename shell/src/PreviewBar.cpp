@@ -1,6 +1,8 @@
 #include "shell/PreviewBar.h"
 
 #include "controls/ControlText.h"
+#include "controls/SplashWnd.h"
+#include "imaging/PictureLoading.h"
 #include "records/DisplayName.h"
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
@@ -8,8 +10,6 @@
 #include "resources/ResourceIds.h"
 #include "shell/MainFrame.h"
 #include "shell/MetadataWorker.h"
-#include "shell/PictureLoading.h"
-#include "shell/SplashWnd.h"
 #include "shell/ThumbnailMaking.h"
 
 #include "platform/gdiscope.h"

@@ -5,7 +5,7 @@
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "resources/ResourceIds.h"
-#include "shell/StringResources.h"
+#include "resources/StringResources.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #include "records/RecordConstants.h"
 #include "records/Settings.h"
 #include "resources/ResourceIds.h"
-#include "shell/StringResources.h"
+#include "resources/StringResources.h"
 
 namespace {
 

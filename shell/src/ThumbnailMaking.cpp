@@ -1,7 +1,7 @@
 #include "shell/ThumbnailMaking.h"
 
 #include "imaging/FitInBox.h"
-#include "shell/PictureLoading.h"
+#include "imaging/PictureLoading.h"
 #include "shell/ThumbnailStore.h"
 
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "ShellTestSupport.h"
+#include "shelltest/ShellTestSupport.h"
 
 #include "resources/ResourceIds.h"
 #include "shell/AboutDlg.h"

@@ -1,4 +1,4 @@
-#include "ShellTestSupport.h"
+#include "shelltest/ShellTestSupport.h"
 
 #include "platform/userdisplay.h"
 #include "records/FieldCodes.h"

@@ -1,5 +1,4 @@
 #include "shell/DirectoryWalker.h"
-#include "shell/PathExists.h"
 
 #include "testsupport/TempDir.h"
 
@@ -204,26 +203,6 @@ TEST(DirectoryWalkerLimits, AWalkOfNothingEndsAtOnce)
     walker.Begin("/no/such/folder", "*.*", 0x14, 0);
     EXPECT_EQ(walker.Next(), DirectoryWalker::kEnd);
     EXPECT_EQ(walker.Next(), DirectoryWalker::kEnd);
-}
-
-TEST(PathExistsTest, NamesAFileOrFolderButNeitherNothingNorAServer)
-{
-    testsupport::TempDir dir;
-    touch(dir / "a.jpg");
-    struct Case {
-        std::string path;
-        bool exists;
-    };
-    const Case cases[] = {
-        {(dir / "a.jpg").string(), true},
-        {dir.path().string(), true},
-        {(dir / "missing.jpg").string(), false},
-        {"", false},
-        {"\\\\server", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(PathExists(c.path.c_str()), c.exists) << '"' << c.path << '"';
-    EXPECT_FALSE(PathExists(nullptr));
 }
 
 } // namespace

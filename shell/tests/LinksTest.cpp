@@ -1,11 +1,11 @@
-#include "ShellTestSupport.h"
+#include "shelltest/ShellTestSupport.h"
 
 #include "records/BioData.h"
 #include "records/EventData.h"
 #include "records/FileTypes.h"
 #include "records/LinkData.h"
 #include "records/RelationData.h"
-#include "shell/LinkMessages.h"
+#include "shell/MainFrameLinks.h"
 #include "testsupport/Files.h"
 
 #include "platform/codepage.h"

@@ -3,8 +3,8 @@
 // What the tests of opening share: picture files made by the usual tools, the folder chooser
 // and file dialog answered by the script, and a wait for the metadata worker.
 
-#include "ShellTestSupport.h"
 #include "WorkerGate.h"
+#include "shelltest/ShellTestSupport.h"
 
 #include "records/FieldCodes.h"
 #include "resources/ResourceIds.h"

@@ -1,4 +1,4 @@
-#include "ShellTestSupport.h"
+#include "shelltest/ShellTestSupport.h"
 
 #include "records/RecordConstants.h"
 #include "records/Settings.h"

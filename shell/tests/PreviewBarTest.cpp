@@ -1,9 +1,9 @@
 #include "OpeningTestSupport.h"
 
+#include "controls/SplashWnd.h"
 #include "records/FileTypes.h"
 #include "records/StringFunctions.h"
 #include "shell/ShellIds.h"
-#include "shell/SplashWnd.h"
 
 #include "platform/shell.h"
 

@@ -1,11 +1,11 @@
-#include "ShellTestSupport.h"
+#include "shelltest/ShellTestSupport.h"
 
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
 #include "resources/ResourceIds.h"
+#include "resources/StringResources.h"
 #include "shell/SearchDlg.h"
 #include "shell/ShellIds.h"
-#include "shell/StringResources.h"
 
 #include "platform/standardcontrols.h"
 

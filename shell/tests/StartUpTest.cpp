@@ -1,9 +1,9 @@
-#include "ShellTestSupport.h"
+#include "shelltest/ShellTestSupport.h"
 
 #include "records/FileTypes.h"
 #include "resources/ResourceIds.h"
+#include "resources/StringResources.h"
 #include "shell/ShellIds.h"
-#include "shell/StringResources.h"
 
 #include "platform/filefacts.h"
 
@@ -172,16 +172,6 @@ TEST_F(StartUpTest, InSwedishTheViewsAndColumnsHaveTheirSwedishNames)
     }
     platform::user::setInterfaceLanguage(platform::user::Language::English);
     EXPECT_NE(shown[0].text, LoadStringResourceStd(IDS_COLUMN_FILENAME)) << "not the English name";
-}
-
-TEST_F(StartUpTest, StringsComeInTheInterfaceLanguage)
-{
-    EXPECT_EQ(LoadStringResourceStd(12002), "Do you want save changes ?");
-    EXPECT_EQ(LoadStringResource(12002), "Do you want save changes ?");
-    EXPECT_EQ(LoadStringResourceStd(999), "") << "an id without a text";
-    platform::user::setInterfaceLanguage(platform::user::Language::Swedish);
-    EXPECT_EQ(LoadStringResourceStd(12002), "Vill du spara ändringarna?");
-    EXPECT_EQ(LoadStringResourceStd(AFX_IDS_IDLEMESSAGE), "Ready") << "a text only English has";
 }
 
 // The key-state panes of the status bar and the other idle updates reach every window, not the

@@ -1,7 +1,7 @@
 #include "shell/ThumbnailMaking.h"
 
-#include "../../imaging/tests/AllocationWatch.h"
 #include "imaging/PictureType.h"
+#include "testsupport/AllocationWatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ShellTestSupport.h"
 #include "WorkerGate.h"
+#include "shelltest/ShellTestSupport.h"
 
 #include "imaging/PictureType.h"
 #include "records/FileTypes.h"

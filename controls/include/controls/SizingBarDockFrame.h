@@ -8,8 +8,8 @@
 
 #include "platform/afx/ControlBar.h"
 
-// What the frame relies on of a resizable bar. The class itself lives outside this system and
-// is found by its runtime class's name ("CSizingBar"); a program without it has no such bars.
+// What the frame relies on of a resizable bar: a bar of this class (or one derived from it) is
+// sized by the frame.
 class CSizingBar : public CControlBar {
     DECLARE_DYNAMIC(CSizingBar)
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/afx/Menu.h"
 
+IMPLEMENT_DYNAMIC(CSizingBar, CControlBar)
 IMPLEMENT_DYNCREATE(CSizingBarDockFrame, CMiniDockFrameWnd)
 
 BEGIN_MESSAGE_MAP(CSizingBarDockFrame, CMiniDockFrameWnd)
@@ -48,11 +49,10 @@ BOOL CSizingBarDockFrame::Create(CWnd* parent, DWORD barStyle)
 
 CSizingBar* CSizingBarDockFrame::sizingBar() const
 {
-    const CRuntimeClass* sizing = CRuntimeClass::FromName("CSizingBar");
     HWND dockBar = m_hWnd ? ::GetWindow(m_hWnd, GW_CHILD) : nullptr;
     HWND first = dockBar ? ::GetWindow(dockBar, GW_CHILD) : nullptr;
     CWnd* bar = first ? CWnd::FromHandlePermanent(first) : nullptr;
-    if (!sizing || !bar || !bar->IsKindOf(sizing))
+    if (!bar || !bar->IsKindOf(RUNTIME_CLASS(CSizingBar)))
         return nullptr;
     return static_cast<CSizingBar*>(bar);
 }

@@ -137,7 +137,7 @@ protected:
     void movePaneFocus(int step);
     // The tooltip asks for the text under the mouse before it shows.
     afx_msg void OnListNotify(NMHDR* header, LRESULT* result);
-    // The menu look's messages (FrameLook.cpp).
+    // The menu look's messages (MainFrameLook.cpp).
     afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
     afx_msg void OnMeasureItem(int id, MEASUREITEMSTRUCT* item);
     afx_msg void OnDrawItem(int id, DRAWITEMSTRUCT* item);

@@ -1,8 +1,8 @@
-#include "ShellTestSupport.h"
+#include "shelltest/ShellTestSupport.h"
 
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
-#include "shell/ItemTooltip.h"
+#include "shell/MainFrameTooltip.h"
 #include "tooltip/HtmlDrawer.h"
 
 #include "platform/gdi.h"
@@ -68,9 +68,9 @@ Layout layOut(const std::string& html)
     return layout;
 }
 
-using ItemTooltipTest = ShellTest;
+using MainFrameTooltipTest = ShellTest;
 
-TEST_F(ItemTooltipTest, TheTipIsTheTemplateFilledWithTheRecordsTexts)
+TEST_F(MainFrameTooltipTest, TheTipIsTheTemplateFilledWithTheRecordsTexts)
 {
     auto record = makeRecord("kyrka.jpg", FileType::Jpeg);
     ASSERT_EQ(record->SetField(FieldCode::Headline, "Kyrka"), 0);
@@ -83,7 +83,7 @@ TEST_F(ItemTooltipTest, TheTipIsTheTemplateFilledWithTheRecordsTexts)
     EXPECT_EQ(CMainFrame::GetItemTooltip(nullptr), "");
 }
 
-TEST_F(ItemTooltipTest, ARecordsTextNeverChangesTheTipsLayout)
+TEST_F(MainFrameTooltipTest, ARecordsTextNeverChangesTheTipsLayout)
 {
     auto plain = makeRecord("kyrka.jpg", FileType::Jpeg);
     ASSERT_EQ(plain->SetField(FieldCode::Headline, "Kyrka"), 0);

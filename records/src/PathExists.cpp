@@ -1,4 +1,4 @@
-#include "shell/PathExists.h"
+#include "records/PathExists.h"
 
 #include <unistd.h>
 

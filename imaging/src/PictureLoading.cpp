@@ -1,4 +1,4 @@
-#include "shell/PictureLoading.h"
+#include "imaging/PictureLoading.h"
 
 bool LoadPictureFile(CPicture& picture, const char* path, DWORD format, BYTE jpegScale, SIZE shrinkBox)
 {

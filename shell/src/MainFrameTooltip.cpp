@@ -1,10 +1,10 @@
-#include "shell/ItemTooltip.h"
+#include "shell/MainFrameTooltip.h"
 
 #include "records/FieldCodes.h"
 #include "records/ImageData.h"
 #include "resources/ResourceIds.h"
+#include "resources/StringResources.h"
 #include "shell/MainFrame.h"
-#include "shell/StringResources.h"
 
 #include "platform/codepage.h"
 #include "platform/commoncontrols.h"

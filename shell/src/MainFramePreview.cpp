@@ -2,8 +2,8 @@
 // preview mode.
 
 #include "resources/ResourceIds.h"
+#include "resources/StringResources.h"
 #include "shell/MainFrame.h"
-#include "shell/StringResources.h"
 
 namespace {
 

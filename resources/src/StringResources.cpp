@@ -1,4 +1,4 @@
-#include "shell/StringResources.h"
+#include "resources/StringResources.h"
 
 #include "platform/afx/AppGlobals.h"
 #include "platform/userresources.h"

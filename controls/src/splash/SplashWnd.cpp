@@ -1,4 +1,4 @@
-#include "shell/SplashWnd.h"
+#include "controls/SplashWnd.h"
 
 #include "resources/ResourceIds.h"
 

@@ -2,12 +2,7 @@
 // window's menus, and its bars float in the sizing frame.
 
 #include "controls/MenuLook.h"
-#include "controls/SizingBarDockFrame.h"
 #include "shell/MainFrame.h"
-
-// The program has no resizable bars of its own, but the floating frame looks for them by the
-// class's runtime name, so the class's runtime information lives here.
-IMPLEMENT_DYNAMIC(CSizingBar, CControlBar)
 
 void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu)
 {

@@ -1,4 +1,4 @@
-#include "ShellTestSupport.h"
+#include "shelltest/ShellTestSupport.h"
 
 #include "controls/MenuLook.h"
 #include "controls/SizingBarDockFrame.h"
@@ -7,9 +7,9 @@ namespace {
 
 using namespace shelltest;
 
-using FrameLookTest = ShellTest;
+using MainFrameLookTest = ShellTest;
 
-TEST_F(FrameLookTest, TheMenuHookLivesFromStartToExit)
+TEST_F(MainFrameLookTest, TheMenuHookLivesFromStartToExit)
 {
     ASSERT_EQ(CMenuLook::HookCount(), 0);
     start();
@@ -20,7 +20,7 @@ TEST_F(FrameLookTest, TheMenuHookLivesFromStartToExit)
     EXPECT_EQ(CMenuLook::HookHandle(), nullptr);
 }
 
-TEST_F(FrameLookTest, TheOpenedFileMenuIsDrawnByTheMenuLook)
+TEST_F(MainFrameLookTest, TheOpenedFileMenuIsDrawnByTheMenuLook)
 {
     CMainFrame& frame = start();
     EXPECT_TRUE(CMenuLook::HasXPLook(frame.m_hWnd));
@@ -59,7 +59,7 @@ TEST_F(FrameLookTest, TheOpenedFileMenuIsDrawnByTheMenuLook)
     }
 }
 
-TEST_F(FrameLookTest, TheMenuBarTakesTheLookWhenTheWindowIsLoaded)
+TEST_F(MainFrameLookTest, TheMenuBarTakesTheLookWhenTheWindowIsLoaded)
 {
     CMainFrame& frame = start();
     HMENU bar = ::GetMenu(frame);
@@ -90,7 +90,7 @@ protected:
     }
 };
 
-TEST_F(FrameLookTest, TheLookDrawsMenuItemsAndControlsDrawThemselves)
+TEST_F(MainFrameLookTest, TheLookDrawsMenuItemsAndControlsDrawThemselves)
 {
     CMainFrame& frame = start();
     HMENU file = ::GetSubMenu(::GetMenu(frame), 0);
@@ -133,7 +133,7 @@ TEST_F(FrameLookTest, TheLookDrawsMenuItemsAndControlsDrawThemselves)
     child.DestroyWindow();
 }
 
-TEST_F(FrameLookTest, AToolbarTakenOffItsDockFloatsInTheSizingFrame)
+TEST_F(MainFrameLookTest, AToolbarTakenOffItsDockFloatsInTheSizingFrame)
 {
     CMainFrame& frame = start();
     frame.m_wndToolBar.FloatAt(CPoint(600, 400));

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the shell's tests share: a fresh window system with its own registry file, the
-// program's strings, watchers on the shell's hooks, and the application started as the
-// program starts it.
+// What the tests of the shell and of the record editor share: a fresh window system with its
+// own registry file, the program's strings, watchers on the shell's hooks, and the application
+// started as the program starts it.
 
 #include "platform/TestDriver.h"
 #include "platform/userresources.h"
