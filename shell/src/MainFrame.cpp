@@ -643,6 +643,8 @@ void CMainFrame::OnViewMode()
         m_wndList.SetRecords(&m_shownRecords);
         ShowPreviewBar(mode == static_cast<int>(ViewMode::Preview));
     }
+    // A header click sorted only the rows shown then; the other vector follows it now.
+    m_wndList.SortAsBefore();
     m_wndList.SetViewMode(mode);
     UpdateCountLabels();
 }

@@ -45,6 +45,8 @@ void CMainFrame::showSearchResults(const std::function<bool(const CImageData&)>&
     if (m_wndList.m_hWnd)
         m_wndList.SetItemCount(static_cast<int>(m_searchResults.size()));
     m_wndList.SetRecords(&m_searchResults);
+    // The results come in the folder's order; the list shows them as its header says.
+    m_wndList.SortAsBefore();
     m_wndList.SetViewMode(static_cast<int>(ViewMode::SearchResults));
     m_wndList.SetRowMarks(marks);
     SelectViewModeItem(static_cast<int>(ViewMode::SearchResults));

@@ -25,16 +25,6 @@ protected:
         frame.TakeRecords(std::move(records));
         return frame;
     }
-
-    // A real click on a column's header.
-    void clickHeader(CMainFrame& frame, int column)
-    {
-        HWND header = ::GetWindow(frame.m_wndList, GW_CHILD);
-        RECT item{};
-        ASSERT_TRUE(::SendMessageA(
-            header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item)));
-        driver.click(header, {(item.left + item.right) / 2, (item.top + item.bottom) / 2});
-    }
 };
 
 TEST_F(BrowserListTest, CellsShowTheRecordsFields)
@@ -169,18 +159,7 @@ TEST_F(BrowserListTest, SelectionAndFocusFollowTheirRecordThroughSortsAndTypeBox
         = [&](int row) { return row < 0 ? std::string("none") : cellText(frame, row, 0).value_or("?"); };
     auto selected = [&] { return nameAt(list.GetNextItem(-1, LVNI_SELECTED)); };
     auto focused = [&] { return nameAt(list.GetFocusedItem()); };
-    // The header's sort marks, one letter a column: '^' up, 'v' down, '.' none.
-    auto marks = [&] {
-        std::string shown;
-        CHeaderCtrl* header = list.GetHeaderCtrl();
-        for (int column = 0; column < header->GetItemCount(); ++column) {
-            HDITEMA item;
-            item.mask = HDI_FORMAT;
-            header->GetItem(column, &item);
-            shown += (item.fmt & HDF_SORTUP) ? '^' : (item.fmt & HDF_SORTDOWN) ? 'v' : '.';
-        }
-        return shown;
-    };
+    auto marks = [&] { return headerMarks(frame); };
     auto toggle = [&](CButton* box) {
         CRect client;
         box->GetClientRect(&client);
@@ -264,14 +243,6 @@ TEST_F(BrowserListTest, RecordNavigationAnswersPositionsFromOne)
     list.SetRecords(nullptr);
     EXPECT_EQ(list.GetNextRecord(a, position, count), nullptr);
     EXPECT_EQ(list.GetRecordAt(0), nullptr);
-}
-
-// Selects a view as a person does, through the combo box's notification.
-void chooseView(CMainFrame& frame, int index)
-{
-    frame.m_pViewCombo->SetCurSel(index);
-    ::SendMessageA(::GetParent(*frame.m_pViewCombo), WM_COMMAND,
-        MAKEWPARAM(ShellId::ViewCombo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(frame.m_pViewCombo->m_hWnd));
 }
 
 TEST_F(BrowserListTest, TheViewComboSwitchesTheListAndItsCounts)

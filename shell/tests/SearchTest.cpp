@@ -402,6 +402,36 @@ TEST_F(SearchTest, AfterFindInThePreviewTheHighlightedRowIsThePreviewedRecord)
     EXPECT_EQ(frame.m_wndPreviewBar.GetImageData(), frame.m_allRecords[2].get());
 }
 
+// The results of a search come in the order the list's header shows, and a header click in
+// one view orders the rows of the other views too.
+TEST_F(SearchTest, SearchResultsFollowTheListsSort)
+{
+    CMainFrame& frame = startWithArchive();
+    using Names = std::vector<std::string>;
+    clickHeader(frame, 0);
+    ASSERT_EQ(rowNames(frame), (Names{"Sub", "Bergby.tif"})) << "names downwards";
+    driver.display().answerModal(IDD_FIND_ANY, "", [&](HWND dialog) {
+        ::SetDlgItemTextA(dialog, IDC_FIND_ANY_TEXT, "b");
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    frame.SendMessage(WM_COMMAND, ID_EDIT_FIND_ANY);
+    driver.pump();
+    EXPECT_EQ(rowNames(frame), (Names{"third.jpg", "Sub", "first.jpg", "Bergby.tif"}));
+    EXPECT_EQ(headerMarks(frame), "v.......");
+
+    driver.wait(2000); // a second click, not a double-click
+    clickHeader(frame, 0);
+    EXPECT_EQ(rowNames(frame), (Names{"Bergby.tif", "first.jpg", "Sub", "third.jpg"}));
+    chooseView(frame, 0);
+    EXPECT_EQ(rowNames(frame), (Names{"Bergby.tif", "Sub"})) << "the folder's rows upwards too";
+    EXPECT_EQ(headerMarks(frame), "^.......");
+    driver.wait(2000);
+    clickHeader(frame, 0);
+    chooseView(frame, frame.m_nSearchResultsItem);
+    EXPECT_EQ(rowNames(frame), (Names{"third.jpg", "Sub", "first.jpg", "Bergby.tif"}));
+    EXPECT_EQ(headerMarks(frame), "v.......");
+}
+
 TEST_F(SearchTest, AWidthThatIsNoNumberKeepsTheDialogOpen)
 {
     CMainFrame& frame = startWithArchive();

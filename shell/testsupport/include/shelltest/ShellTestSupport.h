@@ -11,6 +11,7 @@
 #include "shell/KavelApp.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellHooks.h"
+#include "shell/ShellIds.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,16 @@ protected:
         return *app->m_pFirstFrame;
     }
 
+    // A real click on a column's header.
+    void clickHeader(CMainFrame& frame, int column)
+    {
+        HWND header = ::GetWindow(frame.m_wndList, GW_CHILD);
+        RECT item{};
+        ASSERT_TRUE(::SendMessageA(
+            header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item)));
+        driver.click(header, {(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+    }
+
     // Closes what is still open and runs the application's exit step.
     void stopApp()
     {
@@ -142,6 +153,28 @@ inline std::vector<std::string> rowNames(CMainFrame& frame)
     for (int row = 0; row < frame.m_wndList.GetItemCount(); ++row)
         names.push_back(cellText(frame, row, 0).value_or("?"));
     return names;
+}
+
+// The header's sort marks, one letter a column: '^' up, 'v' down, '.' none.
+inline std::string headerMarks(CMainFrame& frame)
+{
+    std::string shown;
+    CHeaderCtrl* header = frame.m_wndList.GetHeaderCtrl();
+    for (int column = 0; column < header->GetItemCount(); ++column) {
+        HDITEMA item;
+        item.mask = HDI_FORMAT;
+        header->GetItem(column, &item);
+        shown += (item.fmt & HDF_SORTUP) ? '^' : (item.fmt & HDF_SORTDOWN) ? 'v' : '.';
+    }
+    return shown;
+}
+
+// Selects a view as a person does, through the combo box's notification.
+inline void chooseView(CMainFrame& frame, int index)
+{
+    frame.m_pViewCombo->SetCurSel(index);
+    ::SendMessageA(::GetParent(*frame.m_pViewCombo), WM_COMMAND,
+        MAKEWPARAM(ShellId::ViewCombo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(frame.m_pViewCombo->m_hWnd));
 }
 
 } // namespace shelltest
