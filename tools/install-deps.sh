@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the program calls
   libjpeg62-turbo-dev libtiff-dev zlib1g-dev libexpat1-dev libpng-dev
-  libfreetype-dev libfontconfig-dev libsdl2-dev libdbus-1-dev
+  libfreetype-dev libfontconfig-dev libsdl2-dev
   fonts-liberation fonts-dejavu-core
   # tools that make and check test fixtures
   libjpeg-turbo-progs libtiff-tools libimage-exiftool-perl netpbm
@@ -21,7 +21,7 @@ packages=(
   # the desktop's file chooser: sd-bus reaches its portal on the session bus; the desktop
   # tests run a private bus with the portal and its GTK chooser, and the launcher's tests one
   # with a fake file manager
-  libsystemd-dev libdbus-1-dev dbus xdg-desktop-portal xdg-desktop-portal-gtk
+  libsystemd-dev dbus xdg-desktop-portal xdg-desktop-portal-gtk
   # what the program runs on the desktop
   xdg-utils
   # tools the benchmarks time the program against

@@ -7,10 +7,11 @@
 #include "platform/shell.h"
 #include "platform/standardcontrols.h"
 
+#include "SessionBus.h"
+
 #include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
 
-#include <dbus/dbus.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -88,29 +90,28 @@ private:
 class FakeFileManager {
 public:
     explicit FakeFileManager(const std::string& address)
+        : m_bus(platform::controls::sdbus::connect(address))
     {
-        dbus_threads_init_default();
-        DBusError error;
-        dbus_error_init(&error);
-        m_bus = dbus_connection_open_private(address.c_str(), &error);
-        if (m_bus && dbus_bus_register(m_bus, &error)
-            && dbus_bus_request_name(
-                   m_bus, "org.freedesktop.FileManager1", DBUS_NAME_FLAG_DO_NOT_QUEUE, &error)
-                == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
+        if (!m_bus) {
+            m_problem = "no connection to " + address;
+            return;
+        }
+        sd_bus_slot* slot = nullptr;
+        int r = sd_bus_add_object_vtable(m_bus.get(), &slot, "/org/freedesktop/FileManager1",
+            "org.freedesktop.FileManager1", kInterface, this);
+        m_object.reset(slot);
+        if (r >= 0)
+            r = sd_bus_request_name(m_bus.get(), "org.freedesktop.FileManager1", 0);
+        if (r < 0)
+            m_problem = std::string("the file manager's name or object: ") + std::strerror(-r);
+        else
             m_thread = std::thread([this] { serve(); });
-        if (dbus_error_is_set(&error))
-            m_problem = error.message;
-        dbus_error_free(&error);
     }
     ~FakeFileManager()
     {
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
-        if (m_bus) {
-            dbus_connection_close(m_bus);
-            dbus_connection_unref(m_bus);
-        }
     }
     FakeFileManager(const FakeFileManager&) = delete;
     FakeFileManager& operator=(const FakeFileManager&) = delete;
@@ -124,40 +125,45 @@ public:
     }
 
 private:
+    // The bus is the thread's alone from here on.
     void serve()
     {
         while (!m_stop) {
-            dbus_connection_read_write(m_bus, 50);
-            while (DBusMessage* call = dbus_connection_pop_message(m_bus)) {
-                if (dbus_message_is_method_call(call, "org.freedesktop.FileManager1", "ShowItems"))
-                    answer(m_bus, call);
-                dbus_message_unref(call);
+            const int processed = sd_bus_process(m_bus.get(), nullptr);
+            if (processed < 0)
+                return;
+            if (processed == 0)
+                sd_bus_wait(m_bus.get(), 50'000);
+        }
+    }
+
+    static int showItems(sd_bus_message* call, void* data, sd_bus_error*)
+    {
+        auto& self = *static_cast<FakeFileManager*>(data);
+        char** uris = nullptr;
+        const char* startupId = nullptr;
+        int r = sd_bus_message_read_strv(call, &uris);
+        if (r >= 0)
+            r = sd_bus_message_read(call, "s", &startupId);
+        {
+            std::lock_guard lock(self.m_mutex);
+            for (char** uri = uris; uri && *uri; ++uri) {
+                if (r >= 0)
+                    self.m_shown.emplace_back(*uri);
+                std::free(*uri);
             }
         }
+        std::free(uris);
+        return r < 0 ? r : sd_bus_reply_method_return(call, "");
     }
+    static constexpr sd_bus_vtable kInterface[] = {
+        SD_BUS_VTABLE_START(0),
+        SD_BUS_METHOD("ShowItems", "ass", "", showItems, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_VTABLE_END,
+    };
 
-    void answer(DBusConnection* bus, DBusMessage* call)
-    {
-        char** uris = nullptr;
-        int count = 0;
-        const char* startupId = nullptr;
-        DBusError error;
-        dbus_error_init(&error);
-        if (dbus_message_get_args(call, &error, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &uris, &count,
-                DBUS_TYPE_STRING, &startupId, DBUS_TYPE_INVALID)) {
-            std::lock_guard lock(m_mutex);
-            for (int i = 0; i < count; ++i)
-                m_shown.emplace_back(uris[i]);
-            dbus_free_string_array(uris);
-        }
-        dbus_error_free(&error);
-        DBusMessage* reply = dbus_message_new_method_return(call);
-        dbus_connection_send(bus, reply, nullptr);
-        dbus_connection_flush(bus);
-        dbus_message_unref(reply);
-    }
-
-    DBusConnection* m_bus = nullptr;
+    platform::controls::sdbus::Bus m_bus;
+    platform::controls::sdbus::Slot m_object;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::string m_problem;

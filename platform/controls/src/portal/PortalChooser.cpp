@@ -8,7 +8,7 @@
 #include "platform/user.h"
 #include "platform/userresources.h"
 
-#include <systemd/sd-bus.h>
+#include "SessionBus.h"
 
 #include <atomic>
 #include <cstring>
@@ -36,18 +36,9 @@ struct Exchange {
     PortalAnswer answer = PortalAnswer::Unavailable;
 };
 
-struct BusCloser {
-    void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
-};
-struct MessageUnref {
-    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
-};
-struct SlotUnref {
-    void operator()(sd_bus_slot* slot) const { sd_bus_slot_unref(slot); }
-};
-using Bus = std::unique_ptr<sd_bus, BusCloser>;
-using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
-using Slot = std::unique_ptr<sd_bus_slot, SlotUnref>;
+using sdbus::Bus;
+using sdbus::Message;
+using sdbus::Slot;
 
 int readUris(sd_bus_message* message, std::string& first)
 {
@@ -192,10 +183,9 @@ std::string requestPath(sd_bus* bus, const std::string& token)
 void exchangeWithPortal(
     const PortalRequest& request, const std::string& parent, const std::string& title, Exchange& exchange)
 {
-    sd_bus* opened = nullptr;
-    if (sd_bus_open_user(&opened) < 0)
+    const Bus bus = sdbus::openSessionBus();
+    if (!bus)
         return;
-    Bus bus(opened);
     static std::atomic<unsigned> counter{0};
     const std::string token = "kavel" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
     const std::string path = requestPath(bus.get(), token);
@@ -214,10 +204,9 @@ void exchangeWithPortal(
     if (sd_bus_message_append(call.get(), "ss", parent.c_str(), title.c_str()) < 0
         || appendOptions(call.get(), request, token) < 0)
         return;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sdbus::Error error;
     sd_bus_message* answered = nullptr;
-    const int r = sd_bus_call(bus.get(), call.get(), 0, &error, &answered);
-    sd_bus_error_free(&error);
+    const int r = sd_bus_call(bus.get(), call.get(), 0, &error.error, &answered);
     if (r < 0)
         return; // no portal, or none with a file chooser
     Message reply(answered);
