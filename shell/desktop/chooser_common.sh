@@ -1,5 +1,5 @@
 # A desktop of its own with a window manager (openbox), an archive with a folder to open, and the
-# program started on it, for the chooser test. Source it with `program` and `work` set; afterwards
+# program started on it, for the chooser tests. Source it with `program` and `work` set; afterwards
 # `archive` names the archive and `frame` the main window.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../platform/display/smoke/desktop_session.sh"

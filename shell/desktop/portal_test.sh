@@ -1,0 +1,62 @@
+#!/bin/bash
+# Open Folder through the desktop portal's chooser, on a desktop of its own (Xvfb with openbox)
+# and a session bus of its own (dbus-run-session), where xdg-desktop-portal and its GTK backend
+# start when the program asks for a chooser: Ctrl+O shows the GTK dialog; Ctrl+L opens its
+# location box, the archive's path is typed and Enter chooses it; the main window then lists
+# that folder. Screenshots of the dialog are kept for a reviewer. Skipped where the session bus
+# tools or the portal are missing; another missing tool fails.
+# Arguments: the program, a folder for this run's files.
+set -u
+services=/usr/share/dbus-1/services
+for needed in dbus-run-session dbus-update-activation-environment \
+    "$services/org.freedesktop.portal.Desktop.service" "$services/org.freedesktop.impl.portal.desktop.gtk.service"; do
+    if ! command -v "$needed" >/dev/null && [ ! -e "$needed" ]; then
+        echo "SKIP: $needed is missing (tools/install-deps.sh installs it)"
+        exit 77
+    fi
+done
+# The rest runs on a session bus of its own, which ends with it, and the portal's services with it.
+# The bus starts its services in the folder it was started in: one that stays.
+if [ -z "${KAVEL_PORTAL_TEST_BUS:-}" ]; then
+    arguments=("$(realpath "$0")" "$(realpath "$1")" "$(realpath -m "$2")")
+    mkdir -p "$(dirname "${arguments[2]}")" && cd "$(dirname "${arguments[2]}")" || exit 1
+    KAVEL_PORTAL_TEST_BUS=1 exec dbus-run-session -- bash "${arguments[@]}"
+fi
+
+program=$(realpath "$1")
+work=$2
+export XDG_RUNTIME_DIR="$work/runtime"
+source "$(dirname "$0")/chooser_common.sh"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# The portal serves the GTK chooser where the desktop is GNOME's. This portal asks GTK to start
+# its chooser in no particular folder, and GTK's own start, the recent files, takes no typed
+# path: here the chooser starts in a folder, as a user may set it to (a settings file of this
+# run's home).
+export XDG_CURRENT_DESKTOP=GNOME GDK_BACKEND=x11 GSETTINGS_BACKEND=keyfile NO_AT_BRIDGE=1
+mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+printf "[org/gtk/settings/file-chooser]\nstartup-mode='cwd'\n" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+# The portal's services start from the bus with the bus's environment: this desktop's.
+dbus-update-activation-environment DISPLAY HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME \
+    XDG_RUNTIME_DIR XDG_CURRENT_DESKTOP GDK_BACKEND GSETTINGS_BACKEND NO_AT_BRIDGE ||
+    fail "the session bus did not take this desktop's environment"
+
+chooser=$(open_folder_chooser "Browse for Folder") || exit 1
+xprop -id "$chooser" WM_CLASS | grep -q '"xdg-desktop-portal-gtk"' ||
+    fail "the chooser shown is not the portal's: $(xprop -id "$chooser" WM_CLASS)"
+wait_focus "$chooser" "the portal's chooser"
+sleep 1
+import -window root "$work/portal.png" || fail "no screenshot of the portal's chooser"
+xdotool key ctrl+l
+sleep 0.5
+xdotool type --delay 30 "$archive/Åker"
+sleep 1
+import -window root "$work/portal_typed.png" || fail "no screenshot of the typed path"
+xdotool key Return
+wait_archive_opened
+sleep 0.5
+import -window root "$work/opened.png"
+place_window "$frame" "main window"
+close_main_window
+echo "PASS: Åker opened through the portal's chooser by its typed path; screenshots $work/portal.png, $work/portal_typed.png, $work/opened.png"
