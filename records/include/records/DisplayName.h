@@ -4,6 +4,6 @@
 
 #include <string>
 
-// UTF-8 as it is; any other bytes read as Windows-1252, the encoding old archives' names mostly
-// have. The file itself is still reached by its bytes.
+// Each name of the path: UTF-8 as it is; any other bytes read as Windows-1252, the encoding old
+// archives' names mostly have. The file itself is still reached by its bytes.
 std::string DisplayName(const std::string& bytes);
