@@ -320,12 +320,24 @@ void paintNonClient(HWND hwnd, HDC dc)
             const RECT& m = f.minButton;
             RECT line{m.left + 4, m.bottom - 5, m.left + 10, m.bottom - 3};
             FillRect(dc, &line, GetSysColorBrush(COLOR_BTNTEXT));
-            RECT box{
-                f.maxButton.left + 3, f.maxButton.top + 2, f.maxButton.right - 4, f.maxButton.bottom - 3};
             HBRUSH frame = CreateSolidBrush(ink);
-            FrameRect(dc, &box, frame);
-            box.bottom = box.top + 2;
-            FillRect(dc, &box, frame);
+            // A window in outline, its title bar thick.
+            auto drawWindowGlyph = [&](RECT box) {
+                FrameRect(dc, &box, frame);
+                box.bottom = box.top + 2;
+                FillRect(dc, &box, frame);
+            };
+            const RECT& x = f.maxButton;
+            if (w->style & WS_MAXIMIZE) {
+                // Restore: a smaller window before another, as the box now gives the window
+                // back its size.
+                drawWindowGlyph(RECT{x.left + 5, x.top + 2, x.right - 4, x.bottom - 6});
+                const RECT front{x.left + 3, x.top + 5, x.right - 6, x.bottom - 3};
+                fill(dc, front, COLOR_BTNFACE);
+                drawWindowGlyph(front);
+            } else {
+                drawWindowGlyph(RECT{x.left + 3, x.top + 2, x.right - 4, x.bottom - 3});
+            }
             DeleteObject(frame);
         }
         if (!IsRectEmpty(&f.closeButton)) {

@@ -419,6 +419,34 @@ TEST_F(Painting, PrintDrawsTheFrameAndClientIntoAnyContext)
     DeleteObject(bitmap);
 }
 
+// The box beside the close box shows what a click on it does: maximize, or restore while the
+// window is maximized.
+TEST_F(Painting, TheMaximizeBoxShowsRestoreWhileTheWindowIsMaximized)
+{
+    HWND w = makeWindow("W", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 40, 340, 240});
+    // The pixels of the box, found where the window answers that its maximize box lies.
+    auto box = [&] {
+        pumpAll();
+        RECT r;
+        GetWindowRect(w, &r);
+        std::vector<COLORREF> pixels;
+        for (int y = r.top; y < r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION); ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTMAXBUTTON)
+                    pixels.push_back(screenPixel(x, y));
+        return pixels;
+    };
+    const std::vector<COLORREF> normal = box();
+    ASSERT_FALSE(normal.empty());
+    ShowWindow(w, SW_MAXIMIZE);
+    ASSERT_TRUE(IsZoomed(w));
+    const std::vector<COLORREF> maximized = box();
+    EXPECT_EQ(maximized.size(), normal.size()) << "a box of the same size";
+    EXPECT_NE(maximized, normal) << "the restore picture";
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_EQ(box(), normal);
+}
+
 namespace {
 
 // A display that keeps what it was told about top-level windows, as a desktop backend would.
