@@ -29,6 +29,7 @@
 // worker makes the thumbnails (peak_rss_mb: the process's peak resident memory, so run it alone:
 // --benchmark_filter=ListOfTenThousand), then the folder opened again: view_ms until every row in
 // view shows its thumbnail, and decodes (the makings that were not taken from the store).
+// ReopenFromStore: that reopening alone, over a store filled once, in several rounds.
 
 #include "imaging/PictureMemory.h"
 #include "platform/TestDriver.h"
@@ -707,12 +708,13 @@ double peakResidentMegabytes()
     return 0;
 }
 
-void ListOfTenThousand(benchmark::State& state)
+constexpr int kRows = 10000;
+
+// The folder of ten hard links to each photo, made once.
+fs::path tenThousandFolder()
 {
-    constexpr int kRows = 10000;
     const Photos& set = photos();
-    const fs::path root = fs::path(KAVEL_BENCH_PHOTOS).parent_path();
-    const fs::path many = root / "many";
+    const fs::path many = fs::path(KAVEL_BENCH_PHOTOS).parent_path() / "many";
     if (!fs::exists(many / "stamp.txt")) {
         fs::remove_all(many);
         fs::create_directories(many);
@@ -721,19 +723,40 @@ void ListOfTenThousand(benchmark::State& state)
                 many / ("row" + std::to_string(i) + ".jpg"));
         std::ofstream(many / "stamp.txt") << "links\n";
     }
+    return many;
+}
+
+std::vector<std::unique_ptr<CImageData>> tenThousandRecords()
+{
+    const fs::path many = tenThousandFolder();
+    std::vector<std::unique_ptr<CImageData>> records;
+    for (int i = 0; i < kRows; ++i) {
+        const std::string name = "row" + std::to_string(i) + ".jpg";
+        records.push_back(
+            std::make_unique<CImageData>((many / name).string(), name, FileType::Jpeg, nullptr, nullptr));
+    }
+    return records;
+}
+
+// Whether every row in the list's view shows its own thumbnail.
+bool thumbnailsInView(CKavelListCtrl& list)
+{
+    const int top = list.GetTopIndex();
+    const int end = std::min(kRows, top + list.GetCountPerPage());
+    for (int row = top; row < end; ++row)
+        if (!list.m_thumbnailCache.count(list.GetRecordAt(row)))
+            return false;
+    return true;
+}
+
+void ListOfTenThousand(benchmark::State& state)
+{
+    const fs::path root = fs::path(KAVEL_BENCH_PHOTOS).parent_path();
     const fs::path store = root / "store";
     fs::remove_all(store);
     setenv("XDG_CACHE_HOME", store.c_str(), 1);
     setenv("KAVEL_REGISTRY_FILE", (root / "registry").c_str(), 1);
-    const auto makeRecords = [&] {
-        std::vector<std::unique_ptr<CImageData>> records;
-        for (int i = 0; i < kRows; ++i) {
-            const std::string name = "row" + std::to_string(i) + ".jpg";
-            records.push_back(
-                std::make_unique<CImageData>((many / name).string(), name, FileType::Jpeg, nullptr, nullptr));
-        }
-        return records;
-    };
+    const auto makeRecords = [] { return tenThousandRecords(); };
 
     platform::display::TestDriver driver(1280, 1024);
     kavel::resources::registerProgramResources();
@@ -752,14 +775,7 @@ void ListOfTenThousand(benchmark::State& state)
         }
         driver.pump();
     };
-    const auto allInView = [&] {
-        const int top = list.GetTopIndex();
-        const int end = std::min(kRows, top + list.GetCountPerPage());
-        for (int row = top; row < end; ++row)
-            if (!list.m_thumbnailCache.count(list.GetRecordAt(row)))
-                return false;
-        return true;
-    };
+    const auto allInView = [&] { return thumbnailsInView(list); };
 
     double scrollSeconds = 0;
     double viewSeconds = 0;
@@ -812,6 +828,85 @@ void ListOfTenThousand(benchmark::State& state)
     app.ExitInstance();
 }
 BENCHMARK(ListOfTenThousand)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Reopening the folder of ListOfTenThousand at 256 pixels with every thumbnail in the store
+// (store-reopen/ beside this program, filled once by the worker): view_ms, the median over the
+// rounds of the time from handing the list its rows until every row in view shows its
+// thumbnail, and decodes, the makings not taken from the store (0 when the store serves all).
+void ReopenFromStore(benchmark::State& state)
+{
+    constexpr int kReopenRounds = 5;
+    const fs::path root = fs::path(KAVEL_BENCH_PHOTOS).parent_path();
+    const fs::path store = root / "store-reopen";
+    setenv("XDG_CACHE_HOME", store.c_str(), 1);
+    setenv("KAVEL_REGISTRY_FILE", (root / "registry").c_str(), 1);
+    if (!fs::exists(store / "stamp.txt")) {
+        std::fprintf(stderr, "keeping %d thumbnails in %s (once)\n", kRows, store.c_str());
+        fs::remove_all(store);
+        const auto records = tenThousandRecords();
+        std::vector<ThumbnailJob> jobs;
+        for (const auto& record : records)
+            jobs.push_back({record.get(), record->m_path});
+        CThumbnailWorker worker;
+        worker.Start(std::move(jobs), 256, 256, 1, nullptr, CThumbnailStore::ForUser());
+        while (worker.IsRunning()) {
+            worker.TakeResults();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        worker.Stop();
+        std::ofstream(store / "stamp.txt") << "kept\n";
+    }
+
+    platform::display::TestDriver driver(1280, 1024);
+    kavel::resources::registerProgramResources();
+    CKavelApp app;
+    const char* arguments[] = {"bench_shell_thumbnails"};
+    app.SetCommandLine(1, arguments);
+    app.InitInstance();
+    CMainFrame& frame = *app.m_pFirstFrame;
+    frame.MoveWindow(0, 0, 1280, 1024);
+    CKavelListCtrl& list = frame.m_wndList;
+    list.SetViewMode(static_cast<int>(ViewMode::Thumbnails256));
+    driver.pump();
+    std::atomic<int> decodes = 0;
+    GetShellHooks().makeThumbnail = [&decodes](CPicture& thumbnail, const char* path, int width, int height,
+                                        const std::atomic<bool>& stop) {
+        ++decodes;
+        MakeThumbnail(thumbnail, path, width, height, &stop);
+    };
+    std::vector<double> view;
+    for (auto _ : state) {
+        for (int round = 0; round < kReopenRounds; ++round) {
+            auto records = tenThousandRecords();
+            const auto start = std::chrono::steady_clock::now();
+            frame.TakeRecords(std::move(records));
+            list.StartThumbnails();
+            // One message at a time: the view is painted as its thumbnails come in (once a
+            // frame), not when the list has taken every picture the store hands it.
+            while (!thumbnailsInView(list)) {
+                MSG message;
+                if (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                    ::TranslateMessage(&message);
+                    ::DispatchMessageA(&message);
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            view.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            list.StopThumbnails();
+            frame.ClearRecords();
+            driver.pump();
+        }
+        std::sort(view.begin(), view.end());
+        state.SetIterationTime(view[view.size() / 2]);
+    }
+    GetShellHooks().makeThumbnail = nullptr;
+    state.counters["view_ms"] = view[view.size() / 2] * 1000;
+    state.counters["view_max_ms"] = view.back() * 1000;
+    state.counters["decodes"] = decodes.load();
+    app.ExitInstance();
+}
+BENCHMARK(ReopenFromStore)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -155,6 +155,7 @@ XmpMetadata* MetadataFile::loadedXmp()
 XmpMetadata* MetadataFile::createdXmp()
 {
     if (!m_pXmp) {
+        forgetListing();
         m_pXmp = MakeNewXmpMetadata(OwnSchema::AboutText);
         if (m_pXmp)
             m_xmpRead = true;
@@ -176,7 +177,7 @@ int MetadataFile::GetText(const std::string& name, std::string& text)
             return HandlerResult::Success;
         }
         // Most fields a record asks for are missing; that is found out without an exception.
-        if (!MayExist(*xmp, kOwnNamespace, name))
+        if (!MayHoldOwn(*xmp, name))
             return HandlerResult::NotFound;
         int kind = 0;
         if (QueryContainerKind(*xmp, kOwnNamespace, name, kind) && kind == kBagKind) {
@@ -196,7 +197,7 @@ int MetadataFile::GetCoordinate(const std::string& name, std::unique_ptr<Coordin
         return HandlerResult::NotFound;
     return AskToolkit([&] {
         int form = 0;
-        if (!MayExist(*xmp, kOwnNamespace, name) || !QueryPropertyForm(*xmp, kOwnNamespace, name, form)
+        if (!MayHoldOwn(*xmp, name) || !QueryPropertyForm(*xmp, kOwnNamespace, name, form)
             || form != kStructureForm)
             return HandlerResult::Success;
         const auto field = [&](const char* fieldName) {
@@ -224,7 +225,7 @@ int MetadataFile::GetStringList(const std::string& name, std::unique_ptr<std::ve
         return HandlerResult::NotFound;
     int32_t count = 0;
     AskToolkit([&] {
-        if (MayExist(*xmp, kOwnNamespace, name))
+        if (MayHoldOwn(*xmp, name))
             count = xmp->count(kOwnNamespace, name + "/*");
         return HandlerResult::Success;
     });
@@ -282,6 +283,7 @@ int MetadataFile::ForEachIPTCValue(int dataset, const std::function<void(const s
 
 int MetadataFile::RemoveProperty(const std::string& name)
 {
+    forgetListing();
     if (m_readOnly)
         return HandlerResult::ReadOnly;
     XmpMetadata* xmp = loadedXmp();
@@ -299,6 +301,7 @@ int MetadataFile::RemoveProperty(const std::string& name)
 
 int MetadataFile::SetText(const std::string& name, const std::string& value)
 {
+    forgetListing();
     if (m_readOnly)
         return HandlerResult::ReadOnly;
     XmpMetadata* xmp = loadedXmp();
@@ -314,6 +317,7 @@ int MetadataFile::SetText(const std::string& name, const std::string& value)
 
 int MetadataFile::SetStringList(const std::string& name, const std::vector<std::string>& list)
 {
+    forgetListing();
     if (m_readOnly)
         return HandlerResult::ReadOnly;
     XmpMetadata* xmp = loadedXmp();
@@ -336,6 +340,7 @@ int MetadataFile::SetStringList(const std::string& name, const std::vector<std::
 
 int MetadataFile::SetCoordinate(const std::string& name, const Coordinate* coordinate)
 {
+    forgetListing();
     if (m_readOnly)
         return HandlerResult::ReadOnly;
     XmpMetadata* xmp = loadedXmp();
@@ -371,6 +376,7 @@ int MetadataFile::GetDateCreated(std::string& text)
 
 int MetadataFile::SetDateCreated(const std::string& text)
 {
+    forgetListing();
     if (m_readOnly)
         return HandlerResult::ReadOnly;
     XmpMetadata* xmp = loadedXmp();
@@ -397,6 +403,35 @@ XmpMetadata* MetadataFile::GetXmpMetadata(bool create)
     return xmp;
 }
 
+MetadataFile::ReadingPass::ReadingPass(MetadataFile& file)
+    : m_file(file)
+{
+    ++m_file.m_readingPasses;
+}
+
+MetadataFile::ReadingPass::~ReadingPass()
+{
+    if (--m_file.m_readingPasses == 0)
+        m_file.forgetListing();
+}
+
+void MetadataFile::forgetListing()
+{
+    m_ownListing.reset();
+    m_listed = nullptr;
+}
+
+bool MetadataFile::MayHoldOwn(const XmpMetadata& xmp, const std::string& path)
+{
+    if (m_readingPasses == 0)
+        return MayExist(xmp, kOwnNamespace, path);
+    if (!m_ownListing || m_listed != &xmp) {
+        m_ownListing = std::make_unique<SchemaListing>(xmp, kOwnNamespace);
+        m_listed = &xmp;
+    }
+    return MayExist(xmp, kOwnNamespace, path, m_ownListing.get());
+}
+
 int MetadataFile::WriteIfLoaded()
 {
     if (m_xmpUnreadable || m_readFault)
@@ -408,6 +443,7 @@ int MetadataFile::WriteIfLoaded()
 
 void MetadataFile::ParseXmp(const std::string& packet)
 {
+    forgetListing();
     m_pXmp.reset();
     m_xmpUnreadable = false;
     m_extensionMissing = false;

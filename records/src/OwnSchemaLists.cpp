@@ -267,8 +267,8 @@ int ReadList(MetadataFile& file, const std::string& path, std::unique_ptr<ItemLi
     const XmpMetadata* xmp = file.GetXmpMetadata(true);
     if (!xmp)
         return HandlerResult::NoMetadata;
-    const int32_t count = AskToolkitOr(int32_t{0},
-        [&] { return MayExist(*xmp, kOwnNamespace, path) ? xmp->count(kOwnNamespace, path + "/*") : 0; });
+    const int32_t count = AskToolkitOr(
+        int32_t{0}, [&] { return file.MayHoldOwn(*xmp, path) ? xmp->count(kOwnNamespace, path + "/*") : 0; });
     if (count <= 0)
         return HandlerResult::Success;
     return AskToolkit([&] {

@@ -112,6 +112,7 @@ void CImageData::readThrough(MetadataFile& handler)
 
 int CImageData::ReadMetadata(MetadataFile& handler)
 {
+    const MetadataFile::ReadingPass onlyReads(handler);
     IptcFallbackSetting iptcFallback;
     ReadIntField(OwnSchema::ObjectType, handler, 0, m_objectType, iptcFallback);
 

@@ -137,7 +137,24 @@ void SetDouble(const std::string& schemaNS, const std::string& path, double valu
     metadata.set(schemaNS, path, FormatString("%f", value), XmpValueForm::Plain);
 }
 
-bool MayExist(const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path)
+SchemaListing::SchemaListing(const XmpMetadata& metadata, const std::string& schemaNS)
+{
+    m_unlisted = !AskToolkitOr(false, [&] {
+        // The top level of every schema: asking for one schema throws when it has none.
+        const std::unique_ptr<XmpPaths> listing = metadata.enumerate(nullptr, nullptr, 1);
+        std::string ns;
+        std::string path;
+        while (listing && listing->hasMorePaths()) {
+            listing->nextPath(ns, path);
+            if (ns == schemaNS)
+                m_names.insert(path);
+        }
+        return true;
+    });
+}
+
+bool MayExist(const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path,
+    const SchemaListing* topLevel)
 {
     // A level the toolkit refuses to list may still hold the node: it is left to the caller to ask.
     return AskToolkitOr(true, [&] {
@@ -151,6 +168,15 @@ bool MayExist(const XmpMetadata& metadata, const std::string& schemaNS, const st
             const std::string_view step = whole.substr(start, slash - start);
             if (!IsPlainName(step))
                 return true;
+            if (parent.empty() && topLevel) {
+                if (!topLevel->MayHold(step))
+                    return false;
+                if (slash == std::string_view::npos)
+                    return true;
+                parent.assign(whole.substr(0, slash));
+                start = slash + 1;
+                continue;
+            }
             // The top level of every schema: asking for one schema throws when it has none.
             const std::unique_ptr<XmpPaths> listing = parent.empty()
                 ? metadata.enumerate(nullptr, nullptr, 1)

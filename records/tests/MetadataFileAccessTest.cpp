@@ -201,3 +201,60 @@ TEST_F(MetadataFileAccess, TheSchemaIsRegisteredAgainAfterAToolkitShutDown)
     EXPECT_TRUE(file.GetXmpMetadata(false)->get(XmpKit::Ns::Photoshop, "Headline", value, form));
     EXPECT_EQ(value, "Hamnen");
 }
+
+TEST_F(MetadataFileAccess, AReadingPassAnswersAsSingleReadsDoAndSeesTheSettersWrites)
+{
+    HandlerTestFile& file = open("");
+    const Coordinate point(1, 2, 3, 4, 5);
+    ASSERT_EQ(file.SetText(OwnSchema::Headline, "Hamnen"), HandlerResult::Success);
+    ASSERT_EQ(file.SetStringList(OwnSchema::Keywords, {"kaj", "båt"}), HandlerResult::Success);
+    ASSERT_EQ(file.SetCoordinate(OwnSchema::Coordinate, &point), HandlerResult::Success);
+    file.GetXmpMetadata(false)->set(XmpKit::Ns::Pdf, "Producer", "skanner");
+
+    // Every kind of answer: a text, a bag, a structure, a name only another schema holds, a
+    // missing name, paths below names.
+    struct Answers {
+        int text = 0;
+        std::string value;
+        size_t items = 0;
+        int coordinate = 0;
+        bool hasCoordinate = false;
+        bool operator==(const Answers&) const = default;
+    };
+    const auto read = [&](const std::string& name) {
+        Answers answers;
+        answers.text = file.GetText(name, answers.value);
+        std::unique_ptr<std::vector<std::string>> list;
+        file.GetStringList(name, list);
+        answers.items = list ? list->size() : 0;
+        std::unique_ptr<Coordinate> coordinate;
+        answers.coordinate = file.GetCoordinate(name, coordinate);
+        answers.hasCoordinate = coordinate != nullptr;
+        return answers;
+    };
+    const std::string names[] = {OwnSchema::Headline, OwnSchema::Keywords, OwnSchema::Coordinate, "Producer",
+        OwnSchema::Matter, "Bio/EventList", "Coordinate/X"};
+    for (const std::string& name : names) {
+        const Answers alone = read(name);
+        const MetadataFile::ReadingPass pass(file);
+        EXPECT_EQ(read(name), alone) << name;
+        EXPECT_EQ(read(name), alone) << name << ", asked again";
+    }
+
+    // A write within a pass and one through the object after it are both read back.
+    {
+        const MetadataFile::ReadingPass pass(file);
+        std::string text;
+        EXPECT_EQ(file.GetText(OwnSchema::Matter, text), HandlerResult::NotFound);
+        ASSERT_EQ(file.SetText(OwnSchema::Matter, "Fiske"), HandlerResult::Success);
+        EXPECT_EQ(file.GetText(OwnSchema::Matter, text), HandlerResult::Success);
+        EXPECT_EQ(text, "Fiske");
+        ASSERT_EQ(file.RemoveProperty(OwnSchema::Headline), HandlerResult::Success);
+        EXPECT_EQ(file.GetText(OwnSchema::Headline, text), HandlerResult::NotFound);
+    }
+    file.GetXmpMetadata(false)->set(kNs, OwnSchema::Project, "Strand");
+    const MetadataFile::ReadingPass pass(file);
+    std::string text;
+    EXPECT_EQ(file.GetText(OwnSchema::Project, text), HandlerResult::Success);
+    EXPECT_EQ(text, "Strand");
+}

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -181,13 +182,34 @@ LRESULT CKavelListCtrl::OnThumbnailsReady(WPARAM, LPARAM)
     const size_t capacity = ThumbnailCapacity();
     // Rows this far from the view keep a new picture only while there is room.
     const int near = static_cast<int>(std::min<size_t>(capacity / 2, 1u << 20));
+    // Only rows near the view matter below, so only those are looked through: a search of
+    // every row for each of the folder's pictures would take time in the square of its size.
+    // The rows in view come first; the others only once the image list is full, in one index
+    // a batch.
+    const size_t rows = m_pRecords ? m_pRecords->size() : 0;
+    std::unordered_map<const CImageData*, int> rowsNear;
+    const auto rowOf = [&](const CImageData* record) {
+        for (int row = std::max(0, first); row < last && static_cast<size_t>(row) < rows; ++row)
+            if ((*m_pRecords)[static_cast<size_t>(row)] == record)
+                return row;
+        if (m_thumbnailCache.size() < capacity)
+            return -1; // kept all the same, and not drawn
+        if (rowsNear.empty()) {
+            const size_t end = std::min(rows, static_cast<size_t>(std::max(0, last + near)));
+            for (size_t row = static_cast<size_t>(std::max(0, first - near)); row < end; ++row)
+                rowsNear.emplace((*m_pRecords)[row], static_cast<int>(row));
+        }
+        const auto found = rowsNear.find(record);
+        return found == rowsNear.end() ? -1 : found->second;
+    };
     for (auto& result : results) {
         if (result->generation != m_nThumbGeneration || result->width != m_nThumbWidth
             || result->height != m_nThumbHeight || !m_bImageListCreated)
             continue; // from a run whose image list is gone
         m_thumbnailAsked.erase(result->record);
-        // The row the record shows in now: a sort may have moved it since the run began.
-        const int row = indexOf(result->record);
+        // The row the record shows in now, if near the view: a sort may have moved it since the
+        // run began.
+        const int row = rowOf(result->record);
         if (!result->picture.IsValid()) {
             m_thumbnailFailed.insert(result->record);
         } else if (m_thumbnailCache.size() < capacity || (row >= first - near && row < last + near)) {
@@ -200,6 +222,13 @@ LRESULT CKavelListCtrl::OnThumbnailsReady(WPARAM, LPARAM)
         }
         if (row >= 0 && row >= first && row < last)
             RedrawItems(row, row);
+    }
+    // While pictures keep coming, the queue never empties for the view to be painted: it is
+    // painted here, once a frame at most.
+    const DWORD now = ::GetTickCount();
+    if (static_cast<int32_t>(now - m_nextThumbnailPaint) >= 0) {
+        m_nextThumbnailPaint = now + kReadRowsFrameMs;
+        UpdateWindow();
     }
     return 0;
 }

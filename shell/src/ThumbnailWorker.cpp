@@ -145,13 +145,20 @@ void CThumbnailWorker::run()
             --m_making;
             return;
         }
+        // One notice stands for every result queued before it is answered: a queue that held
+        // results already has a notice on its way, whose TakeResults will take this one too.
+        // Pictures fetched from the store would otherwise flood the receiver with notices.
+        const bool tell = m_results.empty();
         m_results.push_back(std::move(result));
-        // Told outside the lock: the notice may post a message, which must not wait on it. The
-        // job counts as made only once told, so that a worker seen idle has posted its last.
-        hold.unlock();
-        if (notify)
-            notify();
-        hold.lock();
+        if (tell) {
+            // Told outside the lock: the notice may post a message, which must not wait on it.
+            // The job counts as made only once told, so that a worker seen idle has posted its
+            // last.
+            hold.unlock();
+            if (notify)
+                notify();
+            hold.lock();
+        }
         --m_making;
     }
 }

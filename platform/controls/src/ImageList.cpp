@@ -32,18 +32,30 @@ ImageList::Image ImageList::cut(const Pixels& source, const std::vector<bool>* t
     Image image;
     image.pixels.width = m_width;
     image.pixels.height = m_height;
-    image.pixels.data.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
-    image.transparent.assign(image.pixels.data.size(), false);
-    for (int y = 0; y < std::min(m_height, source.height); ++y)
-        for (int x = 0; x < m_width && column * m_width + x < source.width; ++x) {
-            const int sx = column * m_width + x;
-            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
-            image.pixels.data[at] = source.at(sx, y);
-            if (m_masked && transparent)
-                image.transparent[at]
-                    = (*transparent)[static_cast<size_t>(y) * static_cast<size_t>(source.width)
-                        + static_cast<size_t>(sx)];
-        }
+    const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    image.transparent.assign(count, false);
+    // Whole rows at a time, with no blank laid first where the source covers the image: lists
+    // of large thumbnails take their pictures in quick succession.
+    const int from = column * m_width;
+    const int across = std::clamp(source.width - from, 0, m_width);
+    const int down = std::min(m_height, source.height);
+    const bool covered = across == m_width && down == m_height;
+    if (covered)
+        image.pixels.data.reserve(count);
+    else
+        image.pixels.data.assign(count, 0);
+    for (int y = 0; y < down; ++y) {
+        const auto in = static_cast<std::ptrdiff_t>(
+            static_cast<size_t>(y) * static_cast<size_t>(source.width) + static_cast<size_t>(from));
+        const auto at = static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * static_cast<size_t>(m_width));
+        if (covered)
+            image.pixels.data.insert(
+                image.pixels.data.end(), source.data.begin() + in, source.data.begin() + in + across);
+        else
+            std::copy_n(source.data.begin() + in, across, image.pixels.data.begin() + at);
+        if (m_masked && transparent)
+            std::copy_n(transparent->begin() + in, across, image.transparent.begin() + at);
+    }
     return image;
 }
 

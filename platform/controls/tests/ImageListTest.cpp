@@ -95,6 +95,32 @@ TEST_F(ImageLists, MaskedImagesLeaveTheBackgroundWhereTheMaskIsSet)
     }
 }
 
+TEST_F(ImageLists, APictureLowerThanTheBoxLeavesTheRestBlack)
+{
+    // Box height 4: a picture as high fills it, a lower one only its own rows.
+    for (const int height : {4, 2}) {
+        HIMAGELIST list = ImageList_Create(4, 4, ILC_COLOR24, 1, 1);
+        HDC screen = GetDC(nullptr);
+        HBITMAP image = CreateCompatibleBitmap(screen, 8, height);
+        HDC dc = CreateCompatibleDC(screen);
+        HGDIOBJ former = SelectObject(dc, image);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 8; ++x)
+                SetPixelV(dc, x, y, x < 4 ? RGB(0, 200, 0) : RGB(0, 0, 200));
+        SelectObject(dc, former);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        ASSERT_EQ(ImageList_Add(list, image, nullptr), 0);
+        ImageList_Draw(list, 1, target, 0, 0, ILD_NORMAL);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(GetPixel(target, x, y), y < height ? RGB(0, 0, 200) : RGB(0, 0, 0))
+                    << "height " << height << " at " << x << "," << y;
+        ImageList_Destroy(list);
+        DeleteObject(image);
+    }
+}
+
 TEST_F(ImageLists, SelectedImagesAreBlendedWithTheHighlight)
 {
     HIMAGELIST list = ImageList_Create(4, 4, ILC_COLOR32, 1, 1);

@@ -50,6 +50,17 @@ void copyFromDib(Surface& target, const DibFormat& format, const void* bits, int
     }
 }
 
+// A row of 24-bit pixels as 32-bit ones (blue, green, red, 0), as pixel() and setPixel() give.
+void copy24To32(const uint8_t* in, uint8_t* out, int width)
+{
+    for (int x = 0; x < width; ++x, in += 3, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 0;
+    }
+}
+
 } // namespace
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height)
@@ -216,6 +227,11 @@ int GetDIBits(HDC hdc, HBITMAP hbitmap, UINT start, UINT lines, LPVOID bits, LPB
         if (surface.bitsPerPixel() == bpp
             && (bpp <= 8 || std::memcmp(surface.masks(), masks, sizeof masks) == 0)) {
             std::memcpy(out.row(outRow), surface.row(row), stride);
+            continue;
+        }
+        if (surface.bitsPerPixel() == 24 && out.plain32()) {
+            // The common read of a picture into words: bytes moved, no pixel decoded.
+            copy24To32(surface.row(row), out.row(outRow), surface.width());
             continue;
         }
         for (int x = 0; x < surface.width(); ++x)

@@ -241,6 +241,48 @@ TEST(Blit, GetDIBitsReadsRowsInTheAskedFormat)
     ReleaseDC(nullptr, screen);
 }
 
+TEST(Blit, TwentyFourBitSectionsReadAsWordsPixelForPixel)
+{
+    // Widths whose 24-bit rows are padded differently, read top-down and bottom-up.
+    for (const int width : {1, 2, 3, 5, 8}) {
+        for (const bool topDown : {true, false}) {
+            constexpr int height = 3;
+            BITMAPINFO in{};
+            in.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+            void* bits = nullptr;
+            HBITMAP section = CreateDIBSection(nullptr, &in, DIB_RGB_COLORS, &bits, nullptr, 0);
+            ASSERT_NE(section, nullptr);
+            const size_t stride = static_cast<size_t>((width * 3 + 3) / 4 * 4);
+            auto* bytes = static_cast<uint8_t*>(bits);
+            const auto colourOf = [](int x, int y) { return RGB(10 + x, 100 + y, 200 - x - y); };
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    uint8_t* p = bytes + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3;
+                    p[0] = GetBValue(colourOf(x, y));
+                    p[1] = GetGValue(colourOf(x, y));
+                    p[2] = GetRValue(colourOf(x, y));
+                }
+            BITMAPINFO out{};
+            out.bmiHeader
+                = {sizeof(BITMAPINFOHEADER), width, topDown ? -height : height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+            std::vector<uint32_t> words(static_cast<size_t>(width * height), 0xDEADBEEF);
+            HDC memory = CreateCompatibleDC(nullptr);
+            ASSERT_EQ(GetDIBits(memory, section, 0, height, words.data(), &out, DIB_RGB_COLORS), height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const int row = topDown ? y : height - 1 - y;
+                    const COLORREF c = colourOf(x, y);
+                    EXPECT_EQ(words[static_cast<size_t>(row * width + x)],
+                        static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8
+                            | GetBValue(c))
+                        << "width " << width << " top-down " << topDown << " at " << x << "," << y;
+                }
+            DeleteDC(memory);
+            DeleteObject(section);
+        }
+    }
+}
+
 TEST(Blit, EightBitSectionsKeepTheirPaletteAndIndices)
 {
     struct {

@@ -28,6 +28,7 @@
 #include <vector>
 
 class Coordinate;
+class SchemaListing;
 class XmpMetadata;
 
 // Raised by the byte-stream functions when a read runs into the end of the file or a write
@@ -120,6 +121,22 @@ public:
     // The metadata object, reading the packet first when not yet read; with `create`, an empty
     // one is made when the file has none (null when that fails).
     XmpMetadata* GetXmpMetadata(bool create);
+    // While a pass lasts, the metadata object is only read (a record's load asks for every one
+    // of its properties): the own schema's top level is then listed once for all the pass's
+    // questions, not once for each. The handler's own setters may still be called; a write
+    // through GetXmpMetadata's object may not.
+    class ReadingPass {
+    public:
+        explicit ReadingPass(MetadataFile& file);
+        ~ReadingPass();
+        ReadingPass(const ReadingPass&) = delete;
+        ReadingPass& operator=(const ReadingPass&) = delete;
+
+    private:
+        MetadataFile& m_file;
+    };
+    // MayExist for a path of the own schema in this handler's metadata object.
+    bool MayHoldOwn(const XmpMetadata& xmp, const std::string& path);
     // 7 without a metadata object, 10 when the file's packet is unreadable, else WriteXmpData.
     int WriteIfLoaded();
     // The file's length in bytes, or -1; the stream position is kept.
@@ -206,7 +223,13 @@ private:
     void readExactly(char* buffer, size_t count, const char* failure);
     void writeExactly(const void* buffer, size_t count, const char* failure);
 
+    // The own schema's top level, listed within a reading pass; dropped by every change.
+    void forgetListing();
+
     std::fstream m_file;
+    std::unique_ptr<SchemaListing> m_ownListing;
+    const XmpMetadata* m_listed = nullptr; // the object m_ownListing lists
+    int m_readingPasses = 0;
     std::optional<FileIdentity> m_openedIdentity;
     ReplaceGuard m_saveGuard;
 };

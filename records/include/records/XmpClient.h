@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 
 class ChangeClock;
 class XmpMetadata;
@@ -33,12 +35,27 @@ double GetDouble(const XmpMetadata& metadata, const std::string& schemaNS, const
 // Writes the number with six decimals in the C locale ("0.250000"). Toolkit errors pass.
 void SetDouble(const std::string& schemaNS, const std::string& path, double value, XmpMetadata& metadata);
 
+// The top-level property names of one schema in an object, listed once: the first step of
+// many MayExist questions about an object that does not change meanwhile is then a look-up
+// instead of a listing of every schema. A listing the toolkit refuses holds every name.
+class SchemaListing {
+public:
+    SchemaListing(const XmpMetadata& metadata, const std::string& schemaNS);
+    bool MayHold(std::string_view name) const { return m_unlisted || m_names.count(name) != 0; }
+
+private:
+    std::set<std::string, std::less<>> m_names;
+    bool m_unlisted = false;
+};
+
 // False when the path surely names nothing in the object: every step up to the first that is
 // missing is a plain name, and the toolkit's listing of the level above does not hold that
 // one. True when the path may name something; steps other than plain names (indexes,
 // predicates, prefixes) are not judged. Asks only questions that throw nothing, so that the
-// common question about a missing property costs no exception.
-bool MayExist(const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path);
+// common question about a missing property costs no exception. A listing of the schema's top
+// level, made of the object as it is now, answers the first step.
+bool MayExist(const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path,
+    const SchemaListing* topLevel = nullptr);
 
 // XmpMetadata::getForm and getContainerKind as numbers (0 simple, 1 structure, 2 array; 1 Alt,
 // 2 Bag, 3 Seq); false instead of any error.

@@ -180,5 +180,7 @@ private:
     // next such redraw.
     std::unordered_set<const CImageData*> m_readSinceRedraw;
     DWORD m_nextReadRedraw = 0;
+    // The earliest time the view is painted again for the thumbnails that came in.
+    DWORD m_nextThumbnailPaint = 0;
     bool m_readRowsTimerSet = false;
 };

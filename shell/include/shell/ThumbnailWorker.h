@@ -41,7 +41,8 @@ struct ThumbnailResult {
 
 class CThumbnailWorker {
 public:
-    // Called on a worker thread each time a result is queued; it must not block.
+    // Called on a worker thread when a result is queued into an empty queue (later ones wait
+    // for the same notice's TakeResults); it must not block.
     using Notify = std::function<void()>;
     // Pictures decoded at once: more threads than this only share the disk and memory.
     static constexpr unsigned kMaxThreads = 8;
