@@ -68,6 +68,10 @@ public:
     // inside the surface.
     uint32_t pixel(int x, int y) const;
     void setPixel(int x, int y, uint32_t rgb);
+    // The first `count` pixels of row y, as pixel() and setPixel() give and take them, for a
+    // whole row at once: the format is looked at once, not at every pixel.
+    void readRow(int y, int count, uint32_t* rgb) const;
+    void writeRow(int y, int count, const uint32_t* rgb);
 
     // The palette index nearest to a colour (surfaces up to 8 bits).
     int nearestIndex(uint32_t rgb) const;
