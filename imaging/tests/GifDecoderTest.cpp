@@ -393,3 +393,64 @@ TEST(GifDecoder, TheLastFrameOfALongAnimationMatchesImageMagick)
     EXPECT_TRUE(samePixels(expected, last));
     EXPECT_EQ(colorAt(last, 0, 0).rgbRed, 0); // frame 68 is a black one
 }
+
+// A graphic control block is the frame's after it: a later frame's transparent index leaves the
+// pixels of that index in the frames before it, and outside the later frame, as they are. Each
+// composed frame is compared with ImageMagick's coalesced one.
+TEST(GifDecoder, ALaterFramesTransparentIndexLeavesTheScreenAlone)
+{
+    REQUIRE_TOOL("convert");
+    // Index 2 is all over the first frame; the second frame makes it transparent, the third
+    // draws it again with no transparency.
+    const std::vector<uint8_t> first = {2, 2, 1, 3, 2, 1, 2, 3, 3, 3, 2, 2, 1, 2, 3, 1};
+    const std::vector<uint8_t> patch = {1, 2, 3, 2};
+    const std::vector<uint8_t> stripe = {0, 2, 0, 2};
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"kept under the second frame",
+            GifBuilder(4, 4, kFourColours)
+                .control(1)
+                .image(0, 0, 4, 4, first)
+                .control(1, 2)
+                .image(2, 2, 2, 2, patch)
+                .end()},
+        {"without a control block of its own",
+            GifBuilder(4, 4, kFourColours)
+                .image(0, 0, 4, 4, first)
+                .control(0, 2)
+                .image(2, 2, 2, 2, patch)
+                .end()},
+        {"a third frame without transparency",
+            GifBuilder(4, 4, kFourColours)
+                .control(1)
+                .image(0, 0, 4, 4, first)
+                .control(1, 2)
+                .image(2, 2, 2, 2, patch)
+                .control(1)
+                .image(0, 1, 4, 1, stripe)
+                .end()},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        const auto path = dir / "frames.gif";
+        testsupport::writeBytes(path, c.file);
+        const auto result = testsupport::run(
+            {"convert", path.string(), "-coalesce", "+adjoin", (dir / "frame%d.ppm").string()});
+        ASSERT_EQ(result.exitCode, 0) << result.errors;
+        CPictureGIF counted;
+        counted.SetFrame(0);
+        ASSERT_TRUE(decode(c.file, counted));
+        for (int frame = 0; frame < counted.GetNumFrames(); ++frame) {
+            SCOPED_TRACE(std::string(c.name) + ", frame " + std::to_string(frame));
+            CPictureGIF decoded;
+            decoded.SetFrame(frame);
+            ASSERT_TRUE(decode(c.file, decoded));
+            CPicture expected;
+            fromPpm(testsupport::readBytes(dir / ("frame" + std::to_string(frame) + ".ppm")), expected);
+            EXPECT_TRUE(samePixels(expected, decoded));
+        }
+    }
+}

@@ -298,6 +298,13 @@ void skipFrameData(CByteStream& stream)
 int CPictureGIF::CountFrames(CByteStream& stream, const tag_dscgif& screen)
 {
     const LONG start = stream.Tell();
+    // A graphic control block belongs to the frame after it: the ones read while counting must
+    // not reach the frames decoded afterwards (a later frame's transparent index would hide the
+    // pixels of that index in every frame before it).
+    const GraphicControl control = m_gce;
+    const LONG disposal = m_disposal;
+    const LONG transIndex = GetTransIndex();
+    const DWORD delay = GetFrameDelay();
     IntroducerScanner scanner;
     int count = 0;
     bool cancelled = false;
@@ -322,6 +329,10 @@ int CPictureGIF::CountFrames(CByteStream& stream, const tag_dscgif& screen)
         scanner.ready();
     }
     stream.Seek(start, SEEK_SET);
+    m_gce = control;
+    m_disposal = disposal;
+    SetTransIndex(transIndex);
+    SetFrameDelay(delay);
     return count;
 }
 
