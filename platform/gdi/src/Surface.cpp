@@ -1,7 +1,9 @@
 #include "platform/gdi_surface.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 namespace platform::gdi {
@@ -122,8 +124,12 @@ Surface::Surface(int width, int height, int bitsPerPixel, bool topDown)
     const uint64_t bytes = static_cast<uint64_t>(m_stride) * static_cast<uint64_t>(height);
     if (bytes > (uint64_t{1} << 31))
         throw std::length_error("surface too large");
-    m_owned.assign(static_cast<size_t>(bytes), 0);
-    m_bits = m_owned.data();
+    // Zeroed by the allocator: large blocks come as untouched zero pages, so a surface costs
+    // only the rows that are drawn.
+    m_owned.reset(static_cast<uint8_t*>(std::calloc(std::max<size_t>(static_cast<size_t>(bytes), 1), 1)));
+    if (!m_owned)
+        throw std::bad_alloc();
+    m_bits = m_owned.get();
     if (bitsPerPixel == 1) {
         m_palette = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
     } else if (bitsPerPixel <= 8) {
@@ -312,14 +318,15 @@ void Surface::readRow(int y, int count, uint32_t* rgb) const
         for (size_t i = 0; i < m_palette.size() && i < 256; ++i)
             colours[i] = (static_cast<uint32_t>(m_palette[i].rgbRed) << 16)
                 | (static_cast<uint32_t>(m_palette[i].rgbGreen) << 8) | m_palette[i].rgbBlue;
-        for (int x = 0; x < count; ++x) {
-            if (m_bpp == 8)
+        if (m_bpp == 8)
+            for (int x = 0; x < count; ++x)
                 rgb[x] = colours[r[x]];
-            else if (m_bpp == 4)
+        else if (m_bpp == 4)
+            for (int x = 0; x < count; ++x)
                 rgb[x] = colours[(r[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F];
-            else
+        else
+            for (int x = 0; x < count; ++x)
                 rgb[x] = colours[(r[x / 8] >> (7 - (x & 7))) & 1];
-        }
         return;
     }
     }
@@ -330,18 +337,30 @@ void Surface::writeRow(int y, int count, const uint32_t* rgb)
     uint8_t* r = row(y);
     switch (m_bpp) {
     case 32:
-    case 16: {
-        const bool plain = plain32();
-        const Channels channels(m_masks);
-        const int bytes = m_bpp / 8;
-        for (int x = 0; x < count; ++x, r += bytes) {
-            const DWORD v = plain ? rgb[x] & 0xFFFFFF : channels.pack(rgb[x]);
-            r[0] = static_cast<uint8_t>(v);
-            r[1] = static_cast<uint8_t>(v >> 8);
-            if (bytes == 4) {
+        if (plain32()) {
+            for (int x = 0; x < count; ++x, r += 4) {
+                r[0] = static_cast<uint8_t>(rgb[x]);
+                r[1] = static_cast<uint8_t>(rgb[x] >> 8);
+                r[2] = static_cast<uint8_t>(rgb[x] >> 16);
+                r[3] = 0;
+            }
+        } else {
+            const Channels channels(m_masks);
+            for (int x = 0; x < count; ++x, r += 4) {
+                const DWORD v = channels.pack(rgb[x]);
+                r[0] = static_cast<uint8_t>(v);
+                r[1] = static_cast<uint8_t>(v >> 8);
                 r[2] = static_cast<uint8_t>(v >> 16);
                 r[3] = static_cast<uint8_t>(v >> 24);
             }
+        }
+        return;
+    case 16: {
+        const Channels channels(m_masks);
+        for (int x = 0; x < count; ++x, r += 2) {
+            const DWORD v = channels.pack(rgb[x]);
+            r[0] = static_cast<uint8_t>(v);
+            r[1] = static_cast<uint8_t>(v >> 8);
         }
         return;
     }

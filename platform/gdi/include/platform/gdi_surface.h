@@ -12,6 +12,7 @@
 #include "platform/gditypes.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -83,7 +84,10 @@ private:
     bool m_topDown = true;
     bool m_monochrome = false;
     size_t m_stride = 0;
-    std::vector<uint8_t> m_owned;
+    struct FreeBlock {
+        void operator()(uint8_t* block) const { std::free(block); }
+    };
+    std::unique_ptr<uint8_t, FreeBlock> m_owned;
     uint8_t* m_bits = nullptr;
     std::vector<RGBQUAD> m_palette;
     DWORD m_masks[3] = {};
