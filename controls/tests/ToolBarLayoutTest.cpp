@@ -130,6 +130,28 @@ TEST_F(ToolBarLayout, AWrapFallsToTheLastPlainSeparatorThenToAButtonThatIsNeithe
     }
 }
 
+// Separator widths come back from the saved settings as they were written there: rows of the
+// widest ones give a size that did not wrap around, in every layout mode.
+TEST_F(ToolBarLayout, RowsOfSeparatorsOfAnyWidthGiveNoNegativeSize)
+{
+    for (int row = 0; row < 4; ++row) {
+        TBBUTTON buttons[2] = {};
+        buttons[0].iBitmap = 0x7FFFFFF0;
+        buttons[0].fsStyle = TBSTYLE_SEP;
+        buttons[1].idCommand = 100 + row;
+        buttons[1].fsState = TBSTATE_ENABLED | TBSTATE_WRAP;
+        buttons[1].iString = -1;
+        bar().GetToolBarCtrl().AddButtons(2, buttons);
+    }
+    for (DWORD mode :
+        {DWORD{LM_HORZ}, DWORD{LM_HORZ | LM_HORZDOCK}, DWORD{LM_VERTDOCK}, DWORD{LM_HORZ | LM_COMMIT}}) {
+        const CSize size = bar().CalcDynamicLayout(-1, mode);
+        EXPECT_GE(size.cx, 0) << mode;
+        EXPECT_GE(size.cy, 0) << mode;
+    }
+    EXPECT_GE(bar().CalcFixedLayout(FALSE, TRUE).cx, 0);
+}
+
 TEST_F(ToolBarLayout, ACommittedLayoutMovesTheControlsToTheirSlots)
 {
     fill("BBE50B");

@@ -1,5 +1,6 @@
 #include "imaging/MemoryStream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -171,7 +172,11 @@ bool CMemoryStream::Alloc(uint64_t need)
 {
     if (need <= m_capacity)
         return true;
-    const uint64_t capacity = (need & ~(kGrowthStep - 1)) + kGrowthStep;
+    // Half as much again each time, so that writing a stream a few bytes at a time copies
+    // it a few times over in all, not once per step.
+    const uint64_t wanted = std::max<uint64_t>(need, uint64_t{m_capacity} + m_capacity / 2);
+    const uint64_t capacity
+        = std::max(need, std::min(kLargestSize, (wanted & ~(kGrowthStep - 1)) + kGrowthStep));
     void* grown = m_block != nullptr ? std::realloc(m_block, capacity) : std::malloc(capacity);
     if (grown == nullptr)
         return false;

@@ -206,6 +206,31 @@ TEST(BmpCodec, SixteenAndThirtyTwoBitPixelsWidenThroughTheirMasks)
     }
 }
 
+// Pixels a file does not hold are black; the ones it holds, up to the middle of a row, are
+// read. Rows run from the bottom of the picture.
+TEST(BmpCodec, ThirtyTwoBitFilesCutShortAreBlackWhereTheDataEnds)
+{
+    for (const size_t kept : {size_t{0}, size_t{12}, size_t{20}, size_t{36}}) {
+        SCOPED_TRACE(kept);
+        BmpFile bmp;
+        bmp.width = 3;
+        bmp.height = 3;
+        bmp.bits = 32;
+        for (int i = 0; i < 9; ++i)
+            bmp.pixels.insert(bmp.pixels.end(), {10, 20, static_cast<uint8_t>(30 + i), 0});
+        bmp.pixels.resize(kept);
+        CPictureBMP decoded;
+        ASSERT_TRUE(decode(bmp.bytes(), decoded)) << decoded.GetLastError();
+        for (LONG y = 0; y < 3; ++y)
+            for (LONG x = 0; x < 3; ++x) {
+                const size_t at = static_cast<size_t>(y * 3 + x) * 4;
+                const RGBQUAD expected = at < kept ? fixtures::Quad(static_cast<BYTE>(30 + y * 3 + x), 20, 10)
+                                                   : fixtures::Quad(0, 0, 0);
+                EXPECT_TRUE(fixtures::SameColour(colorAt(decoded, x, y), expected)) << x << "," << y;
+            }
+    }
+}
+
 TEST(BmpCodec, RunLengthDataWithDeltasAndRunsPastTheRowEnd)
 {
     // RLE8, 4 x 3: a run that overflows row 0, a delta, an absolute run, end of bitmap.

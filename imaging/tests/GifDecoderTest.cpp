@@ -139,52 +139,54 @@ TEST(GifDecoder, LaterFramesAreLaidOverTheScreenComposedSoFar)
 // depth of the earlier one; frames start at any column, inside a byte of packed pixels too.
 TEST(GifDecoder, FramesOfEveryDepthAreLaidOverScreensOfEveryDepthAtAnyColumn)
 {
-    constexpr int kWidth = 13, kHeight = 4;
-    constexpr int kLeft = 3, kTop = 1, kFrameWidth = 7, kFrameHeight = 2;
-    constexpr int kTransparent = 1;
+    constexpr int kWidth = 29, kHeight = 4;
+    constexpr int kTop = 1, kFrameWidth = 19, kFrameHeight = 2;
     auto codeSize = [](int colours) {
         int bits = 2;
         while ((1 << bits) < colours)
             ++bits;
         return bits;
     };
-    for (const int screenColours : {2, 16, 256})
-        for (const int frameColours : {2, 16, 256}) {
-            SCOPED_TRACE(std::to_string(screenColours) + " colours under " + std::to_string(frameColours));
-            // The screen below holds no pixel of the later frame's transparent index.
-            auto under = [&](int x, int y) {
-                const int index = (x + 2 * y) % screenColours;
-                return static_cast<BYTE>(index == kTransparent ? 0 : index);
-            };
-            auto over = [&](int x, int y) { return static_cast<BYTE>((3 * x + y) % frameColours); };
-            std::vector<uint8_t> first, second;
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    first.push_back(under(x, y));
-            for (int y = 0; y < kFrameHeight; ++y)
-                for (int x = 0; x < kFrameWidth; ++x)
-                    second.push_back(over(x, y));
-            const Bytes file = GifBuilder(kWidth, kHeight, greyRamp(screenColours))
-                                   .control(1)
-                                   .image(0, 0, kWidth, kHeight, first, false, {}, codeSize(screenColours))
-                                   .control(1, kTransparent)
-                                   .image(kLeft, kTop, kFrameWidth, kFrameHeight, second, false,
-                                       greyRamp(frameColours), codeSize(frameColours))
-                                   .end();
-            CPictureGIF decoded;
-            decoded.SetFrame(1);
-            ASSERT_TRUE(decode(file, decoded));
-            const int screenMask = screenColours - 1;
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    BYTE expected = under(x, y);
-                    const bool inFrame
-                        = x >= kLeft && x < kLeft + kFrameWidth && y >= kTop && y < kTop + kFrameHeight;
-                    if (inFrame && over(x - kLeft, y - kTop) != kTransparent)
-                        expected = static_cast<BYTE>(over(x - kLeft, y - kTop) & screenMask);
-                    EXPECT_EQ(indexFromTop(decoded, x, y), expected) << x << "," << y;
+    // Columns inside a byte of packed pixels and on one; no transparent index, or either of
+    // the two every depth has.
+    for (const int left : {0, 3, 8})
+        for (const int transparent : {-1, 0, 1})
+            for (const int screenColours : {2, 16, 256})
+                for (const int frameColours : {2, 16, 256}) {
+                    SCOPED_TRACE(std::to_string(screenColours) + " colours under "
+                        + std::to_string(frameColours) + " at column " + std::to_string(left)
+                        + ", transparent " + std::to_string(transparent));
+                    auto under = [&](int x, int y) { return static_cast<BYTE>((x + 2 * y) % screenColours); };
+                    auto over = [&](int x, int y) { return static_cast<BYTE>((3 * x + y) % frameColours); };
+                    std::vector<uint8_t> first, second;
+                    for (int y = 0; y < kHeight; ++y)
+                        for (int x = 0; x < kWidth; ++x)
+                            first.push_back(under(x, y));
+                    for (int y = 0; y < kFrameHeight; ++y)
+                        for (int x = 0; x < kFrameWidth; ++x)
+                            second.push_back(over(x, y));
+                    const Bytes file
+                        = GifBuilder(kWidth, kHeight, greyRamp(screenColours))
+                              .control(1)
+                              .image(0, 0, kWidth, kHeight, first, false, {}, codeSize(screenColours))
+                              .control(1, transparent)
+                              .image(left, kTop, kFrameWidth, kFrameHeight, second, false,
+                                  greyRamp(frameColours), codeSize(frameColours))
+                              .end();
+                    CPictureGIF decoded;
+                    decoded.SetFrame(1);
+                    ASSERT_TRUE(decode(file, decoded));
+                    const int screenMask = screenColours - 1;
+                    for (int y = 0; y < kHeight; ++y)
+                        for (int x = 0; x < kWidth; ++x) {
+                            BYTE expected = under(x, y);
+                            const bool inFrame
+                                = x >= left && x < left + kFrameWidth && y >= kTop && y < kTop + kFrameHeight;
+                            if (inFrame && over(x - left, y - kTop) != transparent)
+                                expected = static_cast<BYTE>(over(x - left, y - kTop) & screenMask);
+                            EXPECT_EQ(indexFromTop(decoded, x, y), expected) << x << "," << y;
+                        }
                 }
-        }
 }
 
 TEST(GifDecoder, CommentAndLoopingExtensionsAreRead)
@@ -392,4 +394,65 @@ TEST(GifDecoder, TheLastFrameOfALongAnimationMatchesImageMagick)
     fromPpm(Bytes(result.output.begin(), result.output.end()), expected);
     EXPECT_TRUE(samePixels(expected, last));
     EXPECT_EQ(colorAt(last, 0, 0).rgbRed, 0); // frame 68 is a black one
+}
+
+// A graphic control block is the frame's after it: a later frame's transparent index leaves the
+// pixels of that index in the frames before it, and outside the later frame, as they are. Each
+// composed frame is compared with ImageMagick's coalesced one.
+TEST(GifDecoder, ALaterFramesTransparentIndexLeavesTheScreenAlone)
+{
+    REQUIRE_TOOL("convert");
+    // Index 2 is all over the first frame; the second frame makes it transparent, the third
+    // draws it again with no transparency.
+    const std::vector<uint8_t> first = {2, 2, 1, 3, 2, 1, 2, 3, 3, 3, 2, 2, 1, 2, 3, 1};
+    const std::vector<uint8_t> patch = {1, 2, 3, 2};
+    const std::vector<uint8_t> stripe = {0, 2, 0, 2};
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"kept under the second frame",
+            GifBuilder(4, 4, kFourColours)
+                .control(1)
+                .image(0, 0, 4, 4, first)
+                .control(1, 2)
+                .image(2, 2, 2, 2, patch)
+                .end()},
+        {"without a control block of its own",
+            GifBuilder(4, 4, kFourColours)
+                .image(0, 0, 4, 4, first)
+                .control(0, 2)
+                .image(2, 2, 2, 2, patch)
+                .end()},
+        {"a third frame without transparency",
+            GifBuilder(4, 4, kFourColours)
+                .control(1)
+                .image(0, 0, 4, 4, first)
+                .control(1, 2)
+                .image(2, 2, 2, 2, patch)
+                .control(1)
+                .image(0, 1, 4, 1, stripe)
+                .end()},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        const auto path = dir / "frames.gif";
+        testsupport::writeBytes(path, c.file);
+        const auto result = testsupport::run(
+            {"convert", path.string(), "-coalesce", "+adjoin", (dir / "frame%d.ppm").string()});
+        ASSERT_EQ(result.exitCode, 0) << result.errors;
+        CPictureGIF counted;
+        counted.SetFrame(0);
+        ASSERT_TRUE(decode(c.file, counted));
+        for (int frame = 0; frame < counted.GetNumFrames(); ++frame) {
+            SCOPED_TRACE(std::string(c.name) + ", frame " + std::to_string(frame));
+            CPictureGIF decoded;
+            decoded.SetFrame(frame);
+            ASSERT_TRUE(decode(c.file, decoded));
+            CPicture expected;
+            fromPpm(testsupport::readBytes(dir / ("frame" + std::to_string(frame) + ".ppm")), expected);
+            EXPECT_TRUE(samePixels(expected, decoded));
+        }
+    }
 }

@@ -4,12 +4,14 @@
 #include "controls/CustomToolBar.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
 constexpr DWORD kVersion470 = MAKELONG(70, 4);
 constexpr DWORD kVersion471 = MAKELONG(71, 4);
 constexpr int kOneRow = 32767;
+constexpr int64_t kFarthest = INT32_MAX / 4;
 
 bool hidden(const TBBUTTON& button)
 {
@@ -69,15 +71,17 @@ CSize CCustomToolBar::buttonSize(const std::vector<TBBUTTON>& buttons, int index
 CSize CCustomToolBar::calcSize(const std::vector<TBBUTTON>& buttons) const
 {
     const int buttonHeight = HIWORD(static_cast<DWORD>(SendMessage(TB_GETBUTTONSIZE)));
-    int x = 0;
-    int y = 0;
-    int widest = 0;
-    int rowHeight = 0;
+    // Widths come from the saved settings too: the sums are taken in 64 bits and the size
+    // stops where later sums with the bar's borders still fit an int.
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t widest = 0;
+    int64_t rowHeight = 0;
     bool rowUsed = false;
     bool onlySeparators = true;
     const auto endRow = [&] {
         if (rowUsed)
-            y += onlySeparators ? std::max(rowHeight, buttonHeight) : rowHeight;
+            y += onlySeparators ? std::max<int64_t>(rowHeight, buttonHeight) : rowHeight;
         x = rowHeight = 0;
         rowUsed = false;
         onlySeparators = true;
@@ -90,7 +94,7 @@ CSize CCustomToolBar::calcSize(const std::vector<TBBUTTON>& buttons) const
         const CSize size = buttonSize(buttons, i);
         x += size.cx;
         widest = std::max(widest, x);
-        rowHeight = std::max<int>(rowHeight, size.cy);
+        rowHeight = std::max<int64_t>(rowHeight, size.cy);
         // A slot that takes no room (its control hidden on a vertical bar) does not make a row.
         if (!(slot && size.cx == 0 && size.cy == 0)) {
             rowUsed = true;
@@ -103,7 +107,7 @@ CSize CCustomToolBar::calcSize(const std::vector<TBBUTTON>& buttons) const
         }
     }
     endRow();
-    return CSize(widest, y);
+    return CSize(static_cast<int>(std::min(widest, kFarthest)), static_cast<int>(std::min(y, kFarthest)));
 }
 
 int CCustomToolBar::wrapToolBar(std::vector<TBBUTTON>& buttons, int width) const
@@ -113,7 +117,7 @@ int CCustomToolBar::wrapToolBar(std::vector<TBBUTTON>& buttons, int width) const
     const int count = static_cast<int>(buttons.size());
     int rows = 1;
     int rowStart = 0;
-    int x = 0;
+    int64_t x = 0;
     for (int i = 0; i < count; ++i) {
         const TBBUTTON& button = buttons[static_cast<size_t>(i)];
         if (hidden(button) && !isSlot(button))

@@ -6,6 +6,7 @@
 #include "platform/registry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -15,6 +16,9 @@ namespace {
 
 constexpr int kSeparatorWidth = 8;
 constexpr int kTextGap = 4;
+// Widths come from saved settings and from the program alike; positions stop here, so that
+// sums of them and of widths stay inside an int.
+constexpr int64_t kFarthest = INT32_MAX / 4;
 // What the toolbar writes for each button when it saves its state: command, image, state
 // and style, as little-endian words.
 constexpr UINT kSavedRecordSize = 3 * sizeof(DWORD);
@@ -88,9 +92,11 @@ void Toolbar::layout()
     m_rects.assign(m_buttons.size(), RECT{});
     const RECT client = clientRect(m_window);
     const bool wrapable = hasStyle(m_window, TBSTYLE_WRAPABLE);
-    int x = 0;
-    int y = 2;
-    int rowHeight = 0;
+    int64_t x = 0;
+    int64_t y = 2;
+    int64_t rowHeight = 0;
+    auto position
+        = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -kFarthest, kFarthest)); };
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const TBBUTTON& b = m_buttons[i];
         if (b.fsState & TBSTATE_HIDDEN)
@@ -101,12 +107,13 @@ void Toolbar::layout()
             y += rowHeight;
             rowHeight = 0;
         }
-        m_rects[i] = RECT{x, y, x + size.cx, y + size.cy};
-        x += size.cx;
-        rowHeight = std::max<int>(rowHeight, size.cy);
+        m_rects[i] = RECT{position(x), position(y), position(x + size.cx), position(y + size.cy)};
+        x = std::min<int64_t>(x + size.cx, kFarthest);
+        rowHeight = std::max<int64_t>(rowHeight, size.cy);
         if (b.fsState & TBSTATE_WRAP) {
             x = 0;
-            y += rowHeight + ((b.fsStyle & TBSTYLE_SEP) ? kSeparatorWidth : 0);
+            y = std::min<int64_t>(
+                y + rowHeight + ((b.fsStyle & TBSTYLE_SEP) ? kSeparatorWidth : 0), kFarthest);
             rowHeight = 0;
         }
     }

@@ -92,6 +92,24 @@ TEST_F(Toolbars, SeparatorsHostingControlsKeepTheirRectanglesThroughAutosize)
     EXPECT_EQ(rectOf(bar, 2).right - rectOf(bar, 2).left, 150) << "hiding a button leaves the widths";
 }
 
+// A separator's width is whatever the saved settings held; the buttons after the widest ones
+// still get rectangles that run left to right.
+TEST_F(Toolbars, SeparatorsOfAnyWidthLeaveTheRectanglesInOrder)
+{
+    HWND bar = makeToolbar(TBSTYLE_FLAT);
+    const TBBUTTON wide[] = {separator(0x7FFFFFF0), separator(0x7FFFFFF0), button(kOpen + 1, 0)};
+    SendMessageA(bar, TB_ADDBUTTONSA, std::size(wide), reinterpret_cast<LPARAM>(wide));
+    SendMessageA(bar, TB_AUTOSIZE, 0, 0);
+    const int count = static_cast<int>(SendMessageA(bar, TB_BUTTONCOUNT, 0, 0));
+    ASSERT_EQ(count, 8);
+    for (int i = 1; i < count; ++i) {
+        const RECT before = rectOf(bar, i - 1);
+        const RECT r = rectOf(bar, i);
+        EXPECT_LE(r.left, r.right) << i;
+        EXPECT_LE(before.right, r.left) << i;
+    }
+}
+
 TEST_F(Toolbars, ClicksCommandTheParentAndCheckButtonsToggle)
 {
     HWND bar = makeToolbar();

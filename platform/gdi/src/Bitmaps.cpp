@@ -1,7 +1,9 @@
 #include "Dib.h"
 #include "Objects.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace platform::gdi;
 
@@ -219,13 +221,15 @@ int GetDIBits(HDC hdc, HBITMAP hbitmap, UINT start, UINT lines, LPVOID bits, LPB
     out.palette() = table;
     if (bpp > 8)
         out.setMasks(masks[0], masks[1], masks[2]);
+    const bool sameFormat = surface.bitsPerPixel() == bpp
+        && (bpp <= 8 || std::memcmp(surface.masks(), masks, sizeof masks) == 0);
+    std::vector<uint32_t> pixels(sameFormat ? 0 : static_cast<size_t>(surface.width()));
     for (int j = 0; j < scans; ++j) {
         const int scan = static_cast<int>(start) + j;
         const int row = topDown ? scan : surface.height() - 1 - scan;
         // Output rows are in scan order from the given start.
         const int outRow = j;
-        if (surface.bitsPerPixel() == bpp
-            && (bpp <= 8 || std::memcmp(surface.masks(), masks, sizeof masks) == 0)) {
+        if (sameFormat) {
             std::memcpy(out.row(outRow), surface.row(row), stride);
             continue;
         }
@@ -234,8 +238,8 @@ int GetDIBits(HDC hdc, HBITMAP hbitmap, UINT start, UINT lines, LPVOID bits, LPB
             copy24To32(surface.row(row), out.row(outRow), surface.width());
             continue;
         }
-        for (int x = 0; x < surface.width(); ++x)
-            out.setPixel(x, outRow, surface.pixel(x, row));
+        surface.readRow(row, surface.width(), pixels.data());
+        out.writeRow(outRow, surface.width(), pixels.data());
     }
     return scans;
 }
@@ -260,15 +264,16 @@ int SetDIBits(
     DibFormat part = sized;
     part.height = scans;
     auto source = wrapDib(part, bits);
+    const int width = std::min(surface.width(), source->width());
+    std::vector<uint32_t> pixels(static_cast<size_t>(std::max(width, 0)));
     for (int j = 0; j < scans; ++j) {
         const int scan = static_cast<int>(start) + j;
         const int row = format.topDown ? scan : format.height - 1 - scan;
         const int sourceRow = format.topDown ? j : scans - 1 - j;
         if (row < 0 || row >= surface.height())
             continue;
-        const int width = std::min(surface.width(), source->width());
-        for (int x = 0; x < width; ++x)
-            surface.setPixel(x, row, source->pixel(x, sourceRow));
+        source->readRow(sourceRow, width, pixels.data());
+        surface.writeRow(row, width, pixels.data());
     }
     return scans;
 }

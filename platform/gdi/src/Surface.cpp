@@ -1,7 +1,9 @@
 #include "platform/gdi_surface.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 namespace platform::gdi {
@@ -45,32 +47,66 @@ int widthOf(DWORD mask)
     return bits;
 }
 
-uint32_t extract(DWORD value, DWORD mask)
-{
-    if (!mask)
-        return 0;
-    const int bits = widthOf(mask);
-    uint32_t v = (value & mask) >> shiftOf(mask);
-    if (bits >= 8)
-        return v >> (bits - 8);
-    // Widen by repeating the high bits, so that full-scale values become 255.
-    uint32_t result = 0;
-    int filled = 0;
-    while (filled < 8) {
-        result = (result << bits) | v;
-        filled += bits;
-    }
-    return result >> (filled - 8);
-}
+// One channel of a 16- or 32-bit pixel: where its mask sits and how many bits it spans, worked
+// out once for a whole row.
+struct Channel {
+    explicit Channel(DWORD channelMask)
+        : mask(channelMask)
+        , shift(shiftOf(channelMask))
+        , bits(widthOf(channelMask))
+    { }
 
-DWORD pack(uint32_t channel, DWORD mask)
-{
-    if (!mask)
-        return 0;
-    const int bits = widthOf(mask);
-    const uint32_t v = bits >= 8 ? channel << (bits - 8) : channel >> (8 - bits);
-    return (v << shiftOf(mask)) & mask;
-}
+    uint32_t extract(DWORD value) const
+    {
+        if (!mask)
+            return 0;
+        uint32_t v = (value & mask) >> shift;
+        if (bits >= 8)
+            return v >> (bits - 8);
+        // Widen by repeating the high bits, so that full-scale values become 255.
+        uint32_t result = 0;
+        int filled = 0;
+        while (filled < 8) {
+            result = (result << bits) | v;
+            filled += bits;
+        }
+        return result >> (filled - 8);
+    }
+
+    DWORD pack(uint32_t channel) const
+    {
+        if (!mask)
+            return 0;
+        const uint32_t v = bits >= 8 ? channel << (bits - 8) : channel >> (8 - bits);
+        return (v << shift) & mask;
+    }
+
+    DWORD mask = 0;
+    int shift = 0;
+    int bits = 0;
+};
+
+struct Channels {
+    explicit Channels(const DWORD* masks)
+        : red(masks[0])
+        , green(masks[1])
+        , blue(masks[2])
+    { }
+
+    uint32_t extract(DWORD value) const
+    {
+        return (red.extract(value) << 16) | (green.extract(value) << 8) | blue.extract(value);
+    }
+
+    DWORD pack(uint32_t rgb) const
+    {
+        return red.pack((rgb >> 16) & 0xFF) | green.pack((rgb >> 8) & 0xFF) | blue.pack(rgb & 0xFF);
+    }
+
+    Channel red;
+    Channel green;
+    Channel blue;
+};
 
 } // namespace
 
@@ -88,8 +124,12 @@ Surface::Surface(int width, int height, int bitsPerPixel, bool topDown)
     const uint64_t bytes = static_cast<uint64_t>(m_stride) * static_cast<uint64_t>(height);
     if (bytes > (uint64_t{1} << 31))
         throw std::length_error("surface too large");
-    m_owned.assign(static_cast<size_t>(bytes), 0);
-    m_bits = m_owned.data();
+    // Zeroed by the allocator: large blocks come as untouched zero pages, so a surface costs
+    // only the rows that are drawn.
+    m_owned.reset(static_cast<uint8_t*>(std::calloc(std::max<size_t>(static_cast<size_t>(bytes), 1), 1)));
+    if (!m_owned)
+        throw std::bad_alloc();
+    m_bits = m_owned.get();
     if (bitsPerPixel == 1) {
         m_palette = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
     } else if (bitsPerPixel <= 8) {
@@ -141,7 +181,7 @@ uint32_t Surface::pixel(int x, int y) const
             | (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
         if (m_masks[0] == 0xFF0000 && m_masks[1] == 0xFF00 && m_masks[2] == 0xFF)
             return v & 0xFFFFFF;
-        return (extract(v, m_masks[0]) << 16) | (extract(v, m_masks[1]) << 8) | extract(v, m_masks[2]);
+        return Channels(m_masks).extract(v);
     }
     case 24: {
         const uint8_t* p = r + 3 * static_cast<size_t>(x);
@@ -151,7 +191,7 @@ uint32_t Surface::pixel(int x, int y) const
     case 16: {
         const uint8_t* p = r + 2 * static_cast<size_t>(x);
         const DWORD v = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8);
-        return (extract(v, m_masks[0]) << 16) | (extract(v, m_masks[1]) << 8) | extract(v, m_masks[2]);
+        return Channels(m_masks).extract(v);
     }
     default: {
         int index = 0;
@@ -204,8 +244,7 @@ void Surface::setPixel(int x, int y, uint32_t rgb)
         uint8_t* p = r + 4 * static_cast<size_t>(x);
         DWORD v = rgb & 0xFFFFFF;
         if (!(m_masks[0] == 0xFF0000 && m_masks[1] == 0xFF00 && m_masks[2] == 0xFF))
-            v = pack((rgb >> 16) & 0xFF, m_masks[0]) | pack((rgb >> 8) & 0xFF, m_masks[1])
-                | pack(rgb & 0xFF, m_masks[2]);
+            v = Channels(m_masks).pack(rgb);
         p[0] = static_cast<uint8_t>(v);
         p[1] = static_cast<uint8_t>(v >> 8);
         p[2] = static_cast<uint8_t>(v >> 16);
@@ -221,8 +260,7 @@ void Surface::setPixel(int x, int y, uint32_t rgb)
     }
     case 16: {
         uint8_t* p = r + 2 * static_cast<size_t>(x);
-        const DWORD v = pack((rgb >> 16) & 0xFF, m_masks[0]) | pack((rgb >> 8) & 0xFF, m_masks[1])
-            | pack(rgb & 0xFF, m_masks[2]);
+        const DWORD v = Channels(m_masks).pack(rgb);
         p[0] = static_cast<uint8_t>(v);
         p[1] = static_cast<uint8_t>(v >> 8);
         return;
@@ -244,6 +282,111 @@ void Surface::setPixel(int x, int y, uint32_t rgb)
         }
         return;
     }
+    }
+}
+
+void Surface::readRow(int y, int count, uint32_t* rgb) const
+{
+    const uint8_t* r = row(y);
+    switch (m_bpp) {
+    case 32:
+        if (m_masks[0] == 0xFF0000 && m_masks[1] == 0xFF00 && m_masks[2] == 0xFF) {
+            for (int x = 0; x < count; ++x, r += 4)
+                rgb[x] = static_cast<uint32_t>(r[0]) | (static_cast<uint32_t>(r[1]) << 8)
+                    | (static_cast<uint32_t>(r[2]) << 16);
+        } else {
+            const Channels channels(m_masks);
+            for (int x = 0; x < count; ++x, r += 4)
+                rgb[x] = channels.extract(static_cast<DWORD>(r[0]) | (static_cast<DWORD>(r[1]) << 8)
+                    | (static_cast<DWORD>(r[2]) << 16) | (static_cast<DWORD>(r[3]) << 24));
+        }
+        return;
+    case 24:
+        for (int x = 0; x < count; ++x, r += 3)
+            rgb[x] = static_cast<uint32_t>(r[0]) | (static_cast<uint32_t>(r[1]) << 8)
+                | (static_cast<uint32_t>(r[2]) << 16);
+        return;
+    case 16: {
+        const Channels channels(m_masks);
+        for (int x = 0; x < count; ++x, r += 2)
+            rgb[x] = channels.extract(static_cast<DWORD>(r[0]) | (static_cast<DWORD>(r[1]) << 8));
+        return;
+    }
+    default: {
+        // Indices past the palette's end read as black, as pixel() has them.
+        uint32_t colours[256] = {};
+        for (size_t i = 0; i < m_palette.size() && i < 256; ++i)
+            colours[i] = (static_cast<uint32_t>(m_palette[i].rgbRed) << 16)
+                | (static_cast<uint32_t>(m_palette[i].rgbGreen) << 8) | m_palette[i].rgbBlue;
+        if (m_bpp == 8)
+            for (int x = 0; x < count; ++x)
+                rgb[x] = colours[r[x]];
+        else if (m_bpp == 4)
+            for (int x = 0; x < count; ++x)
+                rgb[x] = colours[(r[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F];
+        else
+            for (int x = 0; x < count; ++x)
+                rgb[x] = colours[(r[x / 8] >> (7 - (x & 7))) & 1];
+        return;
+    }
+    }
+}
+
+void Surface::writeRow(int y, int count, const uint32_t* rgb)
+{
+    uint8_t* r = row(y);
+    switch (m_bpp) {
+    case 32:
+        if (plain32()) {
+            for (int x = 0; x < count; ++x, r += 4) {
+                r[0] = static_cast<uint8_t>(rgb[x]);
+                r[1] = static_cast<uint8_t>(rgb[x] >> 8);
+                r[2] = static_cast<uint8_t>(rgb[x] >> 16);
+                r[3] = 0;
+            }
+        } else {
+            const Channels channels(m_masks);
+            for (int x = 0; x < count; ++x, r += 4) {
+                const DWORD v = channels.pack(rgb[x]);
+                r[0] = static_cast<uint8_t>(v);
+                r[1] = static_cast<uint8_t>(v >> 8);
+                r[2] = static_cast<uint8_t>(v >> 16);
+                r[3] = static_cast<uint8_t>(v >> 24);
+            }
+        }
+        return;
+    case 16: {
+        const Channels channels(m_masks);
+        for (int x = 0; x < count; ++x, r += 2) {
+            const DWORD v = channels.pack(rgb[x]);
+            r[0] = static_cast<uint8_t>(v);
+            r[1] = static_cast<uint8_t>(v >> 8);
+        }
+        return;
+    }
+    case 24:
+        for (int x = 0; x < count; ++x, r += 3) {
+            r[0] = static_cast<uint8_t>(rgb[x]);
+            r[1] = static_cast<uint8_t>(rgb[x] >> 8);
+            r[2] = static_cast<uint8_t>(rgb[x] >> 16);
+        }
+        return;
+    default:
+        for (int x = 0; x < count; ++x) {
+            const int index = nearestIndex(rgb[x]);
+            if (m_bpp == 8) {
+                r[x] = static_cast<uint8_t>(index);
+            } else if (m_bpp == 4) {
+                uint8_t& byte = r[x / 2];
+                byte = (x & 1) ? static_cast<uint8_t>((byte & 0xF0) | index)
+                               : static_cast<uint8_t>((byte & 0x0F) | (index << 4));
+            } else {
+                uint8_t& byte = r[x / 8];
+                const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+                byte = static_cast<uint8_t>(index ? (byte | bit) : (byte & ~bit));
+            }
+        }
+        return;
     }
 }
 

@@ -267,6 +267,10 @@ bool CPictureBMP::Decode(CByteStream* stream)
             std::vector<uint8_t> row(static_cast<size_t>(width * 4));
             for (uint64_t y = 0; y < height; ++y) {
                 const size_t got = stream->Read(row.data(), 1, row.size());
+                // Past the end of the data the rows stay black, as the new picture is: a file
+                // of a few bytes may name a hundred megapixels.
+                if (got == 0)
+                    break;
                 std::memset(row.data() + got, 0, row.size() - got);
                 BYTE* dest = GetBits(static_cast<DWORD>(y));
                 for (uint64_t x = 0; x < width; ++x) {

@@ -83,7 +83,27 @@ template <int Depth> void setPackedIndex(BYTE* row, LONG x, BYTE index)
 template <int FrameDepth, int ScreenDepth>
 void mixRow(const BYTE* from, BYTE* to, LONG left, LONG count, LONG transIndex)
 {
-    for (LONG x = 0; x < count; ++x) {
+    LONG x = 0;
+    if constexpr (FrameDepth == ScreenDepth) {
+        // Rows of one depth that start on a byte of the screen go over a byte at a time: a frame
+        // may be tens of thousands of pixels wide.
+        if ((left * ScreenDepth) % 8 == 0) {
+            BYTE* out = to + left * ScreenDepth / 8;
+            const LONG bytes = count * FrameDepth / 8;
+            if (transIndex < 0 || transIndex >= (1 << FrameDepth)) {
+                std::memcpy(out, from, static_cast<size_t>(bytes));
+                x = bytes * 8 / FrameDepth;
+            } else if constexpr (FrameDepth == 1) {
+                // A set bit over a transparent 1 keeps the screen's bit, a clear one over a
+                // transparent 0 does too.
+                for (LONG i = 0; i < bytes; ++i)
+                    out[i] = transIndex == 1 ? static_cast<BYTE>(out[i] & from[i])
+                                             : static_cast<BYTE>(out[i] | from[i]);
+                x = bytes * 8;
+            }
+        }
+    }
+    for (; x < count; ++x) {
         const BYTE index = packedIndex<FrameDepth>(from, x);
         if (index != transIndex)
             setPackedIndex<ScreenDepth>(to, left + x, index);
@@ -298,6 +318,13 @@ void skipFrameData(CByteStream& stream)
 int CPictureGIF::CountFrames(CByteStream& stream, const tag_dscgif& screen)
 {
     const LONG start = stream.Tell();
+    // A graphic control block belongs to the frame after it: the ones read while counting must
+    // not reach the frames decoded afterwards (a later frame's transparent index would hide the
+    // pixels of that index in every frame before it).
+    const GraphicControl control = m_gce;
+    const LONG disposal = m_disposal;
+    const LONG transIndex = GetTransIndex();
+    const DWORD delay = GetFrameDelay();
     IntroducerScanner scanner;
     int count = 0;
     bool cancelled = false;
@@ -322,6 +349,10 @@ int CPictureGIF::CountFrames(CByteStream& stream, const tag_dscgif& screen)
         scanner.ready();
     }
     stream.Seek(start, SEEK_SET);
+    m_gce = control;
+    m_disposal = disposal;
+    SetTransIndex(transIndex);
+    SetFrameDelay(delay);
     return count;
 }
 
@@ -387,8 +418,14 @@ bool CPictureGIF::Decode(CByteStream* stream)
             readTable(*stream, image.packed, *table);
         const DWORD depth = depthFor(*table);
 
+        // A first frame that covers the whole screen is the composed screen itself: composing
+        // it over a cleared screen would give its own pixels back.
+        const bool wholeScreen = frame == 0 && image.left == 0 && image.top == 0
+            && image.width == screen.screenWidth && image.height == screen.screenHeight;
+        if (wholeScreen)
+            firstTransIndex = GetTransIndex();
         std::unique_ptr<CPictureGIF> background;
-        if (trueColorCandidate < 2) {
+        if (trueColorCandidate < 2 && !wholeScreen) {
             background = std::make_unique<CPictureGIF>();
             background->CopyInfo(*this);
             if (frame == 0) {
@@ -401,7 +438,10 @@ bool CPictureGIF::Decode(CByteStream* stream)
                 if (m_gce.transIndex != 0)
                     background->Clear(m_gce.transIndex);
             } else {
-                background->Copy(*this);
+                // The screen composed so far moves over rather than being copied: this picture
+                // takes the next frame's pixels anyway, and keeps its own settings.
+                background->Transfer(*this);
+                CopyInfo(*background);
                 if (!background->IsValid()) {
                     SetLastError(background->GetLastError());
                     return false;
@@ -429,12 +469,12 @@ bool CPictureGIF::Decode(CByteStream* stream)
         if (GetEscape() != 0)
             return false;
 
-        if (trueColorCandidate < 2) {
+        if (background) {
             GifMix(*background, image);
             background->SetTransIndex(firstTransIndex);
             background->SetPalette(GetPalette(), GetNumColors());
             Transfer(*background);
-        } else {
+        } else if (!wholeScreen) {
             SetFrame(frames - 1);
             if (!trueColor) {
                 trueColor = std::make_unique<CPictureGIF>();

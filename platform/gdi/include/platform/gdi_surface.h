@@ -12,6 +12,7 @@
 #include "platform/gditypes.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -68,6 +69,10 @@ public:
     // inside the surface.
     uint32_t pixel(int x, int y) const;
     void setPixel(int x, int y, uint32_t rgb);
+    // The first `count` pixels of row y, as pixel() and setPixel() give and take them, for a
+    // whole row at once: the format is looked at once, not at every pixel.
+    void readRow(int y, int count, uint32_t* rgb) const;
+    void writeRow(int y, int count, const uint32_t* rgb);
 
     // The palette index nearest to a colour (surfaces up to 8 bits).
     int nearestIndex(uint32_t rgb) const;
@@ -79,7 +84,10 @@ private:
     bool m_topDown = true;
     bool m_monochrome = false;
     size_t m_stride = 0;
-    std::vector<uint8_t> m_owned;
+    struct FreeBlock {
+        void operator()(uint8_t* block) const { std::free(block); }
+    };
+    std::unique_ptr<uint8_t, FreeBlock> m_owned;
     uint8_t* m_bits = nullptr;
     std::vector<RGBQUAD> m_palette;
     DWORD m_masks[3] = {};
