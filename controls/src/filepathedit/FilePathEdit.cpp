@@ -3,6 +3,7 @@
 #include "platform/afx/Exceptions.h"
 #include "platform/codepage.h"
 #include "platform/folderitempaths.h"
+#include "platform/pathparts.h"
 #include "platform/portalchooser.h"
 #include "platform/shell.h"
 
@@ -56,9 +57,9 @@ CString fullPath(const CString& path)
 void splitPath(const CString& path, CString& folder, CString& name)
 {
     const std::string text = path.GetString();
-    const size_t cut = text.find_last_of("/\\");
-    folder = cut == std::string::npos ? "" : text.substr(0, cut + 1).c_str();
-    name = cut == std::string::npos ? text.c_str() : text.substr(cut + 1).c_str();
+    const std::string_view last = platform::SplitPath(text).name;
+    folder = text.substr(0, text.size() - last.size()).c_str();
+    name = std::string(last).c_str();
 }
 
 // The file dialog's filter text, for the desktop's chooser.
