@@ -74,13 +74,6 @@ CBitmapCtrl::~CBitmapCtrl()
     // The handles' windows go before the canvas's own window.
     m_pSelection.reset();
     m_pRubberband.reset();
-    if (m_dcMem.GetSafeHdc()) {
-        if (m_pOldBitmap)
-            ::SelectObject(m_dcMem.GetSafeHdc(), m_pOldBitmap);
-        m_pBitmapMem.reset();
-        m_dcMem.DeleteDC();
-    }
-    m_bmpPicture.DeleteObject();
 }
 
 BOOL CBitmapCtrl::Create(DWORD style, const RECT& rect, CWnd* parent)
@@ -100,7 +93,7 @@ BOOL CBitmapCtrl::Create(DWORD style, const RECT& rect, CWnd* parent)
         if (!m_pBitmapMem->CreateCompatibleBitmap(
                 &dc, std::max(1, m_rcClient.Width()), std::max(1, m_rcClient.Height())))
             return FALSE;
-        m_pOldBitmap = ::SelectObject(m_dcMem.GetSafeHdc(), static_cast<HBITMAP>(*m_pBitmapMem));
+        m_bitmapSelection.emplace(m_dcMem.GetSafeHdc(), m_pBitmapMem->GetSafeHandle());
         m_dcMem.SelectStockObject(ANSI_VAR_FONT);
         m_dcMem.SetBkMode(TRANSPARENT);
     }
@@ -382,15 +375,14 @@ void CBitmapCtrl::OnPaint()
 void CBitmapCtrl::DrawShape(CDC& dc, const CRegionItem& item, bool emphasised) const
 {
     const CRect rect = WindowRect(item);
-    CPen pen(PS_SOLID, emphasised ? 2 : 1, RGB(item.m_color.red, item.m_color.green, item.m_color.blue));
-    CPen* oldPen = dc.SelectObject(&pen);
-    CGdiObject* oldBrush = dc.SelectStockObject(NULL_BRUSH);
+    const gdiscope::Selected<HPEN> pen(dc.GetSafeHdc(),
+        ::CreatePen(
+            PS_SOLID, emphasised ? 2 : 1, RGB(item.m_color.red, item.m_color.green, item.m_color.blue)));
+    const gdiscope::Selection hollow(dc.GetSafeHdc(), ::GetStockObject(NULL_BRUSH));
     if (item.m_shape == RegionShape::Rect)
         dc.Rectangle(&rect);
     else if (item.m_shape == RegionShape::Oval)
         dc.Ellipse(&rect);
-    dc.SelectObject(oldBrush);
-    dc.SelectObject(oldPen);
 }
 
 void CBitmapCtrl::SetMode(int mode)

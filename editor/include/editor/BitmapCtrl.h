@@ -15,8 +15,10 @@
 #include "editor/Rubberband.h"
 #include "editor/WinSelection.h"
 #include "platform/afx.h"
+#include "platform/gdiscope.h"
 
 #include <memory>
+#include <optional>
 
 class CImageData;
 class CMapData;
@@ -74,9 +76,8 @@ public:
     HCURSOR m_hCursorHand = nullptr;
     CDC m_dcMem;
     std::unique_ptr<CBitmap> m_pBitmapMem;
-    // What selecting the memory bitmap replaced, selected back at the end (a handle: the
-    // wrapper SelectObject answers lives only until the next idle time).
-    HGDIOBJ m_pOldBitmap = nullptr;
+    // Declared after the context and the bitmap: undone before either goes.
+    std::optional<gdiscope::Selection> m_bitmapSelection;
     CImageData* m_pImageData = nullptr;
     CMapItem* m_pSelMapItem = nullptr;
     CMultiItem* m_pSelMultiItem = nullptr;
