@@ -71,12 +71,8 @@ std::vector<platform::controls::PortalFilter> filtersOf(const OPENFILENAME& ofn)
 // Cuts a path back to the nearest folder that exists, ending with "/"; empty when none.
 CString trimToExistingFolder(CString path)
 {
-    while (!path.IsEmpty() && !isFolder(path)) {
-        const int slash = path.ReverseFind('/');
-        if (slash < 0)
-            return CString();
-        path = slash == 0 ? CString("/") : path.Left(slash);
-    }
+    while (!path.IsEmpty() && !isFolder(path))
+        path = CString(std::string(platform::SplitPath(path.GetString()).folder));
     if (!path.IsEmpty() && path[path.GetLength() - 1] != '/')
         path += '/';
     return path;
