@@ -29,7 +29,7 @@ class CRegionItem;
 class CBitmapCtrl : public CWnd {
     DECLARE_DYNAMIC(CBitmapCtrl)
 public:
-    enum Mode : short { Select = 1, Rectangle = 2, Oval = 3 };
+    enum Mode : short { SelectMode = 1, RectangleMode = 2, OvalMode = 3 };
     enum Kind { MultiItems = 0, MapItems = 1 };
 
     CBitmapCtrl();
@@ -69,7 +69,7 @@ public:
     CBitmap m_bmpPicture;
     double m_dZoom = 1.0;
     int m_nKind = MultiItems;
-    short m_nMode = Select;
+    short m_nMode = SelectMode;
     HCURSOR m_hCursorMove = nullptr;
     HCURSOR m_hCursorArrow = nullptr;
     HCURSOR m_hCursorCross = nullptr;
