@@ -74,13 +74,6 @@ CBitmapCtrl::~CBitmapCtrl()
     // The handles' windows go before the canvas's own window.
     m_pSelection.reset();
     m_pRubberband.reset();
-    if (m_dcMem.GetSafeHdc()) {
-        if (m_pOldBitmap)
-            ::SelectObject(m_dcMem.GetSafeHdc(), m_pOldBitmap);
-        m_pBitmapMem.reset();
-        m_dcMem.DeleteDC();
-    }
-    m_bmpPicture.DeleteObject();
 }
 
 BOOL CBitmapCtrl::Create(DWORD style, const RECT& rect, CWnd* parent)
@@ -100,7 +93,7 @@ BOOL CBitmapCtrl::Create(DWORD style, const RECT& rect, CWnd* parent)
         if (!m_pBitmapMem->CreateCompatibleBitmap(
                 &dc, std::max(1, m_rcClient.Width()), std::max(1, m_rcClient.Height())))
             return FALSE;
-        m_pOldBitmap = ::SelectObject(m_dcMem.GetSafeHdc(), static_cast<HBITMAP>(*m_pBitmapMem));
+        m_bitmapSelection.emplace(m_dcMem.GetSafeHdc(), m_pBitmapMem->GetSafeHandle());
         m_dcMem.SelectStockObject(ANSI_VAR_FONT);
         m_dcMem.SetBkMode(TRANSPARENT);
     }
@@ -382,26 +375,25 @@ void CBitmapCtrl::OnPaint()
 void CBitmapCtrl::DrawShape(CDC& dc, const CRegionItem& item, bool emphasised) const
 {
     const CRect rect = WindowRect(item);
-    CPen pen(PS_SOLID, emphasised ? 2 : 1, RGB(item.m_color.red, item.m_color.green, item.m_color.blue));
-    CPen* oldPen = dc.SelectObject(&pen);
-    CGdiObject* oldBrush = dc.SelectStockObject(NULL_BRUSH);
+    const gdiscope::Selected<HPEN> pen(dc.GetSafeHdc(),
+        ::CreatePen(
+            PS_SOLID, emphasised ? 2 : 1, RGB(item.m_color.red, item.m_color.green, item.m_color.blue)));
+    const gdiscope::Selection hollow(dc.GetSafeHdc(), ::GetStockObject(NULL_BRUSH));
     if (item.m_shape == RegionShape::Rect)
         dc.Rectangle(&rect);
     else if (item.m_shape == RegionShape::Oval)
         dc.Ellipse(&rect);
-    dc.SelectObject(oldBrush);
-    dc.SelectObject(oldPen);
 }
 
 void CBitmapCtrl::SetMode(int mode)
 {
     m_nMode = static_cast<short>(mode);
     auto* page = dynamic_cast<CRegionPage*>(m_pParent);
-    if (!page || mode < Select || mode > Oval)
+    if (!page || mode < SelectMode || mode > OvalMode)
         return;
-    page->m_btnSelect.SetCheck(mode == Select ? 1 : 0, TRUE);
-    page->m_btnRectangle.SetCheck(mode == Rectangle ? 1 : 0, TRUE);
-    page->m_btnOval.SetCheck(mode == Oval ? 1 : 0, TRUE);
+    page->m_btnSelect.SetCheck(mode == SelectMode ? 1 : 0, TRUE);
+    page->m_btnRectangle.SetCheck(mode == RectangleMode ? 1 : 0, TRUE);
+    page->m_btnOval.SetCheck(mode == OvalMode ? 1 : 0, TRUE);
 }
 
 void CBitmapCtrl::SetColor(COLORREF color)
@@ -530,7 +522,7 @@ void CBitmapCtrl::OnLButtonDown(UINT flags, CPoint point)
     }
     if (!hit && !m_pSelection->m_bMoving)
         selectOfKind(nullptr);
-    if ((m_nMode == Rectangle || m_nMode == Oval) && CanEditRegions())
+    if ((m_nMode == RectangleMode || m_nMode == OvalMode) && CanEditRegions())
         m_pRubberband->Begin(flags, point);
     CWnd::OnLButtonDown(flags, point);
 }
@@ -582,7 +574,7 @@ void CBitmapCtrl::OnLButtonUp(UINT flags, CPoint point)
             else
                 item = std::make_unique<CMultiItem>(LoadStringResourceStd(IDS_NEW_MULTI_ITEM), 1);
             item->SetRect(drawn.top / height, drawn.left / width, drawn.bottom / height, drawn.right / width);
-            item->m_shape = m_nMode == Oval ? RegionShape::Oval : RegionShape::Rect;
+            item->m_shape = m_nMode == OvalMode ? RegionShape::Oval : RegionShape::Rect;
             item->m_color = RegionColor{GetRValue(m_crColor), GetGValue(m_crColor), GetBValue(m_crColor)};
             CRegionItem* added = item.get();
             std::unique_ptr<CMapData>& list
@@ -591,11 +583,11 @@ void CBitmapCtrl::OnLButtonUp(UINT flags, CPoint point)
                 list = std::make_unique<CMapData>();
             list->Append(std::move(item));
             if (m_nKind == MapItems) {
-                SetMode(Select);
+                SetMode(SelectMode);
                 SelectItem(static_cast<CMapItem*>(added));
             } else {
                 SelectMultiItem(static_cast<CMultiItem*>(added));
-                SetMode(Select);
+                SetMode(SelectMode);
             }
             Invalidate(TRUE);
             post(WM_REFRESHMULTMAPLIST);
@@ -648,7 +640,7 @@ void CBitmapCtrl::OnLButtonDblClk(UINT flags, CPoint point)
 
 BOOL CBitmapCtrl::OnSetCursor(CWnd*, UINT, UINT)
 {
-    HCURSOR cursor = m_nMode == Select ? m_hCursorArrow : m_hCursorCross;
+    HCURSOR cursor = m_nMode == SelectMode ? m_hCursorArrow : m_hCursorCross;
     if (!m_pRubberband->IsActive() && !m_pSelection->m_bMoving && !m_pSelection->m_bResizing) {
         const CRegionItem* hover = hovered();
         if (hover && hover != SelectedRegion() && hover->m_pLink)

@@ -78,19 +78,7 @@ bool ReloadRecord(CImageData& record, CMainFrame* frame)
     std::unique_lock<RecordsLock> hold;
     if (frame)
         hold = frame->LockRecords();
-    // A load keeps the fields the file does not provide; emptied first, the record holds
-    // exactly what the file holds.
-    for (std::string* text : {&record.m_objectInfo, &record.m_headline, &record.m_matter, &record.m_project,
-             &record.m_country, &record.m_objectDate, &record.m_province, &record.m_city, &record.m_parish,
-             &record.m_place, &record.m_library, &record.m_source, &record.m_origin, &record.m_scan,
-             &record.m_copyright, &record.m_classified, &record.m_uid})
-        text->clear();
-    record.m_pKeywords.reset();
-    record.m_pCoordinate.reset();
-    record.m_objectType = 1;
-    record.m_pBio.reset();
-    record.m_pMultiData.reset();
-    record.m_pMapData.reset();
+    record.ResetForRead();
     record.Load();
     return true;
 }

@@ -140,7 +140,7 @@ BOOL CRegionPage::OnInitDialog()
     m_listItems.DragAcceptFiles(TRUE);
     m_listItems.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     m_btnSelect.SetCheck(1, TRUE);
-    m_canvas.SetMode(CBitmapCtrl::Select);
+    m_canvas.SetMode(CBitmapCtrl::SelectMode);
     m_btnSelect.SetIcon(loadIcon(IDI_TOOL_SELECT));
     m_btnOval.SetIcon(loadIcon(IDI_TOOL_OVAL));
     m_btnRectangle.SetIcon(loadIcon(IDI_TOOL_RECTANGLE));
@@ -161,7 +161,7 @@ BOOL CRegionPage::OnInitDialog()
         ScreenToClient(&place);
         m_canvas.Create(WS_CHILD | WS_VISIBLE, place, this);
     }
-    m_canvas.SetMode(CBitmapCtrl::Select);
+    m_canvas.SetMode(CBitmapCtrl::SelectMode);
 
     link_rows::CreateLinkImages(m_imageList, m_nLinkImage, m_nNoLinkImage);
     if (m_nLinkImage >= 0)
@@ -199,8 +199,8 @@ void CRegionPage::ZoomUpdate()
     m_canvas.LoadImage();
     // Without a picture size or a decoded picture there is nothing to draw on.
     const BOOL tools = m_canvas.CanEditRegions() ? TRUE : FALSE;
-    if (!tools && m_canvas.m_nMode != CBitmapCtrl::Select)
-        m_canvas.SetMode(CBitmapCtrl::Select);
+    if (!tools && m_canvas.m_nMode != CBitmapCtrl::SelectMode)
+        m_canvas.SetMode(CBitmapCtrl::SelectMode);
     for (CThemedIconButton* tool : {&m_btnSelect, &m_btnOval, &m_btnRectangle})
         tool->EnableWindow(tools);
     // The modified flag stays: a change made before the zoom still needs saving.
@@ -276,19 +276,19 @@ void CRegionPage::AddItemRow(CRegionItem* item, int row)
 
 void CRegionPage::OnSelectTool()
 {
-    m_canvas.SetMode(CBitmapCtrl::Select);
+    m_canvas.SetMode(CBitmapCtrl::SelectMode);
 }
 
 void CRegionPage::OnOvalTool()
 {
     if (m_canvas.CanEditRegions())
-        m_canvas.SetMode(CBitmapCtrl::Oval);
+        m_canvas.SetMode(CBitmapCtrl::OvalMode);
 }
 
 void CRegionPage::OnRectangleTool()
 {
     if (m_canvas.CanEditRegions())
-        m_canvas.SetMode(CBitmapCtrl::Rectangle);
+        m_canvas.SetMode(CBitmapCtrl::RectangleMode);
 }
 
 void CRegionPage::OnColour()

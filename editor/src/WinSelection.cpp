@@ -2,6 +2,8 @@
 
 #include "editor/BitmapCtrl.h"
 
+#include "platform/gdiscope.h"
+
 namespace {
 
 constexpr COLORREF kHandleFill = RGB(255, 255, 255);
@@ -54,13 +56,9 @@ void CHandleWindow::OnPaint()
         MoveWindow(&square, TRUE);
     CRect client;
     GetClientRect(&client);
-    CBrush fill(kHandleFill);
-    CPen outline(PS_SOLID, 1, kHandleOutline);
-    CBrush* oldBrush = dc.SelectObject(&fill);
-    CPen* oldPen = dc.SelectObject(&outline);
+    const gdiscope::SolidBrush fill(dc.GetSafeHdc(), kHandleFill);
+    const gdiscope::SolidPen outline(dc.GetSafeHdc(), kHandleOutline);
     dc.Rectangle(&client);
-    dc.SelectObject(oldPen);
-    dc.SelectObject(oldBrush);
 }
 
 void CHandleWindow::OnLButtonDown(UINT flags, CPoint)

@@ -30,9 +30,9 @@ TEST_F(CanvasTest, ADragDrawsARegionInPictureFractionsAtEveryZoom)
     // The same region, (0.1, 0.1) to (0.6, 0.6) of a 400 x 300 picture, at three zooms and
     // dragged in either direction.
     const Case cases[] = {
-        {1.0, CBitmapCtrl::Rectangle, {40, 30}, {240, 180}, RegionShape::Rect},
-        {0.5, CBitmapCtrl::Oval, {120, 90}, {20, 15}, RegionShape::Oval},
-        {1.0, CBitmapCtrl::Oval, {240, 30}, {40, 180}, RegionShape::Oval},
+        {1.0, CBitmapCtrl::RectangleMode, {40, 30}, {240, 180}, RegionShape::Rect},
+        {0.5, CBitmapCtrl::OvalMode, {120, 90}, {20, 15}, RegionShape::Oval},
+        {1.0, CBitmapCtrl::OvalMode, {240, 30}, {40, 180}, RegionShape::Oval},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
@@ -52,7 +52,7 @@ TEST_F(CanvasTest, ADragDrawsARegionInPictureFractionsAtEveryZoom)
         // The new region is selected first; the list is refilled before the change is told.
         EXPECT_EQ(parent.take(), (Posted{{"select", asParam(item)}, {"refresh", 0}, {"changed", 0}}));
         EXPECT_EQ(canvas.m_pSelMultiItem, item);
-        EXPECT_EQ(canvas.m_nMode, CBitmapCtrl::Select);
+        EXPECT_EQ(canvas.m_nMode, CBitmapCtrl::SelectMode);
         EXPECT_EQ(::GetCapture(), nullptr);
         double left = 0, top = 0, right = 0, bottom = 0;
         canvas.m_pSelection->GetRect(left, top, right, bottom);
@@ -67,7 +67,7 @@ TEST_F(CanvasTest, TheMapKindDrawsMapItemsIntoANewList)
     makeCanvas();
     showJpeg(400, 300);
     canvas.m_nKind = CBitmapCtrl::MapItems;
-    canvas.SetMode(CBitmapCtrl::Rectangle);
+    canvas.SetMode(CBitmapCtrl::RectangleMode);
     driver.drag(canvas.m_hWnd, {40, 30}, {240, 180});
     driver.pump();
     ASSERT_TRUE(record->m_pMapData);
@@ -84,9 +84,9 @@ TEST_F(CanvasTest, DrawingPastThePictureStopsAtItsEdgesAndAClickMakesAnEmptyRegi
 {
     makeCanvas();
     showJpeg(400, 300);
-    canvas.SetMode(CBitmapCtrl::Rectangle);
+    canvas.SetMode(CBitmapCtrl::RectangleMode);
     driver.drag(canvas.m_hWnd, {300, 200}, {560, 380});
-    canvas.SetMode(CBitmapCtrl::Rectangle);
+    canvas.SetMode(CBitmapCtrl::RectangleMode);
     driver.click(canvas.m_hWnd, {500, 350}); // off the picture: the point stays where it was pressed
     driver.pump();
     ASSERT_EQ(record->m_pMultiData->Count(), 2u);
@@ -248,7 +248,7 @@ TEST_F(CanvasTest, ZoomsScaleThePictureAndTheWheelScrollsSixPixelsANotch)
         EXPECT_EQ(canvas.ScrollPosition().y, c.bars ? 6 : 0);
     }
     // Scrolled by 6, a region drawn at the top of the window starts 6 pixels into the picture.
-    canvas.SetMode(CBitmapCtrl::Rectangle);
+    canvas.SetMode(CBitmapCtrl::RectangleMode);
     driver.drag(canvas.m_hWnd, {0, 0}, {80, 54});
     driver.pump();
     ASSERT_NE(multiItem(0), nullptr);
@@ -274,7 +274,7 @@ TEST_F(CanvasTest, WithoutAPictureSizeOrDecodedPictureNothingIsDrawnOrMoved)
         record->m_pMultiData->Append(std::make_unique<CMultiItem>("Anna", 1));
         multiItem(0)->SetRect(0.1, 0.1, 0.5, 0.5);
         EXPECT_FALSE(canvas.CanEditRegions());
-        canvas.SetMode(CBitmapCtrl::Rectangle);
+        canvas.SetMode(CBitmapCtrl::RectangleMode);
         driver.drag(canvas.m_hWnd, {40, 30}, {240, 180});
         driver.pump();
         EXPECT_EQ(record->m_pMultiData->Count(), 1u);
@@ -372,9 +372,9 @@ TEST_F(CanvasTest, TheCursorTellsTheToolALinkedRegionAHandleAndAMove)
     EXPECT_EQ(cursorAt({10, 10}), arrow);
     EXPECT_EQ(cursorAt({100, 100}), hand) << "a linked region";
     EXPECT_EQ(cursorAt({300, 200}), arrow) << "a region without a link";
-    canvas.SetMode(CBitmapCtrl::Oval);
+    canvas.SetMode(CBitmapCtrl::OvalMode);
     EXPECT_EQ(cursorAt({10, 10}), ::LoadCursorA(nullptr, IDC_CROSS));
-    canvas.SetMode(CBitmapCtrl::Select);
+    canvas.SetMode(CBitmapCtrl::SelectMode);
 
     driver.click(canvas.m_hWnd, {100, 100});
     EXPECT_EQ(cursorAt({100, 101}), arrow) << "the selected region shows no hand";

@@ -134,7 +134,7 @@ TEST_F(RegionPageTest, ADrawnRectangleBecomesARowIsSavedAndRemovingItLeavesNoLis
     pressTool(page.m_btnRectangle);
     EXPECT_EQ(page.m_btnRectangle.GetCheck(), 1);
     EXPECT_EQ(page.m_btnSelect.GetCheck(), 0);
-    EXPECT_EQ(page.m_canvas.m_nMode, CBitmapCtrl::Rectangle);
+    EXPECT_EQ(page.m_canvas.m_nMode, CBitmapCtrl::RectangleMode);
     driver.drag(page.m_canvas.m_hWnd, {40, 30}, {240, 180});
     driver.pump();
 
@@ -150,7 +150,7 @@ TEST_F(RegionPageTest, ADrawnRectangleBecomesARowIsSavedAndRemovingItLeavesNoLis
     EXPECT_EQ(cell(page, 0, 1), "New Multi Item");
     EXPECT_EQ(cell(page, 0, 2), "1");
     EXPECT_TRUE(enabled(window, IDOK));
-    EXPECT_EQ(page.m_canvas.m_nMode, CBitmapCtrl::Select);
+    EXPECT_EQ(page.m_canvas.m_nMode, CBitmapCtrl::SelectMode);
     EXPECT_EQ(page.m_btnSelect.GetCheck(), 1);
     EXPECT_EQ(page.m_btnRectangle.GetCheck(), 0);
 
@@ -547,7 +547,7 @@ TEST_F(RegionPageTest, WithoutAPictureToDrawOnTheToolsAreOffAndADragMakesNothing
         EXPECT_FALSE(page.m_canvas.CanEditRegions());
         for (CIconButton* tool : {&page.m_btnSelect, &page.m_btnOval, &page.m_btnRectangle})
             EXPECT_FALSE(tool->IsWindowEnabled());
-        page.m_canvas.SetMode(CBitmapCtrl::Rectangle);
+        page.m_canvas.SetMode(CBitmapCtrl::RectangleMode);
         driver.drag(page.m_canvas.m_hWnd, {40, 30}, {240, 180});
         driver.pump();
         EXPECT_EQ(items(record.m_pMultiData.get()).size(), 0u);

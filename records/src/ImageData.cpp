@@ -112,4 +112,16 @@ void CImageData::TakeLoadedFrom(CImageData& loaded)
     std::swap(m_pBio, loaded.m_pBio);
     std::swap(m_pMultiData, loaded.m_pMultiData);
     std::swap(m_pMapData, loaded.m_pMapData);
+    std::swap(m_fileIdentity, loaded.m_fileIdentity);
+    std::swap(m_extensionMissing, loaded.m_extensionMissing);
+}
+
+void CImageData::ResetForRead()
+{
+    CImageData fresh(std::move(m_path), std::move(m_fileName), m_type, nullptr, nullptr);
+    fresh.m_flag = m_flag;
+    fresh.m_modificationTime = m_modificationTime;
+    fresh.m_creationTime = m_creationTime;
+    fresh.m_size = m_size;
+    *this = std::move(fresh);
 }

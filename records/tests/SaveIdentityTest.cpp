@@ -102,6 +102,26 @@ TEST_P(SaveIdentity, FilesSwappedUnderAnOpenRecordAreBothLeftAlone)
     EXPECT_EQ(RecordBytes(a, kind), nowA);
 }
 
+// The browser reads a listed record's file into a fresh record and hands the reading over: the
+// listed record then saves into the file as one that read it itself.
+TEST_P(SaveIdentity, ARecordHandedAReadingSavesIntoTheFileItWasRead)
+{
+    REQUIRE_TOOL("cjpeg");
+    TestSettings settings;
+    const Kind& kind = GetParam();
+    testsupport::TempDir dir;
+    const fs::path subject = MakeSubject(dir.path(), kind, "a", "Record A");
+    auto listed = MakeRecord(subject, kind.type);
+    auto reading = Loaded(subject, kind.type);
+
+    listed->TakeLoadedFrom(*reading);
+    listed->m_headline = "Edited A";
+    EXPECT_EQ(listed->Save(), HandlerResult::Success);
+    EXPECT_EQ(Loaded(subject, kind.type)->m_headline, "Edited A");
+    // The fresh record holds what the listed one had: nothing read, nothing to save.
+    EXPECT_EQ(reading->Save(), HandlerResult::NotOpen);
+}
+
 class ChangedByAnotherProgram : public testing::TestWithParam<Kind> { };
 
 TEST_P(ChangedByAnotherProgram, IsRefusedUntilTheRecordIsReadAgain)

@@ -21,6 +21,7 @@
 
 #include "platform/codepage.h"
 #include "platform/filefacts.h"
+#include "platform/gdiscope.h"
 #include "platform/pathparts.h"
 
 #include <unistd.h>
@@ -69,11 +70,10 @@ int typeBoxWidth(CWnd& bar, UINT label)
     if (!font)
         font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     CClientDC dc(&bar);
-    HGDIOBJ old = ::SelectObject(dc.m_hDC, font);
+    const gdiscope::Selection selected(dc.m_hDC, font);
     const std::string text = LoadStringResourceStd(label) + kWidestCount;
     SIZE size{};
     ::GetTextExtentPoint32A(dc.m_hDC, text.c_str(), static_cast<int>(text.size()), &size);
-    ::SelectObject(dc.m_hDC, old);
     return ::GetSystemMetrics(SM_CXMENUCHECK) + 4 + size.cx + 4;
 }
 

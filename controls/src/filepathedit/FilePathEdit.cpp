@@ -3,6 +3,7 @@
 #include "platform/afx/Exceptions.h"
 #include "platform/codepage.h"
 #include "platform/folderitempaths.h"
+#include "platform/pathparts.h"
 #include "platform/portalchooser.h"
 #include "platform/shell.h"
 
@@ -56,9 +57,9 @@ CString fullPath(const CString& path)
 void splitPath(const CString& path, CString& folder, CString& name)
 {
     const std::string text = path.GetString();
-    const size_t cut = text.find_last_of("/\\");
-    folder = cut == std::string::npos ? "" : text.substr(0, cut + 1).c_str();
-    name = cut == std::string::npos ? text.c_str() : text.substr(cut + 1).c_str();
+    const std::string_view last = platform::SplitPath(text).name;
+    folder = text.substr(0, text.size() - last.size()).c_str();
+    name = std::string(last).c_str();
 }
 
 // The file dialog's filter text, for the desktop's chooser.
@@ -70,12 +71,8 @@ std::vector<platform::controls::PortalFilter> filtersOf(const OPENFILENAME& ofn)
 // Cuts a path back to the nearest folder that exists, ending with "/"; empty when none.
 CString trimToExistingFolder(CString path)
 {
-    while (!path.IsEmpty() && !isFolder(path)) {
-        const int slash = path.ReverseFind('/');
-        if (slash < 0)
-            return CString();
-        path = slash == 0 ? CString("/") : path.Left(slash);
-    }
+    while (!path.IsEmpty() && !isFolder(path))
+        path = CString(std::string(platform::SplitPath(path.GetString()).folder));
     if (!path.IsEmpty() && path[path.GetLength() - 1] != '/')
         path += '/';
     return path;

@@ -4,8 +4,8 @@
 #include "controls/MenuLook.h"
 
 #include "MenuLookState.h"
-#include "controls/ScopedGdi.h"
 #include "platform/commoncontrols.h"
+#include "platform/gdiscope.h"
 #include "platform/systemparameters.h"
 
 using controls_detail::menuLookState;
@@ -31,8 +31,8 @@ void fillRect(HDC dc, const RECT& rect, COLORREF color)
 
 void outlineAndFill(HDC dc, const RECT& rect, COLORREF outline, COLORREF fill)
 {
-    ScopedPen pen(dc, outline);
-    ScopedBrush brush(dc, fill);
+    const gdiscope::SolidPen pen(dc, outline);
+    const gdiscope::SolidBrush brush(dc, fill);
     ::Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
 }
 
@@ -40,7 +40,7 @@ int textWidth(HDC dc, const std::string& text, bool bold)
 {
     if (text.empty())
         return 0;
-    ScopedBoldFont font(dc, bold);
+    const gdiscope::BoldFont font(dc, bold);
     SIZE size{};
     ::GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
     return size.cx;
@@ -146,7 +146,7 @@ bool CMenuItemXP::Draw(HDC dc, const RECT& r, bool selected, bool menuBar, bool 
 
     if (IsSeparator()) {
         const int y = (r.top + r.bottom) / 2;
-        ScopedPen pen(dc, shifted(COLOR_BTNFACE, -18, 0));
+        const gdiscope::SolidPen pen(dc, shifted(COLOR_BTNFACE, -18, 0));
         ::MoveToEx(dc, r.left + 30, y, nullptr);
         ::LineTo(dc, r.right - 1, y);
         return openBarItem;
@@ -170,7 +170,7 @@ bool CMenuItemXP::Draw(HDC dc, const RECT& r, bool selected, bool menuBar, bool 
             ::SetBkMode(dc, oldMode);
             return openBarItem;
         }
-        ScopedBoldFont bold(dc, (info.fState & MFS_DEFAULT) != 0);
+        const gdiscope::BoldFont bold(dc, (info.fState & MFS_DEFAULT) != 0);
         RECT box{r.left + 30, r.top, r.right, r.bottom};
         ::DrawTextA(dc, caption.data(), static_cast<int>(caption.size()), &box,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | hide);
@@ -214,8 +214,8 @@ bool CMenuItemXP::Draw(HDC dc, const RECT& r, bool selected, bool menuBar, bool 
         if (info.fType & MFT_RADIOCHECK) {
             const COLORREF dot = disabled ? shifted(COLOR_BTNFACE, -27, 0) : sys(COLOR_MENUTEXT);
             {
-                ScopedPen pen(dc, dot);
-                ScopedBrush brush(dc, dot);
+                const gdiscope::SolidPen pen(dc, dot);
+                const gdiscope::SolidBrush brush(dc, dot);
                 ::Ellipse(dc, cx - 4, cy - 3, cx + 3, cy + 4);
             }
             ::SetPixel(dc, cx + 1, cy + 2, checkFill);

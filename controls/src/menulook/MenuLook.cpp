@@ -5,11 +5,11 @@
 
 #include "MenuLookState.h"
 #include "controls/BufferDC.h"
-#include "controls/ScopedGdi.h"
 #include "platform/afx/AppGlobals.h"
 #include "platform/afx/ControlBar.h"
 #include "platform/afx/FrameWnd.h"
 #include "platform/commoncontrols.h"
+#include "platform/gdiscope.h"
 #include "platform/systemparameters.h"
 #include "platform/version.h"
 
@@ -236,7 +236,7 @@ void CMenuLook::UpdateMenu(CWnd* window, HMENU menu, bool xpLook, bool menuBar)
     CWnd* main = AfxGetMainWnd();
     HWND measureWindow = main ? main->GetSafeHwnd() : nullptr;
     HDC dc = ::GetDC(measureWindow);
-    ScopedFont font(dc, DEFAULT_GUI_FONT);
+    const gdiscope::Selection font(dc, ::GetStockObject(DEFAULT_GUI_FONT));
     TEXTMETRICA metrics{};
     ::GetTextMetricsA(dc, &metrics);
     const int itemHeight = std::max<int>(metrics.tmHeight + 2, 16) + 4;
@@ -380,7 +380,7 @@ bool CMenuLook::OnDrawItem(DRAWITEMSTRUCT* record, HWND window)
     {
         CBufferDC buffer(CDC::FromHandle(record->hDC), record->rcItem);
         const CMenuItemXP item(menu, record->itemID, false);
-        ScopedFont font(buffer.m_hDC, DEFAULT_GUI_FONT);
+        const gdiscope::Selection font(buffer.m_hDC, ::GetStockObject(DEFAULT_GUI_FONT));
         const UINT s = record->itemState;
         openBarItem
             = item.Draw(buffer.m_hDC, record->rcItem, (s & ODS_SELECTED) != 0, (record->itemData & 0xFF) == 0,

@@ -4,7 +4,7 @@
 #include "controls/MenuLook.h"
 
 #include "MenuLookState.h"
-#include "controls/ScopedGdi.h"
+#include "platform/gdiscope.h"
 
 #include <vector>
 
@@ -58,10 +58,12 @@ void drawFrame(HDC dc, RECT r, const CWndMenuLook& record, bool join)
         r.bottom -= 4;
     }
     {
-        ScopedBrush hollow(dc, static_cast<COLORREF>(-1));
-        ScopedPen pen(dc, ::GetSysColor(COLOR_3DDKSHADOW));
-        ::Rectangle(dc, r.left, r.top, r.right, r.bottom);
-        pen.SetColor(CMenuLook::ShiftLightSat(::GetSysColor(COLOR_BTNFACE), 75, 0));
+        const gdiscope::Selection hollow(dc, ::GetStockObject(HOLLOW_BRUSH));
+        {
+            const gdiscope::SolidPen dark(dc, ::GetSysColor(COLOR_3DDKSHADOW));
+            ::Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        }
+        const gdiscope::SolidPen light(dc, CMenuLook::ShiftLightSat(::GetSysColor(COLOR_BTNFACE), 75, 0));
         ::InflateRect(&r, -1, -1);
         ::Rectangle(dc, r.left, r.top, r.right, r.bottom);
         ::InflateRect(&r, -1, -1);
@@ -69,7 +71,7 @@ void drawFrame(HDC dc, RECT r, const CWndMenuLook& record, bool join)
     }
     const RECT bar = CMenuLook::SelectedBarItem();
     if (join && !::IsRectEmpty(&bar) && bar.bottom == record.top + 1) {
-        ScopedPen pen(dc, CMenuLook::ShiftLightSat(::GetSysColor(COLOR_BTNFACE), 20, 0));
+        const gdiscope::SolidPen pen(dc, CMenuLook::ShiftLightSat(::GetSysColor(COLOR_BTNFACE), 20, 0));
         // Between the two sides of the open item's outline.
         ::MoveToEx(dc, bar.left - record.left + 1, 0, nullptr);
         ::LineTo(dc, bar.right - record.left - 1, 0);

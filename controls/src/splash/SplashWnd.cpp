@@ -161,7 +161,7 @@ void CSplashWnd::OnPaint()
     CDC memory;
     if (!memory.CreateCompatibleDC(&dc))
         return;
-    CBitmap* old = memory.SelectObject(&m_picture);
+    const gdiscope::Selection picture(memory.GetSafeHdc(), m_picture.GetSafeHandle());
     CRect client;
     GetClientRect(&client);
     // Where no smaller copy could be made, the picture is scaled as it is drawn.
@@ -172,7 +172,6 @@ void CSplashWnd::OnPaint()
         dc.StretchBlt(
             0, 0, client.Width(), client.Height(), &memory, 0, 0, facts.bmWidth, facts.bmHeight, SRCCOPY);
     }
-    memory.SelectObject(old);
 }
 
 void CSplashWnd::OnTimer(UINT_PTR)

@@ -15,8 +15,10 @@
 #include "editor/Rubberband.h"
 #include "editor/WinSelection.h"
 #include "platform/afx.h"
+#include "platform/gdiscope.h"
 
 #include <memory>
+#include <optional>
 
 class CImageData;
 class CMapData;
@@ -27,7 +29,7 @@ class CRegionItem;
 class CBitmapCtrl : public CWnd {
     DECLARE_DYNAMIC(CBitmapCtrl)
 public:
-    enum Mode : short { Select = 1, Rectangle = 2, Oval = 3 };
+    enum Mode : short { SelectMode = 1, RectangleMode = 2, OvalMode = 3 };
     enum Kind { MultiItems = 0, MapItems = 1 };
 
     CBitmapCtrl();
@@ -67,16 +69,15 @@ public:
     CBitmap m_bmpPicture;
     double m_dZoom = 1.0;
     int m_nKind = MultiItems;
-    short m_nMode = Select;
+    short m_nMode = SelectMode;
     HCURSOR m_hCursorMove = nullptr;
     HCURSOR m_hCursorArrow = nullptr;
     HCURSOR m_hCursorCross = nullptr;
     HCURSOR m_hCursorHand = nullptr;
     CDC m_dcMem;
     std::unique_ptr<CBitmap> m_pBitmapMem;
-    // What selecting the memory bitmap replaced, selected back at the end (a handle: the
-    // wrapper SelectObject answers lives only until the next idle time).
-    HGDIOBJ m_pOldBitmap = nullptr;
+    // Declared after the context and the bitmap: undone before either goes.
+    std::optional<gdiscope::Selection> m_bitmapSelection;
     CImageData* m_pImageData = nullptr;
     CMapItem* m_pSelMapItem = nullptr;
     CMultiItem* m_pSelMultiItem = nullptr;

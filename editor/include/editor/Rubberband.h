@@ -5,6 +5,7 @@
 // and the picture below is never changed.
 
 #include "platform/afx.h"
+#include "platform/gdiscope.h"
 
 #include <memory>
 
@@ -24,14 +25,22 @@ public:
     bool IsActive() const { return m_bActive; }
 
     CWnd* m_pCanvas = nullptr;
-    HGDIOBJ m_pOldPen = nullptr; // a handle: SelectObject's wrapper lives only until idle time
-    std::unique_ptr<CClientDC> m_pDC;
     bool m_bActive = false;
     CPen m_pen;
-    int m_nOldRop = 0;
     CPoint m_ptCurrent;
     CPoint m_ptAnchor;
 
 private:
+    // The canvas's context while the outline shows, with the inverting mix and the pen
+    // selected; all of it is given back when it goes.
+    struct Drawing {
+        Drawing(CWnd* canvas, HGDIOBJ outline);
+        CClientDC dc;
+        gdiscope::MixMode mixMode;
+        gdiscope::Selection penSelection;
+    };
+
     void draw();
+
+    std::unique_ptr<Drawing> m_pDrawing; // declared after the pen: let go before it is deleted
 };

@@ -1,6 +1,7 @@
 #include "platform/afx/FileFind.h"
 
-#include <algorithm>
+#include "platform/pathparts.h"
+
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CFileFind, CObject)
@@ -9,8 +10,7 @@ BOOL CFileFind::FindFile(LPCTSTR pattern, DWORD)
 {
     Close();
     const CString wanted = (pattern && *pattern) ? CString(pattern) : CString("*.*");
-    const int slash = std::max(wanted.ReverseFind('/'), wanted.ReverseFind('\\'));
-    m_root = slash >= 0 ? wanted.Left(slash) : CString();
+    m_root = CString(std::string(platform::SplitPath(wanted.str()).folder));
     m_handle = _findfirst(wanted, &m_next);
     m_hasNext = m_handle != -1;
     return m_hasNext;
@@ -46,7 +46,10 @@ CString CFileFind::GetFilePath() const
 {
     if (!m_started)
         return {};
-    return m_root.IsEmpty() ? GetFileName() : m_root + "/" + GetFileName();
+    if (m_root.IsEmpty())
+        return GetFileName();
+    // The root is the one folder that ends with its separator.
+    return m_root.str().back() == '/' ? m_root + GetFileName() : m_root + "/" + GetFileName();
 }
 
 CString CFileFind::GetFileTitle() const

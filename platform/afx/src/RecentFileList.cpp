@@ -4,31 +4,21 @@
 #include "platform/afx/CmdTarget.h"
 #include "platform/afx/WinApp.h"
 #include "platform/menus.h"
+#include "platform/pathparts.h"
 
 #include <algorithm>
-
-namespace {
-
-bool isSeparator(char ch)
-{
-    return ch == '/' || ch == '\\';
-}
-
-} // namespace
 
 CString AfxAbbreviatePath(const CString& path, int maxLength)
 {
     if (path.GetLength() <= maxLength)
         return path;
     const std::string& text = path.str();
-    const size_t nameStart = text.find_last_of("/\\");
-    if (nameStart == std::string::npos)
+    const platform::PathParts parts = platform::SplitPath(text);
+    if (parts.folder.empty())
         return path;
-    // The head is the root and the first folder ("/home/", "C:\"), kept when there is room.
-    size_t headEnd = 0;
-    while (headEnd < text.size() && isSeparator(text[headEnd]))
-        ++headEnd;
-    headEnd = text.find_first_of("/\\", headEnd);
+    const size_t nameStart = text.size() - parts.name.size() - 1; // at the last "/"
+    // The head is the root and the first folder ("/home/"), kept when there is room.
+    const size_t headEnd = text.find('/', std::min(text.find_first_not_of('/'), text.size()));
     const std::string head
         = headEnd == std::string::npos || headEnd >= nameStart ? std::string() : text.substr(0, headEnd + 1);
     // Drop folders after the head, from the left, until the rest fits.
@@ -36,7 +26,7 @@ CString AfxAbbreviatePath(const CString& path, int maxLength)
         const std::string candidate = head + "..." + text.substr(cut > head.size() ? cut - 1 : nameStart);
         if (cut > head.size() && static_cast<int>(candidate.size()) <= maxLength)
             return CString(candidate);
-        const size_t next = text.find_first_of("/\\", cut);
+        const size_t next = text.find('/', cut);
         if (next == std::string::npos || next > nameStart)
             break;
         cut = next + 1;

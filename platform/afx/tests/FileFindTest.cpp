@@ -10,6 +10,15 @@
 
 namespace {
 
+TEST(FileFindTest, EntriesAtTheRootHaveOneSlash)
+{
+    CFileFind finder;
+    ASSERT_TRUE(finder.FindFile("/*"));
+    finder.FindNextFile();
+    EXPECT_EQ(finder.GetRoot(), "/");
+    EXPECT_EQ(finder.GetFilePath(), "/.");
+}
+
 TEST(FileFindTest, WalksMatchesInFolderOrderReachingTheLastEntry)
 {
     const testsupport::TempDir dir;

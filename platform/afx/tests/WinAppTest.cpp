@@ -157,7 +157,8 @@ TEST(RecentFileListTest, LongPathsAreShortenedInTheMiddle)
         {"/home/anna/archive/parish/1923/scan.jpg", 30, "/home/.../parish/1923/scan.jpg"},
         {"/home/anna/archive/parish/1923/scan.jpg", 20, "/home/.../scan.jpg"},
         {"/home/anna/archive/parish/1923/a-very-long-file-name.jpg", 20, "a-very-long-file-name.jpg"},
-        {"C:\\Archive\\Parish\\1923\\scan.jpg", 25, "C:\\...\\1923\\scan.jpg"},
+        // A backslash is a character of the name it stands in.
+        {"/home/anna/archive/parish\\1923\\scan.jpg", 30, "/home/.../parish\\1923\\scan.jpg"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AfxAbbreviatePath(c.path, c.maxLength), c.shown) << c.path;

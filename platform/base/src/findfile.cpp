@@ -3,6 +3,7 @@
 #include "platform/HandleTable.h"
 #include "platform/casefold.h"
 #include "platform/filefacts.h"
+#include "platform/pathparts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -107,18 +108,10 @@ intptr_t _findfirst(const char* folderAndPattern, _finddata_t* data)
         errno = EINVAL;
         return -1;
     }
-    std::string text(folderAndPattern);
-    const size_t cut = text.find_last_of("/\\");
+    const platform::PathParts parts = platform::SplitPath(folderAndPattern);
     auto listing = std::make_shared<Listing>();
-    std::string pattern;
-    if (cut == std::string::npos) {
-        listing->folder = ".";
-        pattern = text;
-    } else {
-        listing->folder = cut == 0 ? "/" : text.substr(0, cut);
-        pattern = text.substr(cut + 1);
-    }
-    std::replace(listing->folder.begin(), listing->folder.end(), '\\', '/');
+    listing->folder = parts.folder.empty() ? "." : std::string(parts.folder);
+    std::string pattern(parts.name);
     if (pattern == "*.*")
         pattern = "*";
     if (pattern.empty()) {

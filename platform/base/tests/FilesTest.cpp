@@ -114,8 +114,11 @@ TEST(FindFile, ListsDotsFirstThenNamesWithoutRegardToCase)
         = {".", "..", "_x.pdf", "A.tif", "a.tif", "B.JPG", "b.jpg", "c", "Sub"};
     EXPECT_EQ(listNames((dir.path() / "*").string()), expected);
     EXPECT_EQ(listNames((dir.path() / "*.*").string()), expected);
-    EXPECT_EQ(listNames(dir.path().string() + "\\*.jpg"), (std::vector<std::string>{"B.JPG", "b.jpg"}));
+    EXPECT_EQ(listNames((dir.path() / "*.jpg").string()), (std::vector<std::string>{"B.JPG", "b.jpg"}));
     EXPECT_EQ(listNames((dir.path() / "?.TIF").string()), (std::vector<std::string>{"A.tif", "a.tif"}));
+    // A backslash is a character of the names sought, not a separator.
+    testsupport::writeText(dir / "Sub\\b.jpg", "data");
+    EXPECT_EQ(listNames(dir.path().string() + "/Sub\\*.jpg"), (std::vector<std::string>{"Sub\\b.jpg"}));
 }
 
 TEST(FindFile, EntriesCarryTheirFacts)
@@ -184,4 +187,8 @@ TEST(PathParts, SplitsAtTheLastSlashOnly)
         EXPECT_EQ(parts.folder, c.folder) << c.path;
         EXPECT_EQ(parts.name, c.name) << c.path;
     }
+    // Decoded text splits alike.
+    const auto drawn = platform::SplitPath(std::u32string_view(U"/arkiv/\u00e5\\b.jpg"));
+    EXPECT_EQ(drawn.folder, U"/arkiv");
+    EXPECT_EQ(drawn.name, U"\u00e5\\b.jpg");
 }

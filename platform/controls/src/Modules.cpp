@@ -3,6 +3,7 @@
 // callers take their classic path. Names compare without regard to case, path or a ".dll"
 // ending.
 
+#include "platform/pathparts.h"
 #include "platform/shell.h"
 
 #include <mutex>
@@ -77,10 +78,7 @@ std::vector<KnownModule>& modules()
 // The bare name: no folders, no ".dll".
 std::string bareName(const std::string& name)
 {
-    std::string s = name;
-    const size_t slash = s.find_last_of("/\\");
-    if (slash != std::string::npos)
-        s.erase(0, slash + 1);
+    std::string s(platform::SplitPath(name).name);
     if (s.size() > 4 && strcasecmp(s.c_str() + s.size() - 4, ".dll") == 0)
         s.resize(s.size() - 4);
     return s;

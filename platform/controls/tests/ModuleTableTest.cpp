@@ -67,8 +67,10 @@ TEST_F(ModuleTable, ARegisteredModuleIsFoundByItsNamesAndGivesItsExports)
     EXPECT_EQ(LoadLibraryA("UxTheme.dll"), nullptr);
     platform::controls::registerModule(
         "UxTheme.dll", {{"IsAppThemed", reinterpret_cast<FARPROC>(&fakeIsAppThemed)}});
-    HMODULE theme = LoadLibraryA("C:\\WINDOWS\\system32\\UXTHEME.DLL");
+    HMODULE theme = LoadLibraryA("/opt/system32/UXTHEME.DLL");
     ASSERT_NE(theme, nullptr);
+    // A backslash is a character of the name, which then names no module.
+    EXPECT_EQ(LoadLibraryA("C:\\WINDOWS\\system32\\UXTHEME.DLL"), nullptr);
     EXPECT_EQ(GetModuleHandleA("uxtheme"), theme);
     auto isThemed = reinterpret_cast<BOOL (*)()>(GetProcAddress(theme, "IsAppThemed"));
     ASSERT_NE(isThemed, nullptr);

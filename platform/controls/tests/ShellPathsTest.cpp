@@ -147,7 +147,7 @@ TEST(ShellPaths, FindFilesWithWildcardsInTheFixedOrder)
 
     EXPECT_EQ(findNames(base + "/*.jpg"), (std::vector<std::string>{"a.jpg", "b.JPG"}));
     EXPECT_EQ(findNames(base + "/t?.tif"), (std::vector<std::string>{"T1.tif", "t2.tif"}));
-    EXPECT_EQ(findNames(base + "\\T*"), (std::vector<std::string>{"T1.tif", "t2.tif", "Trips"}));
+    EXPECT_EQ(findNames(base + "/T*"), (std::vector<std::string>{"T1.tif", "t2.tif", "Trips"}));
     EXPECT_EQ(findNames(base + "/*").front(), ".");
 
     WIN32_FIND_DATAA data;
@@ -170,6 +170,9 @@ TEST(ShellPaths, FindFileErrors)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(FindFirstFileA((dir.path().string() + "/missing/*").c_str(), &data), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    // A backslash is a character of the names sought: the folder is there, the names are not.
+    EXPECT_EQ(FindFirstFileA((dir.path().string() + "/missing\\*").c_str(), &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(FindFirstFileA("", &data), INVALID_HANDLE_VALUE);
     EXPECT_FALSE(FindNextFileA(reinterpret_cast<HANDLE>(intptr_t{12345}), &data));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));

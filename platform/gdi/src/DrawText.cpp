@@ -1,5 +1,7 @@
 #include "TextRender.h"
 
+#include "platform/pathparts.h"
+
 #include <numeric>
 
 using namespace platform::gdi;
@@ -120,11 +122,12 @@ public:
     {
         if (width(line.text) <= limit)
             return;
-        const size_t cut = line.text.find_last_of(U"\\/");
-        if (cut == std::u32string::npos) {
+        const auto parts = platform::SplitPath(std::u32string_view(line.text));
+        if (parts.folder.empty()) {
             endEllipsis(line, limit);
             return;
         }
+        const size_t cut = line.text.size() - parts.name.size() - 1;
         std::u32string head = line.text.substr(0, cut);
         const std::u32string tail = line.text.substr(cut);
         while (!head.empty() && width(head + U"..." + tail) > limit)

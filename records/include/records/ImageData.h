@@ -50,10 +50,15 @@ public:
     // a type without a handler gets the open result 4 and is otherwise left alone.
     void Load();
     // Takes what a load of `loaded`, a fresh record of the same file, read: the open result,
-    // the flags, the picture size, every field and list; `loaded` keeps this record's old ones.
+    // the flags, the picture size, every field and list, and which file it read (a save writes
+    // only into that one); `loaded` keeps this record's old ones.
     // A thread that reads a shown record's file reads it into a fresh record with no lock held,
     // and hands the result over in a moment under the lock that guards the shown one.
     void TakeLoadedFrom(CImageData& loaded);
+    // Makes the record what the listing made it, before anything was read: a load that follows
+    // gives exactly what a fresh record of the file reads, since a load keeps the fields the
+    // file does not provide. The path, name, type, times and size stay.
+    void ResetForRead();
     // Writes every field of the record into its file and answers the result of the first step
     // that failed (nothing is written after it), or 0. Nothing is written and the answer is 6
     // for a record never loaded (it would write empty fields over the file's), 10 when its
@@ -128,6 +133,8 @@ public:
     std::unique_ptr<CMapData> m_pMapData; // CMapItem items; null when none
 
 private:
+    // Every member, so that a reset forgets also those added later.
+    CImageData& operator=(CImageData&&) = default;
     void readThrough(MetadataFile& handler);
     int saveThrough(MetadataFile& handler);
     std::string* archiveText(uint32_t code);

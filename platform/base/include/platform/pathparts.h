@@ -7,20 +7,28 @@
 
 namespace platform {
 
-struct PathParts {
+template <typename Char> struct BasicPathParts {
     // The folder: "/" for a component at the root, "" for a path without a "/".
-    std::string_view folder;
+    std::basic_string_view<Char> folder;
     // The last component: what follows the last "/", the whole path when it has none; "" for a
     // path that ends with "/".
-    std::string_view name;
+    std::basic_string_view<Char> name;
 };
+
+using PathParts = BasicPathParts<char>;
+
+// For text already decoded to code points, as drawn.
+template <typename Char> constexpr BasicPathParts<Char> SplitPath(std::basic_string_view<Char> path)
+{
+    const size_t slash = path.rfind(Char('/'));
+    if (slash == std::basic_string_view<Char>::npos)
+        return {{}, path};
+    return {slash == 0 ? path.substr(0, 1) : path.substr(0, slash), path.substr(slash + 1)};
+}
 
 constexpr PathParts SplitPath(std::string_view path)
 {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos)
-        return {{}, path};
-    return {slash == 0 ? path.substr(0, 1) : path.substr(0, slash), path.substr(slash + 1)};
+    return SplitPath<char>(path);
 }
 
 } // namespace platform

@@ -2,9 +2,9 @@
 // fixed order, with the entries in the desktop's record.
 
 #include "platform/findfile.h"
+#include "platform/pathparts.h"
 #include "platform/shell.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -32,11 +32,9 @@ void fill(const _finddata_t& entry, WIN32_FIND_DATAA* data)
 
 bool folderExists(const std::string& pattern)
 {
-    const size_t cut = pattern.find_last_of("/\\");
-    if (cut == std::string::npos)
+    const std::string folder(platform::SplitPath(pattern).folder);
+    if (folder.empty())
         return true;
-    std::string folder = cut == 0 ? "/" : pattern.substr(0, cut);
-    std::replace(folder.begin(), folder.end(), '\\', '/');
     const DWORD attributes = GetFileAttributes(folder.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
