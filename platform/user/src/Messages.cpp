@@ -153,6 +153,7 @@ bool waitForMessage()
 {
     auto queue = currentQueue();
     const std::optional<uint64_t> due = nextTimerDue();
+    showHeldDrawing();
     if (!display().idle(due.value_or(UINT64_MAX)))
         return false;
     Clock& c = currentClock();

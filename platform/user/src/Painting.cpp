@@ -8,6 +8,8 @@
 #include "platform/userdisplay.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace platform::user {
 
@@ -127,13 +129,35 @@ HDC clientDC(const Window& window, HRGN extraClip)
 
 void notifyScreen(HDC dc)
 {
-    RECT box;
-    if (GetClipBox(dc, &box) == NULLREGION)
+    RECT box{};
+    const int kind = GetClipBox(dc, &box);
+    if (kind == NULLREGION || kind == ERROR)
         return;
     POINT origin{};
     GetDCOrgEx(dc, &origin);
     OffsetRect(&box, origin.x, origin.y);
     display().screenChanged(box);
+}
+
+// Window contexts taken and not yet given back. A desktop shows drawing at once; here what is
+// drawn through a context held across messages (a rubber band held for a whole drag) is shown
+// each time the thread waits for input, not only when the context is given back.
+std::mutex heldMutex;
+std::vector<HDC> heldContexts;
+
+HDC holdForScreen(HDC dc)
+{
+    if (dc) {
+        std::lock_guard lock(heldMutex);
+        heldContexts.push_back(dc);
+    }
+    return dc;
+}
+
+void letGoOf(HDC dc)
+{
+    std::lock_guard lock(heldMutex);
+    std::erase(heldContexts, dc);
 }
 
 } // namespace
@@ -287,6 +311,17 @@ void paintNow(HWND h)
     }
 }
 
+void showHeldDrawing()
+{
+    std::vector<HDC> held;
+    {
+        std::lock_guard lock(heldMutex);
+        held = heldContexts;
+    }
+    for (HDC dc : held)
+        notifyScreen(dc);
+}
+
 void installWindowDCProvider()
 {
     gdi::WindowDCProvider provider;
@@ -297,13 +332,14 @@ void installWindowDCProvider()
         if (isDesktop(window))
             return gdi::CreateSurfaceDC(gdi::screenSurface(), POINT{}, nullptr);
         if (!whole)
-            return clientDC(*w, nullptr);
+            return holdForScreen(clientDC(*w, nullptr));
         noteDrawing(*w, false, nullptr, false);
         Rgn visible(visibleRegion(*w, false, (w->style & WS_CLIPCHILDREN) != 0));
         const RECT r = screenRectOf(*w);
-        return gdi::CreateSurfaceDC(gdi::screenSurface(), POINT{r.left, r.top}, visible.get());
+        return holdForScreen(gdi::CreateSurfaceDC(gdi::screenSurface(), POINT{r.left, r.top}, visible.get()));
     };
     provider.release = [](HWND, HDC dc) -> int {
+        letGoOf(dc);
         notifyScreen(dc);
         return DeleteDC(dc) ? 1 : 0;
     };
@@ -536,8 +572,8 @@ HDC GetDCEx(HWND window, HRGN clip, DWORD flags)
     }
     if (clip)
         DeleteObject(clip); // the context takes the region, as the desktop does
-    return platform::gdi::CreateSurfaceDC(
-        platform::gdi::screenSurface(), POINT{origin.left, origin.top}, visible.get());
+    return holdForScreen(platform::gdi::CreateSurfaceDC(
+        platform::gdi::screenSurface(), POINT{origin.left, origin.top}, visible.get()));
 }
 
 BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* rect, const RECT* clip)

@@ -25,6 +25,8 @@ void paintNow(HWND window);
 // and its children) wait to paint within a screen area, so that the screen there is finished
 // before someone keeps or reads it.
 void finishPaintingIn(const RECT& screenArea, HWND except);
+// Tells the display what was drawn through window contexts that are still held.
+void showHeldDrawing();
 // Makes GetDC, GetWindowDC and ReleaseDC of windows the drawing layer's work ours.
 void installWindowDCProvider();
 

@@ -511,3 +511,55 @@ TEST_F(Painting, AProcedureThatNeverPaintsDoesNotGetTheSamePaintForEver)
     EXPECT_EQ(pumpAll(), 1);
     EXPECT_EQ(Recorder::instance().of(WM_PAINT).size(), 1u);
 }
+
+namespace {
+
+// Keeps what the screen was told had changed by the time the thread waits for input.
+class ChangeWatchingDisplay : public platform::user::Display {
+public:
+    void screenChanged(const RECT& area) override { UnionRect(&changed, &changed, &area); }
+    bool idle(uint64_t) override
+    {
+        changedAtWait = changed;
+        changed = RECT{};
+        return true;
+    }
+    RECT changed{};
+    RECT changedAtWait{};
+};
+
+bool covers(const RECT& outer, const RECT& inner)
+{
+    RECT both;
+    UnionRect(&both, &outer, &inner);
+    return EqualRect(&both, &outer) != FALSE;
+}
+
+} // namespace
+
+TEST_F(Painting, DrawingThroughAHeldContextReachesTheScreenBeforeTheThreadWaits)
+{
+    HWND w = makeWindow(
+        "W", WS_POPUP | WS_VISIBLE, RECT{10, 10, 110, 60}, nullptr, 0, 0, recordingClass(0, m_blue));
+    pumpAll();
+    auto watching = std::make_shared<ChangeWatchingDisplay>();
+    platform::user::setDisplay(watching);
+    auto waitForInput = [&] {
+        SetTimer(w, 1, 10, nullptr);
+        MSG message;
+        ASSERT_TRUE(GetMessage(&message, nullptr, 0, 0));
+        KillTimer(w, 1);
+    };
+
+    HDC dc = GetDC(w); // held across messages, as a rubber band holds it for a whole drag
+    const RECT band{5, 5, 40, 30};
+    FillRect(dc, &band, m_red);
+    waitForInput();
+    EXPECT_TRUE(covers(watching->changedAtWait, RECT{15, 15, 50, 40}))
+        << "the band is shown while the context is still held";
+
+    ReleaseDC(w, dc);
+    waitForInput();
+    waitForInput();
+    EXPECT_TRUE(IsRectEmpty(&watching->changedAtWait)) << "a context given back is not shown again";
+}
