@@ -5,6 +5,7 @@
 //
 // The input is a style sheet and an HTML text, separated by the first zero byte (no zero byte:
 // the built-in sheet and the whole input as text).
+#include "../FontWarmUp.h"
 #include "../ScratchFolder.h"
 #include "platform/shell.h"
 #include "tooltip/HtmlDrawer.h"
@@ -15,17 +16,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KAVEL_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KAVEL_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef KAVEL_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -60,18 +50,12 @@ HDC canvas()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Loading the font configuration loses a few hundred bytes inside the library that reads
-    // it, once per process; that is not the drawer's to answer for.
-#ifdef KAVEL_LEAK_CHECKS
-    __lsan_disable();
-#endif
-    CHtmlDrawer drawer;
-    SIZE size{};
-    drawer.MeasureHtml(canvas(), "<font face=nosuchface>x</font><b><i>y</i></b>", size);
-    drawer.DrawHtml(canvas(), RECT{0, 0, size.cx, size.cy});
-#ifdef KAVEL_LEAK_CHECKS
-    __lsan_enable();
-#endif
+    fuzzing::withoutLeakChecks([] {
+        CHtmlDrawer drawer;
+        SIZE size{};
+        drawer.MeasureHtml(canvas(), "<font face=nosuchface>x</font><b><i>y</i></b>", size);
+        drawer.DrawHtml(canvas(), RECT{0, 0, size.cx, size.cy});
+    });
     return 0;
 }
 

@@ -2,19 +2,13 @@
 // a refusal, and playing one draws what it can and stops at damage, never reading past the
 // end, crashing or hanging. The bytes are tried as an enhanced metafile, then as a Windows
 // metafile the way the picture decoder hands them over.
+#include "../FontWarmUp.h"
 #include "platform/gdi.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define KAVEL_LEAK_CHECKS 1
-#endif
-#endif
 
 namespace {
 
@@ -57,15 +51,7 @@ void playOnto(HDC dc, HENHMETAFILE metafile)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Loading the font configuration loses a few hundred bytes inside the library that reads
-    // it, once per process; that is not the player's to answer for.
-#ifdef KAVEL_LEAK_CHECKS
-    __lsan_disable();
-#endif
-    target();
-#ifdef KAVEL_LEAK_CHECKS
-    __lsan_enable();
-#endif
+    fuzzing::withoutLeakChecks([] { target(); });
     return 0;
 }
 

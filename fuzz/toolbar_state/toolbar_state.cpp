@@ -2,6 +2,7 @@
 // whatever bytes the saved value holds, the bar takes the buttons it can read or refuses the
 // value, and stays whole and usable afterwards. The bar lives in a frame on the headless
 // display, made once.
+#include "../FontWarmUp.h"
 #include "../ScratchFolder.h"
 #include "controls/CustomToolBar.h"
 #include "platform/TestDriver.h"
@@ -16,17 +17,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KAVEL_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KAVEL_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef KAVEL_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -111,38 +101,13 @@ Session& session()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The first text drawn makes the font engine load its configuration, which loses a few
-    // hundred bytes inside the library that reads it, once per process: not the bar's to
-    // answer for, so the frame is made and drawn, and faces looked up, with leak checks paused.
-#ifdef KAVEL_LEAK_CHECKS
-    __lsan_disable();
-#endif
-    ToolBarFrame& frame = *session().frame;
-    frame.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 48, 32);
-    HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
-    ::ReleaseDC(nullptr, screen);
-    for (const char* face : {"MS Shell Dlg", "MS Sans Serif", "No such face"}) {
-        for (LONG weight : {FW_NORMAL, FW_BOLD}) {
-            LOGFONTA font{};
-            font.lfHeight = -11;
-            font.lfWeight = weight;
-            std::strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
-            HFONT handle = ::CreateFontIndirectA(&font);
-            HGDIOBJ old = ::SelectObject(memory, handle);
-            ::TextOutA(memory, 0, 0, "Ag", 2);
-            ::SelectObject(memory, old);
-            ::DeleteObject(handle);
-        }
-    }
-    ::SelectObject(memory, oldBitmap);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-#ifdef KAVEL_LEAK_CHECKS
-    __lsan_enable();
-#endif
+    // The frame is made and drawn, and the faces the bar may ask for looked up, before any input.
+    fuzzing::withoutLeakChecks([] {
+        ToolBarFrame& frame = *session().frame;
+        frame.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        fuzzing::drawTextInFaces(
+            {"MS Shell Dlg", "MS Sans Serif", "No such face"}, {FW_NORMAL, FW_BOLD}, -11);
+    });
     return 0;
 }
 
