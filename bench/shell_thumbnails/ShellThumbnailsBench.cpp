@@ -749,6 +749,18 @@ bool thumbnailsInView(CKavelListCtrl& list)
     return true;
 }
 
+// Starts the program's first main window at 1280 x 1024, its list showing 256-pixel thumbnails.
+CMainFrame& startWithThumbnails256(CKavelApp& app)
+{
+    const char* arguments[] = {"bench_shell_thumbnails"};
+    app.SetCommandLine(1, arguments);
+    app.InitInstance();
+    CMainFrame& frame = *app.m_pFirstFrame;
+    frame.MoveWindow(0, 0, 1280, 1024);
+    frame.m_wndList.SetViewMode(static_cast<int>(ViewMode::Thumbnails256));
+    return frame;
+}
+
 void ListOfTenThousand(benchmark::State& state)
 {
     const fs::path root = fs::path(KAVEL_BENCH_PHOTOS).parent_path();
@@ -761,13 +773,8 @@ void ListOfTenThousand(benchmark::State& state)
     platform::display::TestDriver driver(1280, 1024);
     kavel::resources::registerProgramResources();
     CKavelApp app;
-    const char* arguments[] = {"bench_shell_thumbnails"};
-    app.SetCommandLine(1, arguments);
-    app.InitInstance();
-    CMainFrame& frame = *app.m_pFirstFrame;
-    frame.MoveWindow(0, 0, 1280, 1024);
+    CMainFrame& frame = startWithThumbnails256(app);
     CKavelListCtrl& list = frame.m_wndList;
-    list.SetViewMode(static_cast<int>(ViewMode::Thumbnails256));
     const auto waitForWorker = [&] {
         while (list.ThumbnailsRunning()) {
             driver.pump();
@@ -860,13 +867,8 @@ void ReopenFromStore(benchmark::State& state)
     platform::display::TestDriver driver(1280, 1024);
     kavel::resources::registerProgramResources();
     CKavelApp app;
-    const char* arguments[] = {"bench_shell_thumbnails"};
-    app.SetCommandLine(1, arguments);
-    app.InitInstance();
-    CMainFrame& frame = *app.m_pFirstFrame;
-    frame.MoveWindow(0, 0, 1280, 1024);
+    CMainFrame& frame = startWithThumbnails256(app);
     CKavelListCtrl& list = frame.m_wndList;
-    list.SetViewMode(static_cast<int>(ViewMode::Thumbnails256));
     driver.pump();
     std::atomic<int> decodes = 0;
     GetShellHooks().makeThumbnail = [&decodes](CPicture& thumbnail, const char* path, int width, int height,
