@@ -178,7 +178,11 @@ LRESULT CKavelListCtrl::OnThumbnailsReady(WPARAM, LPARAM)
     std::vector<std::unique_ptr<ThumbnailResult>> results = m_thumbnailWorker.TakeResults();
     if (results.empty())
         return 0;
-    const auto [first, last] = rowsInView();
+    // Plain names, not a structured binding: the lambda below captures them, which clang 14
+    // does not allow for bindings.
+    const std::pair<int, int> view = rowsInView();
+    const int first = view.first;
+    const int last = view.second;
     const size_t capacity = ThumbnailCapacity();
     // Rows this far from the view keep a new picture only while there is room.
     const int near = static_cast<int>(std::min<size_t>(capacity / 2, 1u << 20));
