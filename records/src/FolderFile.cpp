@@ -4,7 +4,12 @@
 #include "records/OwnSchema.h"
 #include "records/XmpClient.h"
 
+#include "ToolkitCalls.h"
+
+#include "xmptoolkit/XmpMetadata.h"
+
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -19,6 +24,19 @@ std::string textAfterPacket(const std::string& contents)
     const size_t end = begin == std::string::npos ? begin : contents.find("<?xpacket end=", begin);
     const size_t close = end == std::string::npos ? end : contents.find("?>", end);
     return close == std::string::npos ? std::string() : contents.substr(close + 2);
+}
+
+// True when the file's first `length` bytes read as a packet on their own. XML allows the end
+// instruction inside the document too, and then the text after it is the rest of the document:
+// no comment to keep, as the new packet holds its record, and after that packet it would leave
+// a file that no longer reads.
+bool readsAlone(const std::string& contents, size_t length)
+{
+    const std::unique_ptr<XmpMetadata> alone = MakeNewXmpMetadata("");
+    return alone && AskToolkitOr(false, [&] {
+        alone->parse(contents.data(), length, true);
+        return true;
+    });
 }
 
 } // namespace
@@ -66,6 +84,9 @@ int FolderFile::ReadXmpData()
     }
     m_afterPacket = textAfterPacket(packet);
     ParseXmp(packet);
+    if (!m_afterPacket.empty() && !m_xmpUnreadable
+        && !readsAlone(packet, packet.size() - m_afterPacket.size()))
+        m_afterPacket.clear();
     return HandlerResult::Success;
 }
 

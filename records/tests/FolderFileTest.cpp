@@ -221,6 +221,41 @@ TEST_F(FolderFile, TextAfterThePacketStaysAfterItThroughSaves)
     EXPECT_EQ(reloaded()->m_objectInfo, std::string(3000, 'x'));
 }
 
+// XML allows the end instruction inside the document too. The text after it is then the rest of
+// the document, whose record the new packet holds: written again after that packet it would
+// leave a file that no longer reads.
+TEST_F(FolderFile, AnEndInstructionInsideTheDocumentLeavesNothingAfterTheNewPacket)
+{
+    const std::string frame = "<x:xmpmeta xmlns:x='adobe:ns:meta/'>";
+    const std::string rdf = "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>";
+    const std::string description
+        = "<rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>";
+    const std::string city = "<photoshop:City>Visby</photoshop:City>";
+    const std::string ends = "</rdf:Description></rdf:RDF></x:xmpmeta>\n";
+    const std::map<std::string, std::string> files = {
+        {"among the properties", kHeader + frame + rdf + description + kTrailer + city + ends},
+        {"before the document", kHeader + kTrailer + "\n" + frame + rdf + description + city + ends},
+        {"in the frame, a comment after it",
+            kHeader + frame + rdf + description + city + "</rdf:Description></rdf:RDF>" + kTrailer
+                + "</x:xmpmeta>\n<!-- anteckning -->\n"},
+        {"among the properties, zero bytes after the document",
+            kHeader + frame + rdf + description + kTrailer + city + ends + std::string(10, '\0')},
+    };
+    for (const auto& [where, contents] : files) {
+        SCOPED_TRACE(where);
+        auto record = folderRecord(contents);
+        ASSERT_EQ(record->m_city, "Visby");
+        record->m_headline = "Hamnen";
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
+        const std::string text = testsupport::readText(file());
+        EXPECT_EQ(text.size() % contents.size(), 0u) << "the file grows by whole lengths";
+        EXPECT_EQ(text.substr(text.size() - kTrailer.size()), kTrailer);
+        const auto back = reloaded();
+        EXPECT_EQ(back->m_headline, "Hamnen");
+        EXPECT_EQ(back->m_city, "Visby");
+    }
+}
+
 TEST_F(FolderFile, AnEmptyFolderFileTakesTheLengthOfItsFirstPacket)
 {
     auto record = folderRecord("");

@@ -20,5 +20,7 @@ public:
     int WriteXmpData() override;
 
 private:
-    std::string m_afterPacket; // the file's text after the packet, as read
+    // The file's text after the packet, as read: none when the packet's end instruction stood
+    // inside the document (the text was then the rest of the document).
+    std::string m_afterPacket;
 };
