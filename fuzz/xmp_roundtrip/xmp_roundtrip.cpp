@@ -1,7 +1,9 @@
-// A packet the toolkit read and then wrote must read back as the same data: whatever layout and
-// newline style the writer is asked for, every property keeps its form (simple, structure or
-// array, and the array's kind), its value with its value form, and its language, and the
-// packet its about text. Input the reader refuses is left to the parse target.
+// A packet the toolkit read and then wrote must read back as the same data, whether the reading
+// asked for the x:xmpmeta frame or took an rdf:RDF anywhere (as the program reads its own
+// files): whatever layout and newline style the writer is asked for, every property keeps its
+// form (simple, structure or array, and the array's kind), its value with its value form, and
+// its language, and the packet its about text. Input the reader refuses is left to the parse
+// target.
 #include "xmptoolkit/XmpErrors.h"
 #include "xmptoolkit/XmpMetadata.h"
 
@@ -72,27 +74,37 @@ std::string written(XmpMetadata& metadata, uint32_t format, uint32_t newlines)
     return packet;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// Reads the input as a packet under one setting of the frame: required, or not (as the program
+// reads its own files, where an rdf:RDF anywhere is taken).
+void roundTrip(const uint8_t* data, size_t size, bool frameRequired)
 {
     XmpMetadata metadata;
+    metadata.setFeature(XmpFeature::PacketFrameRequired, frameRequired);
     try {
         metadata.parse(size ? reinterpret_cast<const char*>(data) : "", size, true);
     } catch (const xmp_assert_failure&) {
         std::abort();
     } catch (const std::exception&) {
-        return 0;
+        return;
     }
     const std::vector<std::string> read = model(metadata);
     for (const uint32_t format : {XmpSerialize::Pretty, XmpSerialize::Compact}) {
         for (const uint32_t newlines : {0u, 1u, 2u, 3u}) {
             const std::string packet = written(metadata, format, newlines);
             XmpMetadata again;
+            again.setFeature(XmpFeature::PacketFrameRequired, frameRequired);
             again.parse(packet.data(), packet.size(), true); // a refusal escapes: the writer's fault
             if (model(again) != read)
                 std::abort();
         }
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    for (const bool frameRequired : {true, false})
+        roundTrip(data, size, frameRequired);
     return 0;
 }

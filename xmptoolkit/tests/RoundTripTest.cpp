@@ -91,7 +91,9 @@ TEST(RoundTripTest, ReaderFormsKeepTheirPropertiesAndValues)
 // a property whose content was passed over, which got no value until it was written empty,
 // an aliased array given twice, whose second copy the alias pass added again each reading, and
 // resource values with qualifier attributes, which the pretty layout wrote after rdf:resource,
-// where the reader takes them for qualifiers of a value in an rdf:value element.
+// where the reader takes them for qualifiers of a value in an rdf:value element. Names of the
+// RDF namespace that RDF does not define, one split at its first colon, are read as a typed node
+// (an rdf:type of that namespace) and as properties, and written so they read back the same.
 TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
 {
     const char* const fixtures[] = {
@@ -108,6 +110,7 @@ TEST(RoundTripTest, WrittenPacketsReadBackAsRead)
         "content_passed_over.xmp",
         "array_given_twice.xmp",
         "resource_qualifiers.xmp",
+        "node_names_of_rdf_namespace.xmp",
     };
     for (const char* fixture : fixtures) {
         const std::string text
