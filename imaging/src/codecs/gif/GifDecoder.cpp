@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -361,13 +362,17 @@ bool CPictureGIF::Decode(CByteStream* stream)
         auto rowOffset = [&](const CPicture& target, int row) {
             return static_cast<size_t>(screenHeight - 1 - (image.top + row)) * target.GetEffWidth();
         };
-        // Rows the data never reached show index 0, unless that leaves the picture as it is.
-        bool missingRowsShowIndexZero = true;
+        // Rows the data never reached show index 0, unless that leaves the picture as it is. One
+        // such row is made and copied: a frame cut short may leave millions of rows.
+        const std::vector<uint8_t> zeroRow(static_cast<size_t>(image.width) + 1, 0);
+        std::vector<BYTE> colouredRow;
+        std::function<void(int row)> showIndexZero;
 
         // A first frame that covers the whole screen is the composed screen itself.
         const bool wholeScreen = frame == 0 && image.left == 0 && image.top == 0
             && image.width == screen.screenWidth && image.height == screen.screenHeight;
         std::unique_ptr<GifFrameRows> rows;
+        bool blankScreen = false; // a picture made for this frame, all zero bytes
         if (wholeScreen) {
             firstTransIndex = transIndex;
             if (!Create(image.width, image.height, depth, kGifType))
@@ -379,7 +384,7 @@ bool CPictureGIF::Decode(CByteStream* stream)
                     std::memcpy(
                         GetBits() + rowOffset(*this, row), line, std::min<size_t>(bytes, GetEffWidth()));
                 });
-            missingRowsShowIndexZero = false; // a new picture is all index 0
+            // A new picture is all index 0.
         } else if (trueColorCandidate < 2) {
             if (frame == 0) {
                 if (!Create(screen.screenWidth, screen.screenHeight, depth, kGifType))
@@ -389,15 +394,18 @@ bool CPictureGIF::Decode(CByteStream* stream)
                 if (m_gce.transIndex != 0)
                     Clear(m_gce.transIndex);
                 else
-                    missingRowsShowIndexZero = false;
+                    blankScreen = true;
             } else {
                 if (!IsValid())
                     return false;
                 if (previousDisposal == 2)
                     Clear(static_cast<BYTE>(firstTransIndex));
             }
-            if (transIndex == 0)
-                missingRowsShowIndexZero = false;
+            if (transIndex != 0 && !blankScreen)
+                showIndexZero = [this, &rowOffset, &zeroRow, depth, transIndex, &image](int row) {
+                    gifMixRow(static_cast<WORD>(depth), GetBpp(), zeroRow.data(),
+                        GetBits() + rowOffset(*this, row), image.left, image.width, transIndex);
+                };
             rows = std::make_unique<GifFrameRows>(image.width, image.height, interlaced,
                 [this, &rowOffset, depth, transIndex, &image](int row, uint8_t* line) {
                     gifPackLine(line, image.width, static_cast<int>(depth));
@@ -414,12 +422,22 @@ bool CPictureGIF::Decode(CByteStream* stream)
                     return false;
                 }
                 // Black on a new picture is there already.
-                missingRowsShowIndexZero
-                    = palette[0].rgbRed != 0 || palette[0].rgbGreen != 0 || palette[0].rgbBlue != 0;
+                blankScreen = true;
             }
             tilePalette = palette;
             tileEntries = entries;
             CPicture& target = *trueColor;
+            if (!blankScreen || palette[0].rgbRed != 0 || palette[0].rgbGreen != 0
+                || palette[0].rgbBlue != 0) {
+                colouredRow.resize(3 * static_cast<size_t>(image.width));
+                gifColourRow(
+                    zeroRow.data(), image.width, static_cast<int>(depth), palette.data(), colouredRow.data());
+                showIndexZero = [&target, &rowOffset, &colouredRow, &image](int row) {
+                    std::memcpy(
+                        target.GetBits() + rowOffset(target, row) + 3 * static_cast<size_t>(image.left),
+                        colouredRow.data(), colouredRow.size());
+                };
+            }
             rows = std::make_unique<GifFrameRows>(image.width, image.height, interlaced,
                 [&target, &rowOffset, &palette, depth, &image](int row, uint8_t* line) {
                     gifColourRow(line, image.width, static_cast<int>(depth), palette.data(),
@@ -431,8 +449,8 @@ bool CPictureGIF::Decode(CByteStream* stream)
         scanner.ready();
         if (GetEscape() != 0)
             return false;
-        if (missingRowsShowIndexZero)
-            rows->putMissingRows();
+        if (showIndexZero)
+            rows->forEachMissingRow(showIndexZero);
 
         if (!wholeScreen && trueColorCandidate < 2) {
             SetTransIndex(firstTransIndex);

@@ -42,12 +42,8 @@ int GifFrameRows::put(uint8_t* line, int length)
     return 0;
 }
 
-void GifFrameRows::putMissingRows()
+void GifFrameRows::forEachMissingRow(const std::function<void(int row)>& row)
 {
-    std::vector<uint8_t> line(static_cast<size_t>(m_width) + 1);
-    for (int row = nextRow(); row >= 0; row = nextRow()) {
-        // The sink may have packed the last line in place.
-        std::fill(line.begin(), line.end(), 0);
-        m_sink(row, line.data());
-    }
+    for (int next = nextRow(); next >= 0; next = nextRow())
+        row(next);
 }

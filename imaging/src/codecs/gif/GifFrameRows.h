@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
-#include <vector>
 
 // Orders the decoded lines of one GIF frame into its rows, top row first or in the four
 // interlace passes, and hands each row to a sink. Lines beyond the frame's last row end the
-// frame; a short line is completed with index 0, as are the rows no line reached.
+// frame; a short line is completed with index 0.
 class GifFrameRows {
 public:
     // Receives a row counted from the top and its `width` indices, one a byte. The line is the
@@ -25,8 +24,8 @@ public:
     // result ends the frame.
     int put(uint8_t* line, int length);
 
-    // Hands each row no line reached to the sink as a line of index 0.
-    void putMissingRows();
+    // Calls `row` for each row no line reached, in the order lines would have reached them.
+    void forEachMissingRow(const std::function<void(int row)>& row);
 
 private:
     // The row the next line goes to, or -1 when the frame is full.
