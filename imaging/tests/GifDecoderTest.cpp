@@ -2,6 +2,7 @@
 
 #include "CodecTestSupport.h"
 #include "GifTestBuilder.h"
+#include "testsupport/AllocationWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,12 @@ std::vector<uint32_t> greyRamp(int entries)
 BYTE indexFromTop(const CPicture& p, LONG x, LONG y)
 {
     return p.GetPixelIndex(x, static_cast<LONG>(p.GetHeight()) - 1 - y);
+}
+
+uint32_t colourFromTop(const CPicture& p, LONG x, LONG y)
+{
+    const RGBQUAD c = colorAt(p, x, static_cast<LONG>(p.GetHeight()) - 1 - y);
+    return static_cast<uint32_t>(c.rgbRed) << 16 | static_cast<uint32_t>(c.rgbGreen) << 8 | c.rgbBlue;
 }
 
 } // namespace
@@ -453,6 +460,121 @@ TEST(GifDecoder, ALaterFramesTransparentIndexLeavesTheScreenAlone)
             CPicture expected;
             fromPpm(testsupport::readBytes(dir / ("frame" + std::to_string(frame) + ".ppm")), expected);
             EXPECT_TRUE(samePixels(expected, decoded));
+        }
+    }
+}
+
+// A frame's data may end before its last row: the rows it never reached show the frame's index
+// 0 like the rest of a short last line, except where index 0 is transparent.
+TEST(GifDecoder, RowsTheDataNeverReachedShowIndexZeroUnlessItIsTransparent)
+{
+    const std::vector<uint8_t> ones(16, 1);
+    const std::vector<uint8_t> sixPixels = {2, 2, 2, 2, 3, 3};
+    const std::vector<uint8_t> twoLines = {2, 2, 2, 2, 3, 3, 3, 3};
+    struct Case {
+        const char* name;
+        Bytes file;
+        int frame;
+        std::vector<uint8_t> expected; // indices, top row first
+    };
+    const Case cases[] = {
+        {"later frame",
+            GifBuilder(4, 4, kFourColours)
+                .control(1)
+                .image(0, 0, 4, 4, ones)
+                .image(0, 0, 4, 4, sixPixels)
+                .end(),
+            1, {2, 2, 2, 2, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"later frame whose index 0 is transparent",
+            GifBuilder(4, 4, kFourColours)
+                .control(1)
+                .image(0, 0, 4, 4, ones)
+                .control(1, 0)
+                .image(0, 0, 4, 4, sixPixels)
+                .end(),
+            1, {2, 2, 2, 2, 3, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"interlaced later frame",
+            GifBuilder(4, 4, kFourColours)
+                .control(1)
+                .image(0, 0, 4, 4, ones)
+                .image(0, 0, 4, 4, twoLines, true)
+                .end(),
+            1, {2, 2, 2, 2, 0, 0, 0, 0, 3, 3, 3, 3, 0, 0, 0, 0}},
+        {"first frame inside a screen cleared to its transparent index",
+            GifBuilder(4, 4, kFourColours).control(0, 2).image(1, 1, 2, 2, {3}).end(), 0,
+            {2, 2, 2, 2, 2, 3, 0, 2, 2, 0, 0, 2, 2, 2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPictureGIF decoded;
+        decoded.SetFrame(c.frame);
+        ASSERT_TRUE(decode(c.file, decoded)) << decoded.GetLastError();
+        for (LONG y = 0; y < 4; ++y)
+            for (LONG x = 0; x < 4; ++x)
+                EXPECT_EQ(indexFromTop(decoded, x, y), c.expected[static_cast<size_t>(y * 4 + x)])
+                    << x << "," << y;
+    }
+
+    // Tiles of a true-colour picture show the colour of their index 0.
+    const std::vector<uint32_t> grey = {0x808080, 0xFF0000};
+    const Bytes tiles = GifBuilder(4, 4, {})
+                            .image(0, 0, 4, 2, {1, 1, 1}, false, grey)
+                            .image(0, 2, 4, 2, std::vector<uint8_t>(8, 1), false, grey)
+                            .end();
+    CPictureGIF decoded;
+    ASSERT_TRUE(decode(tiles, decoded)) << decoded.GetLastError();
+    ASSERT_EQ(decoded.GetBpp(), 24);
+    for (LONG y = 0; y < 4; ++y)
+        for (LONG x = 0; x < 4; ++x)
+            EXPECT_EQ(colourFromTop(decoded, x, y), y >= 2 || (y == 0 && x < 3) ? 0xFF0000u : 0x808080u)
+                << x << "," << y;
+}
+
+// A frame's lines go straight onto the picture shown: decoding holds that picture and little
+// more, never a second picture the size of the frame.
+TEST(GifDecoder, FramesAreLaidOntoTheScreenWithoutAPictureOfTheirOwn)
+{
+    constexpr int kSize = 1000;
+    constexpr uint64_t kPixels = uint64_t{kSize} * kSize;
+    const std::vector<uint8_t> all(kPixels, 1);
+    const std::vector<uint8_t> lower(kPixels - kSize, 2);
+    const std::vector<uint8_t> half(kPixels / 2, 3);
+    const std::vector<uint32_t> colours = greyRamp(256);
+    struct Case {
+        const char* name;
+        Bytes file;
+        int frame;
+        uint64_t pictureBytes;
+    };
+    const Case cases[] = {
+        {"first frame inside the screen",
+            GifBuilder(kSize, kSize, colours).image(0, 1, kSize, kSize - 1, lower, false, {}, 8).end(), 0,
+            kPixels},
+        {"later frame",
+            GifBuilder(kSize, kSize, colours)
+                .image(0, 0, kSize, kSize, all, false, {}, 8)
+                .image(0, 1, kSize, kSize - 1, lower, false, {}, 8)
+                .end(),
+            1, kPixels},
+        {"tiles of a true-colour picture",
+            GifBuilder(kSize, kSize, {})
+                .image(0, 0, kSize, kSize / 2, half, false, colours, 8)
+                .image(0, kSize / 2, kSize, kSize / 2, half, false, colours, 8)
+                .end(),
+            0, 3 * kPixels},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes copy = c.file;
+        CMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()));
+        CPictureGIF decoded;
+        decoded.SetFrame(c.frame);
+        bool ok = false;
+        const auto peak = allocationwatch::peakBytes([&] { ok = decoded.Decode(&stream); });
+        ASSERT_TRUE(ok) << decoded.GetLastError();
+        EXPECT_NE(colourFromTop(decoded, kSize / 2, kSize - 1), 0u);
+        if (peak) {
+            EXPECT_LT(*peak, c.pictureBytes + (256u << 10));
         }
     }
 }

@@ -65,8 +65,6 @@ public:
 private:
     bool DecodeExtension(CByteStream& stream);
     int CountFrames(CByteStream& stream, const tag_dscgif& screen);
-    // Lays this frame onto the screen composed so far; transparent pixels leave it.
-    void GifMix(CPicture& background, const tag_image& image) const;
     bool EncodeOne(CByteStream& stream);
     bool EncodeRGB(CByteStream& stream);
 

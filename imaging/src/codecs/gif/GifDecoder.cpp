@@ -4,12 +4,14 @@
 #include "GifFrameRows.h"
 #include "GifLzwDecoder.h"
 #include "GifReadAhead.h"
+#include "GifRows.h"
 #include "imaging/ByteStream.h"
 #include "imaging/FileStream.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -50,94 +52,6 @@ void readTable(CByteStream& stream, BYTE packed, CPictureGIF::tag_TabCol& table)
     stream.Read(b, 1, table.count * 3u);
     for (int i = 0; i < table.count; ++i)
         table.entries[i] = {b[i * 3], b[i * 3 + 1], b[i * 3 + 2]};
-}
-
-// The colour index at column x of a row of 1, 4 or 8-bit pixels, high bits first.
-template <int Depth> BYTE packedIndex(const BYTE* row, LONG x)
-{
-    if constexpr (Depth == 8)
-        return row[x];
-    else if constexpr (Depth == 4)
-        return (x & 1) != 0 ? (row[x >> 1] & 0x0F) : static_cast<BYTE>(row[x >> 1] >> 4);
-    else
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-}
-
-template <int Depth> void setPackedIndex(BYTE* row, LONG x, BYTE index)
-{
-    if constexpr (Depth == 8) {
-        row[x] = index;
-    } else if constexpr (Depth == 4) {
-        BYTE& b = row[x >> 1];
-        b = (x & 1) != 0 ? static_cast<BYTE>((b & 0xF0) | (index & 0x0F))
-                         : static_cast<BYTE>((b & 0x0F) | ((index & 0x0F) << 4));
-    } else {
-        BYTE& b = row[x >> 3];
-        const BYTE mask = static_cast<BYTE>(0x80 >> (x & 7));
-        b = (index & 1) != 0 ? static_cast<BYTE>(b | mask) : static_cast<BYTE>(b & ~mask);
-    }
-}
-
-// Copies `count` pixels of a frame row to a screen row from column `left` on, leaving the
-// screen's pixel where the frame's is the transparent index.
-template <int FrameDepth, int ScreenDepth>
-void mixRow(const BYTE* from, BYTE* to, LONG left, LONG count, LONG transIndex)
-{
-    LONG x = 0;
-    if constexpr (FrameDepth == ScreenDepth) {
-        // Rows of one depth that start on a byte of the screen go over a byte at a time: a frame
-        // may be tens of thousands of pixels wide.
-        if ((left * ScreenDepth) % 8 == 0) {
-            BYTE* out = to + left * ScreenDepth / 8;
-            const LONG bytes = count * FrameDepth / 8;
-            if (transIndex < 0 || transIndex >= (1 << FrameDepth)) {
-                std::memcpy(out, from, static_cast<size_t>(bytes));
-                x = bytes * 8 / FrameDepth;
-            } else if constexpr (FrameDepth == 1) {
-                // A set bit over a transparent 1 keeps the screen's bit, a clear one over a
-                // transparent 0 does too.
-                for (LONG i = 0; i < bytes; ++i)
-                    out[i] = transIndex == 1 ? static_cast<BYTE>(out[i] & from[i])
-                                             : static_cast<BYTE>(out[i] | from[i]);
-                x = bytes * 8;
-            }
-        }
-    }
-    for (; x < count; ++x) {
-        const BYTE index = packedIndex<FrameDepth>(from, x);
-        if (index != transIndex)
-            setPackedIndex<ScreenDepth>(to, left + x, index);
-    }
-}
-
-template <int FrameDepth>
-void mixRowInto(WORD screenDepth, const BYTE* from, BYTE* to, LONG left, LONG count, LONG transIndex)
-{
-    switch (screenDepth) {
-    case 8:
-        return mixRow<FrameDepth, 8>(from, to, left, count, transIndex);
-    case 4:
-        return mixRow<FrameDepth, 4>(from, to, left, count, transIndex);
-    case 1:
-        return mixRow<FrameDepth, 1>(from, to, left, count, transIndex);
-    default:
-        return;
-    }
-}
-
-void mixRow(
-    WORD frameDepth, WORD screenDepth, const BYTE* from, BYTE* to, LONG left, LONG count, LONG transIndex)
-{
-    switch (frameDepth) {
-    case 8:
-        return mixRowInto<8>(screenDepth, from, to, left, count, transIndex);
-    case 4:
-        return mixRowInto<4>(screenDepth, from, to, left, count, transIndex);
-    case 1:
-        return mixRowInto<1>(screenDepth, from, to, left, count, transIndex);
-    default:
-        return;
-    }
 }
 
 // A frame is drawn only when it has pixels and lies wholly on the logical screen.
@@ -267,12 +181,11 @@ namespace {
 
 // Runs the LZW decoder over one frame's data and leaves the stream just after it; when the
 // data is damaged, at the next frame introducer found after it.
-void decodeFrameData(CByteStream& stream, GifReadAhead& readAhead, GifLzwDecoder& lzw, CPicture* target,
+void decodeFrameData(CByteStream& stream, GifReadAhead& readAhead, GifLzwDecoder& lzw, GifFrameRows& rows,
     const CPictureGIF::tag_image& image)
 {
     readAhead.reset();
     const LONG start = stream.Tell();
-    GifFrameRows rows(target, image.width, image.height, (image.packed & 0x40) != 0);
     int badCodes = 0;
     const int result = lzw.decode(
         readAhead, image.width, [&rows](uint8_t* line, int length) { return rows.put(line, length); },
@@ -293,6 +206,23 @@ void decodeFrameData(CByteStream& stream, GifReadAhead& readAhead, GifLzwDecoder
     }
     lzw.skipToTerminator(readAhead);
     stream.Seek(-readAhead.unread(), SEEK_CUR);
+}
+
+// The palette a frame of `entries` colours shows: the table's colours, white past them when the
+// frame has a transparent index, black where the frame has no table at all.
+std::array<RGBQUAD, 256> framePalette(
+    const CPictureGIF::tag_TabCol& table, bool hasTable, bool whitePastTable, DWORD entries)
+{
+    std::array<RGBQUAD, 256> palette{};
+    if (!hasTable)
+        return palette;
+    for (DWORD i = 0; i < entries; ++i) {
+        if (i < table.count)
+            palette[i] = RGBQUAD{table.entries[i].b, table.entries[i].g, table.entries[i].r, 0};
+        else if (whitePastTable)
+            palette[i] = RGBQUAD{255, 255, 255, 0};
+    }
+    return palette;
 }
 
 } // namespace
@@ -390,12 +320,16 @@ bool CPictureGIF::Decode(CByteStream* stream)
     auto readAhead = std::make_unique<GifReadAhead>(*stream);
     auto lzw = std::make_unique<GifLzwDecoder>();
     std::unique_ptr<CPictureGIF> trueColor;
+    // The palette of the last tile laid on a true-colour screen: its transparent colour.
+    std::array<RGBQUAD, 256> tilePalette{};
+    DWORD tileEntries = 0;
     IntroducerScanner scanner;
     int frame = 0;
     int previousDisposal = 0;
     LONG firstTransIndex = -1;
     bool cancelled = false;
     bool composed = false;
+    const LONG screenHeight = screen.screenHeight;
 
     for (int c = scanner.next(*stream, *this, cancelled); c >= 0 && c != ';';
          c = scanner.next(*stream, *this, cancelled)) {
@@ -414,67 +348,71 @@ bool CPictureGIF::Decode(CByteStream* stream)
         // direction, and no global table.
         if (frame == 0 && (image.width != screen.screenWidth || image.height != screen.screenHeight))
             ++trueColorCandidate;
-        if (image.packed & 0x80)
+        const bool localTable = (image.packed & 0x80) != 0;
+        if (localTable)
             readTable(*stream, image.packed, *table);
         const DWORD depth = depthFor(*table);
+        const DWORD entries = 1u << depth;
+        const std::array<RGBQUAD, 256> palette
+            = framePalette(*table, localTable || globalTable, GetTransIndex() != -1, entries);
+        const bool interlaced = (image.packed & 0x40) != 0;
+        const LONG transIndex = GetTransIndex();
+        // Each frame's lines go straight to the picture shown: a frame may be as large as a
+        // screen of a hundred megapixels, and only its own rectangle changes.
+        auto rowOffset = [&](const CPicture& target, int row) {
+            return static_cast<size_t>(screenHeight - 1 - (image.top + row)) * target.GetEffWidth();
+        };
+        // Rows the data never reached show index 0, unless that leaves the picture as it is. One
+        // such row is made and copied: a frame cut short may leave millions of rows.
+        const std::vector<uint8_t> zeroRow(static_cast<size_t>(image.width) + 1, 0);
+        std::vector<BYTE> colouredRow;
+        std::function<void(int row)> showIndexZero;
 
-        // A first frame that covers the whole screen is the composed screen itself: composing
-        // it over a cleared screen would give its own pixels back.
+        // A first frame that covers the whole screen is the composed screen itself.
         const bool wholeScreen = frame == 0 && image.left == 0 && image.top == 0
             && image.width == screen.screenWidth && image.height == screen.screenHeight;
-        if (wholeScreen)
-            firstTransIndex = GetTransIndex();
-        std::unique_ptr<CPictureGIF> background;
-        if (trueColorCandidate < 2 && !wholeScreen) {
-            background = std::make_unique<CPictureGIF>();
-            background->CopyInfo(*this);
+        std::unique_ptr<GifFrameRows> rows;
+        bool blankScreen = false; // a picture made for this frame, all zero bytes
+        if (wholeScreen) {
+            firstTransIndex = transIndex;
+            if (!Create(image.width, image.height, depth, kGifType))
+                return false; // Create's message is in the last-error text
+            SetPalette(palette.data(), entries);
+            rows = std::make_unique<GifFrameRows>(image.width, image.height, interlaced,
+                [this, &rowOffset, depth, &image](int row, uint8_t* line) {
+                    const size_t bytes = gifPackLine(line, image.width, static_cast<int>(depth));
+                    std::memcpy(
+                        GetBits() + rowOffset(*this, row), line, std::min<size_t>(bytes, GetEffWidth()));
+                });
+            // A new picture is all index 0.
+        } else if (trueColorCandidate < 2) {
             if (frame == 0) {
-                if (!background->Create(screen.screenWidth, screen.screenHeight, depth, kGifType)) {
-                    SetLastError(background->GetLastError());
+                if (!Create(screen.screenWidth, screen.screenHeight, depth, kGifType))
                     return false;
-                }
-                firstTransIndex = GetTransIndex();
+                firstTransIndex = transIndex;
                 // A new picture is all index 0 already; a screen may take hundreds of megabytes.
                 if (m_gce.transIndex != 0)
-                    background->Clear(m_gce.transIndex);
+                    Clear(m_gce.transIndex);
+                else
+                    blankScreen = true;
             } else {
-                // The screen composed so far moves over rather than being copied: this picture
-                // takes the next frame's pixels anyway, and keeps its own settings.
-                background->Transfer(*this);
-                CopyInfo(*background);
-                if (!background->IsValid()) {
-                    SetLastError(background->GetLastError());
+                if (!IsValid())
                     return false;
-                }
                 if (previousDisposal == 2)
-                    background->Clear(static_cast<BYTE>(firstTransIndex));
+                    Clear(static_cast<BYTE>(firstTransIndex));
             }
-        }
-
-        if (!Create(image.width, image.height, depth, kGifType))
-            return false; // Create's message is in the last-error text
-        if (image.packed & 0x80 || globalTable) {
-            std::array<rgb_color, 256> palette = table->entries;
-            DWORD count = table->count;
-            if (GetTransIndex() != -1) {
-                for (int i = table->count; i < 256; ++i)
-                    palette[i] = {255, 255, 255};
-                count = 256;
-            }
-            SetPalette(palette.data(), count);
-        }
-
-        decodeFrameData(*stream, *readAhead, *lzw, this, image);
-        scanner.ready();
-        if (GetEscape() != 0)
-            return false;
-
-        if (background) {
-            GifMix(*background, image);
-            background->SetTransIndex(firstTransIndex);
-            background->SetPalette(GetPalette(), GetNumColors());
-            Transfer(*background);
-        } else if (!wholeScreen) {
+            if (transIndex != 0 && !blankScreen)
+                showIndexZero = [this, &rowOffset, &zeroRow, depth, transIndex, &image](int row) {
+                    gifMixRow(static_cast<WORD>(depth), GetBpp(), zeroRow.data(),
+                        GetBits() + rowOffset(*this, row), image.left, image.width, transIndex);
+                };
+            rows = std::make_unique<GifFrameRows>(image.width, image.height, interlaced,
+                [this, &rowOffset, depth, transIndex, &image](int row, uint8_t* line) {
+                    gifPackLine(line, image.width, static_cast<int>(depth));
+                    gifMixRow(static_cast<WORD>(depth), GetBpp(), line, GetBits() + rowOffset(*this, row),
+                        image.left, image.width, transIndex);
+                });
+        } else {
             SetFrame(frames - 1);
             if (!trueColor) {
                 trueColor = std::make_unique<CPictureGIF>();
@@ -483,12 +421,40 @@ bool CPictureGIF::Decode(CByteStream* stream)
                     SetLastError(trueColor->GetLastError());
                     return false;
                 }
+                // Black on a new picture is there already.
+                blankScreen = true;
             }
-            const LONG h = screen.screenHeight;
-            for (LONG y = 0; y < image.height; ++y)
-                for (LONG x = 0; x < image.width; ++x)
-                    trueColor->SetPixelColor(image.left + x, h - 1 - (image.top + y),
-                        GetPixelColor(x, image.height - 1 - y, false));
+            tilePalette = palette;
+            tileEntries = entries;
+            CPicture& target = *trueColor;
+            if (!blankScreen || palette[0].rgbRed != 0 || palette[0].rgbGreen != 0
+                || palette[0].rgbBlue != 0) {
+                colouredRow.resize(3 * static_cast<size_t>(image.width));
+                gifColourRow(
+                    zeroRow.data(), image.width, static_cast<int>(depth), palette.data(), colouredRow.data());
+                showIndexZero = [&target, &rowOffset, &colouredRow, &image](int row) {
+                    std::memcpy(
+                        target.GetBits() + rowOffset(target, row) + 3 * static_cast<size_t>(image.left),
+                        colouredRow.data(), colouredRow.size());
+                };
+            }
+            rows = std::make_unique<GifFrameRows>(image.width, image.height, interlaced,
+                [&target, &rowOffset, &palette, depth, &image](int row, uint8_t* line) {
+                    gifColourRow(line, image.width, static_cast<int>(depth), palette.data(),
+                        target.GetBits() + rowOffset(target, row) + 3 * static_cast<size_t>(image.left));
+                });
+        }
+
+        decodeFrameData(*stream, *readAhead, *lzw, *rows, image);
+        scanner.ready();
+        if (GetEscape() != 0)
+            return false;
+        if (showIndexZero)
+            rows->forEachMissingRow(showIndexZero);
+
+        if (!wholeScreen && trueColorCandidate < 2) {
+            SetTransIndex(firstTransIndex);
+            SetPalette(palette.data(), entries);
         }
         composed = true;
         previousDisposal = (m_gce.flags >> 2) & 7;
@@ -501,7 +467,8 @@ bool CPictureGIF::Decode(CByteStream* stream)
 
     if (trueColor) {
         if (m_gce.flags & 1) {
-            trueColor->SetTransColor(GetPaletteColor(static_cast<BYTE>(GetTransIndex())));
+            const auto index = static_cast<BYTE>(GetTransIndex());
+            trueColor->SetTransColor(index < tileEntries ? tilePalette[index] : RGBQUAD{});
             trueColor->SetTransIndex(0);
         }
         trueColor->m_info.numFrames = frames;
@@ -512,23 +479,4 @@ bool CPictureGIF::Decode(CByteStream* stream)
         return false;
     }
     return true;
-}
-
-void CPictureGIF::GifMix(CPicture& background, const tag_image& image) const
-{
-    const LONG height = static_cast<LONG>(background.GetHeight());
-    const LONG width = static_cast<LONG>(background.GetWidth());
-    const LONG frameBottom = height - image.top - image.height;
-    const LONG lastColumn = std::min<LONG>(width, image.left + image.width);
-    const BYTE* frameBits = GetBits();
-    BYTE* screenBits = background.GetBits();
-    if (frameBits == nullptr || screenBits == nullptr || !IsIndexed() || !background.IsIndexed())
-        return;
-    // A frame may cover a screen of tens of millions of pixels: the rows are walked directly,
-    // not through the checked accessors, which cost many times the copy itself.
-    for (LONG y = std::max<LONG>(0, frameBottom); y < height - image.top; ++y)
-        mixRow(GetBpp(), background.GetBpp(),
-            frameBits + static_cast<size_t>(y - frameBottom) * GetEffWidth(),
-            screenBits + static_cast<size_t>(y) * background.GetEffWidth(), image.left,
-            lastColumn - image.left, GetTransIndex());
 }

@@ -6,6 +6,8 @@
 #include "imaging/FileStream.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -16,15 +18,40 @@ constexpr int kTileHeight = 15;
 
 enum class Compressor : DWORD { Lzw = 0, None = 1, RunLength = 2 };
 
+// The first entry of a palette of 256 that holds each colour, its alpha aside.
+class FirstEntries {
+public:
+    explicit FirstEntries(const RGBQUAD* palette)
+    {
+        for (uint32_t i = 0; i < 256; ++i)
+            m_keys[i] = key(palette[i]) << 8 | i;
+        std::sort(m_keys.begin(), m_keys.end());
+    }
+    // A colour that is in the palette.
+    BYTE of(const RGBQUAD& color) const
+    {
+        return static_cast<BYTE>(*std::lower_bound(m_keys.begin(), m_keys.end(), key(color) << 8));
+    }
+
+private:
+    static uint32_t key(const RGBQUAD& c)
+    {
+        return uint32_t{c.rgbRed} << 16 | uint32_t{c.rgbGreen} << 8 | c.rgbBlue;
+    }
+
+    std::array<uint32_t, 256> m_keys{};
+};
+
 void writePalette(codecio::Writer& out, const CPicture& picture)
 {
-    uint8_t table[256 * 3];
+    uint8_t table[256 * 3] = {};
     const DWORD count = std::min<DWORD>(picture.GetNumColors(), 256);
-    for (DWORD i = 0; i < count; ++i) {
-        const RGBQUAD c = picture.GetPaletteColor(static_cast<BYTE>(i));
-        table[i * 3] = c.rgbRed;
-        table[i * 3 + 1] = c.rgbGreen;
-        table[i * 3 + 2] = c.rgbBlue;
+    if (const RGBQUAD* palette = picture.GetPalette()) {
+        for (DWORD i = 0; i < count; ++i) {
+            table[i * 3] = palette[i].rgbRed;
+            table[i * 3 + 1] = palette[i].rgbGreen;
+            table[i * 3 + 2] = palette[i].rgbBlue;
+        }
     }
     out.bytes(table, count * 3);
 }
@@ -190,25 +217,23 @@ bool CPictureGIF::EncodeRGB(CByteStream& stream)
                 SetLastError(tile.GetLastError());
                 return false;
             }
+            RGBQUAD* palette = tile.GetPalette();
             if (transparent)
-                tile.SetPaletteColor(0, GetTransColor());
+                palette[0] = GetTransColor();
             // Palette entry 1 + row * 17 + column holds that pixel's colour (rows from the
-            // tile's bottom); equal colours then share the first such entry.
+            // tile's bottom); equal colours then share the first such entry. The rows are read
+            // directly: a picture one pixel high and thousands wide is hundreds of tiles.
             for (LONG r = 0; r < tileHeight; ++r) {
-                const LONG sourceY = height - 1 - (top + tileHeight - 1 - r);
-                for (LONG c = 0; c < tileWidth; ++c) {
-                    RGBQUAD color = GetPixelColor(left + c, sourceY, false);
-                    color.rgbReserved = 0;
-                    tile.SetPaletteColor(static_cast<BYTE>(1 + r * kTileWidth + c), color);
-                }
+                const BYTE* from
+                    = GetBits(static_cast<DWORD>(height - 1 - (top + tileHeight - 1 - r))) + 3 * left;
+                for (LONG c = 0; c < tileWidth; ++c, from += 3)
+                    palette[1 + r * kTileWidth + c] = RGBQUAD{from[0], from[1], from[2], 0};
             }
+            const FirstEntries first(palette);
             for (LONG r = 0; r < tileHeight; ++r) {
-                const LONG sourceY = height - 1 - (top + tileHeight - 1 - r);
-                for (LONG c = 0; c < tileWidth; ++c) {
-                    RGBQUAD color = GetPixelColor(left + c, sourceY, false);
-                    color.rgbReserved = 0;
-                    tile.SetPixelIndex(c, r, tile.GetNearestIndex(color));
-                }
+                BYTE* to = tile.GetBits(static_cast<DWORD>(r));
+                for (LONG c = 0; c < tileWidth; ++c)
+                    to[c] = first.of(palette[1 + r * kTileWidth + c]);
             }
             tile.SetTransIndex(transparent ? 0 : -1);
             tile.SetOffset(left, top);

@@ -3,34 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Packs one pixel index per byte into the picture's row layout, in place.
-size_t packLine(uint8_t* line, int width, int bits)
-{
-    if (bits == 4) {
-        for (int x = 0; x < width; x += 2) {
-            const uint8_t high = static_cast<uint8_t>(line[x] << 4);
-            const uint8_t low = x + 1 < width ? static_cast<uint8_t>(line[x + 1] & 0x0F) : 0;
-            line[x / 2] = static_cast<uint8_t>(high | low);
-        }
-        return static_cast<size_t>(width + 1) / 2;
-    }
-    if (bits == 1) {
-        for (int x = 0; x < width; x += 8) {
-            uint8_t byte = 0;
-            for (int k = 0; k < 8 && x + k < width; ++k)
-                if (line[x + k] & 1)
-                    byte |= static_cast<uint8_t>(0x80 >> k);
-            line[x / 8] = byte;
-        }
-        return static_cast<size_t>(width + 7) / 8;
-    }
-    return static_cast<size_t>(width);
-}
-
-} // namespace
-
 int GifFrameRows::nextInterlacedRow()
 {
     const int row = m_nextRow;
@@ -45,7 +17,7 @@ int GifFrameRows::nextInterlacedRow()
     return row;
 }
 
-int GifFrameRows::put(uint8_t* line, int length)
+int GifFrameRows::nextRow()
 {
     if (m_written >= m_height)
         return -1;
@@ -56,13 +28,22 @@ int GifFrameRows::put(uint8_t* line, int length)
         row = nextInterlacedRow();
     }
     ++m_written;
-    if (m_picture == nullptr)
-        return 0;
-    BYTE* bits = m_picture->GetBits(static_cast<DWORD>(m_height - 1 - row));
-    if (bits == nullptr)
+    return row;
+}
+
+int GifFrameRows::put(uint8_t* line, int length)
+{
+    const int row = nextRow();
+    if (row < 0)
         return -1;
-    const int pixels = std::min(length, m_width);
-    const size_t bytes = packLine(line, pixels, m_picture->GetBpp());
-    std::memcpy(bits, line, std::min<size_t>(bytes, m_picture->GetEffWidth()));
+    if (length < m_width)
+        std::memset(line + std::max(length, 0), 0, static_cast<size_t>(m_width - std::max(length, 0)));
+    m_sink(row, line);
     return 0;
+}
+
+void GifFrameRows::forEachMissingRow(const std::function<void(int row)>& row)
+{
+    for (int next = nextRow(); next >= 0; next = nextRow())
+        row(next);
 }

@@ -1,27 +1,38 @@
 #pragma once
 
-#include "imaging/Picture.h"
-
 #include <cstdint>
+#include <functional>
+#include <utility>
 
-// Places the decoded lines of one GIF frame into its picture, top row first or in the four
-// interlace passes. Without a picture the lines are only counted (the frame-counting pass).
-// Lines beyond the frame's last row end the frame.
+// Orders the decoded lines of one GIF frame into its rows, top row first or in the four
+// interlace passes, and hands each row to a sink. Lines beyond the frame's last row end the
+// frame; a short line is completed with index 0.
 class GifFrameRows {
 public:
-    GifFrameRows(CPicture* picture, int width, int height, bool interlaced)
-        : m_picture(picture)
+    // Receives a row counted from the top and its `width` indices, one a byte. The line is the
+    // decoder's buffer: the sink may rewrite it in place.
+    using RowSink = std::function<void(int row, uint8_t* line)>;
+
+    GifFrameRows(int width, int height, bool interlaced, RowSink sink)
+        : m_sink(std::move(sink))
         , m_width(width)
         , m_height(height)
         , m_interlaced(interlaced)
     { }
 
+    // Takes the next line of `length` indices, with room for the frame's width; a negative
+    // result ends the frame.
     int put(uint8_t* line, int length);
 
+    // Calls `row` for each row no line reached, in the order lines would have reached them.
+    void forEachMissingRow(const std::function<void(int row)>& row);
+
 private:
+    // The row the next line goes to, or -1 when the frame is full.
+    int nextRow();
     int nextInterlacedRow();
 
-    CPicture* m_picture;
+    RowSink m_sink;
     int m_width;
     int m_height;
     bool m_interlaced;
