@@ -282,12 +282,13 @@ bool MakeBitField(WORD mask, BitField& field)
 
 } // namespace
 
-bool CPicture::Bitfield2RGB(const BYTE* src, WORD redMask, WORD greenMask, WORD blueMask, BYTE bpp)
+bool CPicture::Bitfield2RGB(
+    const BYTE* src, WORD redMask, WORD greenMask, WORD blueMask, BYTE bpp, DWORD rows)
 {
     if (m_block == nullptr || src == nullptr || GetBpp() != 24)
         return false;
     const size_t width = GetWidth();
-    const size_t height = GetHeight();
+    const size_t height = std::min<size_t>(GetHeight(), rows);
     if (bpp == 16) {
         // The fields' shifts come from the masks themselves, so masks read from a file can
         // never make a shift count negative or wider than the value.

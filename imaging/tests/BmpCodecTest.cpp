@@ -2,6 +2,7 @@
 
 #include "CodecTestSupport.h"
 #include "LittleEndianBytes.h"
+#include "testsupport/ResidentPages.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,107 @@ TEST(BmpCodec, ThirtyTwoBitFilesCutShortAreBlackWhereTheDataEnds)
                                                    : fixtures::Quad(0, 0, 0);
                 EXPECT_TRUE(fixtures::SameColour(colorAt(decoded, x, y), expected)) << x << "," << y;
             }
+    }
+}
+
+TEST(BmpCodec, SixteenBitAndTopDownFilesCutShortAreBlackWhereTheDataEnds)
+{
+    // 3 x 3 pictures whose pixel i (in file order) has red 8 * (i + 1) and nothing else, cut
+    // after `kept` bytes of rows: whole pixels read keep their colour, the rest are black.
+    struct Case {
+        uint16_t bits;
+        bool topDown;
+        size_t stride; // bytes of a padded row in the file
+    };
+    const Case cases[] = {{16, false, 8}, {16, true, 8}, {24, true, 12}, {32, true, 12}};
+    for (const Case& c : cases) {
+        const size_t pixelBytes = c.bits / 8;
+        for (const size_t kept :
+            {size_t{0}, 2 * pixelBytes, c.stride + pixelBytes, 2 * c.stride, 3 * c.stride}) {
+            SCOPED_TRACE(testing::Message() << c.bits << " bits, top down " << c.topDown << ", " << kept);
+            BmpFile bmp;
+            bmp.width = 3;
+            bmp.height = c.topDown ? -3 : 3;
+            bmp.bits = c.bits;
+            for (int row = 0; row < 3; ++row) {
+                for (int x = 0; x < 3; ++x) {
+                    const auto red = static_cast<uint8_t>(row * 3 + x + 1);
+                    if (c.bits == 16)
+                        Put16(bmp.pixels, static_cast<uint16_t>(red << 10)); // 5-5-5
+                    else
+                        bmp.pixels.insert(bmp.pixels.end(), {0, 0, static_cast<uint8_t>(red * 8)});
+                    if (c.bits == 32)
+                        bmp.pixels.push_back(0);
+                }
+                bmp.pixels.resize((row + 1) * c.stride);
+            }
+            bmp.pixels.resize(kept);
+            CPictureBMP decoded;
+            ASSERT_TRUE(decode(bmp.bytes(), decoded)) << decoded.GetLastError();
+            for (int row = 0; row < 3; ++row)
+                for (int x = 0; x < 3; ++x) {
+                    const bool read = row * c.stride + (x + 1) * pixelBytes <= kept;
+                    const RGBQUAD expected
+                        = fixtures::Quad(read ? static_cast<BYTE>((row * 3 + x + 1) * 8) : 0, 0, 0);
+                    // Bottom-up files hold the lowest row first.
+                    const LONG y = c.topDown ? 2 - row : row;
+                    EXPECT_TRUE(fixtures::SameColour(colorAt(decoded, x, y), expected)) << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(BmpCodec, HugePicturesCutShortWriteOnlyTheRowsTheFileHolds)
+{
+    // A header naming 8192 x 4096 pixels and one row of data: the rows the file never held
+    // are left as the fresh, zeroed picture has them, and its untouched pages stay out of
+    // memory, whatever the depth and row order.
+    struct Case {
+        const char* name;
+        uint16_t bits;
+        uint32_t compression;
+        bool topDown;
+    };
+    const Case cases[] = {
+        {"16 bits", 16, 0, false},
+        {"16 bits top down", 16, 0, true},
+        {"16 bit fields top down", 16, 3, true},
+        {"24 bits top down", 24, 0, true},
+        {"32 bits top down", 32, 0, true},
+        {"8 bits top down", 8, 0, true},
+        {"8-bit runs top down", 8, 1, true},
+    };
+    constexpr int32_t kWidth = 8192;
+    constexpr int32_t kHeight = 4096;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BmpFile bmp;
+        bmp.width = kWidth;
+        bmp.height = c.topDown ? -kHeight : kHeight;
+        bmp.bits = c.bits;
+        bmp.compression = c.compression;
+        if (c.bits == 8)
+            bmp.extra = greyPalette(256);
+        if (c.compression == 3) {
+            Put32(bmp.extra, 0x7C00);
+            Put32(bmp.extra, 0x03E0);
+            Put32(bmp.extra, 0x001F);
+        }
+        if (c.compression == 1)
+            bmp.pixels = {255, 200, 255, 200, 0, 0, 255, 200, 0, 1}; // two rows, then the end
+        else
+            bmp.pixels.assign(static_cast<size_t>(kWidth) * c.bits / 8, 0xFF);
+        CPictureBMP decoded;
+        ASSERT_TRUE(decode(bmp.bytes(), decoded)) << decoded.GetLastError();
+        // Counted before any pixel is read: reading maps pages too.
+        const auto share = residentpages::residentShare(
+            decoded.GetBits(0), static_cast<size_t>(decoded.GetEffWidth()) * decoded.GetHeight());
+        ASSERT_TRUE(share.has_value());
+        EXPECT_LT(*share, 0.1);
+        const LONG firstFileRow = c.topDown ? kHeight - 1 : 0;
+        EXPECT_NE(colorAt(decoded, 0, firstFileRow).rgbRed, 0);
+        EXPECT_EQ(colorAt(decoded, 0, kHeight / 2).rgbRed, 0);
+        EXPECT_EQ(colorAt(decoded, 0, kHeight - 1 - firstFileRow).rgbRed, 0);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "imaging/PictureTGA.h"
 
 #include "CodecTestSupport.h"
+#include "testsupport/AllocationWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -158,4 +159,39 @@ TEST(TgaCodec, BadHeadersAreRefusedWithTheirMessage)
         EXPECT_STREQ(decoded.GetLastError(), c.message);
         EXPECT_FALSE(decoded.IsValid());
     }
+}
+
+TEST(TgaCodec, UncompressedFilesCutShortFailBeforeTakingMemoryForThePicture)
+{
+    // Headers naming 65535 x 1000 pixels over a few bytes: the rows are not there, so the
+    // decode fails as it always did, but without taking memory for the picture first.
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"32 bits", tgaFile(2, 65535, 1000, 32, 0, Bytes(64, 7))},
+        {"24 bits, top row first", tgaFile(2, 65535, 1000, 24, 0x20, Bytes(64, 7))},
+        {"grey", tgaFile(3, 65535, 1000, 8, 0, Bytes(64, 7))},
+        {"colour map, no rows", tgaFile(1, 65535, 1000, 8, 0, Bytes(3 * 256, 7), 256, 1)},
+        {"half a colour map", tgaFile(1, 65535, 1, 8, 0, Bytes(3 * 100, 7), 256, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPictureTGA decoded;
+        bool ok = true;
+        const auto peak = allocationwatch::peakBytes([&] { ok = decode(c.file, decoded); });
+        EXPECT_FALSE(ok);
+        EXPECT_STREQ(decoded.GetLastError(), "corrupted TGA");
+        if (peak) {
+            EXPECT_LT(*peak, 1u << 20);
+        }
+    }
+
+    // Every row but the last, and one byte of that: the file still decodes, the rest black.
+    const Bytes rows = {10, 20, 30, 40, 50, 60, 70, 80, 90, 1};
+    CPictureTGA decoded;
+    ASSERT_TRUE(decode(tgaFile(2, 3, 2, 24, 0, rows), decoded)) << decoded.GetLastError();
+    EXPECT_TRUE(fixtures::SameColour(colorAt(decoded, 2, 0), fixtures::Quad(90, 80, 70)));
+    EXPECT_TRUE(fixtures::SameColour(colorAt(decoded, 1, 1), fixtures::Quad(0, 0, 0)));
 }

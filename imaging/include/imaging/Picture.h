@@ -354,9 +354,11 @@ protected:
 
     void RGBtoBGR(BYTE* buffer, int length);
     // Widens 16- or 32-bit source rows into this picture's 24-bit rows; the source may be the
-    // picture's own rows. False (nothing written) for masks that are empty, wider than 8 bits
-    // or for other depths.
-    bool Bitfield2RGB(const BYTE* src, WORD redMask, WORD greenMask, WORD blueMask, BYTE bpp);
+    // picture's own rows. Only the first `rows` rows are widened (a cut-short file holds no
+    // more); the others are left as they are. False (nothing written) for masks that are
+    // empty, wider than 8 bits or for other depths.
+    bool Bitfield2RGB(
+        const BYTE* src, WORD redMask, WORD greenMask, WORD blueMask, BYTE bpp, DWORD rows = UINT32_MAX);
     static void AddAveragingCont(
         RGBQUAD const& color, float surface, float& rr, float& gg, float& bb, float& aa);
 

@@ -1,13 +1,19 @@
 #include "Objects.h"
 
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace platform::gdi {
 
 namespace {
 
+struct FreeBytes {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+
 struct GlobalBlock {
-    std::vector<uint8_t> bytes;
+    std::unique_ptr<uint8_t, FreeBytes> bytes;
+    size_t size = 0;
     UINT flags = 0;
     int locks = 0;
 };
@@ -30,13 +36,13 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes)
     if (bytes > (size_t{1} << 31))
         return nullptr;
     auto block = std::make_shared<GlobalBlock>();
-    try {
-        // Zeroed whether asked or not: reading a block's unset bytes then gives the same answer every time.
-        block->bytes.assign(bytes == 0 ? 1 : bytes, 0);
-        block->bytes.resize(bytes);
-    } catch (const std::bad_alloc&) {
+    // Zeroed whether asked or not: reading a block's unset bytes then gives the same answer
+    // every time. calloc hands a large block over as fresh pages from the kernel, already
+    // zero, so a block declared large but barely used costs only the pages written.
+    block->bytes.reset(static_cast<uint8_t*>(std::calloc(bytes == 0 ? 1 : bytes, 1)));
+    if (!block->bytes)
         return nullptr;
-    }
+    block->size = bytes;
     block->flags = flags;
     return handleOf<HGLOBAL>(blocks().add(block));
 }
@@ -44,10 +50,10 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes)
 LPVOID GlobalLock(HGLOBAL handle)
 {
     auto block = blocks().get(valueOf(handle));
-    if (!block || block->bytes.empty())
+    if (!block || block->size == 0)
         return nullptr;
     ++block->locks;
-    return block->bytes.data();
+    return block->bytes.get();
 }
 
 BOOL GlobalUnlock(HGLOBAL handle)
@@ -61,7 +67,7 @@ BOOL GlobalUnlock(HGLOBAL handle)
 size_t GlobalSize(HGLOBAL handle)
 {
     auto block = blocks().get(valueOf(handle));
-    return block ? block->bytes.size() : 0;
+    return block ? block->size : 0;
 }
 
 UINT GlobalFlags(HGLOBAL handle)

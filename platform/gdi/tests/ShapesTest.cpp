@@ -1,4 +1,5 @@
 #include "Canvas.h"
+#include "testsupport/ResidentPages.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -305,4 +306,37 @@ TEST(GlobalMemory, BlocksAreValidatedAndSized)
     EXPECT_EQ(GlobalSize(block), 0u);
     EXPECT_EQ(GlobalLock(block), nullptr);
     EXPECT_EQ(GlobalFree(block), block) << "a second free fails";
+}
+
+TEST(GlobalMemory, LargeBlocksReadAsZeroWithoutTouchingTheirPages)
+{
+    // Whatever the flags, a block reads as zero; a large one is not written through when it is
+    // made, so a block declared large but barely used takes memory only for what is written.
+    for (const UINT flags : {GMEM_FIXED, GMEM_MOVEABLE, GHND}) {
+        SCOPED_TRACE(flags);
+        constexpr size_t kBytes = size_t{64} << 20;
+        HGLOBAL block = GlobalAlloc(flags, kBytes);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(GlobalSize(block), kBytes);
+        auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
+        ASSERT_NE(bytes, nullptr);
+        const auto share = residentpages::residentShare(bytes, kBytes);
+        ASSERT_TRUE(share.has_value());
+        EXPECT_LT(*share, 0.1);
+        EXPECT_EQ(bytes[0], 0);
+        EXPECT_EQ(bytes[kBytes / 2], 0);
+        EXPECT_EQ(bytes[kBytes - 1], 0);
+        bytes[kBytes - 1] = 9;
+        EXPECT_EQ(static_cast<uint8_t*>(GlobalLock(block))[kBytes - 1], 9);
+        GlobalUnlock(block);
+        GlobalUnlock(block);
+        EXPECT_EQ(GlobalFree(block), nullptr);
+    }
+    // An empty block has a size of zero and no address.
+    HGLOBAL empty = GlobalAlloc(GHND, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(GlobalSize(empty), 0u);
+    EXPECT_EQ(GlobalLock(empty), nullptr);
+    EXPECT_EQ(GlobalFree(empty), nullptr);
+    EXPECT_EQ(GlobalAlloc(GHND, (size_t{1} << 31) + 1), nullptr) << "above the largest block";
 }

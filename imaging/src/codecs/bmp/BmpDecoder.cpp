@@ -67,27 +67,44 @@ LONG dotsPerInch(LONG pixelsPerMetre)
     return static_cast<LONG>(std::floor(pixelsPerMetre * 0.0254 + 0.5));
 }
 
-// Exchanges the rows of a picture read top row first.
-void flipRows(CPicture& picture)
+// Turns a picture read top row first the right way up. Only the first `held` rows hold data;
+// the rest are as created, cleared, so pairs of two such rows need no exchange, and a file
+// of a few bytes naming a huge picture costs only the rows it holds.
+void flipRows(CPicture& picture, DWORD held)
 {
     const DWORD height = picture.GetHeight();
+    held = std::min(held, height);
     const size_t bytes = picture.GetEffWidth();
     std::vector<BYTE> swap(bytes);
-    for (DWORD y = 0; y < height / 2; ++y) {
+    auto exchange = [&](DWORD y) {
         BYTE* a = picture.GetBits(y);
         BYTE* b = picture.GetBits(height - 1 - y);
         std::memcpy(swap.data(), a, bytes);
         std::memcpy(a, b, bytes);
         std::memcpy(b, swap.data(), bytes);
-    }
+    };
+    // Row y pairs with row height - 1 - y: the pair holds data when y < held or when
+    // y >= height - held.
+    const DWORD half = height / 2;
+    const DWORD low = std::min(held, half);
+    for (DWORD y = 0; y < low; ++y)
+        exchange(y);
+    for (DWORD y = std::max(low, height - held); y < half; ++y)
+        exchange(y);
+}
+
+// The rows, from the first, that `bytes` of data reach into.
+DWORD rowsHeld(uint64_t bytes, uint64_t stride)
+{
+    return static_cast<DWORD>((bytes + stride - 1) / stride);
 }
 
 // Reads up to count bytes into the picture's rows, never more than they hold; rows the file
-// does not fill stay as created, cleared.
-void readRows(CByteStream& stream, CPicture& picture, uint64_t count)
+// does not fill stay as created, cleared. Returns the bytes read.
+uint64_t readRows(CByteStream& stream, CPicture& picture, uint64_t count)
 {
     const uint64_t size = static_cast<uint64_t>(picture.GetEffWidth()) * picture.GetHeight();
-    stream.Read(picture.GetBits(0), 1, static_cast<size_t>(std::min(count, size)));
+    return stream.Read(picture.GetBits(0), 1, static_cast<size_t>(std::min(count, size)));
 }
 
 } // namespace
@@ -234,6 +251,7 @@ bool CPictureBMP::Decode(CByteStream* stream)
         };
         const uint64_t width = static_cast<uint32_t>(info.biWidth);
         const uint64_t height = static_cast<uint32_t>(info.biHeight);
+        DWORD held = 0; // rows, from the first, that the data reached
         // The red, green and blue masks of a bit-field picture: inside the longer headers,
         // right after a 40-byte one.
         auto readMasks = [&](uint32_t(&masks)[3]) {
@@ -271,6 +289,7 @@ bool CPictureBMP::Decode(CByteStream* stream)
                 // of a few bytes may name a hundred megapixels.
                 if (got == 0)
                     break;
+                held = static_cast<DWORD>(y + 1);
                 std::memset(row.data() + got, 0, row.size() - got);
                 BYTE* dest = GetBits(static_cast<DWORD>(y));
                 for (uint64_t x = 0; x < width; ++x) {
@@ -286,7 +305,7 @@ bool CPictureBMP::Decode(CByteStream* stream)
             if (compression != Compression::None)
                 throw Failure{"unknown compression"};
             moveToData();
-            readRows(*stream, *this, info.biSizeImage);
+            held = rowsHeld(readRows(*stream, *this, info.biSizeImage), GetEffWidth());
             break;
         case 16: {
             uint32_t masks[3] = {0x7C00, 0x3E0, 0x1F};
@@ -295,10 +314,12 @@ bool CPictureBMP::Decode(CByteStream* stream)
             if (masks[0] > 0xFFFF || masks[1] > 0xFFFF || masks[2] > 0xFFFF)
                 throw Failure{"unknown compression"};
             moveToData();
-            // The 16-bit rows are read into the picture's own rows and widened in place.
-            readRows(*stream, *this, ((width + 1) / 2) * 4 * height);
+            // The 16-bit rows are read into the picture's own rows and widened in place; rows
+            // past the end of the data stay black, as the new picture is.
+            const uint64_t stride = (width + 1) / 2 * 4;
+            held = rowsHeld(readRows(*stream, *this, stride * height), stride);
             if (!Bitfield2RGB(GetBits(0), static_cast<WORD>(masks[0]), static_cast<WORD>(masks[1]),
-                    static_cast<WORD>(masks[2]), 16))
+                    static_cast<WORD>(masks[2]), 16, held))
                 throw Failure{"unknown compression"};
             break;
         }
@@ -306,13 +327,13 @@ bool CPictureBMP::Decode(CByteStream* stream)
             moveToData();
             switch (compression) {
             case Compression::None:
-                readRows(*stream, *this, info.biSizeImage);
+                held = rowsHeld(readRows(*stream, *this, info.biSizeImage), GetEffWidth());
                 break;
             case Compression::Rle8:
-                decodeBmpRle8(*stream, *this);
+                held = decodeBmpRle8(*stream, *this);
                 break;
             case Compression::Rle4:
-                decodeBmpRle4(*stream, *this);
+                held = decodeBmpRle4(*stream, *this);
                 break;
             default:
                 throw Failure{"compression type not supported"};
@@ -320,7 +341,7 @@ bool CPictureBMP::Decode(CByteStream* stream)
             break;
         }
         if (topDown)
-            flipRows(*this);
+            flipRows(*this, held);
         return true;
     } catch (const Failure& failure) {
         SetLastError(failure.message);

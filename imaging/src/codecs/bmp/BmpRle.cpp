@@ -1,5 +1,6 @@
 #include "BmpRle.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -27,6 +28,8 @@ public:
     }
     void nextRow(uint64_t rows = 1) { m_row += rows; }
     bool pastEnd() const { return m_row >= m_height; }
+    // Rows only ever advance, so every row written lies below the current one or is it.
+    DWORD rowsReached() const { return static_cast<DWORD>(std::min(m_row + 1, m_height)); }
 
 private:
     CPicture& m_picture;
@@ -39,7 +42,7 @@ enum Escape : uint8_t { EndOfLine = 0, EndOfBitmap = 1, Delta = 2 };
 
 } // namespace
 
-void decodeBmpRle8(CByteStream& stream, CPicture& picture)
+DWORD decodeBmpRle8(CByteStream& stream, CPicture& picture)
 {
     RowWriter rows(picture);
     uint64_t position = 0;
@@ -58,12 +61,12 @@ void decodeBmpRle8(CByteStream& stream, CPicture& picture)
             position = 0;
             break;
         case EndOfBitmap:
-            return;
+            return rows.rowsReached();
         case Delta: {
             uint8_t dx = 0;
             uint8_t dy = 0;
             if (!next(stream, dx) || !next(stream, dy))
-                return;
+                return rows.rowsReached();
             position += dx;
             rows.nextRow(dy);
             break;
@@ -72,7 +75,7 @@ void decodeBmpRle8(CByteStream& stream, CPicture& picture)
             for (int i = 0; i < value; ++i, ++position) {
                 uint8_t b = 0;
                 if (!next(stream, b))
-                    return;
+                    return rows.rowsReached();
                 if (BYTE* p = rows.at(position))
                     *p = b;
             }
@@ -83,9 +86,10 @@ void decodeBmpRle8(CByteStream& stream, CPicture& picture)
             break;
         }
     }
+    return rows.rowsReached();
 }
 
-void decodeBmpRle4(CByteStream& stream, CPicture& picture)
+DWORD decodeBmpRle4(CByteStream& stream, CPicture& picture)
 {
     RowWriter rows(picture);
     uint64_t position = 0;
@@ -117,12 +121,12 @@ void decodeBmpRle4(CByteStream& stream, CPicture& picture)
             lowNibble = false;
             break;
         case EndOfBitmap:
-            return;
+            return rows.rowsReached();
         case Delta: {
             uint8_t dx = 0;
             uint8_t dy = 0;
             if (!next(stream, dx) || !next(stream, dy))
-                return;
+                return rows.rowsReached();
             position += dx / 2;
             rows.nextRow(dy);
             break;
@@ -130,12 +134,12 @@ void decodeBmpRle4(CByteStream& stream, CPicture& picture)
         default: { // absolute run of value pixels, two per byte, padded to an even byte count
             uint8_t b = 0;
             if (!next(stream, b))
-                return;
+                return rows.rowsReached();
             for (int i = 0; i < value; ++i) {
                 const bool wasLow = lowNibble;
                 put(b);
                 if (wasLow && i + 1 < value && !next(stream, b))
-                    return;
+                    return rows.rowsReached();
             }
             if ((value + 1) & 2) {
                 uint8_t pad = 0;
@@ -145,4 +149,5 @@ void decodeBmpRle4(CByteStream& stream, CPicture& picture)
         }
         }
     }
+    return rows.rowsReached();
 }

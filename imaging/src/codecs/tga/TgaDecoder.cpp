@@ -140,10 +140,34 @@ private:
     Pixel m_value;
 };
 
+// Bytes of a colour map entry: 15/16, 24 or 32 bits.
+int mapEntryBytes(const tga::Header& header)
+{
+    return header.colorMapEntrySize <= 16 ? 2 : (header.colorMapEntrySize <= 24 ? 3 : 4);
+}
+
+// Whether the stream, from where it stands, holds the colour map and every row but the last
+// of an uncompressed picture. One that does not fails on the first row it lacks, so the
+// check lets it fail before memory is taken for a picture a few bytes may name at 65535 x
+// 65535 pixels. A stream that cannot tell its size is left to the rows.
+bool holdsRowsBeforeTheLast(CByteStream& stream, const tga::Header& header, int depth)
+{
+    const int32_t size = stream.Size();
+    const int32_t at = stream.Tell();
+    if (size < 0 || at < 0)
+        return true;
+    const uint64_t left = size > at ? static_cast<uint64_t>(size - at) : 0;
+    const uint64_t map
+        = header.colorMapType != 0 ? static_cast<uint64_t>(header.colorMapLength) * mapEntryBytes(header) : 0;
+    const uint64_t rows = static_cast<uint64_t>(header.width) * bytesPerPixel(depth)
+        * (static_cast<uint64_t>(header.height) - 1);
+    return left >= map + rows;
+}
+
 void readColorMap(CByteStream& stream, CPicture& picture, const tga::Header& header)
 {
-    // Entries of 15/16, 24 or 32 bits; index i of the map becomes palette entry i.
-    const int entrySize = header.colorMapEntrySize <= 16 ? 2 : (header.colorMapEntrySize <= 24 ? 3 : 4);
+    // Index i of the map becomes palette entry i.
+    const int entrySize = mapEntryBytes(header);
     const int depth = entrySize == 2 ? 16 : entrySize * 8;
     std::vector<uint8_t> map(static_cast<size_t>(header.colorMapLength) * entrySize);
     stream.Read(map.data(), 1, map.size());
@@ -197,6 +221,8 @@ bool CPictureTGA::Decode(CByteStream* stream)
             return true;
         }
         stream->Seek(header.idLength, SEEK_CUR);
+        if (!rle && !holdsRowsBeforeTheLast(*stream, header, depth))
+            throw Failure{"corrupted TGA"};
         if (!Create(header.width, header.height, static_cast<DWORD>(depth), kTgaType))
             throw Failure{"TGA Create failed"};
         if (depth == 32)
