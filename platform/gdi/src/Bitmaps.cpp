@@ -63,6 +63,17 @@ void copy24To32(const uint8_t* in, uint8_t* out, int width)
     }
 }
 
+// A row of 32-bit pixels (blue, green, red, unused) as 24-bit ones; the row's padding is left
+// as it was.
+void copy32To24(const uint8_t* in, uint8_t* out, int width)
+{
+    for (int x = 0; x < width; ++x, in += 4, out += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+    }
+}
+
 } // namespace
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height)
@@ -236,6 +247,11 @@ int GetDIBits(HDC hdc, HBITMAP hbitmap, UINT start, UINT lines, LPVOID bits, LPB
         if (surface.bitsPerPixel() == 24 && out.plain32()) {
             // The common read of a picture into words: bytes moved, no pixel decoded.
             copy24To32(surface.row(row), out.row(outRow), surface.width());
+            continue;
+        }
+        if (surface.plain32() && bpp == 24) {
+            // The read of a drawing into a picture of 24 bits.
+            copy32To24(surface.row(row), out.row(outRow), surface.width());
             continue;
         }
         surface.readRow(row, surface.width(), pixels.data());
