@@ -67,7 +67,17 @@ void copy24To32(const uint8_t* in, uint8_t* out, int width)
 // as it was.
 void copy32To24(const uint8_t* in, uint8_t* out, int width)
 {
-    for (int x = 0; x < width; ++x, in += 4, out += 3) {
+    // Four pixels at a time as words (rows are little-endian words, as plain32() says): three
+    // words out for four in.
+    int x = 0;
+    for (; x + 4 <= width; x += 4, in += 16, out += 12) {
+        uint32_t p[4];
+        std::memcpy(p, in, sizeof p);
+        const uint32_t packed[3] = {(p[0] & 0xFFFFFF) | (p[1] << 24), ((p[1] >> 8) & 0xFFFF) | (p[2] << 16),
+            ((p[2] >> 16) & 0xFF) | (p[3] << 8)};
+        std::memcpy(out, packed, sizeof packed);
+    }
+    for (; x < width; ++x, in += 4, out += 3) {
         out[0] = in[0];
         out[1] = in[1];
         out[2] = in[2];
