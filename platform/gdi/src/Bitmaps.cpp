@@ -63,6 +63,27 @@ void copy24To32(const uint8_t* in, uint8_t* out, int width)
     }
 }
 
+// A row of 32-bit pixels (blue, green, red, unused) as 24-bit ones; the row's padding is left
+// as it was.
+void copy32To24(const uint8_t* in, uint8_t* out, int width)
+{
+    // Four pixels at a time as words (rows are little-endian words, as plain32() says): three
+    // words out for four in.
+    int x = 0;
+    for (; x + 4 <= width; x += 4, in += 16, out += 12) {
+        uint32_t p[4];
+        std::memcpy(p, in, sizeof p);
+        const uint32_t packed[3] = {(p[0] & 0xFFFFFF) | (p[1] << 24), ((p[1] >> 8) & 0xFFFF) | (p[2] << 16),
+            ((p[2] >> 16) & 0xFF) | (p[3] << 8)};
+        std::memcpy(out, packed, sizeof packed);
+    }
+    for (; x < width; ++x, in += 4, out += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+    }
+}
+
 } // namespace
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height)
@@ -236,6 +257,11 @@ int GetDIBits(HDC hdc, HBITMAP hbitmap, UINT start, UINT lines, LPVOID bits, LPB
         if (surface.bitsPerPixel() == 24 && out.plain32()) {
             // The common read of a picture into words: bytes moved, no pixel decoded.
             copy24To32(surface.row(row), out.row(outRow), surface.width());
+            continue;
+        }
+        if (surface.plain32() && bpp == 24) {
+            // The read of a drawing into a picture of 24 bits.
+            copy32To24(surface.row(row), out.row(outRow), surface.width());
             continue;
         }
         surface.readRow(row, surface.width(), pixels.data());

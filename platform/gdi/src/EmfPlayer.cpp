@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace platform::gdi {
@@ -426,8 +427,12 @@ private:
         if (startScan < 0 || scans <= 0)
             return;
         // The record holds only the scans it draws: a bitmap of its own whose rows are counted
-        // from the first of them.
-        m_player.stretchDib(r.s32(24), r.s32(28), width, height, r.s32(32), r.s32(36) - startScan, width,
+        // from the first of them. A source that starts further before them than an int reaches ends
+        // before them too: nothing is drawn.
+        const int64_t sourceY = int64_t{r.s32(36)} - startScan;
+        if (sourceY < INT32_MIN)
+            return;
+        m_player.stretchDib(r.s32(24), r.s32(28), width, height, r.s32(32), static_cast<int>(sourceY), width,
             height, r.sub(r.u32(48), r.u32(52)), r.sub(r.u32(56), r.u32(60)), r.u32(64), SRCCOPY, false,
             scans);
     }

@@ -29,6 +29,9 @@ constexpr size_t kMaxRealizedFonts = 64;
 // Past the limit, this many of the least recently used fonts nobody holds are let go.
 constexpr size_t kRealizedFontsDropped = kMaxRealizedFonts / 4;
 constexpr size_t kGlyphCacheBytes = size_t{4} << 20; // per realised font
+constexpr size_t kMaxRememberedAdvances = 1 << 16; // per realised font
+// Ink bounds of a face whose box cannot be trusted: anything on a surface is inside.
+constexpr LONG kUnboundedInk = 1 << 28;
 
 std::string lower(std::string s)
 {
@@ -266,6 +269,7 @@ public:
         m_metrics.strikeOutOffset = strikePos > 0 ? scaled(strikePos, em, upem) : m_metrics.ascent / 3;
         if (m_metrics.italic && m_metrics.aveCharWidth == 0)
             m_metrics.aveCharWidth = em / 2;
+        m_inkBounds = inkBoundsOf(face, em, upem);
     }
 
     // The last holder may let go on any thread; the face's list of sizes is shared.
@@ -279,7 +283,20 @@ public:
 
     const FontMetrics& metrics() const override { return m_metrics; }
 
-    int advance(char32_t c) override { return glyph(c).advance; }
+    // Measuring loads the outline without rendering it: a glyph's image costs its area.
+    int advance(char32_t c) override
+    {
+        if (auto found = m_glyphs.find(c); found != m_glyphs.end())
+            return found->second.advance;
+        if (auto known = m_advances.find(c); known != m_advances.end())
+            return known->second;
+        const FT_GlyphSlot slot = load(c);
+        const int result = slot ? advanceOf(slot) : 0;
+        if (m_advances.size() >= kMaxRememberedAdvances)
+            m_advances.clear();
+        m_advances.emplace(c, result);
+        return result;
+    }
 
     const GlyphImage& glyph(char32_t c) override
     {
@@ -287,15 +304,8 @@ public:
         if (found != m_glyphs.end())
             return found->second;
         GlyphImage image;
-        FT_Activate_Size(m_size);
-        const FT_UInt index = FT_Get_Char_Index(m_face, c);
-        if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
-            FT_GlyphSlot slot = m_face->glyph;
-            if (m_emboldenSynthetic)
-                FT_GlyphSlot_Embolden(slot);
-            if (m_obliqueSynthetic)
-                FT_GlyphSlot_Oblique(slot);
-            image.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        if (const FT_GlyphSlot slot = load(c)) {
+            image.advance = advanceOf(slot);
             if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
                 const FT_Bitmap& bm = slot->bitmap;
                 image.left = slot->bitmap_left;
@@ -321,7 +331,46 @@ public:
         return m_glyphs.emplace(c, std::move(image)).first->second;
     }
 
+    RECT inkBounds() const override { return m_inkBounds; }
+
 private:
+    // The glyph's outline at this font's size and style in the face's slot, or null.
+    FT_GlyphSlot load(char32_t c)
+    {
+        FT_Activate_Size(m_size);
+        const FT_UInt index = FT_Get_Char_Index(m_face, c);
+        if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+            return nullptr;
+        FT_GlyphSlot slot = m_face->glyph;
+        if (m_emboldenSynthetic)
+            FT_GlyphSlot_Embolden(slot);
+        if (m_obliqueSynthetic)
+            FT_GlyphSlot_Oblique(slot);
+        return slot;
+    }
+
+    static int advanceOf(FT_GlyphSlot slot) { return static_cast<int>((slot->advance.x + 32) >> 6); }
+
+    // The face's box over all its glyphs at the pixel size, widened for hinting, synthetic
+    // bold and slant, which move outlines by a fraction of the size; a face without a sound box
+    // gets one that holds everything.
+    static RECT inkBoundsOf(FT_Face face, int em, int upem)
+    {
+        const FT_BBox& box = face->bbox;
+        const double scale = static_cast<double>(em) / upem;
+        const double extent
+            = std::max({std::abs(static_cast<double>(box.yMax)), std::abs(static_cast<double>(box.yMin)),
+                  std::abs(static_cast<double>(box.xMax)), std::abs(static_cast<double>(box.xMin))})
+            * scale;
+        if (box.xMin >= box.xMax || box.yMin >= box.yMax || !(extent < kUnboundedInk))
+            return RECT{-kUnboundedInk, -kUnboundedInk, kUnboundedInk, kUnboundedInk};
+        const int margin = 2 + em / 4 + static_cast<int>(std::ceil(extent / 4));
+        return RECT{static_cast<LONG>(std::floor(box.xMin * scale)) - margin,
+            -static_cast<LONG>(std::ceil(box.yMax * scale)) - margin,
+            static_cast<LONG>(std::ceil(box.xMax * scale)) + margin,
+            -static_cast<LONG>(std::floor(box.yMin * scale)) + margin};
+    }
+
     std::shared_ptr<Face> m_shared;
     FT_Face m_face;
     FT_Size m_size;
@@ -330,6 +379,8 @@ private:
     bool m_obliqueSynthetic = false;
     std::map<char32_t, GlyphImage> m_glyphs;
     size_t m_cachedBytes = 0;
+    std::map<char32_t, int> m_advances; // of glyphs whose image was not needed
+    RECT m_inkBounds{};
 };
 
 // Without any font file text takes room but draws nothing.
@@ -348,6 +399,7 @@ public:
     const FontMetrics& metrics() const override { return m_metrics; }
     int advance(char32_t) override { return m_image.advance; }
     const GlyphImage& glyph(char32_t) override { return m_image; }
+    RECT inkBounds() const override { return RECT{}; }
 
 private:
     FontMetrics m_metrics;

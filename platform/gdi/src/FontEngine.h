@@ -50,6 +50,10 @@ public:
     virtual int advance(char32_t c) = 0;
     // The image of a glyph; valid until the next call on any font (callers hold fontLock()).
     virtual const GlyphImage& glyph(char32_t c) = 0;
+    // A box that holds the image of every glyph, from the pen position on the baseline (y
+    // down): text far longer or larger than the surface makes images only for the glyphs
+    // that can reach it.
+    virtual RECT inkBounds() const = 0;
 };
 
 // Guards FreeType, which is not safe to use from several threads at once.

@@ -51,10 +51,8 @@ POINT bezierPoint(POINT p0, POINT p1, POINT p2, POINT p3, double t)
 
 MetafilePlayer::MetafilePlayer(HDC dc, size_t objectSlots)
     : m_dc(dc)
-    , m_objects(objectSlots)
+    , m_slots(objectSlots)
 {
-    for (size_t i = 0; i < objectSlots; ++i)
-        m_freeSlots.insert(m_freeSlots.end(), i);
     HRGN clip = CreateRectRgn(0, 0, 0, 0);
     if (GetClipRgn(dc, clip) == 1)
         m_initialClip = clip;
@@ -213,19 +211,21 @@ std::vector<POINT> MetafilePlayer::points(const std::vector<POINT>& logical) con
 
 bool MetafilePlayer::putObject(size_t index, MetaObject object)
 {
-    if (index >= m_objects.size())
+    if (index >= m_slots.count())
         return false;
-    if (std::holds_alternative<std::monostate>(object))
-        m_freeSlots.insert(index);
-    else
-        m_freeSlots.erase(index);
-    m_objects[index] = std::move(object);
+    if (std::holds_alternative<std::monostate>(object)) {
+        m_slots.release(index);
+        m_objects.erase(index);
+    } else {
+        m_slots.take(index);
+        m_objects[index] = std::move(object);
+    }
     return true;
 }
 
 size_t MetafilePlayer::freeSlot() const
 {
-    return m_freeSlots.empty() ? m_objects.size() : *m_freeSlots.begin();
+    return m_slots.lowestFree();
 }
 
 void MetafilePlayer::deleteObject(size_t index)
@@ -236,9 +236,10 @@ void MetafilePlayer::deleteObject(size_t index)
 
 void MetafilePlayer::selectObject(size_t index)
 {
-    if (index >= m_objects.size())
+    const auto found = m_objects.find(index);
+    if (found == m_objects.end())
         return;
-    const MetaObject& object = m_objects[index];
+    const MetaObject& object = found->second;
     if (const auto* pen = std::get_if<PenSpec>(&object)) {
         m_state.pen = *pen;
         m_penDirty = true;

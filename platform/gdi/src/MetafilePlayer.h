@@ -6,12 +6,13 @@
 
 #include "ByteView.h"
 #include "MetafileMapping.h"
+#include "ObjectSlots.h"
 #include "Objects.h"
 
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -83,7 +84,7 @@ public:
     int lengthY(double length) const;
 
     // Objects.
-    size_t slotCount() const { return m_objects.size(); }
+    size_t slotCount() const { return m_slots.count(); }
     bool putObject(size_t index, MetaObject object);
     // The lowest free slot, or slotCount() when none is.
     size_t freeSlot() const;
@@ -151,8 +152,9 @@ private:
     State m_state;
     std::vector<State> m_saved;
     int m_dcSaves = 0;
-    std::vector<MetaObject> m_objects;
-    std::set<size_t> m_freeSlots; // so that the lowest one is found at once however full the table
+    // Only the objects records made: the table's size is the header's word, not the records'.
+    std::unordered_map<size_t, MetaObject> m_objects;
+    ObjectSlots m_slots;
     HRGN m_initialClip = nullptr; // the caller's clip region, or null when there was none
     double m_mmPerPixelX = 25.4 / 96, m_mmPerPixelY = 25.4 / 96;
     double m_baseScaleX = 1, m_baseScaleY = 1, m_baseX = 0, m_baseY = 0;

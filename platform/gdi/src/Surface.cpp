@@ -5,6 +5,8 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace platform::gdi {
 
@@ -20,6 +22,25 @@ size_t dibStride(LONG width, int bitsPerPixel)
 }
 
 namespace {
+
+// Blocks above this size are offered to the kernel for huge pages.
+constexpr size_t kHugeSurfaceBytes = 8u << 20;
+
+// A zeroed block. calloc takes a large one straight from the kernel, untouched, so a surface
+// costs only the rows that are drawn; a large one is offered for huge pages as well, so that
+// drawing over all of it faults every 2 MB instead of every 4 KB.
+uint8_t* allocateZeroed(size_t bytes)
+{
+    auto* block = static_cast<uint8_t*>(std::calloc(std::max<size_t>(bytes, 1), 1));
+    if (block == nullptr || bytes <= kHugeSurfaceBytes)
+        return block;
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<uintptr_t>(block) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) / page * page;
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE); // advice only
+    return block;
+}
 
 bool validDepth(int bpp)
 {
@@ -124,9 +145,7 @@ Surface::Surface(int width, int height, int bitsPerPixel, bool topDown)
     const uint64_t bytes = static_cast<uint64_t>(m_stride) * static_cast<uint64_t>(height);
     if (bytes > (uint64_t{1} << 31))
         throw std::length_error("surface too large");
-    // Zeroed by the allocator: large blocks come as untouched zero pages, so a surface costs
-    // only the rows that are drawn.
-    m_owned.reset(static_cast<uint8_t*>(std::calloc(std::max<size_t>(static_cast<size_t>(bytes), 1), 1)));
+    m_owned.reset(allocateZeroed(static_cast<size_t>(bytes)));
     if (!m_owned)
         throw std::bad_alloc();
     m_bits = m_owned.get();

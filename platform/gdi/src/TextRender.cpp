@@ -1,6 +1,7 @@
 #include "TextRender.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace platform::gdi {
@@ -158,21 +159,33 @@ void drawGlyphs(DeviceContext& dc, RealizedFont& font, int x, int top, const std
                     blendPixel(xx, yy, 255);
     };
 
+    // Glyphs whose ink cannot reach the visible area are passed over without an image.
+    const RECT visible = area.box();
+    const RECT glyphBox = font.inkBounds();
+    const bool lineVisible = int64_t{baseline} + glyphBox.bottom > visible.top
+        && int64_t{baseline} + glyphBox.top < visible.bottom;
+    auto reaches = [&](int penX) {
+        return lineVisible && int64_t{penX} + glyphBox.right > visible.left
+            && int64_t{penX} + glyphBox.left < visible.right;
+    };
+
     int penX = x;
     for (size_t i = 0; i < text.size(); ++i) {
-        const GlyphImage& g = font.glyph(text[i]);
-        const int gx = penX + g.left;
-        const int gy = baseline - g.top;
-        for (const RECT& r : rects) {
-            const int x0 = std::max<int>(gx, r.left);
-            const int x1 = std::min<int>(gx + g.width, r.right);
-            const int y0 = std::max<int>(gy, r.top);
-            const int y1 = std::min<int>(gy + g.height, r.bottom);
-            for (int yy = y0; yy < y1; ++yy)
-                for (int xx = x0; xx < x1; ++xx)
-                    blendPixel(xx, yy,
-                        g.coverage[static_cast<size_t>(yy - gy) * static_cast<size_t>(g.width)
-                            + static_cast<size_t>(xx - gx)]);
+        if (reaches(penX)) {
+            const GlyphImage& g = font.glyph(text[i]);
+            const int gx = penX + g.left;
+            const int gy = baseline - g.top;
+            for (const RECT& r : rects) {
+                const int x0 = std::max<int>(gx, r.left);
+                const int x1 = std::min<int>(gx + g.width, r.right);
+                const int y0 = std::max<int>(gy, r.top);
+                const int y1 = std::min<int>(gy + g.height, r.bottom);
+                for (int yy = y0; yy < y1; ++yy)
+                    for (int xx = x0; xx < x1; ++xx)
+                        blendPixel(xx, yy,
+                            g.coverage[static_cast<size_t>(yy - gy) * static_cast<size_t>(g.width)
+                                + static_cast<size_t>(xx - gx)]);
+            }
         }
         if (underlined && i < underlined->size() && (*underlined)[i])
             fillRun(penX, penX + advance[i], baseline + m.underlineOffset,

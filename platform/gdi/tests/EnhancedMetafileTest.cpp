@@ -342,6 +342,43 @@ TEST(EnhancedMetafile, BitBltRecordsCountSourceRowsFromTheTop)
     EXPECT_EQ(canvas.at(12, 12), kWhite);
 }
 
+// A SetDIBitsToDevice record holds only the scans it draws; its source row counts from the
+// bitmap's bottom, and from the first scan the record holds.
+TEST(EnhancedMetafile, SetDIBitsToDeviceDrawsTheScansItHolds)
+{
+    const auto dib = dib24({{kRed, kBlue}, {kGreen, RGB(0, 0, 0)}}); // bottom-up in the record
+    auto record = [&](int sourceY, int startScan, int scans) {
+        std::vector<uint8_t> p(76 - 8, 0);
+        const int64_t fields[] = {10, 10, 0, sourceY, 2, 2, 76, 40, 116, int64_t(dib.size() - 40),
+            DIB_RGB_COLORS, startScan, scans};
+        for (size_t i = 0; i < std::size(fields); ++i)
+            set32(p, 16 + i * 4, static_cast<uint32_t>(fields[i]));
+        p.insert(p.end(), dib.begin(), dib.end());
+        return p;
+    };
+    struct Case {
+        const char* name;
+        int sourceY, startScan, scans;
+        COLORREF topLeft, bottomLeft;
+    };
+    const Case cases[] = {
+        {"all scans", 0, 0, 2, kRed, kGreen},
+        {"the source starts a row up", 1, 0, 2, kWhite, kRed},
+        {"a source before every scan, beyond an int", INT32_MIN, 13369376, 2, kWhite, kWhite},
+        {"a negative first scan", 0, -1, 2, kWhite, kWhite},
+    };
+    for (const Case& c : cases) {
+        EmfBuilder emf;
+        emf.add(static_cast<uint32_t>(Record::SetDIBitsToDevice), record(c.sourceY, c.startScan, c.scans))
+            .add(Record::SetPixelV, {50, 50, kBlue});
+        Canvas canvas(100, 100);
+        EXPECT_EQ(play(emf.finish(), canvas), TRUE) << c.name;
+        EXPECT_EQ(canvas.at(10, 10), c.topLeft) << c.name;
+        EXPECT_EQ(canvas.at(10, 11), c.bottomLeft) << c.name;
+        EXPECT_EQ(canvas.at(50, 50), kBlue) << c.name; // playing goes on after the record
+    }
+}
+
 TEST(EnhancedMetafile, TextAlignmentPlacesTheReferencePoint)
 {
     EmfBuilder emf;

@@ -341,3 +341,55 @@ TEST(Text, OpaqueExtTextOutWithoutTextFillsTheRectangle)
     EXPECT_EQ(canvas.at(1, 1), kBlue);
     EXPECT_EQ(canvas.at(5, 4), kWhite);
 }
+
+// Text that runs past the surface or its clip draws, where it reaches them, the pixels the same
+// text draws on a surface large enough to hold it all.
+TEST(Text, TextCutByTheSurfaceOrClipDrawsWhatALargerSurfaceShows)
+{
+    struct Case {
+        const char* name;
+        const char* face;
+        LONG height;
+        LONG weight;
+        BYTE italic;
+        POINT at;
+        RECT clip; // empty: none
+    };
+    constexpr int kWidth = 120, kHeight = 80;
+    const Case cases[] = {
+        {"starts far left", "Liberation Sans", -40, FW_NORMAL, 0, {-420, 20}, {}},
+        {"runs off the right", "DejaVu Sans", -60, FW_NORMAL, 0, {70, 10}, {}},
+        {"only descenders below the top", "Liberation Sans", -50, FW_NORMAL, 0, {-30, -45}, {}},
+        {"only tops above the bottom", "DejaVu Serif", -50, FW_NORMAL, 0, {-10, 55}, {}},
+        {"slanted bold, cut on every side", "Liberation Sans", -160, FW_BOLD, 1, {-150, -60}, {}},
+        {"inside a clip", "DejaVu Sans", -30, FW_NORMAL, 1, {-200, 25}, {30, 20, 90, 50}},
+    };
+    const std::string text = "Wjgyf\xC3\x85 \xC3\xA4lsk\xC3\xA5ngsfj\xC3\xA4rdingar Qg|";
+    for (const Case& c : cases) {
+        HFONT font = makeFont(c.face, c.height, c.weight, c.italic);
+        auto draw = [&](Canvas& canvas, int margin) {
+            HGDIOBJ old = SelectObject(canvas.dc(), font);
+            SetBkMode(canvas.dc(), TRANSPARENT);
+            if (c.clip.right > c.clip.left)
+                IntersectClipRect(canvas.dc(), c.clip.left + margin, c.clip.top + margin,
+                    c.clip.right + margin, c.clip.bottom + margin);
+            TextOutA(
+                canvas.dc(), c.at.x + margin, c.at.y + margin, text.data(), static_cast<int>(text.size()));
+            SelectObject(canvas.dc(), old);
+        };
+        Canvas small(kWidth, kHeight);
+        draw(small, 0);
+        constexpr int kMargin = 2000;
+        Canvas large(kWidth + 2 * kMargin, kHeight + 2 * kMargin);
+        draw(large, kMargin);
+        int ink = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                ASSERT_EQ(small.at(x, y), large.at(x + kMargin, y + kMargin))
+                    << c.name << " at " << x << "," << y;
+                ink += small.at(x, y) != kWhite;
+            }
+        EXPECT_GT(ink, 20) << c.name;
+        DeleteObject(font);
+    }
+}
