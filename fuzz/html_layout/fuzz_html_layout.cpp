@@ -1,6 +1,6 @@
 // Tooltip text is built from record fields, which come from the metadata of picture files. The
 // drawer measures and draws it into a memory bitmap the tooltip's width, then a mouse rests on
-// and clicks its links and a few timer ticks pass: whatever the bytes, nothing crashes, hangs or
+// a link and clicks the first ones, and a few timer ticks pass: whatever the bytes, nothing crashes, hangs or
 // grows beyond the layout's bounds, and the draw pass stays within what the measure recorded.
 //
 // The input is a style sheet and an HTML text, separated by the first zero byte (no zero byte:
@@ -102,20 +102,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     drawer.DrawHtml(dc, area);
     check(drawer.GetLinkAreas().size() <= tooltip::kMaxLinkAreas);
 
-    // The mouse rests on the first links and clicks them; the tip is drawn again with the hover.
+    // The mouse rests on the first link and the tip is drawn again with its hover; the first links
+    // are clicked. Drawing again for every link or every tick would only repeat the same paths.
     const size_t links = std::min<size_t>(drawer.GetLinkAreas().size(), 3);
-    for (size_t i = 0; i < links; ++i) {
+    for (size_t i = 0; i < links && i < drawer.GetLinkAreas().size(); ++i) {
         const RECT r = drawer.GetLinkAreas()[i].rect;
         const POINT point{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
         drawer.OnSetCursor(point);
-        drawer.DrawHtml(dc, area);
+        if (i == 0)
+            drawer.DrawHtml(dc, area);
         if (i < drawer.GetLinkAreas().size())
             drawer.OnLButtonDown(point);
     }
     drawer.OnSetCursor(POINT{-1, -1});
+    bool animated = false;
     for (int tick = 0; tick < 3; ++tick)
-        if (drawer.OnTimer())
-            drawer.DrawHtml(dc, area);
+        animated = drawer.OnTimer() || animated;
+    if (animated)
+        drawer.DrawHtml(dc, area);
+    // What this input left in the drawer goes now, so that a run frees what it took: libFuzzer
+    // runs every input that ends with more blocks than it began with a second time, to look for
+    // leaks.
+    drawer.SetCssStyles(nullptr);
+    drawer.MeasureHtml(dc, {}, measured);
     platform::controls::clearShellLog();
     platform::controls::clearWinExecLog();
     return 0;

@@ -45,6 +45,7 @@ CHtmlDrawer::CHtmlDrawer()
 
 CHtmlDrawer::~CHtmlDrawer()
 {
+    releaseFonts();
     if (m_ownsHandCursor && m_handCursor)
         DestroyCursor(m_handCursor);
     if (m_ownDC)

@@ -137,6 +137,13 @@ SIZE CHtmlDrawer::PrepareOutput(const RECT& rect)
     ApplyNamedStyle("body", m_currentStyle);
 
     const HDC dc = m_dc;
+    ++m_pass;
+    m_passFonts = 0;
+    // Kept measures hold in device pixels; a context that maps lengths measures afresh.
+    const bool plainMapping = GetMapMode(dc) == MM_TEXT;
+    if (!plainMapping || !m_plainMapping)
+        forgetFontMeasures();
+    m_plainMapping = plainMapping;
     m_savedFont = GetCurrentObject(dc, OBJ_FONT);
     m_savedBkMode = GetBkMode(dc);
     m_savedTextColor = GetTextColor(dc);
@@ -152,9 +159,6 @@ SIZE CHtmlDrawer::PrepareOutput(const RECT& rect)
     SetTextColor(dc, m_savedTextColor);
     if (m_savedFont)
         SelectObject(dc, m_savedFont);
-    for (auto& [description, font] : m_fonts)
-        DeleteObject(font.font);
-    m_fonts.clear();
     m_font = nullptr;
     m_styleStack.clear();
     return result;
@@ -195,28 +199,76 @@ void CHtmlDrawer::UpdateContext()
     font.lfCharSet = DEFAULT_CHARSET;
     std::memcpy(
         font.lfFaceName, style.fontFamily.data(), std::min<size_t>(style.fontFamily.size(), LF_FACESIZE - 1));
-    std::string description(reinterpret_cast<const char*>(&font), sizeof font);
-    auto found = m_fonts.find(description);
-    // Making a font costs the most of a tag: a pass makes a bounded number, and a style beyond
-    // them keeps the font in use (alike in both passes, which ask in the same order).
-    if (found == m_fonts.end() && m_fonts.size() < tooltip::kMaxPassFonts) {
-        if (HFONT made = CreateFontIndirect(&font)) {
-            PassFont entry;
-            entry.font = made;
-            std::fill(std::begin(entry.asciiWidths), std::end(entry.asciiWidths), -1);
-            found = m_fonts.emplace(std::move(description), std::move(entry)).first;
-            SelectObject(m_dc, made);
-            GetTextMetrics(m_dc, &found->second.metrics);
-        }
-    }
-    if (found != m_fonts.end() && &found->second != m_font) {
-        m_font = &found->second;
+    FontKey key{};
+    std::memcpy(key.data(), &font, sizeof font);
+    PassFont* chosen = m_font && *m_font->key == key ? m_font : passFont(key);
+    if (chosen && chosen != m_font) {
+        m_font = chosen;
         SelectObject(m_dc, m_font->font);
         m_metrics = m_font->metrics;
     }
     SetBkMode(m_dc, style.backgroundMode);
     SetTextColor(m_dc, style.textColor);
     SetBkColor(m_dc, style.backgroundColor);
+}
+
+bool CHtmlDrawer::FontKeyLess::operator()(const FontKey& a, const FontKey& b) const
+{
+    return std::memcmp(a.data(), b.data(), a.size()) < 0;
+}
+
+CHtmlDrawer::PassFont* CHtmlDrawer::passFont(const FontKey& key)
+{
+    auto found = m_fonts.find(key);
+    const bool usedInPass = found != m_fonts.end() && found->second.pass == m_pass;
+    // Making a font costs the most of a tag: a pass uses a bounded number, and a style beyond
+    // them keeps the font in use (alike in both passes, which ask in the same order).
+    if (!usedInPass && m_passFonts >= tooltip::kMaxPassFonts)
+        return nullptr;
+    if (found == m_fonts.end()) {
+        if (m_fonts.size() >= tooltip::kMaxKeptFonts)
+            std::erase_if(m_fonts, [this](auto& entry) {
+                if (entry.second.pass == m_pass)
+                    return false;
+                DeleteObject(entry.second.font);
+                return true;
+            });
+        LOGFONTA description;
+        std::memcpy(&description, key.data(), sizeof description);
+        HFONT made = CreateFontIndirect(&description);
+        if (!made)
+            return nullptr;
+        found = m_fonts.emplace(key, PassFont{}).first;
+        found->second.key = &found->first;
+        found->second.font = made;
+    }
+    PassFont& entry = found->second;
+    if (!usedInPass) {
+        entry.pass = m_pass;
+        ++m_passFonts;
+    }
+    if (!entry.measured) {
+        SelectObject(m_dc, entry.font);
+        GetTextMetrics(m_dc, &entry.metrics);
+        std::fill(std::begin(entry.asciiWidths), std::end(entry.asciiWidths), -1);
+        entry.wideWidths.clear();
+        entry.measured = true;
+    }
+    return &entry;
+}
+
+void CHtmlDrawer::forgetFontMeasures()
+{
+    for (auto& [key, font] : m_fonts)
+        font.measured = false;
+}
+
+void CHtmlDrawer::releaseFonts()
+{
+    for (auto& [key, font] : m_fonts)
+        DeleteObject(font.font);
+    m_fonts.clear();
+    m_font = nullptr;
 }
 
 int CHtmlDrawer::charWidth(std::string_view text, size_t pos, size_t& length)

@@ -3,6 +3,7 @@
 #include "HtmlLayoutSupport.h"
 
 #include "platform/commoncontrols.h"
+#include "platform/gdicounts.h"
 #include "platform/resources.h"
 #include "platform/shell.h"
 #include "testsupport/TempDir.h"
@@ -345,4 +346,68 @@ TEST_F(HtmlLayoutTest, APassMakesABoundedNumberOfFontsAndBothPassesAgree)
     EXPECT_LT(kept, FontProbe(8 + 2 * static_cast<int>(tooltip::kMaxPassFonts) - 1).height());
     for (const auto& a : areas)
         EXPECT_GT(a.rect.right, a.rect.left);
+}
+
+TEST(HtmlDrawerFonts, RedrawsReuseTheFontsOfEarlierPassesWithinABound)
+{
+    // A tip is drawn again on every hover and timer tick: its fonts are made once and kept,
+    // the drawer keeps no more than its bound however many styles its texts ask for, and it
+    // gives them all back when it goes.
+    PixelCanvas canvas(300, 240);
+    const size_t before = platform::gdi::liveGdiObjectCount();
+    {
+        CHtmlDrawer drawer;
+        drawer.SetMaxWidth(256);
+        const std::string text = "plain <b>bold</b> <i>italic</i> <font size=20px>big</font>";
+        SIZE size{};
+        drawer.MeasureHtml(canvas.dc(), text, size);
+        drawer.DrawHtml(canvas.dc(), RECT{0, 0, size.cx, size.cy});
+        const size_t kept = platform::gdi::liveGdiObjectCount();
+        EXPECT_GE(kept, before + 4) << "the four fonts of the text are kept";
+        const auto pixels = canvas.pixels();
+        for (int i = 0; i < 3; ++i) {
+            canvas.fill(RGB(255, 255, 255));
+            drawer.DrawHtml(canvas.dc(), RECT{0, 0, size.cx, size.cy});
+            EXPECT_EQ(platform::gdi::liveGdiObjectCount(), kept);
+            EXPECT_EQ(canvas.pixels(), pixels);
+        }
+        for (int round = 0; round < 4; ++round) {
+            std::string many;
+            for (int px = 8; px < 8 + static_cast<int>(tooltip::kMaxPassFonts); ++px)
+                many += "<font size=" + std::to_string(px + round * 64) + "px>x</font>";
+            drawer.MeasureHtml(canvas.dc(), many, size);
+            drawer.DrawHtml(canvas.dc(), RECT{0, 0, size.cx, size.cy});
+            EXPECT_LE(platform::gdi::liveGdiObjectCount(), before + tooltip::kMaxKeptFonts);
+        }
+    }
+    EXPECT_EQ(platform::gdi::liveGdiObjectCount(), before);
+}
+
+TEST(HtmlDrawerFonts, APassInAScaledContextMeasuresAfreshAfterOneInPixels)
+{
+    // Widths kept from a pass in device pixels do not hold where the context maps lengths.
+    PixelCanvas canvas(300, 240);
+    const std::string text = "Measured <b>twice</b> in <i>two</i> mappings";
+    auto scaledSize = [&](CHtmlDrawer& drawer) {
+        SetMapMode(canvas.dc(), MM_ANISOTROPIC);
+        SetWindowExtEx(canvas.dc(), 1, 1, nullptr);
+        SetViewportExtEx(canvas.dc(), 3, 3, nullptr);
+        SIZE size{};
+        drawer.MeasureHtml(canvas.dc(), text, size);
+        SetMapMode(canvas.dc(), MM_TEXT);
+        return size;
+    };
+    CHtmlDrawer fresh;
+    const SIZE expected = scaledSize(fresh);
+    CHtmlDrawer used;
+    SIZE plain{};
+    used.MeasureHtml(canvas.dc(), text, plain);
+    ASSERT_NE(plain.cx, expected.cx) << "the mapping changes the widths";
+    const SIZE scaled = scaledSize(used);
+    EXPECT_EQ(scaled.cx, expected.cx);
+    EXPECT_EQ(scaled.cy, expected.cy);
+    SIZE again{};
+    used.MeasureHtml(canvas.dc(), text, again);
+    EXPECT_EQ(again.cx, plain.cx);
+    EXPECT_EQ(again.cy, plain.cy);
 }

@@ -48,12 +48,36 @@ struct FaceFile {
     bool italic = false; // the file itself is italic
 };
 
+// The FreeType library, let go when the engine and every face opened with it are gone: font
+// handles keep the fonts realised for them, and may outlive the engine at the end of a run.
+class Library {
+public:
+    Library()
+    {
+        if (FT_Init_FreeType(&m_library) != 0)
+            m_library = nullptr;
+    }
+    ~Library()
+    {
+        if (m_library)
+            FT_Done_FreeType(m_library);
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    FT_Library get() const { return m_library; }
+
+private:
+    FT_Library m_library = nullptr;
+};
+
 // An opened font file. Opening one maps and parses the whole file, so each file is opened
 // once and every size realised from it shares the face.
 class Face {
 public:
-    explicit Face(FT_Face face)
-        : m_face(face)
+    Face(std::shared_ptr<Library> library, FT_Face face)
+        : m_library(std::move(library))
+        , m_face(face)
     { }
     ~Face() { FT_Done_Face(m_face); }
     Face(const Face&) = delete;
@@ -62,6 +86,7 @@ public:
     FT_Face get() const { return m_face; }
 
 private:
+    std::shared_ptr<Library> m_library;
     FT_Face m_face;
 };
 
@@ -69,8 +94,6 @@ class Engine {
 public:
     Engine()
     {
-        if (FT_Init_FreeType(&m_library) != 0)
-            m_library = nullptr;
         m_config = FcInitLoadConfigAndFonts();
         // The set of faces is taken once, so metrics stay the same for the whole run.
         if (m_config)
@@ -80,13 +103,9 @@ public:
     {
         m_fonts.clear();
         m_faces.clear();
-        if (m_library)
-            FT_Done_FreeType(m_library);
         if (m_config)
             FcConfigDestroy(m_config);
     }
-
-    FT_Library library() const { return m_library; }
 
     // The file of a family in a weight and slant, or none when fontconfig has no such family.
     std::optional<FaceFile> find(const std::string& family, bool bold, bool italic)
@@ -144,8 +163,8 @@ public:
             return found->second;
         FT_Face face = nullptr;
         std::shared_ptr<Face> opened;
-        if (m_library && FT_New_Face(m_library, file.path.c_str(), file.index, &face) == 0)
-            opened = std::make_shared<Face>(face);
+        if (m_library->get() && FT_New_Face(m_library->get(), file.path.c_str(), file.index, &face) == 0)
+            opened = std::make_shared<Face>(m_library, face);
         m_faces[key] = opened;
         return opened;
     }
@@ -184,7 +203,7 @@ private:
         uint64_t lastUse = 0;
     };
 
-    FT_Library m_library = nullptr;
+    std::shared_ptr<Library> m_library = std::make_shared<Library>();
     FcConfig* m_config = nullptr;
     std::map<std::string, std::optional<FaceFile>> m_files;
     std::map<std::pair<std::string, int>, std::shared_ptr<Face>> m_faces;
@@ -410,7 +429,8 @@ private:
 
 std::unique_lock<std::recursive_mutex> fontLock()
 {
-    static std::recursive_mutex mutex;
+    // Fonts that outlive the engine take the lock as they go: it stays to the end of the process.
+    static std::recursive_mutex& mutex = *new std::recursive_mutex;
     return std::unique_lock(mutex);
 }
 

@@ -33,8 +33,14 @@ struct Brush : GdiObject {
     bool dcBrush = false; // takes the context's DC brush colour
 };
 
+class RealizedFont;
+
 struct Font : GdiObject {
     LOGFONTA logFont;
+    // The face realised for the last device height asked for (guarded by fontLock()): text
+    // drawn and measured again and again in one font finds it, with its glyphs, at once.
+    std::shared_ptr<RealizedFont> realized;
+    LONG realizedHeight = 0;
 };
 
 struct Bitmap : GdiObject {

@@ -167,6 +167,11 @@ Region Region::combine(const Region& a, const Region& b, RegionOp op)
         return a;
     if (op == RegionOp::And && (a.empty() || b.empty()))
         return {};
+    // Most drawing is clipped by a plain rectangle: cut to it band by band.
+    if (op == RegionOp::And && b.kind() == SIMPLEREGION)
+        return a.cutTo(b.m_bands.front().y0, b.m_bands.front().y1, b.m_bands.front().spans.front());
+    if (op == RegionOp::And && a.kind() == SIMPLEREGION)
+        return b.cutTo(a.m_bands.front().y0, a.m_bands.front().y1, a.m_bands.front().spans.front());
     std::vector<int> ys;
     for (const Band& band : a.m_bands) {
         ys.push_back(band.y0);
@@ -188,6 +193,25 @@ Region Region::combine(const Region& a, const Region& b, RegionOp op)
         if (!sa && !sb)
             continue;
         result.appendBand(ys[i], ys[i + 1], combineSpans(sa ? *sa : none, sb ? *sb : none, op));
+    }
+    return result;
+}
+
+Region Region::cutTo(int top, int bottom, Span columns) const
+{
+    Region result;
+    for (const Band& band : m_bands) {
+        const int y0 = std::max(band.y0, top);
+        const int y1 = std::min(band.y1, bottom);
+        if (y1 <= y0)
+            continue;
+        std::vector<Span> spans;
+        for (const Span& s : band.spans) {
+            const Span cut{std::max(s.x0, columns.x0), std::min(s.x1, columns.x1)};
+            if (cut.x0 < cut.x1)
+                spans.push_back(cut);
+        }
+        result.appendBand(y0, y1, std::move(spans));
     }
     return result;
 }

@@ -55,6 +55,8 @@ public:
 
 private:
     void appendBand(int y0, int y1, std::vector<Span> spans);
+    // The part inside rows top to bottom and the columns of one span.
+    Region cutTo(int top, int bottom, Span columns) const;
     std::vector<Band> m_bands;
 };
 

@@ -80,12 +80,21 @@ std::u32string decodeUtf16(const WCHAR* text, int length)
 
 std::shared_ptr<RealizedFont> fontOf(const DeviceContext& dc)
 {
-    LOGFONTA lf = dc.state.font ? dc.state.font->logFont : LOGFONTA{};
+    auto lock = fontLock();
+    Font* object = dc.state.font.get();
+    LOGFONTA lf = object ? object->logFont : LOGFONTA{};
     if (lf.lfHeight != 0) {
         const int h = std::max(1, dc.lengthToDevice(lf.lfHeight, true));
         lf.lfHeight = lf.lfHeight < 0 ? -h : h;
     }
-    return realizeFont(lf);
+    if (object && object->realized && object->realizedHeight == lf.lfHeight)
+        return object->realized;
+    auto font = realizeFont(lf);
+    if (object) {
+        object->realized = font;
+        object->realizedHeight = lf.lfHeight;
+    }
+    return font;
 }
 
 int lengthToLogical(const DeviceContext& dc, int pixels, bool vertical)

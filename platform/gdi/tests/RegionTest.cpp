@@ -43,6 +43,64 @@ TEST(Region, CombineModes)
     }
 }
 
+TEST(Region, CuttingByARectangleGivesWhatTheGeneralCombinationGives)
+{
+    // Shapes with holes, gaps between bands and bands that become alike once cut, against
+    // rectangles inside, across every edge, around and apart. The cut must match A - (A - R)
+    // both in pixels and in its representation.
+    auto shape = [](int which) {
+        HRGN r = CreateRectRgn(0, 0, 0, 0);
+        auto add = [&](int l, int t, int rr, int b) {
+            HRGN part = CreateRectRgn(l, t, rr, b);
+            CombineRgn(r, r, part, RGN_OR);
+            DeleteObject(part);
+        };
+        switch (which) {
+        case 0: // a ring
+            add(2, 2, 14, 4);
+            add(2, 4, 4, 10);
+            add(12, 4, 14, 10);
+            add(2, 10, 14, 12);
+            break;
+        case 1: // two boxes apart, rows between them empty
+            add(1, 1, 5, 5);
+            add(9, 8, 15, 14);
+            break;
+        case 2: // a staircase whose steps differ only left of column 6
+            for (int y = 0; y < 12; ++y)
+                add(y, y, 12, y + 1);
+            break;
+        default: // one rectangle
+            add(3, 3, 11, 9);
+            break;
+        }
+        return r;
+    };
+    const RECT cuts[] = {{0, 0, 16, 16}, {5, 5, 9, 9}, {3, -4, 13, 6}, {-5, 7, 7, 20}, {6, 0, 20, 16},
+        {20, 20, 30, 30}, {0, 4, 16, 5}, {4, 0, 5, 16}};
+    for (int which = 0; which < 4; ++which) {
+        for (const RECT& cut : cuts) {
+            SCOPED_TRACE(::testing::Message() << "shape " << which << " cut " << cut.left << "," << cut.top
+                                              << "," << cut.right << "," << cut.bottom);
+            HRGN a = shape(which);
+            HRGN box = CreateRectRgnIndirect(&cut);
+            HRGN fast = CreateRectRgn(0, 0, 0, 0);
+            HRGN fastSwapped = CreateRectRgn(0, 0, 0, 0);
+            HRGN outside = CreateRectRgn(0, 0, 0, 0);
+            HRGN general = CreateRectRgn(0, 0, 0, 0);
+            const int kind = CombineRgn(fast, a, box, RGN_AND);
+            EXPECT_EQ(CombineRgn(fastSwapped, box, a, RGN_AND), kind);
+            CombineRgn(outside, a, box, RGN_DIFF);
+            EXPECT_EQ(CombineRgn(general, a, outside, RGN_DIFF), kind);
+            EXPECT_EQ(regionMask(fast, 24, 24), regionMask(general, 24, 24));
+            EXPECT_TRUE(EqualRgn(fast, general));
+            EXPECT_TRUE(EqualRgn(fastSwapped, general));
+            for (HRGN r : {a, box, fast, fastSwapped, outside, general})
+                DeleteObject(r);
+        }
+    }
+}
+
 TEST(Region, UnionOfRowsCoalescesIntoOneRectangle)
 {
     // As a selection mask is turned into a region: one rectangle per row, joined.

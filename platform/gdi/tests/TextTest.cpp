@@ -1,4 +1,6 @@
 #include "Canvas.h"
+#include "Objects.h"
+#include "TextRender.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -204,6 +206,37 @@ TEST(Text, GlyphsDrawTheSameAfterManyOthersAtALargeSize)
     EXPECT_EQ(drawAg(), before);
     SelectObject(canvas.dc(), old);
     DeleteObject(font);
+}
+
+TEST(Text, AFontInUseKeepsItsRealisedFaceWhileManyOthersAreMade)
+{
+    // Text measured and drawn again and again in one font finds its face and glyphs at once,
+    // however many other fonts came and went in between.
+    Canvas canvas(64, 32);
+    HFONT held = makeFont("Liberation Sans", 20);
+    HGDIOBJ old = SelectObject(canvas.dc(), held);
+    std::weak_ptr<platform::gdi::RealizedFont> first;
+    {
+        auto lock = platform::gdi::fontLock();
+        first = platform::gdi::fontOf(*platform::gdi::findDC(canvas.dc()));
+    }
+    HDC other = CreateCompatibleDC(nullptr);
+    for (LONG height = 30; height < 230; ++height) {
+        HFONT font = makeFont("Liberation Serif", height);
+        HGDIOBJ previous = SelectObject(other, font);
+        TEXTMETRICA metrics{};
+        GetTextMetrics(other, &metrics);
+        SelectObject(other, previous);
+        DeleteObject(font);
+    }
+    DeleteDC(other);
+    ASSERT_FALSE(first.expired());
+    {
+        auto lock = platform::gdi::fontLock();
+        EXPECT_EQ(platform::gdi::fontOf(*platform::gdi::findDC(canvas.dc())), first.lock());
+    }
+    SelectObject(canvas.dc(), old);
+    DeleteObject(held);
 }
 
 TEST(Text, CalcRectWithWordBreakGivesStableSizes)

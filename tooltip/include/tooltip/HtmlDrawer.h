@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -307,15 +308,31 @@ private:
     int m_paintExtra = 0; // draw pass: justification and percentage widths added so far
     int m_justifyBreaks = 0; // draw pass: spaces of the justified line still to come
     bool m_justifyLine = false;
-    // The context's font and the state it had before the pass.
-    // The fonts of this pass by their description, with the widths met so far; freed at its end.
+    // The fonts of the passes by their description, with their metrics and the widths met so
+    // far. They are kept from pass to pass, since a tip is drawn again on every hover and timer
+    // tick; each pass still uses a bounded number, and fonts no pass of late used are let go.
+    using FontKey = std::array<char, sizeof(LOGFONTA)>;
+    // Keys compared as memory: a font description is a row of bytes.
+    struct FontKeyLess {
+        bool operator()(const FontKey& a, const FontKey& b) const;
+    };
     struct PassFont {
+        const FontKey* key = nullptr; // its key in m_fonts
         HFONT font = nullptr;
+        unsigned pass = 0; // the last pass that used it
+        bool measured = false; // metrics and widths were taken
         TEXTMETRICA metrics{};
         int asciiWidths[128]; // -1 until asked for
         std::unordered_map<uint32_t, int> wideWidths; // other characters
     };
-    std::map<std::string, PassFont> m_fonts;
+    // Makes the font of the current style current, within the pass's bound of fonts.
+    PassFont* passFont(const FontKey& key);
+    void forgetFontMeasures();
+    void releaseFonts();
+    std::map<FontKey, PassFont, FontKeyLess> m_fonts;
+    unsigned m_pass = 0;
+    size_t m_passFonts = 0; // fonts this pass used
+    bool m_plainMapping = true; // the kept measures were taken in device pixels
     PassFont* m_font = nullptr;
     TEXTMETRICA m_metrics{};
     HGDIOBJ m_savedFont = nullptr;

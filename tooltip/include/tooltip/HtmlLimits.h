@@ -47,6 +47,8 @@ constexpr size_t kMaxLinkAreas = 65536;
 constexpr size_t kMaxAnimations = 4096;
 // Fonts one pass makes; a style asking for another keeps the font in use.
 constexpr size_t kMaxPassFonts = 64;
+// Fonts a drawer keeps between passes; past them, those the current pass does not use go.
+constexpr size_t kMaxKeptFonts = 2 * kMaxPassFonts;
 // Layout coordinates (pixels from the top left of a pass): positions and sizes saturate here.
 constexpr int kMaxCoordinate = 1 << 26;
 // Bytes of a picture file or table background read from disk.
