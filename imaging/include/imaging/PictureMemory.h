@@ -6,9 +6,6 @@
 
 #include <cstddef>
 
-// Blocks above this size are offered for huge pages.
-constexpr size_t kHugePictureBytes = 8u << 20;
-
 // A zeroed block of `bytes`, or nullptr; `hugePages` false leaves the kernel's default (for
 // measuring the difference).
 void* AllocatePictureMemory(size_t bytes, bool hugePages = true);

@@ -1,12 +1,12 @@
 #include "platform/gdi_surface.h"
 
+#include "platform/zeroedblock.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <new>
 #include <stdexcept>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace platform::gdi {
 
@@ -23,23 +23,11 @@ size_t dibStride(LONG width, int bitsPerPixel)
 
 namespace {
 
-// Blocks above this size are offered to the kernel for huge pages.
-constexpr size_t kHugeSurfaceBytes = 8u << 20;
-
-// A zeroed block. calloc takes a large one straight from the kernel, untouched, so a surface
-// costs only the rows that are drawn; a large one is offered for huge pages as well, so that
-// drawing over all of it faults every 2 MB instead of every 4 KB.
+// A zeroed block, at least a byte so that an empty surface has bits of its own. Only the rows
+// that are drawn are touched.
 uint8_t* allocateZeroed(size_t bytes)
 {
-    auto* block = static_cast<uint8_t*>(std::calloc(std::max<size_t>(bytes, 1), 1));
-    if (block == nullptr || bytes <= kHugeSurfaceBytes)
-        return block;
-    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = (reinterpret_cast<uintptr_t>(block) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) / page * page;
-    if (end > start)
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE); // advice only
-    return block;
+    return static_cast<uint8_t*>(platform::AllocateZeroedBlock(std::max<size_t>(bytes, 1)));
 }
 
 bool validDepth(int bpp)
