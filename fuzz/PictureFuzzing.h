@@ -4,6 +4,8 @@
 // huge picture is never decoded whole, and only small decoded pictures are encoded again, to
 // keep runs short.
 
+#include "MappedBlocks.h"
+
 #include "imaging/MemoryStream.h"
 #include "imaging/Picture.h"
 

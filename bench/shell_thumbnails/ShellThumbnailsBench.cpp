@@ -646,7 +646,7 @@ void PictureBufferFirstTouch(benchmark::State& state)
         for (size_t at = 0; at < kBytes; at += static_cast<size_t>(page))
             block[at] = 1;
         benchmark::DoNotOptimize(block);
-        std::free(block);
+        ReleasePictureMemory(block);
     }
 }
 BENCHMARK(PictureBufferFirstTouch)

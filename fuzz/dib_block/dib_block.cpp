@@ -23,6 +23,7 @@ bool headerFits(HGLOBAL block)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzzing::MappedBlocksGivenBack mappedBlocks;
     HGLOBAL block = GlobalAlloc(GHND, size);
     if (block == nullptr)
         return 0;

@@ -14,6 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzzing::MappedBlocksGivenBack mappedBlocks;
     std::vector<uint8_t> bytes(data, data + size);
     if (!picturefuzzing::HeaderFits<CPictureGIF>(bytes))
         return 0;

@@ -6,6 +6,7 @@
 // The input is a style sheet and an HTML text, separated by the first zero byte (no zero byte:
 // the built-in sheet and the whole input as text).
 #include "../FontWarmUp.h"
+#include "../MappedBlocks.h"
 #include "../ScratchFolder.h"
 #include "platform/shell.h"
 #include "tooltip/HtmlDrawer.h"
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzzing::MappedBlocksGivenBack mappedBlocks;
     // Links that fall back to the web page handler read the registry: a scratch one, never the
     // user's.
     static const bool scratchRegistry

@@ -1,5 +1,6 @@
 // Tooltip text may name a .bmp file anywhere: whatever its bytes, the tooltip's reader gives a
 // bitmap of the size the header names, or nothing, never a read past the end or a crash.
+#include "../MappedBlocks.h"
 #include "HtmlPictureFile.h"
 
 #include "platform/gdi.h"
@@ -11,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzzing::MappedBlocksGivenBack mappedBlocks;
     // A copy of exactly the given size, so that any read beyond it is caught.
     const std::vector<unsigned char> bytes(data, data + size);
     if (HBITMAP bitmap = tooltip::bitmapFromFileBytes(bytes)) {

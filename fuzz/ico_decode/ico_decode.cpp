@@ -11,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzzing::MappedBlocksGivenBack mappedBlocks;
     std::vector<uint8_t> bytes(data, data + size);
     for (LONG frame = 0; frame < 2; ++frame) {
         CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));

@@ -37,6 +37,7 @@ void applyOptions(CPictureJPG& picture, uint8_t byte)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzzing::MappedBlocksGivenBack mappedBlocks;
     if (size < 2)
         return 0;
     const uint8_t optionByte = data[size - 1];

@@ -3,6 +3,7 @@
 // end, crashing or hanging. The bytes are tried as an enhanced metafile, then as a Windows
 // metafile the way the picture decoder hands them over.
 #include "../FontWarmUp.h"
+#include "../MappedBlocks.h"
 #include "platform/gdi.h"
 
 #include <cstddef>
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzzing::MappedBlocksGivenBack mappedBlocks;
     const UINT length = static_cast<UINT>(size);
     if (HENHMETAFILE metafile = SetEnhMetaFileBits(length, data)) {
         playOnto(target(), metafile);

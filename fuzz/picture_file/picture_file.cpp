@@ -28,6 +28,7 @@ const std::string& filePath()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzzing::MappedBlocksGivenBack mappedBlocks;
     {
         std::ofstream out(filePath(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

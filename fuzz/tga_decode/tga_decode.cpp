@@ -11,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzzing::MappedBlocksGivenBack mappedBlocks;
     std::vector<uint8_t> bytes(data, data + size);
     if (!picturefuzzing::HeaderFits<CPictureTGA>(bytes))
         return 0;

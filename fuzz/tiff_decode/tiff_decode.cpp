@@ -26,6 +26,7 @@ void decodePage(std::vector<uint8_t>& bytes, LONG frame)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzzing::MappedBlocksGivenBack mappedBlocks;
     std::vector<uint8_t> bytes(data, data + size);
     decodePage(bytes, 0);
     decodePage(bytes, 1);

@@ -2,6 +2,7 @@
 // metafiles are checked by the codec and then read and played by the drawing layer. Sizes are
 // forced small to keep runs short; one run in eight keeps the metafile's own size.
 #include "../FontWarmUp.h"
+#include "../MappedBlocks.h"
 #include "imaging/MemoryStream.h"
 #include "imaging/PictureWMF.h"
 #include "platform/gdi.h"
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzzing::MappedBlocksGivenBack mappedBlocks;
     std::vector<uint8_t> bytes(data, data + size);
     CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
     CPictureWMF picture;

@@ -168,7 +168,7 @@ bool CPicture::Destroy()
     m_selection = nullptr;
     std::free(m_alpha);
     m_alpha = nullptr;
-    std::free(m_block);
+    ReleasePictureMemory(m_block);
     m_block = nullptr;
     m_info.pixels = nullptr;
     return true;

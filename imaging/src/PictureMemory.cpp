@@ -6,3 +6,8 @@ void* AllocatePictureMemory(size_t bytes, bool hugePages)
 {
     return platform::AllocateZeroedBlock(bytes, hugePages);
 }
+
+void ReleasePictureMemory(void* block)
+{
+    platform::ReleaseZeroedBlock(block);
+}

@@ -1,6 +1,7 @@
 #include "imaging/Picture.h"
 
 #include "imaging/MemoryStream.h"
+#include "platform/zeroedblock.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,41 @@ TEST(Picture, AGhostSharesThePixelsAndFreesNothing)
     EXPECT_TRUE(body.IsValid());
     EXPECT_EQ(body.GetPixelIndex(2, 2), 5);
     EXPECT_TRUE(body.AlphaIsValid());
+}
+
+// Pictures above the size that is mapped outside the heap: every way a block is copied, handed
+// on, shared or replaced gives it back the way it was taken (a free() of a mapped block would
+// end the test), and none is left behind.
+TEST(Picture, LargeBlocksCopiedHandedOnSharedAndReplacedAreAllGivenBack)
+{
+    const size_t before = platform::ZeroedBlocksInUse();
+    {
+        CPicture source(2000, 1500, 24, 3); // 9 MB of rows
+        ASSERT_TRUE(source.IsValid());
+        ASSERT_GT(source.GetSize(), platform::kHugeBlockBytes);
+        source.SetPixelColor(1999, 1499, RGBQUAD{1, 2, 3, 0});
+        EXPECT_EQ(platform::ZeroedBlocksInUse(), before + 1);
+
+        CPicture copy(source);
+        CPicture assigned(4, 4, 8);
+        assigned = source;
+        EXPECT_EQ(assigned.GetPixelColor(1999, 1499).rgbGreen, 2);
+        CPicture moved;
+        ASSERT_TRUE(moved.Transfer(copy));
+        ASSERT_TRUE(moved.Transfer(assigned)); // gives back the block it held
+        {
+            CodecPicture ghost;
+            ghost.Ghost(&moved);
+            EXPECT_EQ(ghost.GetPixelColor(1999, 1499).rgbRed, 3);
+        }
+        CPicture cropped;
+        ASSERT_TRUE(source.Crop(0, 0, 1999, 1400, &cropped));
+        ASSERT_TRUE(moved.RotateLeft()); // replaces its block with a new one
+        ASSERT_TRUE(source.Flip());
+        ASSERT_NE(source.Create(3000, 1500, 24), nullptr); // replaces a large block by another
+        EXPECT_EQ(platform::ZeroedBlocksInUse(), before + 3);
+    }
+    EXPECT_EQ(platform::ZeroedBlocksInUse(), before);
 }
 
 TEST(Picture, CopyTakesPixelsSelectionAndAlphaByFlag)

@@ -2,23 +2,142 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <unordered_map>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KAVEL_ADDRESS_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KAVEL_ADDRESS_CHECKS 1
+#endif
+#endif
+
+#if defined(KAVEL_ADDRESS_CHECKS)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace platform {
 
+namespace {
+
+constexpr size_t kAlignment = 16;
+
+struct Mapping {
+    void* base = nullptr;
+    size_t length = 0;
+};
+
+// The mapped blocks by their address, so that a release tells them from calloc's without
+// reading anything before the block.
+struct Registry {
+    std::mutex mutex;
+    std::unordered_map<void*, Mapping> blocks;
+};
+
+Registry& registry()
+{
+    // Never destroyed: a block held by a static object may be released after static destruction
+    // began.
+    static Registry& instance = *new Registry;
+    return instance;
+}
+
+size_t pageSize()
+{
+    static const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+// The bytes between the guards that are not the block's: the checker reports a touch of them at
+// once, where the page protection would miss the few bytes after an unaligned end.
+void poisonSlack(const Mapping& mapping, void* block, size_t bytes, bool poison)
+{
+#if defined(KAVEL_ADDRESS_CHECKS)
+    auto* const first = static_cast<char*>(mapping.base) + pageSize();
+    auto* const end = static_cast<char*>(mapping.base) + mapping.length - pageSize();
+    auto* const start = static_cast<char*>(block);
+    if (poison) {
+        ASAN_POISON_MEMORY_REGION(first, static_cast<size_t>(start - first));
+        ASAN_POISON_MEMORY_REGION(start + bytes, static_cast<size_t>(end - (start + bytes)));
+    } else {
+        ASAN_UNPOISON_MEMORY_REGION(first, static_cast<size_t>(end - first));
+    }
+#else
+    (void)mapping, (void)block, (void)bytes, (void)poison;
+#endif
+}
+
+// A private anonymous mapping: guard page, the block's pages, guard page; the block ends,
+// rounded up to 16 bytes, right at the trailing guard.
+void* mapBlock(size_t bytes, bool hugePages)
+{
+    const size_t page = pageSize();
+    if (bytes > SIZE_MAX - 4 * page)
+        return nullptr;
+    const size_t span = (bytes + kAlignment - 1) / kAlignment * kAlignment;
+    const size_t body = (span + page - 1) / page * page;
+    const Mapping mapping{
+        ::mmap(nullptr, body + 2 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0), body + 2 * page};
+    if (mapping.base == MAP_FAILED)
+        return nullptr;
+    char* const inside = static_cast<char*>(mapping.base) + page;
+    if (::mprotect(inside, body, PROT_READ | PROT_WRITE) != 0) {
+        ::munmap(mapping.base, mapping.length);
+        return nullptr;
+    }
+    if (hugePages)
+        ::madvise(inside, body, MADV_HUGEPAGE); // advice only; no page is touched yet
+    void* const block = inside + (body - span);
+    {
+        Registry& r = registry();
+        const std::lock_guard lock(r.mutex);
+        r.blocks.emplace(block, mapping);
+    }
+    poisonSlack(mapping, block, bytes, true);
+    return block;
+}
+
+} // namespace
+
 void* AllocateZeroedBlock(size_t bytes, bool hugePages)
 {
-    void* block = std::calloc(bytes, 1);
-    if (block == nullptr || !hugePages || bytes <= kHugeBlockBytes)
-        return block;
-    // Only whole pages inside the block; the advice still reaches every page, none is touched yet.
-    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = (reinterpret_cast<uintptr_t>(block) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) / page * page;
-    if (end > start)
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE); // advice only
-    return block;
+    if (bytes > kHugeBlockBytes)
+        return mapBlock(bytes, hugePages);
+    return std::calloc(bytes, 1);
+}
+
+void ReleaseZeroedBlock(void* block)
+{
+    if (block == nullptr)
+        return;
+    Mapping mapping;
+    {
+        Registry& r = registry();
+        const std::lock_guard lock(r.mutex);
+        const auto found = r.blocks.find(block);
+        if (found != r.blocks.end()) {
+            mapping = found->second;
+            r.blocks.erase(found);
+        }
+    }
+    if (mapping.base == nullptr) {
+        std::free(block);
+        return;
+    }
+    // The shadow of the range goes back to plain, or a later mapping at the same addresses would
+    // read as poisoned.
+    poisonSlack(mapping, block, 0, false);
+    ::munmap(mapping.base, mapping.length);
+}
+
+size_t ZeroedBlocksInUse()
+{
+    Registry& r = registry();
+    const std::lock_guard lock(r.mutex);
+    return r.blocks.size();
 }
 
 } // namespace platform

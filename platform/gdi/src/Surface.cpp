@@ -119,6 +119,11 @@ struct Channels {
 
 } // namespace
 
+void Surface::FreeBlock::operator()(uint8_t* block) const
+{
+    platform::ReleaseZeroedBlock(block);
+}
+
 Surface::Surface(int width, int height, int bitsPerPixel, bool topDown)
     : m_width(width)
     , m_height(height)

@@ -1,10 +1,12 @@
 // Sizes whose byte count does not fit are refused when a bitmap is made, never wrapped around
 // into a small allocation that later writes run past.
 #include "platform/gdi.h"
+#include "platform/zeroedblock.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -58,4 +60,30 @@ TEST(BitmapSize, OverflowingByteCountsAreRefused)
     EXPECT_NE(bits, nullptr);
     DeleteObject(section);
     DeleteDC(dc);
+}
+
+// Bitmaps large enough to be mapped outside the heap are written to their last byte and give
+// their memory back the way it was taken when they are deleted.
+TEST(BitmapSize, LargeBitmapsGiveTheirPixelsBack)
+{
+    const size_t before = platform::ZeroedBlocksInUse();
+    HDC dc = CreateCompatibleDC(nullptr);
+    const BITMAPINFO info = dibInfo(2000, 1200, 32); // 9.6 MB
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(section, nullptr);
+    static_cast<uint8_t*>(bits)[2000 * 1200 * 4 - 1] = 1;
+    HDC screen = GetDC(nullptr);
+    HBITMAP compatible = CreateCompatibleBitmap(screen, 3000, 1000);
+    ReleaseDC(nullptr, screen);
+    ASSERT_NE(compatible, nullptr);
+    HGDIOBJ old = SelectObject(dc, compatible);
+    SetPixel(dc, 2999, 999, RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(dc, 2999, 999), RGB(1, 2, 3));
+    EXPECT_EQ(platform::ZeroedBlocksInUse(), before + 2);
+    SelectObject(dc, old);
+    DeleteObject(compatible);
+    DeleteObject(section);
+    DeleteDC(dc);
+    EXPECT_EQ(platform::ZeroedBlocksInUse(), before);
 }

@@ -1,19 +1,33 @@
 #pragma once
 
-// Zeroed memory for large pixel buffers (pictures, drawing surfaces). calloc takes a large block
-// straight from the kernel, already zero and not yet touched, so only the rows that are written
-// cost anything; a block above kHugeBlockBytes is also offered to the kernel for huge pages, so
-// that touching all of it faults every 2 MB instead of every 4 KB. Freed with std::free.
+// Zeroed memory for large pixel buffers (pictures, drawing surfaces). Only the rows that are
+// written cost anything: a block is zero and untouched until then.
+//
+// A block above kHugeBlockBytes is mapped straight from the kernel rather than taken from the
+// heap: a memory checker bookkeeps a heap block over its whole size when it is allocated and
+// freed, while a mapping costs only the pages touched. It is offered for huge pages, so that
+// touching all of it faults every 2 MB instead of every 4 KB, and it lies between two
+// inaccessible guard pages with its end against the trailing one, so that a run past either end
+// faults at once. Smaller blocks come from calloc.
+//
+// Every block goes back through ReleaseZeroedBlock, never through free() or realloc().
 
 #include <cstddef>
 
 namespace platform {
 
-// Blocks above this size are offered for huge pages.
+// Blocks above this size are mapped on their own and offered for huge pages.
 constexpr size_t kHugeBlockBytes = 8u << 20;
 
-// A zeroed block of `bytes`, or nullptr; `hugePages` false leaves the kernel's default (for
-// measuring the difference).
+// A zeroed block of `bytes`, 16-byte aligned, or nullptr; `hugePages` false leaves the kernel's
+// default (for measuring the difference).
 void* AllocateZeroedBlock(size_t bytes, bool hugePages = true);
+
+// Gives back a block of AllocateZeroedBlock; nullptr is allowed and does nothing.
+void ReleaseZeroedBlock(void* block);
+
+// Mapped blocks not yet released. They lie outside the heap, where a leak checker does not look,
+// so whoever must prove that nothing leaked compares this count before and after.
+size_t ZeroedBlocksInUse();
 
 } // namespace platform

@@ -85,7 +85,7 @@ private:
     bool m_monochrome = false;
     size_t m_stride = 0;
     struct FreeBlock {
-        void operator()(uint8_t* block) const { std::free(block); }
+        void operator()(uint8_t* block) const;
     };
     std::unique_ptr<uint8_t, FreeBlock> m_owned;
     uint8_t* m_bits = nullptr;
