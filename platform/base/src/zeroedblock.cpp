@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -27,7 +28,8 @@ constexpr size_t kAlignment = 16;
 
 struct Mapping {
     void* base = nullptr;
-    size_t length = 0;
+    size_t length = 0; // guards included
+    size_t bytes = 0; // the block's own
 };
 
 // The mapped blocks by their address, so that a release tells them from calloc's without
@@ -52,21 +54,25 @@ size_t pageSize()
 }
 
 // The bytes between the guards that are not the block's: the checker reports a touch of them at
-// once, where the page protection would miss the few bytes after an unaligned end.
-void poisonSlack(const Mapping& mapping, void* block, size_t bytes, bool poison)
+// once, where the page protection would miss the few bytes after an unaligned end. Only these
+// are marked, and unmarked again before the unmapping (or a later mapping at the same addresses
+// would read as poisoned): marking the whole block would write its whole shadow.
+void markSlack(const Mapping& mapping, void* block, bool poison)
 {
 #if defined(KAVEL_ADDRESS_CHECKS)
     auto* const first = static_cast<char*>(mapping.base) + pageSize();
     auto* const end = static_cast<char*>(mapping.base) + mapping.length - pageSize();
     auto* const start = static_cast<char*>(block);
+    auto* const past = start + mapping.bytes;
     if (poison) {
         ASAN_POISON_MEMORY_REGION(first, static_cast<size_t>(start - first));
-        ASAN_POISON_MEMORY_REGION(start + bytes, static_cast<size_t>(end - (start + bytes)));
+        ASAN_POISON_MEMORY_REGION(past, static_cast<size_t>(end - past));
     } else {
-        ASAN_UNPOISON_MEMORY_REGION(first, static_cast<size_t>(end - first));
+        ASAN_UNPOISON_MEMORY_REGION(first, static_cast<size_t>(start - first));
+        ASAN_UNPOISON_MEMORY_REGION(past, static_cast<size_t>(end - past));
     }
 #else
-    (void)mapping, (void)block, (void)bytes, (void)poison;
+    (void)mapping, (void)block, (void)poison;
 #endif
 }
 
@@ -79,8 +85,9 @@ void* mapBlock(size_t bytes, bool hugePages)
         return nullptr;
     const size_t span = (bytes + kAlignment - 1) / kAlignment * kAlignment;
     const size_t body = (span + page - 1) / page * page;
+    const size_t length = body + 2 * page;
     const Mapping mapping{
-        ::mmap(nullptr, body + 2 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0), body + 2 * page};
+        ::mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0), length, bytes};
     if (mapping.base == MAP_FAILED)
         return nullptr;
     char* const inside = static_cast<char*>(mapping.base) + page;
@@ -91,12 +98,15 @@ void* mapBlock(size_t bytes, bool hugePages)
     if (hugePages)
         ::madvise(inside, body, MADV_HUGEPAGE); // advice only; no page is touched yet
     void* const block = inside + (body - span);
-    {
+    try {
         Registry& r = registry();
         const std::lock_guard lock(r.mutex);
         r.blocks.emplace(block, mapping);
+    } catch (const std::bad_alloc&) {
+        ::munmap(mapping.base, mapping.length);
+        return nullptr;
     }
-    poisonSlack(mapping, block, bytes, true);
+    markSlack(mapping, block, true);
     return block;
 }
 
@@ -127,9 +137,7 @@ void ReleaseZeroedBlock(void* block)
         std::free(block);
         return;
     }
-    // The shadow of the range goes back to plain, or a later mapping at the same addresses would
-    // read as poisoned.
-    poisonSlack(mapping, block, 0, false);
+    markSlack(mapping, block, false);
     ::munmap(mapping.base, mapping.length);
 }
 

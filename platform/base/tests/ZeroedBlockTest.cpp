@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -99,3 +100,26 @@ TEST(ZeroedBlockDeathTest, RunningOffEitherEndOfAMappedBlockFaults)
     block[bytes - 1] = 1;
     ReleaseZeroedBlock(const_cast<uint8_t*>(block));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The few bytes between an unaligned end and the guard page are reported by the address checker,
+// and the marks go with the block: memory mapped at the same place afterwards is plain again.
+TEST(ZeroedBlockDeathTest, TheCheckerWatchesTheBytesPastAnUnalignedEndUntilRelease)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const size_t bytes = kHugeBlockBytes + 5;
+    auto* block = static_cast<volatile uint8_t*>(AllocateZeroedBlock(bytes));
+    ASSERT_NE(block, nullptr);
+    EXPECT_DEATH(block[bytes] = 1, "use-after-poison");
+
+    const auto lastPage = reinterpret_cast<uintptr_t>(block + bytes) / kPage * kPage;
+    ReleaseZeroedBlock(const_cast<uint8_t*>(block));
+    void* again = ::mmap(reinterpret_cast<void*>(lastPage), kPage, PROT_READ | PROT_WRITE,
+        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    ASSERT_EQ(again, reinterpret_cast<void*>(lastPage));
+    auto* page = static_cast<volatile uint8_t*>(again);
+    for (size_t i = 0; i < kPage; ++i)
+        page[i] = 1;
+    ::munmap(again, kPage);
+}
+#endif
