@@ -1,5 +1,7 @@
 #include "PeakHeap.h"
 
+#include "platform/zeroedblock.h"
+
 #include <malloc.h>
 
 #include <atomic>
@@ -19,15 +21,27 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<int64_t> g_held{0};
 std::atomic<int64_t> g_peak{0};
+// Large pixel blocks are mapped apart from the heap; what they hold beyond the start's is added.
+std::atomic<int64_t> g_mappedAtStart{0};
+
+int64_t mappedSinceStart()
+{
+    return static_cast<int64_t>(platform::ZeroedBlockBytesInUse())
+        - g_mappedAtStart.load(std::memory_order_relaxed);
+}
+
+void raisePeak(int64_t held)
+{
+    int64_t peak = g_peak.load(std::memory_order_relaxed);
+    while (held > peak && !g_peak.compare_exchange_weak(peak, held, std::memory_order_relaxed)) { }
+}
 
 void add(void* block)
 {
     if (!block || !g_counting.load(std::memory_order_relaxed))
         return;
     const auto size = static_cast<int64_t>(malloc_usable_size(block));
-    const int64_t held = g_held.fetch_add(size) + size;
-    int64_t peak = g_peak.load(std::memory_order_relaxed);
-    while (held > peak && !g_peak.compare_exchange_weak(peak, held, std::memory_order_relaxed)) { }
+    raisePeak(g_held.fetch_add(size) + size + mappedSinceStart());
 }
 
 void remove(void* block)
@@ -77,12 +91,14 @@ void start()
 {
     g_held = 0;
     g_peak = 0;
+    g_mappedAtStart = static_cast<int64_t>(platform::ZeroedBlockBytesInUse());
     g_counting = true;
 }
 
 size_t peak()
 {
     g_counting = false;
+    raisePeak(g_held.load() + mappedSinceStart());
     return static_cast<size_t>(g_peak.load());
 }
 

@@ -2,7 +2,8 @@
 
 // The heap's peak over a stretch of a benchmark: the most bytes held at once by allocations
 // made since start(), through malloc, calloc, realloc and everything built on them (operator
-// new, the XML parser). Blocks freed in the stretch but allocated before it lower the count.
+// new, the XML parser), and the large pixel blocks mapped apart from the heap. Blocks freed in
+// the stretch but allocated before it lower the count.
 
 #include <cstddef>
 

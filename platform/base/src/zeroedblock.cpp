@@ -1,5 +1,6 @@
 #include "platform/zeroedblock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -38,6 +39,9 @@ struct Registry {
     std::mutex mutex;
     std::unordered_map<void*, Mapping> blocks;
 };
+
+// Kept apart from the registry so that reading it takes no lock and makes nothing.
+std::atomic<size_t> g_mappedBytes{0};
 
 Registry& registry()
 {
@@ -102,6 +106,7 @@ void* mapBlock(size_t bytes, bool hugePages)
         Registry& r = registry();
         const std::lock_guard lock(r.mutex);
         r.blocks.emplace(block, mapping);
+        g_mappedBytes.fetch_add(bytes, std::memory_order_relaxed);
     } catch (const std::bad_alloc&) {
         ::munmap(mapping.base, mapping.length);
         return nullptr;
@@ -131,6 +136,7 @@ void ReleaseZeroedBlock(void* block)
         if (found != r.blocks.end()) {
             mapping = found->second;
             r.blocks.erase(found);
+            g_mappedBytes.fetch_sub(mapping.bytes, std::memory_order_relaxed);
         }
     }
     if (mapping.base == nullptr) {
@@ -146,6 +152,11 @@ size_t ZeroedBlocksInUse()
     Registry& r = registry();
     const std::lock_guard lock(r.mutex);
     return r.blocks.size();
+}
+
+size_t ZeroedBlockBytesInUse()
+{
+    return g_mappedBytes.load(std::memory_order_relaxed);
 }
 
 } // namespace platform

@@ -12,6 +12,7 @@
 using platform::AllocateZeroedBlock;
 using platform::kHugeBlockBytes;
 using platform::ReleaseZeroedBlock;
+using platform::ZeroedBlockBytesInUse;
 using platform::ZeroedBlocksInUse;
 
 namespace {
@@ -28,7 +29,7 @@ constexpr char kFaultReport[] = "";
 
 } // namespace
 
-TEST(ZeroedBlock, EverySizeReadsZeroIsWritableToItsEndAndGoesBack)
+TEST(ZeroedBlock, EverySizeReadsZeroIsWritableToItsEndAndIsCountedUntilGivenBack)
 {
     struct Case {
         size_t bytes;
@@ -46,16 +47,19 @@ TEST(ZeroedBlock, EverySizeReadsZeroIsWritableToItsEndAndGoesBack)
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.bytes << " bytes, huge pages " << hugePages);
             const size_t before = ZeroedBlocksInUse();
+            const size_t bytesBefore = ZeroedBlockBytesInUse();
             auto* block = static_cast<uint8_t*>(AllocateZeroedBlock(c.bytes, hugePages));
             ASSERT_NE(block, nullptr);
             EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
             EXPECT_EQ(ZeroedBlocksInUse(), before + (c.mapped ? 1 : 0));
+            EXPECT_EQ(ZeroedBlockBytesInUse(), bytesBefore + (c.mapped ? c.bytes : 0));
             EXPECT_TRUE(std::all_of(block, block + c.bytes, [](uint8_t b) { return b == 0; }));
             block[0] = 1;
             block[c.bytes - 1] |= 2;
             EXPECT_EQ(block[c.bytes - 1], c.bytes == 1 ? 3 : 2);
             ReleaseZeroedBlock(block);
             EXPECT_EQ(ZeroedBlocksInUse(), before);
+            EXPECT_EQ(ZeroedBlockBytesInUse(), bytesBefore);
         }
     }
 }
@@ -70,6 +74,7 @@ TEST(ZeroedBlock, ReleasingNothingDoesNothing)
 TEST(ZeroedBlock, BlocksTakenAndGivenBackOnManyThreadsAreAllCounted)
 {
     const size_t before = ZeroedBlocksInUse();
+    const size_t bytesBefore = ZeroedBlockBytesInUse();
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
@@ -85,6 +90,7 @@ TEST(ZeroedBlock, BlocksTakenAndGivenBackOnManyThreadsAreAllCounted)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(ZeroedBlocksInUse(), before);
+    EXPECT_EQ(ZeroedBlockBytesInUse(), bytesBefore);
 }
 
 // A write one byte past the end, or one before the start, of a mapped block of whole pages lands

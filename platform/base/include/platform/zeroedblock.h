@@ -29,5 +29,7 @@ void ReleaseZeroedBlock(void* block);
 // Mapped blocks not yet released. They lie outside the heap, where a leak checker does not look,
 // so whoever must prove that nothing leaked compares this count before and after.
 size_t ZeroedBlocksInUse();
+// Their bytes, read without a lock (a heap counter may ask from inside malloc).
+size_t ZeroedBlockBytesInUse();
 
 } // namespace platform
