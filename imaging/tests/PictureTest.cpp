@@ -190,29 +190,29 @@ TEST(Picture, LargeBlocksCopiedHandedOnSharedAndReplacedAreAllGivenBack)
 {
     const size_t before = platform::ZeroedBlocksInUse();
     {
-        CPicture source(2000, 1500, 24, 3); // 9 MB of rows
+        CPicture source(4000, 3000, 24, 3); // 36 MB of rows
         ASSERT_TRUE(source.IsValid());
-        ASSERT_GT(source.GetSize(), platform::kHugeBlockBytes);
-        source.SetPixelColor(1999, 1499, RGBQUAD{1, 2, 3, 0});
+        ASSERT_GT(source.GetSize(), platform::kMappedBlockBytes);
+        source.SetPixelColor(3999, 2999, RGBQUAD{1, 2, 3, 0});
         EXPECT_EQ(platform::ZeroedBlocksInUse(), before + 1);
 
         CPicture copy(source);
         CPicture assigned(4, 4, 8);
         assigned = source;
-        EXPECT_EQ(assigned.GetPixelColor(1999, 1499).rgbGreen, 2);
+        EXPECT_EQ(assigned.GetPixelColor(3999, 2999).rgbGreen, 2);
         CPicture moved;
         ASSERT_TRUE(moved.Transfer(copy));
         ASSERT_TRUE(moved.Transfer(assigned)); // gives back the block it held
         {
             CodecPicture ghost;
             ghost.Ghost(&moved);
-            EXPECT_EQ(ghost.GetPixelColor(1999, 1499).rgbRed, 3);
+            EXPECT_EQ(ghost.GetPixelColor(3999, 2999).rgbRed, 3);
         }
         CPicture cropped;
-        ASSERT_TRUE(source.Crop(0, 0, 1999, 1400, &cropped));
+        ASSERT_TRUE(source.Crop(0, 0, 3999, 2900, &cropped));
         ASSERT_TRUE(moved.RotateLeft()); // replaces its block with a new one
         ASSERT_TRUE(source.Flip());
-        ASSERT_NE(source.Create(3000, 1500, 24), nullptr); // replaces a large block by another
+        ASSERT_NE(source.Create(6000, 3000, 24), nullptr); // replaces a large block by another
         EXPECT_EQ(platform::ZeroedBlocksInUse(), before + 3);
     }
     EXPECT_EQ(platform::ZeroedBlocksInUse(), before);

@@ -119,9 +119,18 @@ void* mapBlock(size_t bytes, bool hugePages)
 
 void* AllocateZeroedBlock(size_t bytes, bool hugePages)
 {
-    if (bytes > kHugeBlockBytes)
+    if (bytes > kMappedBlockBytes)
         return mapBlock(bytes, hugePages);
-    return std::calloc(bytes, 1);
+    void* block = std::calloc(bytes, 1);
+    if (block == nullptr || !hugePages || bytes <= kHugeBlockBytes)
+        return block;
+    // Only whole pages inside the block; the advice still reaches every page, none is touched yet.
+    const auto page = static_cast<uintptr_t>(pageSize());
+    const auto start = (reinterpret_cast<uintptr_t>(block) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) / page * page;
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE); // advice only
+    return block;
 }
 
 void ReleaseZeroedBlock(void* block)

@@ -11,6 +11,7 @@
 
 using platform::AllocateZeroedBlock;
 using platform::kHugeBlockBytes;
+using platform::kMappedBlockBytes;
 using platform::ReleaseZeroedBlock;
 using platform::ZeroedBlockBytesInUse;
 using platform::ZeroedBlocksInUse;
@@ -38,10 +39,11 @@ TEST(ZeroedBlock, EverySizeReadsZeroIsWritableToItsEndAndIsCountedUntilGivenBack
     const Case cases[] = {
         {1, false},
         {4096 * 3 + 5, false},
-        {kHugeBlockBytes, false},
-        {kHugeBlockBytes + 1, true},
-        {kHugeBlockBytes + 4096 * 3 + 5, true},
-        {kHugeBlockBytes * 2, true},
+        {kHugeBlockBytes + 1, false},
+        {kMappedBlockBytes, false},
+        {kMappedBlockBytes + 1, true},
+        {kMappedBlockBytes + 4096 * 3 + 5, true},
+        {kMappedBlockBytes * 2, true},
     };
     for (const bool hugePages : {true, false}) {
         for (const Case& c : cases) {
@@ -79,7 +81,8 @@ TEST(ZeroedBlock, BlocksTakenAndGivenBackOnManyThreadsAreAllCounted)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < 25; ++i) {
-                const size_t bytes = (i % 2 == 0 ? kHugeBlockBytes : 1024) + static_cast<size_t>(t * 100 + i);
+                const size_t bytes
+                    = (i % 2 == 0 ? kMappedBlockBytes : 1024) + static_cast<size_t>(t * 100 + i);
                 auto* block = static_cast<uint8_t*>(AllocateZeroedBlock(bytes));
                 ASSERT_NE(block, nullptr);
                 block[bytes - 1] = 1;
@@ -98,7 +101,7 @@ TEST(ZeroedBlock, BlocksTakenAndGivenBackOnManyThreadsAreAllCounted)
 TEST(ZeroedBlockDeathTest, RunningOffEitherEndOfAMappedBlockFaults)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const size_t bytes = kHugeBlockBytes + kPage;
+    const size_t bytes = kMappedBlockBytes + kPage;
     auto* block = static_cast<volatile uint8_t*>(AllocateZeroedBlock(bytes));
     ASSERT_NE(block, nullptr);
     EXPECT_DEATH(block[bytes] = 1, kFaultReport);
@@ -113,7 +116,7 @@ TEST(ZeroedBlockDeathTest, RunningOffEitherEndOfAMappedBlockFaults)
 TEST(ZeroedBlockDeathTest, TheCheckerWatchesTheBytesPastAnUnalignedEndUntilRelease)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const size_t bytes = kHugeBlockBytes + 5;
+    const size_t bytes = kMappedBlockBytes + 5;
     auto* block = static_cast<volatile uint8_t*>(AllocateZeroedBlock(bytes));
     ASSERT_NE(block, nullptr);
     EXPECT_DEATH(block[bytes] = 1, "use-after-poison");

@@ -68,18 +68,18 @@ TEST(BitmapSize, LargeBitmapsGiveTheirPixelsBack)
 {
     const size_t before = platform::ZeroedBlocksInUse();
     HDC dc = CreateCompatibleDC(nullptr);
-    const BITMAPINFO info = dibInfo(2000, 1200, 32); // 9.6 MB
+    const BITMAPINFO info = dibInfo(4000, 2400, 32); // 38.4 MB
     void* bits = nullptr;
     HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(section, nullptr);
-    static_cast<uint8_t*>(bits)[2000 * 1200 * 4 - 1] = 1;
+    static_cast<uint8_t*>(bits)[size_t{4000} * 2400 * 4 - 1] = 1;
     HDC screen = GetDC(nullptr);
-    HBITMAP compatible = CreateCompatibleBitmap(screen, 3000, 1000);
+    HBITMAP compatible = CreateCompatibleBitmap(screen, 6000, 2000);
     ReleaseDC(nullptr, screen);
     ASSERT_NE(compatible, nullptr);
     HGDIOBJ old = SelectObject(dc, compatible);
-    SetPixel(dc, 2999, 999, RGB(1, 2, 3));
-    EXPECT_EQ(GetPixel(dc, 2999, 999), RGB(1, 2, 3));
+    SetPixel(dc, 5999, 1999, RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(dc, 5999, 1999), RGB(1, 2, 3));
     EXPECT_EQ(platform::ZeroedBlocksInUse(), before + 2);
     SelectObject(dc, old);
     DeleteObject(compatible);

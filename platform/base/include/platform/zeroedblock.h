@@ -3,12 +3,15 @@
 // Zeroed memory for large pixel buffers (pictures, drawing surfaces). Only the rows that are
 // written cost anything: a block is zero and untouched until then.
 //
-// A block above kHugeBlockBytes is mapped straight from the kernel rather than taken from the
+// A block above kHugeBlockBytes is offered to the kernel for huge pages, so that touching all of
+// it faults every 2 MB instead of every 4 KB.
+//
+// A block above kMappedBlockBytes is mapped straight from the kernel rather than taken from the
 // heap: a memory checker bookkeeps a heap block over its whole size when it is allocated and
-// freed, while a mapping costs only the pages touched. It is offered for huge pages, so that
-// touching all of it faults every 2 MB instead of every 4 KB, and it lies between two
-// inaccessible guard pages with its end against the trailing one, so that a run past either end
-// faults at once. Smaller blocks come from calloc.
+// freed, while a mapping costs only the pages touched. It lies between two inaccessible guard
+// pages with its end against the trailing one, so that a run past either end faults at once.
+// Smaller blocks come from calloc, whose heap hands the same memory out again without a fault
+// when pictures of one size are decoded one after another.
 //
 // Every block goes back through ReleaseZeroedBlock, never through free() or realloc().
 
@@ -16,8 +19,12 @@
 
 namespace platform {
 
-// Blocks above this size are mapped on their own and offered for huge pages.
+// Blocks above this size are offered for huge pages.
 constexpr size_t kHugeBlockBytes = 8u << 20;
+
+// Blocks above this size are mapped on their own. The C library maps blocks this large anyway,
+// and gives them back to the kernel when freed.
+constexpr size_t kMappedBlockBytes = 32u << 20;
 
 // A zeroed block of `bytes`, 16-byte aligned, or nullptr; `hugePages` false leaves the kernel's
 // default (for measuring the difference).
