@@ -198,29 +198,42 @@ void paintSpans(DeviceContext& dc, const Region& region, const Paint& paint, Com
     if (!dc.surface || paint.kind == Paint::Kind::None)
         return;
     Surface& s = *dc.surface;
-    const Region area = region.intersected(dc.effectiveClip());
     const bool solid = paint.kind == Paint::Kind::Solid;
     const uint32_t solidColor = representable(s, paint.color);
-    for (const Band& band : area.bands()) {
-        for (int y = band.y0; y < band.y1; ++y) {
-            for (const Span& span : band.spans) {
-                if (fastCopy && solid && s.plain32()) {
-                    uint32_t* row = reinterpret_cast<uint32_t*>(s.row(y));
-                    std::fill(row + span.x0, row + span.x1, solidColor);
-                    continue;
-                }
-                for (int x = span.x0; x < span.x1; ++x) {
-                    uint32_t color = solidColor;
-                    if (!solid) {
-                        if (!paint.sample(x, y, color))
-                            continue;
-                        color = representable(s, color);
-                    }
-                    s.setPixel(x, y, combine(color, s.pixel(x, y)));
-                }
-            }
+    auto paintRun = [&](int y, int x0, int x1) {
+        if (fastCopy && solid && s.plain32()) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(s.row(y));
+            std::fill(row + x0, row + x1, solidColor);
+            return;
         }
+        for (int x = x0; x < x1; ++x) {
+            uint32_t color = solidColor;
+            if (!solid) {
+                if (!paint.sample(x, y, color))
+                    continue;
+                color = representable(s, color);
+            }
+            s.setPixel(x, y, combine(color, s.pixel(x, y)));
+        }
+    };
+    RECT box;
+    if (dc.clipRectangle(box)) {
+        // Each span is cut to the clip as it is painted: no region is built.
+        for (const Band& band : region.bands())
+            for (int y = std::max(band.y0, box.top); y < std::min(band.y1, box.bottom); ++y)
+                for (const Span& span : band.spans) {
+                    const int x0 = std::max(span.x0, box.left);
+                    const int x1 = std::min(span.x1, box.right);
+                    if (x0 < x1)
+                        paintRun(y, x0, x1);
+                }
+        return;
     }
+    const Region area = region.intersected(dc.effectiveClip());
+    for (const Band& band : area.bands())
+        for (int y = band.y0; y < band.y1; ++y)
+            for (const Span& span : band.spans)
+                paintRun(y, span.x0, span.x1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // from, whichever way a row is painted. A clip of one rectangle must also paint what the same
 // pixels given as a region of several rectangles paint.
 
+#include "Objects.h"
 #include "platform/gdi.h"
 
 #include <cstdint>
@@ -345,4 +346,46 @@ TEST(ClipPainting, ARectangleClipsLikeTheSamePixelsGivenAsSeveralRectangles)
             for (Clip clip : {Clip::Rectangle, Clip::Shifted})
                 EXPECT_EQ(drawn(drawing, depth, clip, false), drawn(drawing, depth, clip, true))
                     << drawing.name << " / " << depth << " bits / " << clipName(clip);
+}
+
+// The rectangle a context's clip is taken as, without a region built, is the region's own box;
+// a clip of several rectangles is refused, even when the surface cuts it down to one.
+TEST(ClipPainting, AClipOfOneRectangleIsFoundWithoutBuildingTheRegion)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HDC)> clip;
+        bool single = true;
+    };
+    const Case cases[] = {
+        {"no clip", [](HDC) {}},
+        {"inside", [](HDC dc) { IntersectClipRect(dc, 7, 5, 33, 29); }},
+        {"over the edges", [](HDC dc) { IntersectClipRect(dc, -20, 10, 90, 70); }},
+        {"off the surface", [](HDC dc) { IntersectClipRect(dc, 60, 50, 90, 70); }},
+        {"empty", [](HDC dc) { IntersectClipRect(dc, 10, 10, 10, 20); }},
+        {"shifted origin",
+            [](HDC dc) {
+                IntersectClipRect(dc, 2, 3, 20, 25);
+                SetViewportOrgEx(dc, 5, -4, nullptr);
+            }},
+        {"far out", [](HDC dc) { IntersectClipRect(dc, -2000000000, 0, 2000000000, 12); }},
+        {"several rectangles", [](HDC dc) { selectClip(dc, Clip::SeveralRectangles, false); }, false},
+        {"one rectangle and a far pixel", [](HDC dc) { selectClip(dc, Clip::Rectangle, true); }, false},
+    };
+    for (const Case& c : cases) {
+        DepthCanvas canvas(32);
+        c.clip(canvas.dc());
+        const auto dc = platform::gdi::findDC(canvas.dc());
+        ASSERT_TRUE(dc);
+        const platform::gdi::Region region = dc->effectiveClip();
+        RECT box{-1, -1, -1, -1};
+        const bool single = dc->clipRectangle(box);
+        EXPECT_EQ(single, c.single) << c.name;
+        if (single) {
+            const RECT expected = region.box();
+            EXPECT_TRUE(box.left == expected.left && box.top == expected.top && box.right == expected.right
+                && box.bottom == expected.bottom)
+                << c.name << ": " << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+        }
+    }
 }
