@@ -133,6 +133,10 @@ void CDrawEffects::DrawGradient(HDC dc, const RECT& rect, COLORREF begin, COLORR
     const int64_t size = horizontal ? int64_t{rect.right} - rect.left : int64_t{rect.bottom} - rect.top;
     if (size <= 0 || rect.right <= rect.left || rect.bottom <= rect.top)
         return;
+    // The bands are painted with the context's own brush in each band's colour: no brush is
+    // made and deleted 64 times over.
+    const COLORREF savedColor = SetDCBrushColor(dc, 0);
+    const auto brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
     for (int k = 0; k < 64; ++k) {
         const auto from = static_cast<LONG>(origin + (k * size) / 64);
         const auto to = static_cast<LONG>(origin + ((k + 1) * size) / 64);
@@ -146,8 +150,10 @@ void CDrawEffects::DrawGradient(HDC dc, const RECT& rect, COLORREF begin, COLORR
             band.top = from;
             band.bottom = to;
         }
-        fillSolid(dc, band, bandColor(begin, end, k));
+        SetDCBrushColor(dc, bandColor(begin, end, k));
+        FillRect(dc, &band, brush);
     }
+    SetDCBrushColor(dc, savedColor);
 }
 
 void CDrawEffects::FillEffect(HDC dc, int effect, const RECT& rect, COLORREF begin, COLORREF middle,

@@ -93,6 +93,37 @@ Region DeviceContext::effectiveClip() const
     return r;
 }
 
+bool DeviceContext::clipRectangle(RECT& box) const
+{
+    box = RECT{};
+    if (!surface)
+        return true;
+    RECT r{0, 0, surface->width(), surface->height()};
+    // Cuts r to a region of at most one rectangle moved by an offset, as Region::offset moves it.
+    auto cut = [&r](const Region& region, POINT by) {
+        if (region.kind() == COMPLEXREGION)
+            return false;
+        if (region.empty()) {
+            r = RECT{};
+            return true;
+        }
+        const Band& band = region.bands().front();
+        const Span& span = band.spans.front();
+        const RECT moved{clampCoordinate(int64_t{span.x0} + by.x), clampCoordinate(int64_t{band.y0} + by.y),
+            clampCoordinate(int64_t{span.x1} + by.x), clampCoordinate(int64_t{band.y1} + by.y)};
+        r = RECT{std::max(r.left, moved.left), std::max(r.top, moved.top), std::min(r.right, moved.right),
+            std::min(r.bottom, moved.bottom)};
+        return true;
+    };
+    if (visible && !cut(*visible, POINT{0, 0}))
+        return false;
+    if (state.clip && !cut(*state.clip, origin))
+        return false;
+    if (r.left < r.right && r.top < r.bottom)
+        box = r;
+    return true;
+}
+
 POINT DeviceContext::toDevice(int x, int y) const
 {
     const DCState& s = state;

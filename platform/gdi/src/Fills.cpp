@@ -41,8 +41,8 @@ int FillRect(HDC hdc, const RECT* r, HBRUSH hbrush)
     // A rectangle given the wrong way round fills nothing.
     if (r->right <= r->left || r->bottom <= r->top)
         return 1;
-    paintRegionRop3(*dc, Region::fromRect(surfaceRect(*dc, r->left, r->top, r->right, r->bottom)),
-        brushPaint(*dc, brush.get()), 0xF0);
+    paintRectRop3(
+        *dc, surfaceRect(*dc, r->left, r->top, r->right, r->bottom), brushPaint(*dc, brush.get()), 0xF0);
     return 1;
 }
 

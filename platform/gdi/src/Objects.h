@@ -113,6 +113,10 @@ struct DeviceContext {
 
     // Surface pixels drawing may touch: surface ∩ visible ∩ clip.
     Region effectiveClip() const;
+    // The same pixels when they form one rectangle (empty when none), worked out without
+    // building a region; false when they may not. Most drawing goes to a memory context with
+    // no clip, and building regions for every fill and glyph run cost more than the painting.
+    bool clipRectangle(RECT& box) const;
 
     // Logical to device (relative to origin) and to surface coordinates.
     POINT toDevice(int x, int y) const;

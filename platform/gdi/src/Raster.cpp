@@ -192,35 +192,58 @@ uint32_t representable(const Surface& s, uint32_t pixel)
     return (static_cast<uint32_t>(q.rgbRed) << 16) | (static_cast<uint32_t>(q.rgbGreen) << 8) | q.rgbBlue;
 }
 
+// Paints the region's spans, or the rectangle's when one is given instead.
 template <class Combine>
-void paintSpans(DeviceContext& dc, const Region& region, const Paint& paint, Combine combine, bool fastCopy)
+void paintSpans(DeviceContext& dc, const Region& region, const RECT* rect, const Paint& paint,
+    Combine combine, bool fastCopy)
 {
     if (!dc.surface || paint.kind == Paint::Kind::None)
         return;
     Surface& s = *dc.surface;
-    const Region area = region.intersected(dc.effectiveClip());
     const bool solid = paint.kind == Paint::Kind::Solid;
     const uint32_t solidColor = representable(s, paint.color);
-    for (const Band& band : area.bands()) {
-        for (int y = band.y0; y < band.y1; ++y) {
-            for (const Span& span : band.spans) {
-                if (fastCopy && solid && s.plain32()) {
-                    uint32_t* row = reinterpret_cast<uint32_t*>(s.row(y));
-                    std::fill(row + span.x0, row + span.x1, solidColor);
-                    continue;
-                }
-                for (int x = span.x0; x < span.x1; ++x) {
-                    uint32_t color = solidColor;
-                    if (!solid) {
-                        if (!paint.sample(x, y, color))
-                            continue;
-                        color = representable(s, color);
-                    }
-                    s.setPixel(x, y, combine(color, s.pixel(x, y)));
-                }
-            }
+    auto paintRun = [&](int y, int x0, int x1) {
+        if (fastCopy && solid && s.plain32()) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(s.row(y));
+            std::fill(row + x0, row + x1, solidColor);
+            return;
         }
+        for (int x = x0; x < x1; ++x) {
+            uint32_t color = solidColor;
+            if (!solid) {
+                if (!paint.sample(x, y, color))
+                    continue;
+                color = representable(s, color);
+            }
+            s.setPixel(x, y, combine(color, s.pixel(x, y)));
+        }
+    };
+    RECT box;
+    if (dc.clipRectangle(box)) {
+        // Each span is cut to the clip as it is painted: no region is built.
+        if (rect) {
+            const int x0 = std::max<int>(rect->left, box.left);
+            const int x1 = std::min<int>(rect->right, box.right);
+            for (int y = std::max<int>(rect->top, box.top);
+                 x0 < x1 && y < std::min<int>(rect->bottom, box.bottom); ++y)
+                paintRun(y, x0, x1);
+            return;
+        }
+        for (const Band& band : region.bands())
+            for (int y = std::max(band.y0, box.top); y < std::min(band.y1, box.bottom); ++y)
+                for (const Span& span : band.spans) {
+                    const int x0 = std::max(span.x0, box.left);
+                    const int x1 = std::min(span.x1, box.right);
+                    if (x0 < x1)
+                        paintRun(y, x0, x1);
+                }
+        return;
     }
+    const Region area = (rect ? Region::fromRect(*rect) : region).intersected(dc.effectiveClip());
+    for (const Band& band : area.bands())
+        for (int y = band.y0; y < band.y1; ++y)
+            for (const Span& span : band.spans)
+                paintRun(y, span.x0, span.x1);
 }
 
 } // namespace
@@ -228,21 +251,38 @@ void paintSpans(DeviceContext& dc, const Region& region, const Paint& paint, Com
 void paintRegion(DeviceContext& dc, const Region& region, const Paint& paint, int rop2)
 {
     paintSpans(
-        dc, region, paint, [rop2](uint32_t p, uint32_t d) { return applyRop2(rop2, p, d); },
+        dc, region, nullptr, paint, [rop2](uint32_t p, uint32_t d) { return applyRop2(rop2, p, d); },
         rop2 == R2_COPYPEN);
 }
 
-void paintRegionRop3(DeviceContext& dc, const Region& region, const Paint& paint, uint8_t rop3)
+namespace {
+
+void paintRop3(DeviceContext& dc, const Region& region, const RECT* rect, const Paint& paint, uint8_t rop3)
 {
     if (!ropUsesPattern(rop3)) {
         // Operations on the destination alone still run where the brush paints nothing.
         paintSpans(
-            dc, region, solidPaint(0), [rop3](uint32_t p, uint32_t d) { return applyRop3(rop3, p, 0, d); },
-            false);
+            dc, region, rect, solidPaint(0),
+            [rop3](uint32_t p, uint32_t d) { return applyRop3(rop3, p, 0, d); }, false);
         return;
     }
     paintSpans(
-        dc, region, paint, [rop3](uint32_t p, uint32_t d) { return applyRop3(rop3, p, 0, d); }, rop3 == 0xF0);
+        dc, region, rect, paint, [rop3](uint32_t p, uint32_t d) { return applyRop3(rop3, p, 0, d); },
+        rop3 == 0xF0);
+}
+
+} // namespace
+
+void paintRegionRop3(DeviceContext& dc, const Region& region, const Paint& paint, uint8_t rop3)
+{
+    paintRop3(dc, region, nullptr, paint, rop3);
+}
+
+void paintRectRop3(DeviceContext& dc, const RECT& rect, const Paint& paint, uint8_t rop3)
+{
+    // The region goes unused: the rectangle is what gets painted.
+    static const Region none;
+    paintRop3(dc, none, &rect, paint, rop3);
 }
 
 } // namespace platform::gdi

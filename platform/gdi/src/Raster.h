@@ -46,6 +46,8 @@ inline bool ropUsesDestination(uint8_t code)
 // operation (pens and brushes) or with a ternary one (pattern against destination).
 void paintRegion(DeviceContext& dc, const Region& region, const Paint& paint, int rop2);
 void paintRegionRop3(DeviceContext& dc, const Region& region, const Paint& paint, uint8_t rop3);
+// The same for a normalised rectangle of surface pixels, without building a region for it.
+void paintRectRop3(DeviceContext& dc, const RECT& rect, const Paint& paint, uint8_t rop3);
 
 // A logical rectangle in surface pixels, normalised.
 RECT surfaceRect(const DeviceContext& dc, int left, int top, int right, int bottom);

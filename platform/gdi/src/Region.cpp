@@ -120,6 +120,31 @@ Region Region::fromRows(int top, const std::vector<std::vector<Span>>& rows)
     return r;
 }
 
+Region Region::fromSortedRowSpans(const std::vector<std::pair<int, Span>>& rows)
+{
+    Region r;
+    std::vector<Span> row;
+    for (size_t i = 0; i < rows.size();) {
+        const int y = rows[i].first;
+        row.clear();
+        for (; i < rows.size() && rows[i].first == y; ++i) {
+            const Span& s = rows[i].second;
+            if (s.x1 <= s.x0)
+                continue;
+            if (!row.empty() && s.x0 <= row.back().x1)
+                row.back().x1 = std::max(row.back().x1, s.x1);
+            else
+                row.push_back(s);
+        }
+        // A row like the one above only lengthens its band; only a new band keeps a copy.
+        if (!r.m_bands.empty() && r.m_bands.back().y1 == y && r.m_bands.back().spans == row)
+            r.m_bands.back().y1 = y + 1;
+        else
+            r.appendBand(y, y + 1, row);
+    }
+    return r;
+}
+
 void Region::appendBand(int y0, int y1, std::vector<Span> spans)
 {
     if (spans.empty() || y1 <= y0)

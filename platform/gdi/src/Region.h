@@ -6,6 +6,7 @@
 
 #include "platform/wintypes.h"
 
+#include <utility>
 #include <vector>
 
 namespace platform::gdi {
@@ -31,6 +32,8 @@ public:
     static Region fromRect(const RECT& r) { return fromRect(r.left, r.top, r.right, r.bottom); }
     // One list of spans per row, starting at row top; spans may be unsorted or overlap.
     static Region fromRows(int top, const std::vector<std::vector<Span>>& rows);
+    // Spans tagged with their rows, sorted by row and then by first column; spans may overlap.
+    static Region fromSortedRowSpans(const std::vector<std::pair<int, Span>>& rows);
 
     bool empty() const { return m_bands.empty(); }
     RECT box() const;

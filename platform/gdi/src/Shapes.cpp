@@ -68,6 +68,28 @@ struct Stroke {
             static_cast<LONG>(std::max<int64_t>(int64_t{bounds.top} - width + lo + 1, INT_MIN / 2)),
             static_cast<LONG>(std::min<int64_t>(int64_t{bounds.right} + lo, INT_MAX / 2)),
             static_cast<LONG>(std::min<int64_t>(int64_t{bounds.bottom} + lo, INT_MAX / 2))};
+        if ((!dashes || dashes->empty()) && (a.x == b.x || a.y == b.y)) {
+            // A solid straight segment covers one rectangle: its pen squares go in row by row,
+            // not pixel by pixel.
+            POINT first{};
+            POINT last{};
+            bool any = false;
+            phase += walkLine(a, b, includeLast, reach, [&](int64_t, POINT p) {
+                if (!any)
+                    first = p;
+                last = p;
+                any = true;
+            });
+            if (!any)
+                return;
+            const int x0 = std::min(first.x, last.x) - lo;
+            const int x1 = std::max(first.x, last.x) - lo + width;
+            const int y0 = std::min(first.y, last.y) - lo;
+            const int y1 = std::max(first.y, last.y) - lo + width;
+            for (int y = y0; y < y1; ++y)
+                rows.push_back({y, Span{x0, x1}});
+            return;
+        }
         const int64_t start = phase;
         phase += walkLine(a, b, includeLast, reach, [&](int64_t index, POINT p) {
             if (!dashOnAt(start + index))
@@ -89,16 +111,7 @@ struct Stroke {
         std::sort(rows.begin(), rows.end(), [](const auto& p, const auto& q) {
             return p.first != q.first ? p.first < q.first : p.second.x0 < q.second.x0;
         });
-        const int top = rows.front().first;
-        std::vector<std::vector<Span>> spans(static_cast<size_t>(rows.back().first - top + 1));
-        for (const auto& [y, span] : rows) {
-            auto& row = spans[static_cast<size_t>(y - top)];
-            if (!row.empty() && row.back().x1 >= span.x0)
-                row.back().x1 = std::max(row.back().x1, span.x1);
-            else
-                row.push_back(span);
-        }
-        return Region::fromRows(top, spans);
+        return Region::fromSortedRowSpans(rows);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace platform::gdi {
 
@@ -133,16 +134,25 @@ void drawGlyphs(DeviceContext& dc, RealizedFont& font, int x, int top, const std
     if (!dc.surface)
         return;
     Surface& surface = *dc.surface;
-    Region area = dc.effectiveClip();
-    if (clip)
-        area = area.intersected(*clip);
-    if (area.empty())
-        return;
+    // Without a clip of the caller's, a context clipped to one rectangle needs no region.
+    RECT single;
+    std::vector<RECT> rects;
+    if (!clip && dc.clipRectangle(single)) {
+        if (single.right <= single.left)
+            return;
+    } else {
+        Region area = dc.effectiveClip();
+        if (clip)
+            area = area.intersected(*clip);
+        if (area.empty())
+            return;
+        rects = area.rects();
+    }
+    const std::span<const RECT> parts = rects.empty() ? std::span<const RECT>(&single, 1) : rects;
     const FontMetrics& m = font.metrics();
     const int baseline = top + m.ascent;
     const uint32_t ink = toPixel(plainColor(dc.state.textColor));
     const bool mono = surface.bitsPerPixel() == 1;
-    const std::vector<RECT> rects = area.rects();
 
     auto blendPixel = [&](int px, int py, uint32_t alpha) {
         if (alpha == 0)
@@ -162,14 +172,17 @@ void drawGlyphs(DeviceContext& dc, RealizedFont& font, int x, int top, const std
         surface.setPixel(px, py, out);
     };
     auto fillRun = [&](int x0, int x1, int y0, int y1) {
-        for (const RECT& r : rects)
+        for (const RECT& r : parts)
             for (int yy = std::max<int>(y0, r.top); yy < std::min<int>(y1, r.bottom); ++yy)
                 for (int xx = std::max<int>(x0, r.left); xx < std::min<int>(x1, r.right); ++xx)
                     blendPixel(xx, yy, 255);
     };
 
     // Glyphs whose ink cannot reach the visible area are passed over without an image.
-    const RECT visible = area.box();
+    RECT visible = parts.front();
+    for (const RECT& r : parts)
+        visible = RECT{std::min(visible.left, r.left), std::min(visible.top, r.top),
+            std::max(visible.right, r.right), std::max(visible.bottom, r.bottom)};
     const RECT glyphBox = font.inkBounds();
     const bool lineVisible = int64_t{baseline} + glyphBox.bottom > visible.top
         && int64_t{baseline} + glyphBox.top < visible.bottom;
@@ -184,7 +197,7 @@ void drawGlyphs(DeviceContext& dc, RealizedFont& font, int x, int top, const std
             const GlyphImage& g = font.glyph(text[i]);
             const int gx = penX + g.left;
             const int gy = baseline - g.top;
-            for (const RECT& r : rects) {
+            for (const RECT& r : parts) {
                 const int x0 = std::max<int>(gx, r.left);
                 const int x1 = std::min<int>(gx + g.width, r.right);
                 const int y0 = std::max<int>(gy, r.top);

@@ -1,4 +1,10 @@
+#include "Region.h"
 #include "Canvas.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -255,4 +261,40 @@ TEST(Clip, ClipBoxAndVisibilityFollowTheClipAndTheOrigin)
     EXPECT_EQ(box.right, 20);
     DeleteObject(narrow);
     DeleteObject(former);
+}
+
+// Sorted spans tagged with their rows make the region the same spans given row by row make:
+// overlaps merged, rows alike joined into bands, rows left out splitting them.
+TEST(Region, SortedRowSpansGiveTheRegionOfTheSameRows)
+{
+    using platform::gdi::Region;
+    using platform::gdi::Span;
+    uint32_t seed = 77;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int round = 0; round < 400; ++round) {
+        const int top = next(40) - 20;
+        std::vector<std::vector<Span>> rows(static_cast<size_t>(1 + next(12)));
+        std::vector<std::pair<int, Span>> tagged;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            // Rows repeat the one above now and then, so that bands form; some stay empty.
+            if (r > 0 && next(3) == 0) {
+                rows[r] = rows[r - 1];
+            } else {
+                const int spans = next(4);
+                for (int k = 0; k < spans; ++k) {
+                    const int x0 = next(30) - 10;
+                    rows[r].push_back({x0, x0 + next(8) - 1});
+                }
+            }
+            for (const Span& s : rows[r])
+                tagged.push_back({top + static_cast<int>(r), s});
+        }
+        std::sort(tagged.begin(), tagged.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second.x0 < b.second.x0;
+        });
+        EXPECT_TRUE(Region::fromSortedRowSpans(tagged) == Region::fromRows(top, rows)) << "round " << round;
+    }
 }
