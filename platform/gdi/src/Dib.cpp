@@ -1,5 +1,6 @@
 #include "Dib.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace platform::gdi {
@@ -102,8 +103,16 @@ bool readDibFormat(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, 
 
 std::shared_ptr<Surface> wrapDib(const DibFormat& format, const void* bits)
 {
-    auto surface = std::make_shared<Surface>(format.width, format.height, format.bitsPerPixel, format.topDown,
-        static_cast<uint8_t*>(const_cast<void*>(bits)));
+    std::shared_ptr<Surface> surface;
+    if (reinterpret_cast<uintptr_t>(bits) % alignof(uint32_t) == 0) {
+        surface = std::make_shared<Surface>(format.width, format.height, format.bitsPerPixel, format.topDown,
+            static_cast<uint8_t*>(const_cast<void*>(bits)));
+    } else {
+        // Rows are read a word at a time. A metafile keeps its records to 16-bit boundaries, so the
+        // rows of a picture inside one may start between words: they are read from a copy.
+        surface = std::make_shared<Surface>(format.width, format.height, format.bitsPerPixel, format.topDown);
+        std::memcpy(surface->bits(), bits, surface->byteSize());
+    }
     surface->palette() = format.colors;
     if (format.bitsPerPixel > 8)
         surface->setMasks(format.masks[0], format.masks[1], format.masks[2]);

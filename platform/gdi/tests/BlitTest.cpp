@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 struct RopCase {
@@ -194,6 +198,63 @@ TEST(Blit, DibsAreDrawnUprightWhateverTheirRowOrder)
         4);
     EXPECT_EQ(stretched.mask(kRed), "##..\n##..\n....\n....\n");
     EXPECT_EQ(stretched.mask(kBlue), "....\n....\n..##\n..##\n");
+}
+
+// A picture inside a metafile record may start on any 16-bit boundary: drawn from there it gives
+// the pixels it gives from a word boundary, whatever the depth, stretch and operation.
+TEST(Blit, DibsStartingBetweenWordsDrawAsFromAWordBoundary)
+{
+    struct Case {
+        WORD depth;
+        int stretchMode;
+        int width, height; // of the destination; the picture is 3 x 2
+        DWORD rop;
+    };
+    const Case cases[] = {
+        {32, COLORONCOLOR, 3, 2, SRCCOPY},
+        {32, COLORONCOLOR, 7, 5, SRCCOPY},
+        {32, HALFTONE, 2, 1, SRCCOPY},
+        {32, COLORONCOLOR, 6, 4, SRCAND},
+        {24, COLORONCOLOR, 7, 5, SRCCOPY},
+        {16, COLORONCOLOR, 7, 5, SRCINVERT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.depth << " bits to " << c.width << " x " << c.height);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = 3;
+        info.bmiHeader.biHeight = 2;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = c.depth;
+        const size_t stride = (3u * c.depth / 8 + 3) / 4 * 4;
+        std::vector<uint8_t> aligned(stride * 2);
+        for (size_t i = 0; i < aligned.size(); ++i)
+            aligned[i] = static_cast<uint8_t>(37 * i + 11);
+        std::vector<uint32_t> words(aligned.size() / 4 + 2);
+        uint8_t* const between = reinterpret_cast<uint8_t*>(words.data()) + 2;
+        std::copy(aligned.begin(), aligned.end(), between);
+
+        Canvas fromWord(c.width, c.height, kBlue);
+        Canvas fromBetween(c.width, c.height, kBlue);
+        for (Canvas* canvas : {&fromWord, &fromBetween}) {
+            SetStretchBltMode(canvas->dc(), c.stretchMode);
+            const void* bits = canvas == &fromWord ? static_cast<const void*>(aligned.data()) : between;
+            EXPECT_NE(StretchDIBits(canvas->dc(), 0, 0, c.width, c.height, 0, 0, 3, 2, bits, &info,
+                          DIB_RGB_COLORS, c.rop),
+                0);
+        }
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                EXPECT_EQ(fromBetween.at(x, y), fromWord.at(x, y)) << x << "," << y;
+
+        Canvas direct(3, 2, kBlue);
+        EXPECT_EQ(SetDIBitsToDevice(direct.dc(), 0, 0, 3, 2, 0, 0, 0, 2, between, &info, DIB_RGB_COLORS), 2);
+        Canvas directFromWord(3, 2, kBlue);
+        SetDIBitsToDevice(directFromWord.dc(), 0, 0, 3, 2, 0, 0, 0, 2, aligned.data(), &info, DIB_RGB_COLORS);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(direct.at(x, y), directFromWord.at(x, y)) << x << "," << y;
+    }
 }
 
 TEST(Blit, HalftoneAveragesWhenShrinking)
