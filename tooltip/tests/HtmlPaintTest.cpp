@@ -3,6 +3,7 @@
 // were taken from, whatever is done to make a pass cheaper.
 
 #include "PixelCanvas.h"
+#include "platform/TestDigests.h"
 #include "tooltip/HtmlDrawer.h"
 
 #include <cstdint>
@@ -86,16 +87,12 @@ std::vector<Tip> tips()
 
 uint64_t digest(const PixelCanvas& canvas, SIZE measured)
 {
-    uint64_t h = 1469598103934665603ull;
-    auto add = [&h](uint32_t v) {
-        h ^= v;
-        h *= 1099511628211ull;
-    };
-    add(static_cast<uint32_t>(measured.cx));
-    add(static_cast<uint32_t>(measured.cy));
+    PixelDigest d;
+    d.add(static_cast<uint32_t>(measured.cx));
+    d.add(static_cast<uint32_t>(measured.cy));
     for (COLORREF c : canvas.pixels())
-        add(c);
-    return h;
+        d.add(c);
+    return d.value();
 }
 
 uint64_t drawn(const Tip& tip)
@@ -126,21 +123,8 @@ const uint64_t kExpected[] = {
 
 TEST(HtmlPaint, TipsDrawThePixelsTheyAlwaysDrew)
 {
-    std::vector<uint64_t> actual;
-    std::string failures;
-    size_t at = 0;
-    for (const Tip& tip : tips()) {
-        const uint64_t d = drawn(tip);
-        actual.push_back(d);
-        if (at >= std::size(kExpected) || kExpected[at] != d)
-            failures += std::string(tip.name) + "\n";
-        ++at;
-    }
-    EXPECT_EQ(actual.size(), std::size(kExpected));
-    if (!failures.empty()) {
-        std::string all;
-        for (uint64_t d : actual)
-            all += std::to_string(d) + "ull,\n";
-        ADD_FAILURE() << "changed:\n" << failures << "digests now:\n" << all;
-    }
+    RecordedDigests digests(kExpected);
+    for (const Tip& tip : tips())
+        digests.check(drawn(tip), tip.name);
+    digests.report();
 }

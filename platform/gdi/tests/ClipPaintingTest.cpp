@@ -4,6 +4,7 @@
 // pixels given as a region of several rectangles paint.
 
 #include "Objects.h"
+#include "platform/TestDigests.h"
 #include "platform/gdi.h"
 
 #include <cstdint>
@@ -83,12 +84,10 @@ private:
 
 uint64_t digest(const std::vector<uint8_t>& bytes)
 {
-    uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : bytes) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    return h;
+    PixelDigest d;
+    for (uint8_t b : bytes)
+        d.add(b);
+    return d.value();
 }
 
 HFONT makeFont(const char* face, LONG height, LONG weight, bool underline)
@@ -317,26 +316,13 @@ const uint64_t kExpected[] = {
 
 TEST(ClipPainting, DrawingOnEveryDepthAndClipGivesThePixelsItAlwaysGave)
 {
-    std::vector<uint64_t> actual;
-    std::string failures;
-    size_t at = 0;
+    RecordedDigests digests(kExpected);
     for (const Drawing& drawing : drawings())
         for (int depth : kDepths)
-            for (Clip clip : kClips) {
-                const uint64_t d = digest(drawn(drawing, depth, clip, false));
-                actual.push_back(d);
-                if (at >= std::size(kExpected) || kExpected[at] != d)
-                    failures += std::string(drawing.name) + " / " + std::to_string(depth) + " bits / "
-                        + clipName(clip) + "\n";
-                ++at;
-            }
-    EXPECT_EQ(actual.size(), std::size(kExpected));
-    if (!failures.empty()) {
-        std::string all;
-        for (uint64_t d : actual)
-            all += std::to_string(d) + "ull,\n";
-        ADD_FAILURE() << "changed:\n" << failures << "digests now:\n" << all;
-    }
+            for (Clip clip : kClips)
+                digests.check(digest(drawn(drawing, depth, clip, false)),
+                    std::string(drawing.name) + " / " + std::to_string(depth) + " bits / " + clipName(clip));
+    digests.report();
 }
 
 TEST(ClipPainting, ARectangleClipsLikeTheSamePixelsGivenAsSeveralRectangles)

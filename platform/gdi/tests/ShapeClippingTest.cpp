@@ -5,6 +5,7 @@
 
 #include "Canvas.h"
 #include "ShapeRaster.h"
+#include "platform/TestDigests.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,12 +18,10 @@ namespace {
 
 uint64_t digest(const Canvas& canvas)
 {
-    uint64_t h = 1469598103934665603ull;
-    for (COLORREF c : canvas.pixels()) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
+    PixelDigest d;
+    for (COLORREF c : canvas.pixels())
+        d.add(c);
+    return d.value();
 }
 
 struct PenSetting {
@@ -95,9 +94,7 @@ const uint64_t kExpected[] = {
 
 TEST(ShapeClipping, ShapesCrossingTheEdgesDrawTheSamePixelsAsWhenWalkedWhole)
 {
-    std::vector<uint64_t> actual;
-    std::string failures;
-    size_t at = 0;
+    RecordedDigests digests(kExpected);
     for (const Drawing& drawing : drawings()) {
         for (const PenSetting& pen : kPens) {
             for (int rop : {R2_COPYPEN, R2_XORPEN}) {
@@ -118,23 +115,14 @@ TEST(ShapeClipping, ShapesCrossingTheEdgesDrawTheSamePixelsAsWhenWalkedWhole)
                     SelectObject(canvas.dc(), oldBrush);
                     DeleteObject(hpen);
                     DeleteObject(brush);
-                    const uint64_t d = digest(canvas);
-                    actual.push_back(d);
-                    if (at >= std::size(kExpected) || kExpected[at] != d)
-                        failures += std::string(drawing.name) + " / " + pen.name
-                            + (rop == R2_XORPEN ? " / xor" : "") + (clipped ? " / clipped" : "") + "\n";
-                    ++at;
+                    digests.check(digest(canvas),
+                        std::string(drawing.name) + " / " + pen.name + (rop == R2_XORPEN ? " / xor" : "")
+                            + (clipped ? " / clipped" : ""));
                 }
             }
         }
     }
-    EXPECT_EQ(actual.size(), std::size(kExpected));
-    if (!failures.empty()) {
-        std::string all;
-        for (uint64_t d : actual)
-            all += std::to_string(d) + "ull,\n";
-        ADD_FAILURE() << "changed:\n" << failures << "digests now:\n" << all;
-    }
+    digests.report();
 }
 
 namespace {
