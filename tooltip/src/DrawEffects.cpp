@@ -31,15 +31,15 @@ COLORREF bandColor(COLORREF begin, COLORREF end, int k)
         static_cast<BYTE>(mix(GetBValue(begin), GetBValue(end))));
 }
 
+// Painted with the context's own brush in the colour asked for: a gradient fills 64 bands, and
+// no brush need be made and deleted for each.
 void fillSolid(HDC dc, const RECT& rect, COLORREF color)
 {
     if (rect.right <= rect.left || rect.bottom <= rect.top)
         return;
-    HBRUSH brush = CreateSolidBrush(color);
-    if (!brush)
-        return;
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
+    const COLORREF saved = SetDCBrushColor(dc, color);
+    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    SetDCBrushColor(dc, saved);
 }
 
 int penStyle(int style)
@@ -133,10 +133,6 @@ void CDrawEffects::DrawGradient(HDC dc, const RECT& rect, COLORREF begin, COLORR
     const int64_t size = horizontal ? int64_t{rect.right} - rect.left : int64_t{rect.bottom} - rect.top;
     if (size <= 0 || rect.right <= rect.left || rect.bottom <= rect.top)
         return;
-    // The bands are painted with the context's own brush in each band's colour: no brush is
-    // made and deleted 64 times over.
-    const COLORREF savedColor = SetDCBrushColor(dc, 0);
-    const auto brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
     for (int k = 0; k < 64; ++k) {
         const auto from = static_cast<LONG>(origin + (k * size) / 64);
         const auto to = static_cast<LONG>(origin + ((k + 1) * size) / 64);
@@ -150,10 +146,8 @@ void CDrawEffects::DrawGradient(HDC dc, const RECT& rect, COLORREF begin, COLORR
             band.top = from;
             band.bottom = to;
         }
-        SetDCBrushColor(dc, bandColor(begin, end, k));
-        FillRect(dc, &band, brush);
+        fillSolid(dc, band, bandColor(begin, end, k));
     }
-    SetDCBrushColor(dc, savedColor);
 }
 
 void CDrawEffects::FillEffect(HDC dc, int effect, const RECT& rect, COLORREF begin, COLORREF middle,
