@@ -77,6 +77,16 @@ Bytes encodeAnimation(CPictureGIF& encoder, std::vector<CPicture*> pictures, boo
     return Bytes(data, data + std::max<int32_t>(stream.Size(), 0));
 }
 
+uint64_t fnv1a(const Bytes& bytes)
+{
+    uint64_t value = 14695981039346656037ull;
+    for (const uint8_t b : bytes) {
+        value ^= b;
+        value *= 1099511628211ull;
+    }
+    return value;
+}
+
 bool containsLoopExtension(const Bytes& file, int count)
 {
     const std::string text(file.begin(), file.end());
@@ -171,6 +181,69 @@ TEST(GifEncoder, RunLengthCompressorHandlesLongRunsAndSinglePixels)
         decodeWithTool("giftopnm", file, reference);
         EXPECT_TRUE(samePixels(source, reference)) << pattern;
     }
+}
+
+// The whole file for a table of pictures, recorded when the encoder was known good: how rows are
+// read and tiles are built may change, the bytes written may not.
+TEST(GifEncoder, WritesTheBytesItAlwaysWrote)
+{
+    struct Case {
+        DWORD width, height, bits, compressor;
+        LONG transIndex;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {301, 97, 8, Lzw, -1, 0x140e250653eb17f1ull},
+        {301, 97, 8, Uncompressed, 3, 0x445f13755e5f86b4ull},
+        {301, 97, 8, RunLength, -1, 0x94c02022a54ec42eull},
+        {301, 97, 4, Lzw, -1, 0xb950b9ea84b2fd96ull},
+        {33, 7, 4, Uncompressed, 2, 0x8302523c5a96fa94ull},
+        {301, 97, 1, Lzw, -1, 0x637ddcdc16632d79ull},
+        {301, 97, 1, RunLength, 1, 0xaa8904131205ce74ull},
+        {1, 300, 8, Lzw, -1, 0x9bdff6ebe5d02903ull},
+        {40, 33, 24, Lzw, -1, 0xf74af30529d8e0a5ull},
+        {40, 33, 24, RunLength, 0, 0xa58c89353c7bbfccull},
+        {1, 1, 24, Lzw, -1, 0x3ca461f85bba68acull},
+        {18, 16, 24, Uncompressed, -1, 0xec604ea22043e737ull},
+    };
+    for (const Case& c : cases) {
+        CPicture source;
+        if (c.bits == 24) {
+            fixtures::FillRandom(source, c.width, c.height, 24, false, c.width + c.compressor);
+            // Repeated colours inside a tile share the first palette entry that holds them.
+            for (LONG y = 0; y < static_cast<LONG>(c.height); y += 2)
+                for (LONG x = 0; x < static_cast<LONG>(c.width); x += 3)
+                    source.SetPixelColor(x, y, RGBQUAD{10, 20, 30, 0});
+            if (c.transIndex >= 0) {
+                source.SetTransIndex(c.transIndex);
+                source.SetTransColor(RGBQUAD{10, 20, 30, 0});
+            }
+        } else {
+            fillMixed(source, c.width, c.height, c.bits, c.width + c.bits);
+            source.SetTransIndex(c.transIndex);
+        }
+        source.SetCodecOption(c.compressor, 2);
+        const Bytes file = encode<CPictureGIF>(source);
+        EXPECT_EQ(fnv1a(file), c.digest)
+            << c.width << " x " << c.height << ", " << c.bits << " bits, compressor " << c.compressor
+            << ": 0x" << std::hex << fnv1a(file) << "ull";
+    }
+
+    // An animation with a table for each frame.
+    CPicture first;
+    CPicture second;
+    fillMixed(first, 57, 23, 8, 4);
+    fillMixed(second, 57, 23, 8, 5);
+    CPictureGIF encoder;
+    encoder.SetLoops(3);
+    std::vector<CPicture*> frames{&first, &second};
+    CMemoryStream stream;
+    stream.Open();
+    ASSERT_TRUE(encoder.Encode(&stream, frames.data(), 2, true));
+    const uint8_t* data = stream.GetBuffer(false);
+    const Bytes animation(data, data + stream.Size());
+    EXPECT_EQ(fnv1a(animation), 0xeebfbee211586405ull)
+        << "animation: 0x" << std::hex << fnv1a(animation) << "ull";
 }
 
 TEST(GifEncoder, TrueColourPictureIsWrittenAsTilesWithLocalTables)
