@@ -6,6 +6,7 @@
 #include "codecs/gif/GifCompressors.h"
 #include "imaging/MemoryStream.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,9 +74,9 @@ public:
         CMemoryStream stream;
         stream.Open();
         codecio::Writer out(stream);
-        size_t next = 0;
-        gifCompressNone(
-            codeSize + 1, [&]() { return next < indices.size() ? indices[next++] : -1; }, out);
+        GifPixelSource pixels(indices.size(), 1,
+            [&indices](size_t, uint8_t* to) { std::copy(indices.begin(), indices.end(), to); });
+        gifCompressNone(codeSize + 1, pixels, out);
         const uint8_t* data = stream.GetBuffer(false);
         m_bytes.insert(m_bytes.end(), data, data + stream.Size());
         m_bytes.push_back(0);

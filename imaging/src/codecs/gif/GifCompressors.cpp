@@ -1,6 +1,23 @@
 #include "GifCompressors.h"
 
 #include <array>
+#include <utility>
+
+GifPixelSource::GifPixelSource(size_t width, size_t rows, RowReader readRow)
+    : m_row(width)
+    , m_at(width)
+    , m_rows(width == 0 ? 0 : rows)
+    , m_readRow(std::move(readRow))
+{ }
+
+bool GifPixelSource::readNextRow()
+{
+    if (m_rowsRead == m_rows)
+        return false;
+    m_readRow(m_rowsRead++, m_row.data());
+    m_at = 0;
+    return true;
+}
 
 namespace {
 
@@ -64,7 +81,7 @@ private:
 
 } // namespace
 
-void gifCompressLzw(int initBits, const GifPixelSource& next, codecio::Writer& out)
+void gifCompressLzw(int initBits, GifPixelSource& pixels, codecio::Writer& out)
 {
     LzwCodeOutput codes(initBits, out);
     std::array<int32_t, kHashSize> keys;
@@ -72,10 +89,10 @@ void gifCompressLzw(int initBits, const GifPixelSource& next, codecio::Writer& o
     keys.fill(-1);
 
     codes.output(codes.clearCode());
-    int prefix = next();
+    int prefix = pixels.next();
     if (prefix < 0)
         prefix = 0;
-    for (int pixel = next(); pixel >= 0; pixel = next()) {
+    for (int pixel = pixels.next(); pixel >= 0; pixel = pixels.next()) {
         const int32_t key = (pixel << kMaxBits) + prefix;
         int index = (pixel << 4) ^ prefix;
         bool found = false;
@@ -107,14 +124,14 @@ void gifCompressLzw(int initBits, const GifPixelSource& next, codecio::Writer& o
     codes.output(codes.endCode());
 }
 
-void gifCompressNone(int initBits, const GifPixelSource& next, codecio::Writer& out)
+void gifCompressNone(int initBits, GifPixelSource& pixels, codecio::Writer& out)
 {
     LzwCodeOutput codes(initBits, out);
     codes.output(codes.clearCode());
-    int previous = next();
+    int previous = pixels.next();
     if (previous < 0)
         previous = 0;
-    for (int pixel = next(); pixel >= 0; pixel = next()) {
+    for (int pixel = pixels.next(); pixel >= 0; pixel = pixels.next()) {
         codes.output(previous);
         previous = pixel;
         if (codes.nextFree() < kTableSize)
@@ -147,12 +164,12 @@ public:
         reset();
     }
 
-    void run(const GifPixelSource& next)
+    void run(GifPixelSource& pixels)
     {
         m_writer.put(m_clear, m_bits);
         int pixel = -1;
         int count = 0;
-        for (int value = next(); value >= 0; value = next()) {
+        for (int value = pixels.next(); value >= 0; value = pixels.next()) {
             if (value == pixel) {
                 ++count;
                 continue;
@@ -318,7 +335,7 @@ private:
 
 } // namespace
 
-void gifCompressRle(int initBits, const GifPixelSource& next, codecio::Writer& out)
+void gifCompressRle(int initBits, GifPixelSource& pixels, codecio::Writer& out)
 {
-    RleCompressor(initBits, out).run(next);
+    RleCompressor(initBits, out).run(pixels);
 }

@@ -2,6 +2,7 @@
 
 #include "../CodecIo.h"
 #include "GifCompressors.h"
+#include "GifRows.h"
 #include "imaging/ByteStream.h"
 #include "imaging/FileStream.h"
 
@@ -23,23 +24,39 @@ class FirstEntries {
 public:
     explicit FirstEntries(const RGBQUAD* palette)
     {
-        for (uint32_t i = 0; i < 256; ++i)
-            m_keys[i] = key(palette[i]) << 8 | i;
-        std::sort(m_keys.begin(), m_keys.end());
+        for (uint32_t i = 0; i < 256; ++i) {
+            const uint32_t wanted = key(palette[i]) + 1;
+            uint32_t s = slot(wanted);
+            while (m_keys[s] != 0 && m_keys[s] != wanted)
+                s = (s + 1) % kSlots;
+            if (m_keys[s] == 0) {
+                m_keys[s] = wanted;
+                m_entries[s] = static_cast<BYTE>(i);
+            }
+        }
     }
-    // A colour that is in the palette.
+    // A colour that is in the palette (any other gives entry 0).
     BYTE of(const RGBQUAD& color) const
     {
-        return static_cast<BYTE>(*std::lower_bound(m_keys.begin(), m_keys.end(), key(color) << 8));
+        const uint32_t wanted = key(color) + 1;
+        uint32_t s = slot(wanted);
+        while (m_keys[s] != 0 && m_keys[s] != wanted)
+            s = (s + 1) % kSlots;
+        return m_entries[s];
     }
 
 private:
+    // Twice the entries, so that probes stay short; 0 marks a free slot, keys are colour + 1.
+    static constexpr uint32_t kSlots = 512;
+
     static uint32_t key(const RGBQUAD& c)
     {
         return uint32_t{c.rgbRed} << 16 | uint32_t{c.rgbGreen} << 8 | c.rgbBlue;
     }
+    static uint32_t slot(uint32_t k) { return (k * 2654435761u) >> 23; }
 
-    std::array<uint32_t, 256> m_keys{};
+    std::array<uint32_t, kSlots> m_keys{};
+    std::array<BYTE, kSlots> m_entries{};
 };
 
 void writePalette(codecio::Writer& out, const CPicture& picture)
@@ -134,27 +151,27 @@ void writeBody(codecio::Writer& out, const CPicture& picture, bool localColorMap
     out.u8(static_cast<uint32_t>(codeSize));
 
     const LONG width = static_cast<LONG>(picture.GetWidth());
-    LONG x = 0;
-    LONG y = static_cast<LONG>(picture.GetHeight()) - 1;
-    const GifPixelSource next = [&]() -> int {
-        if (y < 0)
-            return -1;
-        const int index = picture.GetPixelIndex(x, y);
-        if (++x == width) {
-            x = 0;
-            --y;
-        }
-        return index;
-    };
+    const LONG height = static_cast<LONG>(picture.GetHeight());
+    // Rows are kept bottom row first.
+    GifPixelSource pixels(static_cast<size_t>(width), static_cast<size_t>(height),
+        [&picture, width, height, bits](size_t row, uint8_t* indices) {
+            const LONG y = height - 1 - static_cast<LONG>(row);
+            if (picture.IsIndexed() && (bits == 1 || bits == 4 || bits == 8)) {
+                gifUnpackLine(picture.GetBits(static_cast<DWORD>(y)), width, bits, indices);
+                return;
+            }
+            for (LONG x = 0; x < width; ++x)
+                indices[x] = picture.GetPixelIndex(x, y);
+        });
     switch (static_cast<Compressor>(picture.GetCodecOption(kGifType))) {
     case Compressor::None:
-        gifCompressNone(codeSize + 1, next, out);
+        gifCompressNone(codeSize + 1, pixels, out);
         break;
     case Compressor::RunLength:
-        gifCompressRle(codeSize + 1, next, out);
+        gifCompressRle(codeSize + 1, pixels, out);
         break;
     default:
-        gifCompressLzw(codeSize + 1, next, out);
+        gifCompressLzw(codeSize + 1, pixels, out);
         break;
     }
     out.u8(0);
@@ -207,15 +224,22 @@ bool CPictureGIF::EncodeRGB(CByteStream& stream)
     const LONG width = static_cast<LONG>(GetWidth());
     const LONG height = static_cast<LONG>(GetHeight());
     const bool transparent = IsTransparent();
+    // One tile picture serves every tile of its size: each tile writes the same palette entries
+    // and pixels, and a picture of hundreds of tiles then makes a few.
+    CPictureGIF tile;
     for (LONG top = 0; top < height; top += kTileHeight) {
         const LONG tileHeight = std::min<LONG>(kTileHeight, height - top);
         for (LONG left = 0; left < width; left += kTileWidth) {
             const LONG tileWidth = std::min<LONG>(kTileWidth, width - left);
-            CPictureGIF tile;
-            tile.CopyInfo(*this);
-            if (!tile.Create(static_cast<DWORD>(tileWidth), static_cast<DWORD>(tileHeight), 8, kGifType)) {
-                SetLastError(tile.GetLastError());
-                return false;
+            if (!tile.IsValid() || tile.GetWidth() != static_cast<DWORD>(tileWidth)
+                || tile.GetHeight() != static_cast<DWORD>(tileHeight)) {
+                tile.Destroy();
+                tile.CopyInfo(*this);
+                if (!tile.Create(
+                        static_cast<DWORD>(tileWidth), static_cast<DWORD>(tileHeight), 8, kGifType)) {
+                    SetLastError(tile.GetLastError());
+                    return false;
+                }
             }
             RGBQUAD* palette = tile.GetPalette();
             if (transparent)

@@ -100,6 +100,21 @@ size_t gifPackLine(uint8_t* line, int width, int bits)
     return static_cast<size_t>(width);
 }
 
+void gifUnpackLine(const BYTE* row, int width, int bits, uint8_t* indices)
+{
+    if (bits == 4) {
+        for (int x = 0; x < width; ++x)
+            indices[x] = (x & 1) != 0 ? (row[x >> 1] & 0x0F) : static_cast<uint8_t>(row[x >> 1] >> 4);
+        return;
+    }
+    if (bits == 1) {
+        for (int x = 0; x < width; ++x)
+            indices[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        return;
+    }
+    std::memcpy(indices, row, static_cast<size_t>(width));
+}
+
 void gifMixRow(
     WORD frameDepth, WORD screenDepth, const BYTE* from, BYTE* to, LONG left, LONG count, LONG transIndex)
 {

@@ -13,6 +13,10 @@
 // index keeps the bits of the depth. Returns the bytes of the packed row.
 size_t gifPackLine(uint8_t* line, int width, int bits);
 
+// The reverse: `width` pixels of a row of 1, 4 or 8-bit pixels, high bits first, as one index a
+// byte.
+void gifUnpackLine(const BYTE* row, int width, int bits, uint8_t* indices);
+
 // Copies `count` pixels of a packed frame row to a packed screen row from column `left` on,
 // leaving the screen's pixel where the frame's is the transparent index.
 void gifMixRow(
