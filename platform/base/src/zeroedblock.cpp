@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
@@ -33,11 +34,24 @@ struct Mapping {
     size_t bytes = 0; // the block's own
 };
 
+#if defined(KAVEL_ADDRESS_CHECKS)
+// Under the address checker a released mapping keeps its addresses for a while, its pages given
+// back and inaccessible, as the checker's quarantine keeps freed heap blocks: a use after release
+// then faults instead of reading a later block mapped at the same place. The oldest are unmapped
+// past these bounds.
+constexpr size_t kRetiredMappings = 256;
+constexpr size_t kRetiredAddressBytes = size_t{64} << 30;
+#endif
+
 // The mapped blocks by their address, so that a release tells them from calloc's without
 // reading anything before the block.
 struct Registry {
     std::mutex mutex;
     std::unordered_map<void*, Mapping> blocks;
+#if defined(KAVEL_ADDRESS_CHECKS)
+    std::deque<Mapping> retired;
+    size_t retiredBytes = 0;
+#endif
 };
 
 // Kept apart from the registry so that reading it takes no lock and makes nothing.
@@ -115,6 +129,34 @@ void* mapBlock(size_t bytes, bool hugePages)
     return block;
 }
 
+// Gives a released mapping's pages back; under the address checker its addresses stay reserved
+// and inaccessible until later releases push it out.
+void unmap(const Mapping& mapping)
+{
+#if defined(KAVEL_ADDRESS_CHECKS)
+    // A fresh inaccessible mapping in its place drops the pages and keeps the addresses.
+    if (::mmap(mapping.base, mapping.length, PROT_NONE,
+            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0)
+        == mapping.base) {
+        Mapping oldest;
+        {
+            Registry& r = registry();
+            const std::lock_guard lock(r.mutex);
+            r.retired.push_back(mapping);
+            r.retiredBytes += mapping.length;
+            if (r.retired.size() <= kRetiredMappings && r.retiredBytes <= kRetiredAddressBytes)
+                return;
+            oldest = r.retired.front();
+            r.retired.pop_front();
+            r.retiredBytes -= oldest.length;
+        }
+        ::munmap(oldest.base, oldest.length);
+        return;
+    }
+#endif
+    ::munmap(mapping.base, mapping.length);
+}
+
 } // namespace
 
 void* AllocateZeroedBlock(size_t bytes, bool hugePages)
@@ -153,7 +195,7 @@ void ReleaseZeroedBlock(void* block)
         return;
     }
     markSlack(mapping, block, false);
-    ::munmap(mapping.base, mapping.length);
+    unmap(mapping);
 }
 
 size_t ZeroedBlocksInUse()

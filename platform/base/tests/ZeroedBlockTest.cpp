@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
@@ -112,7 +113,8 @@ TEST(ZeroedBlockDeathTest, RunningOffEitherEndOfAMappedBlockFaults)
 
 #if defined(__SANITIZE_ADDRESS__)
 // The few bytes between an unaligned end and the guard page are reported by the address checker,
-// and the marks go with the block: memory mapped at the same place afterwards is plain again.
+// and the marks go with the block: memory mapped at the same place afterwards (over the
+// addresses the released block still holds) is plain again.
 TEST(ZeroedBlockDeathTest, TheCheckerWatchesTheBytesPastAnUnalignedEndUntilRelease)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -124,11 +126,31 @@ TEST(ZeroedBlockDeathTest, TheCheckerWatchesTheBytesPastAnUnalignedEndUntilRelea
     const auto lastPage = reinterpret_cast<uintptr_t>(block + bytes) / kPage * kPage;
     ReleaseZeroedBlock(const_cast<uint8_t*>(block));
     void* again = ::mmap(reinterpret_cast<void*>(lastPage), kPage, PROT_READ | PROT_WRITE,
-        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
     ASSERT_EQ(again, reinterpret_cast<void*>(lastPage));
     auto* page = static_cast<volatile uint8_t*>(again);
     for (size_t i = 0; i < kPage; ++i)
         page[i] = 1;
     ::munmap(again, kPage);
+}
+
+// A released block's addresses are not handed to the next block at once: reading through a
+// pointer kept past the release faults, as the checker reports a freed heap block's use.
+TEST(ZeroedBlockDeathTest, ABlockUsedAfterItsReleaseFaults)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const size_t bytes = kMappedBlockBytes + kPage;
+    EXPECT_DEATH(
+        {
+            auto* released = static_cast<volatile uint8_t*>(AllocateZeroedBlock(bytes));
+            ReleaseZeroedBlock(const_cast<uint8_t*>(released));
+            // Without the reservation the kernel gives the next block of this size the same place.
+            void* next = AllocateZeroedBlock(bytes);
+            static_cast<volatile uint8_t*>(next)[bytes / 2] = 7;
+            if (released[bytes / 2] == 7)
+                std::abort(); // not the report this test waits for
+            released[bytes / 2] = 1;
+        },
+        kFaultReport);
 }
 #endif

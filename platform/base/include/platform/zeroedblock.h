@@ -24,7 +24,15 @@ constexpr size_t kHugeBlockBytes = 8u << 20;
 
 // Blocks above this size are mapped on their own. The C library maps blocks this large anyway,
 // and gives them back to the kernel when freed.
+#if defined(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
+// A fuzzing build maps every block that the address checker would take from its own large-block
+// allocator: the checker writes such a block's whole shadow when it is made and again when it
+// is freed, which costs a decoder of a mostly blank screen many times its own work. A mapping's
+// overruns still fault on its guards, and released mappings stay inaccessible for a while.
+constexpr size_t kMappedBlockBytes = 128u << 10;
+#else
 constexpr size_t kMappedBlockBytes = 32u << 20;
+#endif
 
 // A zeroed block of `bytes`, 16-byte aligned, or nullptr; `hugePages` false leaves the kernel's
 // default (for measuring the difference).
