@@ -5,6 +5,7 @@
 // each input: when the input is done, every such block it took must have been given back, or the
 // run ends as a finding.
 
+#include "platform/gdi.h"
 #include "platform/zeroedblock.h"
 
 #include <cstddef>
@@ -30,7 +31,19 @@ public:
     }
 
 private:
-    size_t m_before = platform::ZeroedBlocksInUse();
+    // The drawing layer keeps the screen's surface, made on first use, for the whole process:
+    // made before the first count, it is not taken for the leak of whichever input first drew.
+    static size_t countAfterLastingBlocks()
+    {
+        static const bool screenMade = [] {
+            ::ReleaseDC(nullptr, ::GetDC(nullptr));
+            return true;
+        }();
+        (void)screenMade;
+        return platform::ZeroedBlocksInUse();
+    }
+
+    size_t m_before = countAfterLastingBlocks();
 };
 
 } // namespace fuzzing
