@@ -171,11 +171,43 @@ void drawGlyphs(DeviceContext& dc, RealizedFont& font, int x, int top, const std
         }
         surface.setPixel(px, py, out);
     };
+    // Rows of a 32-bit surface with the usual channel order are blended as words in place,
+    // the same sums as blendPixel makes, without asking the surface for each pixel.
+    const bool plain = surface.plain32();
+    auto blendRow = [&](int y, int x0, int x1, const uint8_t* coverage) {
+        if (!plain) {
+            for (int xx = x0; xx < x1; ++xx)
+                blendPixel(xx, y, coverage ? coverage[xx - x0] : 255);
+            return;
+        }
+        uint8_t* out = surface.row(y) + 4 * static_cast<size_t>(x0);
+        for (int xx = x0; xx < x1; ++xx, out += 4) {
+            const uint32_t alpha = coverage ? coverage[xx - x0] : 255;
+            if (alpha == 0)
+                continue;
+            uint32_t blended = ink;
+            if (alpha < 255) {
+                uint32_t d;
+                std::memcpy(&d, out, sizeof d);
+                blended = 0;
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    const uint32_t ic = (ink >> shift) & 0xFF;
+                    const uint32_t dc2 = (d >> shift) & 0xFF;
+                    blended |= ((ic * alpha + dc2 * (255 - alpha) + 127) / 255) << shift;
+                }
+            }
+            std::memcpy(out, &blended, sizeof blended);
+        }
+    };
     auto fillRun = [&](int x0, int x1, int y0, int y1) {
-        for (const RECT& r : parts)
+        for (const RECT& r : parts) {
+            const int left = std::max<int>(x0, r.left);
+            const int right = std::min<int>(x1, r.right);
+            if (left >= right)
+                continue;
             for (int yy = std::max<int>(y0, r.top); yy < std::min<int>(y1, r.bottom); ++yy)
-                for (int xx = std::max<int>(x0, r.left); xx < std::min<int>(x1, r.right); ++xx)
-                    blendPixel(xx, yy, 255);
+                blendRow(yy, left, right, nullptr);
+        }
     };
 
     // Glyphs whose ink cannot reach the visible area are passed over without an image.
@@ -202,11 +234,12 @@ void drawGlyphs(DeviceContext& dc, RealizedFont& font, int x, int top, const std
                 const int x1 = std::min<int>(gx + g.width, r.right);
                 const int y0 = std::max<int>(gy, r.top);
                 const int y1 = std::min<int>(gy + g.height, r.bottom);
+                if (x0 >= x1)
+                    continue;
                 for (int yy = y0; yy < y1; ++yy)
-                    for (int xx = x0; xx < x1; ++xx)
-                        blendPixel(xx, yy,
-                            g.coverage[static_cast<size_t>(yy - gy) * static_cast<size_t>(g.width)
-                                + static_cast<size_t>(xx - gx)]);
+                    blendRow(yy, x0, x1,
+                        g.coverage.data() + static_cast<size_t>(yy - gy) * static_cast<size_t>(g.width)
+                            + static_cast<size_t>(x0 - gx));
             }
         }
         if (underlined && i < underlined->size() && (*underlined)[i])
