@@ -83,7 +83,10 @@ void CHtmlDrawer::SetCssStyles(const char* css)
 
 const std::string* CHtmlDrawer::GetStyleRule(std::string_view selector) const
 {
-    const auto found = m_styles.find(tooltip::toLowerAscii(selector));
+    // Selectors are mostly written in lower case already: those are looked up as they are.
+    const bool lower
+        = std::none_of(selector.begin(), selector.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    const auto found = lower ? m_styles.find(selector) : m_styles.find(tooltip::toLowerAscii(selector));
     return found == m_styles.end() ? nullptr : &found->second;
 }
 

@@ -438,6 +438,11 @@ TEST(HtmlDialect, VocabularyIsPinned)
         "a:hover", "sub", "sup", "big", "small", ".cpp-comment"};
     for (const char* selector : selectors)
         EXPECT_NE(drawer.GetStyleRule(selector), nullptr) << selector;
+    // A selector is the same rule whatever its case.
+    const std::pair<const char*, const char*> cased[]
+        = {{"PRE", "pre"}, {"A:Hover", "a:hover"}, {".CPP-Comment", ".cpp-comment"}};
+    for (const auto& [asked, rule] : cased)
+        EXPECT_EQ(drawer.GetStyleRule(asked), drawer.GetStyleRule(rule)) << asked;
     ASSERT_NE(drawer.GetStyleRule("pre"), nullptr);
     EXPECT_EQ(
         *drawer.GetStyleRule("pre"), "font-size: 9pt; font-family:\"Courier\"; background-color:#fbedbb");

@@ -196,7 +196,7 @@ public:
     const std::vector<HtmlAnimation>& GetAnimations() const { return m_animations; }
     int GetHoveredLink() const { return m_hoveredLink; }
 
-    const std::map<std::string, HtmlTagInfo>& GetTagMap() const { return m_tags; }
+    const std::map<std::string, HtmlTagInfo, std::less<>>& GetTagMap() const { return m_tags; }
     const std::map<std::string, std::string>& GetEntityMap() const { return m_entities; }
     const std::map<std::string, COLORREF>& GetColorMap() const { return m_colors; }
 
@@ -258,10 +258,10 @@ private:
     void applyTagEffect(int code, std::string_view attributes);
     void applyFontAttributes(std::string_view attributes);
 
-    std::map<std::string, HtmlTagInfo> m_tags;
+    std::map<std::string, HtmlTagInfo, std::less<>> m_tags; // looked up by views, without a copy
     std::map<std::string, std::string> m_entities;
     std::map<std::string, COLORREF> m_colors;
-    std::map<std::string, std::string> m_styles; // lower-cased selector to declaration text
+    std::map<std::string, std::string, std::less<>> m_styles; // lower-cased selector to declaration text
     std::string m_cssText;
 
     HtmlStyle m_currentStyle;
