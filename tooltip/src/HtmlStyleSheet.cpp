@@ -53,11 +53,14 @@ bool isHexDigit(char c)
 
 void CHtmlDrawer::SetCssStyles(const char* css)
 {
-    m_styles.clear();
     if (!css) {
         GetDefaultCss();
         return;
     }
+    // The rules are the sheet's alone: the sheet in force set again keeps them as they are.
+    if (m_cssText == css)
+        return;
+    m_styles.clear();
     m_cssText = css;
     const std::string_view text = m_cssText;
     size_t pos = 0;

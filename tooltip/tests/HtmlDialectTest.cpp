@@ -201,6 +201,16 @@ TEST(HtmlDialect, StyleSheetRulesAndDeclarations)
         EXPECT_EQ(pieces[1].style.italic, 0);
     }
     EXPECT_EQ(drawer.GetCssStyles(), "H1 {Color:#00ff00}\r\nbad rule without braces");
+
+    // Sheets set in turn, each again after another and after itself, keep only their own rules.
+    const char* own = ".x {color:#ff0000}";
+    for (const char* sheet :
+        {own, own, static_cast<const char*>(nullptr), static_cast<const char*>(nullptr), own}) {
+        drawer.SetCssStyles(sheet);
+        EXPECT_EQ(drawer.GetStyleRule(".x") != nullptr, sheet != nullptr);
+        EXPECT_EQ(drawer.GetStyleRule("pre") != nullptr, sheet == nullptr);
+        EXPECT_EQ(drawer.GetStyleRule("h1") != nullptr, sheet == nullptr);
+    }
 }
 
 TEST(HtmlDialect, BordersAndCells)
