@@ -191,7 +191,7 @@ int CHtmlDrawer::GetTagCode(std::string_view name, std::string& styleName, bool&
     if (closing)
         name.remove_prefix(1);
     styleName.clear();
-    const auto found = m_tags.find(std::string(name));
+    const auto found = m_tags.find(name);
     if (found == m_tags.end())
         return HtmlTag::Unknown;
     styleName = found->second.styleName;

@@ -53,11 +53,14 @@ bool isHexDigit(char c)
 
 void CHtmlDrawer::SetCssStyles(const char* css)
 {
-    m_styles.clear();
     if (!css) {
         GetDefaultCss();
         return;
     }
+    // The rules are the sheet's alone: the sheet in force set again keeps them as they are.
+    if (m_cssText == css)
+        return;
+    m_styles.clear();
     m_cssText = css;
     const std::string_view text = m_cssText;
     size_t pos = 0;
@@ -83,7 +86,10 @@ void CHtmlDrawer::SetCssStyles(const char* css)
 
 const std::string* CHtmlDrawer::GetStyleRule(std::string_view selector) const
 {
-    const auto found = m_styles.find(tooltip::toLowerAscii(selector));
+    // Selectors are mostly written in lower case already: those are looked up as they are.
+    const bool lower
+        = std::none_of(selector.begin(), selector.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    const auto found = lower ? m_styles.find(selector) : m_styles.find(tooltip::toLowerAscii(selector));
     return found == m_styles.end() ? nullptr : &found->second;
 }
 

@@ -10,15 +10,22 @@
 using tooltip::clampCoordinate;
 using tooltip::clampValue;
 
+namespace {
+
+struct TableCell {
+    std::string attributes;
+    std::string_view content;
+};
+struct TableRow {
+    std::string attributes;
+    std::vector<TableCell> cells;
+};
+
+} // namespace
+
 struct CHtmlDrawer::TableText {
-    struct Cell {
-        std::string attributes;
-        std::string_view content;
-    };
-    struct Row {
-        std::string attributes;
-        std::vector<Cell> cells;
-    };
+    using Cell = TableCell;
+    using Row = TableRow;
     std::string attributes;
     std::vector<Row> rows;
 };
@@ -44,8 +51,7 @@ bool startsWith(std::string_view text, size_t pos, std::string_view word)
 // Rows and cells of the table's own level: those of nested tables belong to them. A row ends at
 // its "</tr", the next "<tr" or the table's end; a cell at its "</td", the next "<td" or the
 // row's end. Rows and cells past the grid's largest size are not kept.
-void splitTable(std::string_view text, std::string& tableAttributes, std::vector<std::string>& rowAttributes,
-    std::vector<std::vector<std::pair<std::string, std::string_view>>>& cells)
+void splitTable(std::string_view text, std::string& tableAttributes, std::vector<TableRow>& rows)
 {
     size_t pos = 0;
     tableAttributes = tagAttributes(text, 0, pos);
@@ -55,11 +61,15 @@ void splitTable(std::string_view text, std::string& tableAttributes, std::vector
     size_t cellStart = 0;
     auto closeCell = [&](size_t at) {
         if (inCell)
-            cells.back().back().second = text.substr(cellStart, at - cellStart);
+            rows.back().cells.back().content = text.substr(cellStart, at - cellStart);
         inCell = false;
     };
     for (size_t p = text.find('<', pos); p != std::string_view::npos; p = text.find('<', p + 1)) {
         if (p < pos || (p > 0 && text[p - 1] == '<'))
+            continue;
+        // Every tag looked for starts with 't' or '/': other tags need no comparisons.
+        const char first = p + 1 < text.size() ? text[p + 1] : '\0';
+        if (first != 't' && first != '/')
             continue;
         if (startsWith(text, p + 1, "table")) {
             ++depth;
@@ -76,19 +86,18 @@ void splitTable(std::string_view text, std::string& tableAttributes, std::vector
             continue;
         if (startsWith(text, p + 1, "tr")) {
             closeCell(p);
-            inRow = rowAttributes.size() < static_cast<size_t>(tooltip::kMaxTableRows);
+            inRow = rows.size() < static_cast<size_t>(tooltip::kMaxTableRows);
             if (!inRow)
                 return;
-            rowAttributes.push_back(tagAttributes(text, p, pos));
-            cells.emplace_back();
+            rows.push_back(TableRow{tagAttributes(text, p, pos), {}});
         } else if (startsWith(text, p + 1, "/tr")) {
             closeCell(p);
             inRow = false;
         } else if (startsWith(text, p + 1, "td")) {
             closeCell(p);
-            if (!inRow || cells.back().size() >= static_cast<size_t>(tooltip::kMaxTableColumns))
+            if (!inRow || rows.back().cells.size() >= static_cast<size_t>(tooltip::kMaxTableColumns))
                 continue;
-            cells.back().emplace_back(tagAttributes(text, p, pos), std::string_view{});
+            rows.back().cells.push_back(TableCell{tagAttributes(text, p, pos), std::string_view{}});
             cellStart = pos;
             inCell = true;
         } else if (startsWith(text, p + 1, "/td")) {
@@ -203,17 +212,7 @@ SIZE CHtmlDrawer::layoutTable(std::string_view text, const RECT& rect)
     if (m_tableDepth >= tooltip::kMaxTableDepth)
         return SIZE{0, 0};
     TableText table;
-    {
-        std::vector<std::string> rowAttributes;
-        std::vector<std::vector<std::pair<std::string, std::string_view>>> cells;
-        splitTable(text, table.attributes, rowAttributes, cells);
-        table.rows.resize(rowAttributes.size());
-        for (size_t r = 0; r < rowAttributes.size(); ++r) {
-            table.rows[r].attributes = std::move(rowAttributes[r]);
-            for (auto& [attributes, content] : cells[r])
-                table.rows[r].cells.push_back({std::move(attributes), content});
-        }
-    }
+    splitTable(text, table.attributes, table.rows);
 
     size_t number = 0;
     if (m_measuring) {

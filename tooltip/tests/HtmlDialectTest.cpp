@@ -201,6 +201,16 @@ TEST(HtmlDialect, StyleSheetRulesAndDeclarations)
         EXPECT_EQ(pieces[1].style.italic, 0);
     }
     EXPECT_EQ(drawer.GetCssStyles(), "H1 {Color:#00ff00}\r\nbad rule without braces");
+
+    // Sheets set in turn, each again after another and after itself, keep only their own rules.
+    const char* own = ".x {color:#ff0000}";
+    for (const char* sheet :
+        {own, own, static_cast<const char*>(nullptr), static_cast<const char*>(nullptr), own}) {
+        drawer.SetCssStyles(sheet);
+        EXPECT_EQ(drawer.GetStyleRule(".x") != nullptr, sheet != nullptr);
+        EXPECT_EQ(drawer.GetStyleRule("pre") != nullptr, sheet == nullptr);
+        EXPECT_EQ(drawer.GetStyleRule("h1") != nullptr, sheet == nullptr);
+    }
 }
 
 TEST(HtmlDialect, BordersAndCells)
@@ -438,6 +448,11 @@ TEST(HtmlDialect, VocabularyIsPinned)
         "a:hover", "sub", "sup", "big", "small", ".cpp-comment"};
     for (const char* selector : selectors)
         EXPECT_NE(drawer.GetStyleRule(selector), nullptr) << selector;
+    // A selector is the same rule whatever its case.
+    const std::pair<const char*, const char*> cased[]
+        = {{"PRE", "pre"}, {"A:Hover", "a:hover"}, {".CPP-Comment", ".cpp-comment"}};
+    for (const auto& [asked, rule] : cased)
+        EXPECT_EQ(drawer.GetStyleRule(asked), drawer.GetStyleRule(rule)) << asked;
     ASSERT_NE(drawer.GetStyleRule("pre"), nullptr);
     EXPECT_EQ(
         *drawer.GetStyleRule("pre"), "font-size: 9pt; font-family:\"Courier\"; background-color:#fbedbb");

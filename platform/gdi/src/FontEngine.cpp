@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 #include FT_FREETYPE_H
@@ -115,7 +116,9 @@ public:
         if (cached != m_files.end())
             return cached->second;
         std::optional<FaceFile> result;
-        if (m_config) {
+        // Only a font that bears the name is taken, so a name no installed font bears needs
+        // no match (text and metafiles from files name any face they like).
+        if (m_config && installedFamilies().contains(lower(family))) {
             FcPattern* pattern = FcPatternCreate();
             FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
             FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -198,6 +201,29 @@ public:
     }
 
 private:
+    // Every name of every installed font, in lower case; read once, as the set of faces is.
+    const std::set<std::string>& installedFamilies()
+    {
+        if (m_families)
+            return *m_families;
+        m_families.emplace();
+        FcPattern* all = FcPatternCreate();
+        FcObjectSet* names = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcFontSet* fonts = all && names ? FcFontList(m_config, all, names) : nullptr;
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            FcChar8* name = nullptr;
+            for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k)
+                m_families->insert(lower(reinterpret_cast<const char*>(name)));
+        }
+        if (fonts)
+            FcFontSetDestroy(fonts);
+        if (names)
+            FcObjectSetDestroy(names);
+        if (all)
+            FcPatternDestroy(all);
+        return *m_families;
+    }
+
     struct Remembered {
         std::shared_ptr<RealizedFont> font;
         uint64_t lastUse = 0;
@@ -206,6 +232,7 @@ private:
     std::shared_ptr<Library> m_library = std::make_shared<Library>();
     FcConfig* m_config = nullptr;
     std::map<std::string, std::optional<FaceFile>> m_files;
+    std::optional<std::set<std::string>> m_families;
     std::map<std::pair<std::string, int>, std::shared_ptr<Face>> m_faces;
     std::map<std::string, Remembered> m_fonts;
     uint64_t m_uses = 0;

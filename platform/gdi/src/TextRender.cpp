@@ -128,6 +128,60 @@ std::vector<int> advances(const DeviceContext& dc, RealizedFont& font, const std
     return result;
 }
 
+namespace {
+
+// The ink over one pixel of a 32-bit row (0x00RRGGBB as a little-endian word) at a coverage,
+// the sums blending makes on every depth.
+void blendPlainPixel(uint8_t* pixel, uint32_t alpha, uint32_t ink)
+{
+    if (alpha == 0)
+        return;
+    uint32_t out = ink;
+    if (alpha < 255) {
+        uint32_t under;
+        std::memcpy(&under, pixel, sizeof under);
+        const auto mix
+            = [alpha](uint32_t a, uint32_t b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
+        out = mix(ink & 0xFF, under & 0xFF) | mix((ink >> 8) & 0xFF, (under >> 8) & 0xFF) << 8
+            | mix((ink >> 16) & 0xFF, (under >> 16) & 0xFF) << 16;
+    }
+    std::memcpy(pixel, &out, sizeof out);
+}
+
+// `count` pixels of a 32-bit row under the coverages of a glyph row (null: all full). Glyph rows
+// are mostly runs of empty and of full pixels, so eight at a time are passed over or filled
+// with one test.
+void blendPlainRow(uint8_t* row, const uint8_t* coverage, size_t count, uint32_t ink)
+{
+    constexpr size_t kRun = 8;
+    uint32_t inkRun[kRun];
+    std::fill(std::begin(inkRun), std::end(inkRun), ink);
+    size_t i = 0;
+    if (!coverage) {
+        for (; i + kRun <= count; i += kRun)
+            std::memcpy(row + 4 * i, inkRun, sizeof inkRun);
+        for (; i < count; ++i)
+            std::memcpy(row + 4 * i, &ink, sizeof ink);
+        return;
+    }
+    for (; i + kRun <= count; i += kRun) {
+        uint64_t run;
+        std::memcpy(&run, coverage + i, sizeof run);
+        if (run == 0)
+            continue;
+        if (run == ~uint64_t{0}) {
+            std::memcpy(row + 4 * i, inkRun, sizeof inkRun);
+            continue;
+        }
+        for (size_t k = i; k < i + kRun; ++k)
+            blendPlainPixel(row + 4 * k, coverage[k], ink);
+    }
+    for (; i < count; ++i)
+        blendPlainPixel(row + 4 * i, coverage[i], ink);
+}
+
+} // namespace
+
 void drawGlyphs(DeviceContext& dc, RealizedFont& font, int x, int top, const std::u32string& text,
     const std::vector<int>& advance, const Region* clip, const std::vector<bool>* underlined)
 {
@@ -171,11 +225,26 @@ void drawGlyphs(DeviceContext& dc, RealizedFont& font, int x, int top, const std
         }
         surface.setPixel(px, py, out);
     };
+    // Rows of a 32-bit surface with the usual channel order are blended in place.
+    const bool plain = surface.plain32();
+    auto blendRow = [&](int y, int x0, int x1, const uint8_t* coverage) {
+        if (plain) {
+            blendPlainRow(
+                surface.row(y) + 4 * static_cast<size_t>(x0), coverage, static_cast<size_t>(x1 - x0), ink);
+            return;
+        }
+        for (int xx = x0; xx < x1; ++xx)
+            blendPixel(xx, y, coverage ? coverage[xx - x0] : 255);
+    };
     auto fillRun = [&](int x0, int x1, int y0, int y1) {
-        for (const RECT& r : parts)
+        for (const RECT& r : parts) {
+            const int left = std::max<int>(x0, r.left);
+            const int right = std::min<int>(x1, r.right);
+            if (left >= right)
+                continue;
             for (int yy = std::max<int>(y0, r.top); yy < std::min<int>(y1, r.bottom); ++yy)
-                for (int xx = std::max<int>(x0, r.left); xx < std::min<int>(x1, r.right); ++xx)
-                    blendPixel(xx, yy, 255);
+                blendRow(yy, left, right, nullptr);
+        }
     };
 
     // Glyphs whose ink cannot reach the visible area are passed over without an image.
@@ -202,11 +271,12 @@ void drawGlyphs(DeviceContext& dc, RealizedFont& font, int x, int top, const std
                 const int x1 = std::min<int>(gx + g.width, r.right);
                 const int y0 = std::max<int>(gy, r.top);
                 const int y1 = std::min<int>(gy + g.height, r.bottom);
+                if (x0 >= x1)
+                    continue;
                 for (int yy = y0; yy < y1; ++yy)
-                    for (int xx = x0; xx < x1; ++xx)
-                        blendPixel(xx, yy,
-                            g.coverage[static_cast<size_t>(yy - gy) * static_cast<size_t>(g.width)
-                                + static_cast<size_t>(xx - gx)]);
+                    blendRow(yy, x0, x1,
+                        g.coverage.data() + static_cast<size_t>(yy - gy) * static_cast<size_t>(g.width)
+                            + static_cast<size_t>(x0 - gx));
             }
         }
         if (underlined && i < underlined->size() && (*underlined)[i])

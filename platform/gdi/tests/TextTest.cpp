@@ -69,6 +69,13 @@ TEST(Text, FaceNamesMapIgnoringCaseAndUnknownOnesFallBack)
         {"Times New Roman", "Liberation Serif"},
         {"No Such Face At All", "Liberation Sans"},
         {"", "Liberation Sans"},
+        // Installed families are found by any of their names, in any case; an alias of the
+        // font set-up is no family of its own.
+        {"nimbus sans", "nimbus sans"},
+        {"DejaVu Sans Condensed", "DejaVu Sans Condensed"},
+        {"DejaVu Sans Cond", "Liberation Sans"},
+        {"sans-serif", "Liberation Sans"},
+        {"monospace", "Liberation Sans"},
     };
     for (const Case& c : cases) {
         HFONT font = makeFont(c.request, -13);

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -196,7 +197,14 @@ public:
     const std::vector<HtmlAnimation>& GetAnimations() const { return m_animations; }
     int GetHoveredLink() const { return m_hoveredLink; }
 
-    const std::map<std::string, HtmlTagInfo>& GetTagMap() const { return m_tags; }
+    // Tag names to their codes, hashed so that a name met in the text is found by a view of it,
+    // with one comparison and no copy.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using TagMap = std::unordered_map<std::string, HtmlTagInfo, NameHash, std::equal_to<>>;
+    const TagMap& GetTagMap() const { return m_tags; }
     const std::map<std::string, std::string>& GetEntityMap() const { return m_entities; }
     const std::map<std::string, COLORREF>& GetColorMap() const { return m_colors; }
 
@@ -258,10 +266,10 @@ private:
     void applyTagEffect(int code, std::string_view attributes);
     void applyFontAttributes(std::string_view attributes);
 
-    std::map<std::string, HtmlTagInfo> m_tags;
+    TagMap m_tags;
     std::map<std::string, std::string> m_entities;
     std::map<std::string, COLORREF> m_colors;
-    std::map<std::string, std::string> m_styles; // lower-cased selector to declaration text
+    std::map<std::string, std::string, std::less<>> m_styles; // lower-cased selector to declaration text
     std::string m_cssText;
 
     HtmlStyle m_currentStyle;
