@@ -6,8 +6,9 @@
 // index and the entry's generation, which grows each time the entry is reused, so a freed
 // handle's value is not handed out again.
 
+#include "platform/IndexQueue.h"
+
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -31,8 +32,7 @@ public:
         std::lock_guard lock(m_mutex);
         size_t index;
         if (!m_free.empty()) {
-            index = m_free.back();
-            m_free.pop_back();
+            index = m_free.pop();
         } else {
             index = m_slots.size();
             if (index >= kMaxIndex)
@@ -66,7 +66,7 @@ public:
         slot->generation = (slot->generation + 1) & kMaxGeneration;
         if (slot->generation == 0)
             slot->generation = 1;
-        m_free.push_front(static_cast<size_t>(&*slot - m_slots.data()));
+        m_free.push(static_cast<size_t>(&*slot - m_slots.data()));
         return object;
     }
 
@@ -127,7 +127,7 @@ private:
     const unsigned m_tag;
     mutable std::mutex m_mutex;
     std::vector<Slot> m_slots;
-    std::deque<size_t> m_free; // reused oldest-freed last, so values stay apart longer
+    IndexQueue m_free; // the oldest freed is reused first, so values stay apart longer
 };
 
 } // namespace platform
