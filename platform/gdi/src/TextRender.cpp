@@ -130,8 +130,19 @@ std::vector<int> advances(const DeviceContext& dc, RealizedFont& font, const std
 
 namespace {
 
-// The ink over one pixel of a 32-bit row (0x00RRGGBB as a little-endian word) at a coverage,
-// the sums blending makes on every depth.
+// Ink over a pixel (both 0x00RRGGBB) at a partial coverage, rounded, channel by channel.
+uint32_t mixInk(uint32_t ink, uint32_t under, uint32_t alpha)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t ic = (ink >> shift) & 0xFF;
+        const uint32_t uc = (under >> shift) & 0xFF;
+        out |= ((ic * alpha + uc * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+// The ink over one pixel of a 32-bit row (0x00RRGGBB as a little-endian word) at a coverage.
 void blendPlainPixel(uint8_t* pixel, uint32_t alpha, uint32_t ink)
 {
     if (alpha == 0)
@@ -140,10 +151,7 @@ void blendPlainPixel(uint8_t* pixel, uint32_t alpha, uint32_t ink)
     if (alpha < 255) {
         uint32_t under;
         std::memcpy(&under, pixel, sizeof under);
-        const auto mix
-            = [alpha](uint32_t a, uint32_t b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
-        out = mix(ink & 0xFF, under & 0xFF) | mix((ink >> 8) & 0xFF, (under >> 8) & 0xFF) << 8
-            | mix((ink >> 16) & 0xFF, (under >> 16) & 0xFF) << 16;
+        out = mixInk(ink, under, alpha);
     }
     std::memcpy(pixel, &out, sizeof out);
 }
@@ -216,14 +224,7 @@ void drawGlyphs(DeviceContext& dc, RealizedFont& font, int x, int top, const std
                 surface.setPixel(px, py, ink);
             return;
         }
-        const uint32_t d = surface.pixel(px, py);
-        uint32_t out = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const uint32_t ic = (ink >> shift) & 0xFF;
-            const uint32_t dc2 = (d >> shift) & 0xFF;
-            out |= ((ic * alpha + dc2 * (255 - alpha) + 127) / 255) << shift;
-        }
-        surface.setPixel(px, py, out);
+        surface.setPixel(px, py, mixInk(ink, surface.pixel(px, py), alpha));
     };
     // Rows of a 32-bit surface with the usual channel order are blended in place.
     const bool plain = surface.plain32();
