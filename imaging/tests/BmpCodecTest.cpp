@@ -2,6 +2,7 @@
 
 #include "CodecTestSupport.h"
 #include "LittleEndianBytes.h"
+#include "testsupport/AllocationWatch.h"
 #include "testsupport/ResidentPages.h"
 
 #include <gtest/gtest.h>
@@ -207,11 +208,13 @@ TEST(BmpCodec, SixteenAndThirtyTwoBitPixelsWidenThroughTheirMasks)
     }
 }
 
-// Pixels a file does not hold are black; the ones it holds, up to the middle of a row, are
-// read. Rows run from the bottom of the picture.
-TEST(BmpCodec, ThirtyTwoBitFilesCutShortAreBlackWhereTheDataEnds)
+// A file cut in its last row is read up to the middle of that row, and the pixels it does not
+// hold are black; one cut before its last row is refused, as a header of a few bytes may name
+// a picture of gigabytes. Rows run from the bottom of the picture.
+TEST(BmpCodec, ThirtyTwoBitFilesCutShortAreBlackWhereTheDataEndsOrRefused)
 {
-    for (const size_t kept : {size_t{0}, size_t{12}, size_t{20}, size_t{36}}) {
+    constexpr size_t kRowsBeforeTheLast = 24;
+    for (const size_t kept : {size_t{0}, size_t{12}, size_t{20}, size_t{24}, size_t{28}, size_t{36}}) {
         SCOPED_TRACE(kept);
         BmpFile bmp;
         bmp.width = 3;
@@ -221,6 +224,12 @@ TEST(BmpCodec, ThirtyTwoBitFilesCutShortAreBlackWhereTheDataEnds)
             bmp.pixels.insert(bmp.pixels.end(), {10, 20, static_cast<uint8_t>(30 + i), 0});
         bmp.pixels.resize(kept);
         CPictureBMP decoded;
+        if (kept < kRowsBeforeTheLast) {
+            EXPECT_FALSE(decode(bmp.bytes(), decoded));
+            EXPECT_STREQ(decoded.GetLastError(), "BMP file holds less data than its picture needs");
+            EXPECT_FALSE(decoded.IsValid());
+            continue;
+        }
         ASSERT_TRUE(decode(bmp.bytes(), decoded)) << decoded.GetLastError();
         for (LONG y = 0; y < 3; ++y)
             for (LONG x = 0; x < 3; ++x) {
@@ -232,10 +241,11 @@ TEST(BmpCodec, ThirtyTwoBitFilesCutShortAreBlackWhereTheDataEnds)
     }
 }
 
-TEST(BmpCodec, SixteenBitAndTopDownFilesCutShortAreBlackWhereTheDataEnds)
+TEST(BmpCodec, SixteenBitAndTopDownFilesCutShortAreBlackWhereTheDataEndsOrRefused)
 {
     // 3 x 3 pictures whose pixel i (in file order) has red 8 * (i + 1) and nothing else, cut
-    // after `kept` bytes of rows: whole pixels read keep their colour, the rest are black.
+    // after `kept` bytes of rows: in the last row, whole pixels read keep their colour and the
+    // rest are black; before it, the file is refused.
     struct Case {
         uint16_t bits;
         bool topDown;
@@ -244,8 +254,8 @@ TEST(BmpCodec, SixteenBitAndTopDownFilesCutShortAreBlackWhereTheDataEnds)
     const Case cases[] = {{16, false, 8}, {16, true, 8}, {24, true, 12}, {32, true, 12}};
     for (const Case& c : cases) {
         const size_t pixelBytes = c.bits / 8;
-        for (const size_t kept :
-            {size_t{0}, 2 * pixelBytes, c.stride + pixelBytes, 2 * c.stride, 3 * c.stride}) {
+        for (const size_t kept : {size_t{0}, 2 * pixelBytes, c.stride + pixelBytes, 2 * c.stride,
+                 2 * c.stride + pixelBytes, 3 * c.stride}) {
             SCOPED_TRACE(testing::Message() << c.bits << " bits, top down " << c.topDown << ", " << kept);
             BmpFile bmp;
             bmp.width = 3;
@@ -265,6 +275,11 @@ TEST(BmpCodec, SixteenBitAndTopDownFilesCutShortAreBlackWhereTheDataEnds)
             }
             bmp.pixels.resize(kept);
             CPictureBMP decoded;
+            if (kept < 2 * c.stride) {
+                EXPECT_FALSE(decode(bmp.bytes(), decoded));
+                EXPECT_STREQ(decoded.GetLastError(), "BMP file holds less data than its picture needs");
+                continue;
+            }
             ASSERT_TRUE(decode(bmp.bytes(), decoded)) << decoded.GetLastError();
             for (int row = 0; row < 3; ++row)
                 for (int x = 0; x < 3; ++x) {
@@ -279,11 +294,12 @@ TEST(BmpCodec, SixteenBitAndTopDownFilesCutShortAreBlackWhereTheDataEnds)
     }
 }
 
-TEST(BmpCodec, HugePicturesCutShortWriteOnlyTheRowsTheFileHolds)
+TEST(BmpCodec, HugePicturesCutShortAreRefusedOrWriteOnlyTheRowsTheFileHolds)
 {
-    // A header naming 8192 x 4096 pixels and one row of data: the rows the file never held
-    // are left as the fresh, zeroed picture has them, and its untouched pages stay out of
-    // memory, whatever the depth and row order.
+    // A header naming 8192 x 4096 pixels and one row of data. Uncompressed rows that the data
+    // cannot hold are refused before memory is taken for the picture. Run-length data may
+    // rightly stop early: the rows it never reached are left as the fresh, zeroed picture has
+    // them, and its untouched pages stay out of memory, whatever the row order.
     struct Case {
         const char* name;
         uint16_t bits;
@@ -320,6 +336,16 @@ TEST(BmpCodec, HugePicturesCutShortWriteOnlyTheRowsTheFileHolds)
         else
             bmp.pixels.assign(static_cast<size_t>(kWidth) * c.bits / 8, 0xFF);
         CPictureBMP decoded;
+        if (c.compression != 1) {
+            bool accepted = true;
+            const auto peak = allocationwatch::peakBytes([&] { accepted = decode(bmp.bytes(), decoded); });
+            EXPECT_FALSE(accepted);
+            EXPECT_STREQ(decoded.GetLastError(), "BMP file holds less data than its picture needs");
+            if (peak) {
+                EXPECT_LT(*peak, 1u << 20);
+            }
+            continue;
+        }
         ASSERT_TRUE(decode(bmp.bytes(), decoded)) << decoded.GetLastError();
         // Counted before any pixel is read: reading maps pages too.
         const auto share = residentpages::residentShare(

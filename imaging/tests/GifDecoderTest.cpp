@@ -2,7 +2,9 @@
 
 #include "CodecTestSupport.h"
 #include "GifTestBuilder.h"
+#include "imaging/PictureLoading.h"
 #include "testsupport/AllocationWatch.h"
+#include "testsupport/HostilePictures.h"
 
 #include <gtest/gtest.h>
 
@@ -464,9 +466,9 @@ TEST(GifDecoder, ALaterFramesTransparentIndexLeavesTheScreenAlone)
     }
 }
 
-// A frame's data may end before its last row: the rows it never reached show the frame's index
-// 0 like the rest of a short last line, except where index 0 is transparent.
-TEST(GifDecoder, RowsTheDataNeverReachedShowIndexZeroUnlessItIsTransparent)
+// A frame's data may end before its last row: the rows it never reached, and the rest of a short
+// last line, leave the screen as it was, so that a frame costs what its data holds.
+TEST(GifDecoder, RowsTheDataNeverReachedLeaveTheScreenAsItWas)
 {
     const std::vector<uint8_t> ones(16, 1);
     const std::vector<uint8_t> sixPixels = {2, 2, 2, 2, 3, 3};
@@ -484,7 +486,7 @@ TEST(GifDecoder, RowsTheDataNeverReachedShowIndexZeroUnlessItIsTransparent)
                 .image(0, 0, 4, 4, ones)
                 .image(0, 0, 4, 4, sixPixels)
                 .end(),
-            1, {2, 2, 2, 2, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+            1, {2, 2, 2, 2, 3, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
         {"later frame whose index 0 is transparent",
             GifBuilder(4, 4, kFourColours)
                 .control(1)
@@ -499,10 +501,10 @@ TEST(GifDecoder, RowsTheDataNeverReachedShowIndexZeroUnlessItIsTransparent)
                 .image(0, 0, 4, 4, ones)
                 .image(0, 0, 4, 4, twoLines, true)
                 .end(),
-            1, {2, 2, 2, 2, 0, 0, 0, 0, 3, 3, 3, 3, 0, 0, 0, 0}},
+            1, {2, 2, 2, 2, 1, 1, 1, 1, 3, 3, 3, 3, 1, 1, 1, 1}},
         {"first frame inside a screen cleared to its transparent index",
             GifBuilder(4, 4, kFourColours).control(0, 2).image(1, 1, 2, 2, {3}).end(), 0,
-            {2, 2, 2, 2, 2, 3, 0, 2, 2, 0, 0, 2, 2, 2, 2, 2}},
+            {2, 2, 2, 2, 2, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -515,7 +517,7 @@ TEST(GifDecoder, RowsTheDataNeverReachedShowIndexZeroUnlessItIsTransparent)
                     << x << "," << y;
     }
 
-    // Tiles of a true-colour picture show the colour of their index 0.
+    // Tiles of a true-colour picture leave the black of the new picture.
     const std::vector<uint32_t> grey = {0x808080, 0xFF0000};
     const Bytes tiles = GifBuilder(4, 4, {})
                             .image(0, 0, 4, 2, {1, 1, 1}, false, grey)
@@ -526,7 +528,7 @@ TEST(GifDecoder, RowsTheDataNeverReachedShowIndexZeroUnlessItIsTransparent)
     ASSERT_EQ(decoded.GetBpp(), 24);
     for (LONG y = 0; y < 4; ++y)
         for (LONG x = 0; x < 4; ++x)
-            EXPECT_EQ(colourFromTop(decoded, x, y), y >= 2 || (y == 0 && x < 3) ? 0xFF0000u : 0x808080u)
+            EXPECT_EQ(colourFromTop(decoded, x, y), y >= 2 || (y == 0 && x < 3) ? 0xFF0000u : 0u)
                 << x << "," << y;
 }
 
@@ -576,5 +578,123 @@ TEST(GifDecoder, FramesAreLaidOntoTheScreenWithoutAPictureOfTheirOwn)
         if (peak) {
             EXPECT_LT(*peak, c.pictureBytes + (256u << 10));
         }
+    }
+}
+
+// Disposal to the background clears the screen to the first frame's transparent index before
+// the next frame; only rows earlier frames wrote can differ from it, whatever frames without
+// data come between.
+TEST(GifDecoder, RestoringTheBackgroundClearsEveryRowEarlierFramesWrote)
+{
+    const std::vector<uint8_t> ones(4, 1);
+    const std::vector<uint8_t> twos(4, 2);
+    const Bytes noData = {0};
+    struct Case {
+        const char* name;
+        Bytes file;
+        int frame;
+        std::vector<uint8_t> expected; // indices, top row first
+    };
+    // A four-colour table gives 4-bit frames; without a transparent index the screen is cleared
+    // to index 15, the low bits of -1.
+    const Case cases[] = {
+        {"no transparent index: the first clear fills the new screen",
+            GifBuilder(4, 4, kFourColours)
+                .control(2)
+                .image(0, 0, 2, 2, ones)
+                .control(2)
+                .image(2, 2, 2, 2, twos)
+                .end(),
+            1, {15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 2, 2, 15, 15, 2, 2}},
+        {"no transparent index: a later clear takes the rows frame 1 wrote",
+            GifBuilder(4, 4, kFourColours)
+                .control(2)
+                .image(0, 0, 2, 2, ones)
+                .control(2)
+                .image(2, 2, 2, 2, twos)
+                .control(0)
+                .image(0, 0, 1, 1, {3})
+                .end(),
+            2, {3, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15}},
+        {"transparent index 3: the screen starts and is restored at it",
+            GifBuilder(4, 4, kFourColours)
+                .control(2, 3)
+                .image(0, 0, 2, 2, ones)
+                .control(2, 3)
+                .image(2, 2, 2, 2, twos)
+                .control(0, 3)
+                .image(0, 0, 1, 1, {1})
+                .end(),
+            2, {1, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}},
+        {"a whole-screen first frame, then a frame without data",
+            GifBuilder(4, 4, kFourColours)
+                .control(2)
+                .image(0, 0, 4, 4, std::vector<uint8_t>(16, 1))
+                .control(2)
+                .rawImage(0, 0, 4, 4, 2, noData)
+                .control(0)
+                .image(1, 1, 1, 1, {2})
+                .end(),
+            2, {15, 15, 15, 15, 15, 2, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPictureGIF decoded;
+        decoded.SetFrame(c.frame);
+        ASSERT_TRUE(decode(c.file, decoded)) << decoded.GetLastError();
+        for (LONG y = 0; y < 4; ++y)
+            for (LONG x = 0; x < 4; ++x)
+                EXPECT_EQ(indexFromTop(decoded, x, y), c.expected[static_cast<size_t>(y * 4 + x)])
+                    << x << "," << y;
+    }
+}
+
+// Frames that hold no pixel data are read by their headers: the stream is read little beyond
+// the file's own bytes, however many such frames there are and however large they say they are.
+TEST(GifDecoder, FramesWithoutDataCostLittleMoreThanTheirBytes)
+{
+    for (const int frames : {11, 301}) {
+        SCOPED_TRACE(frames);
+        const Bytes file = hostilepictures::EmptyFramesGif(3000, 2000, frames);
+        CPictureGIF last;
+        last.SetCodecOption(CPictureGIF::GIF_DECODE_FRAME_ONLY, 2);
+        const size_t read = bytesReadToShowFrame(file, frames - 1, last);
+        EXPECT_EQ(last.GetNumFrames(), frames);
+        EXPECT_LT(read, 8 * file.size()) << "of " << file.size();
+        // Each frame restores the screen to the first frame's transparent index.
+        EXPECT_EQ(last.GetBpp(), 1);
+        EXPECT_EQ(indexFromTop(last, 0, 0), 1);
+        EXPECT_EQ(indexFromTop(last, 2999, 1999), 1);
+    }
+}
+
+// Tiles of a true-colour picture are assembled into one 24-bit picture whichever frame is asked
+// for, unless the caller asks for the frame alone, as the program does when it shows a file.
+TEST(GifDecoder, TheFrameOnlyOptionShowsTheFirstTileAlone)
+{
+    const std::vector<uint32_t> grey = {0x808080, 0xFF0000};
+    const Bytes tiles = GifBuilder(4, 4, {})
+                            .image(0, 0, 4, 2, std::vector<uint8_t>(8, 1), false, grey)
+                            .image(0, 2, 4, 2, std::vector<uint8_t>(8, 1), false, grey)
+                            .end();
+    CPictureGIF assembled;
+    ASSERT_TRUE(decode(tiles, assembled)) << assembled.GetLastError();
+    EXPECT_EQ(assembled.GetBpp(), 24);
+    EXPECT_EQ(colourFromTop(assembled, 0, 3), 0xFF0000u);
+
+    testsupport::TempDir dir;
+    const auto path = dir / "tiles.jpg";
+    testsupport::writeBytes(path, tiles);
+    CPictureGIF alone;
+    alone.SetCodecOption(CPictureGIF::GIF_DECODE_FRAME_ONLY, 2);
+    ASSERT_TRUE(decode(tiles, alone)) << alone.GetLastError();
+    CPicture shown;
+    ASSERT_TRUE(LoadPictureFile(shown, path.string().c_str()));
+    for (const CPicture* picture : std::initializer_list<const CPicture*>{&alone, &shown}) {
+        EXPECT_EQ(picture->GetType(), 2u);
+        EXPECT_EQ(picture->GetBpp(), 1);
+        EXPECT_EQ(picture->GetNumFrames(), 2);
+        for (LONG y = 0; y < 4; ++y)
+            EXPECT_EQ(colourFromTop(*picture, 1, y), y < 2 ? 0xFF0000u : 0x808080u) << y;
     }
 }

@@ -3,11 +3,13 @@
 // memory.
 #include "CodecTestSupport.h"
 #include "testsupport/AllocationWatch.h"
+#include "testsupport/HostilePictures.h"
 
 #include "imaging/ExifInfo.h"
 #include "imaging/MemoryStream.h"
 #include "imaging/Picture.h"
 #include "imaging/PictureJPG.h"
+#include "imaging/PictureLoading.h"
 #include "imaging/PictureTIF.h"
 #include "imaging/PictureType.h"
 #include "platform/gdi.h"
@@ -187,5 +189,81 @@ TEST(HostileFile, ProgressiveJpegWhoseCoefficientsTakeGigabytesIsRefusedAtAnySca
         ASSERT_TRUE(codectest::decode(bytes, header)) << header.GetLastError();
         EXPECT_EQ(header.GetWidth(), 30000u / scale);
         EXPECT_EQ(header.GetHeight(), 20000u / scale);
+    }
+}
+
+// Each scan of a progressive file is a pass over the blocks of its components: a few dozen bytes
+// a scan can hold seconds of work. The blocks of all scans together are bounded, far above what
+// a camera's or scanner's file needs.
+TEST(HostileFile, ProgressiveJpegWhoseScansPassOverTooManyBlocksIsRefused)
+{
+    struct Case {
+        const char* name;
+        uint16_t size;
+        int components;
+        int acScans;
+        const char* message; // null: decodes
+    };
+    const Case cases[] = {
+        {"ten scans", 2100, 1, 9, nullptr},
+        {"ten scans of three components", 2100, 3, 9, nullptr},
+        {"999 scans over 4.4 megapixels", 2100, 1, 998, "Too many scans for the size of this JPEG file"},
+        {"400 scans over 16 megapixels of three components", 4000, 3, 400,
+            "Too many scans for the size of this JPEG file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = hostilepictures::ManyScanJpeg(c.size, c.size, c.components, c.acScans);
+        for (const BYTE scale : {1, 8}) {
+            SCOPED_TRACE(int(scale));
+            CPictureJPG picture;
+            picture.SetJpegScale(scale);
+            const bool decoded = codectest::decode(bytes, picture);
+            if (c.message == nullptr) {
+                EXPECT_TRUE(decoded) << picture.GetLastError();
+                EXPECT_EQ(picture.GetWidth(), (c.size + scale - 1u) / scale);
+                continue;
+            }
+            EXPECT_FALSE(decoded);
+            EXPECT_STREQ(picture.GetLastError(), c.message);
+            EXPECT_FALSE(picture.IsValid());
+        }
+    }
+}
+
+// The program's loading refuses a picture above its pixel cap at the file's full size, before
+// decoding, whatever scale it is asked for: a JPEG decoded at an eighth still reads every block.
+TEST(HostileFile, ThePixelCapHoldsAtTheFullSizeOfAScaledJpeg)
+{
+    struct Case {
+        const char* name;
+        uint16_t width;
+        uint16_t height;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"65000 x 65000 in 2 KB", 65000, 65000, false},
+        {"12000 x 9000, 108 megapixels", 12000, 9000, false},
+        {"9000 x 9000, 81 megapixels", 9000, 9000, true},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir / "declared.jpg";
+        testsupport::writeBytes(path, hostilepictures::ShortBaselineJpeg(c.width, c.height, 2000));
+        for (const BYTE scale : {8, 1}) {
+            if (c.loads && scale == 1)
+                continue; // 81 megapixels at full size only take time
+            SCOPED_TRACE(int(scale));
+            CPicture picture;
+            bool loaded = !c.loads;
+            expectPeakUnder(c.loads ? kDecodeBudget : kHeaderBudget,
+                [&] { loaded = LoadPictureFile(picture, path.string().c_str(), 0, scale); });
+            EXPECT_EQ(loaded, c.loads);
+            EXPECT_EQ(picture.IsValid(), c.loads);
+            if (c.loads) {
+                EXPECT_EQ(picture.GetWidth(), c.width / 8u);
+            }
+        }
     }
 }

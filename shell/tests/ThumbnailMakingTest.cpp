@@ -206,9 +206,10 @@ TEST_F(ThumbnailMakingTest, HugeDeclaredSizesAreRefusedBeforeAnyPixelMemory)
     }
 }
 
-TEST_F(ThumbnailMakingTest, AJpegOverThePixelCapStillShrinksThroughTheEighthScale)
+TEST_F(ThumbnailMakingTest, AJpegOverThePixelCapIsRefusedThoughItsEighthWouldFit)
 {
-    // 12,000 x 9,000 is 108 million pixels; at 1/8 it is 1,500 x 1,125.
+    // 12,000 x 9,000 is 108 million pixels; at 1/8 it is 1,500 x 1,125, yet decoding an eighth
+    // still reads every block of the full size.
     CPicture big;
     ASSERT_NE(big.Create(12000, 9000, 8, FormatCode(CPictureType::Jpg)), nullptr);
     big.SetGrayPalette();
@@ -216,8 +217,8 @@ TEST_F(ThumbnailMakingTest, AJpegOverThePixelCapStillShrinksThroughTheEighthScal
     ASSERT_TRUE(big.Save(path.c_str(), FormatCode(CPictureType::Jpg)));
     big.Destroy();
     CPicture thumbnail;
-    ASSERT_TRUE(MakeThumbnail(thumbnail, path.c_str(), 128, 128));
-    EXPECT_EQ(thumbnail.GetWidth(), 128u);
+    EXPECT_FALSE(MakeThumbnail(thumbnail, path.c_str(), 128, 128));
+    EXPECT_FALSE(thumbnail.IsValid());
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // GIF pictures (GIF87a and GIF89a): a decoder that composes the frames of an animation up
 // to the requested one, and encoders for one picture, for a true-colour picture as tiles
 // with local colour tables, and for an animation of several pictures.
-// Codec option of format code 2: 1 writes uncompressed codes, 2 run-length codes, any
-// other value LZW.
+// Codec option of format code 2: its low byte chooses the encoder's codes, 1 uncompressed, 2
+// run-length, any other value LZW; GIF_DECODE_FRAME_ONLY is read by the decoder.
 
 #include "imaging/Picture.h"
 
@@ -45,6 +45,11 @@ public:
         WORD delay = 0; // hundredths of a second
         BYTE transIndex = 0;
     };
+
+    // Decoder option bit: compose the frames up to the requested one only, also in a file whose
+    // frames are the tiles of one true-colour picture (which are otherwise all assembled,
+    // whichever frame is asked for).
+    static constexpr DWORD GIF_DECODE_FRAME_ONLY = 0x100;
 
     CPictureGIF();
 

@@ -31,6 +31,29 @@ struct Failure {
     const char* message;
 };
 
+// Bytes of one row of pixel data as the file stores it.
+uint64_t fileRowBytes(uint32_t width, WORD bits)
+{
+    if (bits == 32)
+        return uint64_t{width} * 4;
+    if (bits == 16)
+        return (uint64_t{width} + 1) / 2 * 4;
+    return bitmapinfo::rowBytes(width, bits);
+}
+
+// Whether the stream holds every row but the last of uncompressed pixel data starting at
+// `dataStart`. A header of a few bytes may name 65535 x 65535 pixels; one whose data falls
+// short is refused before memory is taken for its picture. A stream that cannot tell its
+// size is left to the rows.
+bool holdsRowsBeforeTheLast(CByteStream& stream, int64_t dataStart, uint64_t rowBytes, uint64_t rows)
+{
+    const int32_t size = stream.Size();
+    if (size < 0 || dataStart < 0)
+        return true;
+    const uint64_t left = size > dataStart ? static_cast<uint64_t>(size - dataStart) : 0;
+    return left >= rowBytes * (rows - 1);
+}
+
 bool carriesMasks(DWORD headerSize)
 {
     return std::find(std::begin(kMaskHeaderSizes), std::end(kMaskHeaderSizes), headerSize)
@@ -210,6 +233,20 @@ bool CPictureBMP::Decode(CByteStream* stream)
             return true;
         }
 
+        // Rows stored as they are; run-length data may rightly end early.
+        const bool plainRows = info.biCompression == static_cast<DWORD>(Compression::None)
+            || (info.biCompression == static_cast<DWORD>(Compression::BitFields)
+                && (info.biBitCount == 16 || info.biBitCount == 32));
+        if (plainRows) {
+            const int64_t paletteBytes
+                = info.biBitCount <= 8 ? static_cast<int64_t>(info.biClrUsed) * (core ? 3 : 4) : 0;
+            const int64_t dataStart
+                = dataOffset != 0 ? int64_t{start} + dataOffset : stream->Tell() + paletteBytes;
+            if (!holdsRowsBeforeTheLast(*stream, dataStart,
+                    fileRowBytes(static_cast<uint32_t>(info.biWidth), info.biBitCount),
+                    static_cast<uint32_t>(info.biHeight)))
+                throw Failure{"BMP file holds less data than its picture needs"};
+        }
         if (!Create(static_cast<DWORD>(info.biWidth), static_cast<DWORD>(info.biHeight), info.biBitCount,
                 kBmpType))
             throw Failure{"Can't allocate memory"};

@@ -5,13 +5,13 @@
 #include "GifLzwDecoder.h"
 #include "GifReadAhead.h"
 #include "GifRows.h"
+#include "GifWrittenRows.h"
 #include "imaging/ByteStream.h"
 #include "imaging/FileStream.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -304,7 +304,7 @@ bool CPictureGIF::Decode(CByteStream* stream)
     const bool globalTable = (screen.packed & 0x80) != 0;
     if (globalTable)
         readTable(*stream, screen.packed, *table);
-    else
+    else if ((GetCodecOption(kGifType) & GIF_DECODE_FRAME_ONLY) == 0)
         trueColorCandidate = 1;
 
     const int frames = CountFrames(*stream, screen);
@@ -330,6 +330,7 @@ bool CPictureGIF::Decode(CByteStream* stream)
     bool cancelled = false;
     bool composed = false;
     const LONG screenHeight = screen.screenHeight;
+    std::unique_ptr<GifWrittenRows> written; // of the composed screen, for restores
 
     for (int c = scanner.next(*stream, *this, cancelled); c >= 0 && c != ';';
          c = scanner.next(*stream, *this, cancelled)) {
@@ -358,33 +359,30 @@ bool CPictureGIF::Decode(CByteStream* stream)
         const bool interlaced = (image.packed & 0x40) != 0;
         const LONG transIndex = GetTransIndex();
         // Each frame's lines go straight to the picture shown: a frame may be as large as a
-        // screen of a hundred megapixels, and only its own rectangle changes.
+        // screen of a hundred megapixels, and only the rows its data reaches change. Rows and
+        // the end of a row the data never reached leave the screen as it was, so a frame costs
+        // what its data holds, however large it says it is.
         auto rowOffset = [&](const CPicture& target, int row) {
             return static_cast<size_t>(screenHeight - 1 - (image.top + row)) * target.GetEffWidth();
         };
-        // Rows the data never reached show index 0, unless that leaves the picture as it is. One
-        // such row is made and copied: a frame cut short may leave millions of rows.
-        const std::vector<uint8_t> zeroRow(static_cast<size_t>(image.width) + 1, 0);
-        std::vector<BYTE> colouredRow;
-        std::function<void(int row)> showIndexZero;
 
         // A first frame that covers the whole screen is the composed screen itself.
         const bool wholeScreen = frame == 0 && image.left == 0 && image.top == 0
             && image.width == screen.screenWidth && image.height == screen.screenHeight;
         std::unique_ptr<GifFrameRows> rows;
-        bool blankScreen = false; // a picture made for this frame, all zero bytes
         if (wholeScreen) {
             firstTransIndex = transIndex;
             if (!Create(image.width, image.height, depth, kGifType))
                 return false; // Create's message is in the last-error text
             SetPalette(palette.data(), entries);
+            written = std::make_unique<GifWrittenRows>(screenHeight, 0); // a new picture is all 0
             rows = std::make_unique<GifFrameRows>(image.width, image.height, interlaced,
-                [this, &rowOffset, depth, &image](int row, uint8_t* line) {
-                    const size_t bytes = gifPackLine(line, image.width, static_cast<int>(depth));
+                [this, &rowOffset, &written, depth, &image](int row, uint8_t* line, int length) {
+                    const size_t bytes = gifPackLine(line, length, static_cast<int>(depth));
                     std::memcpy(
                         GetBits() + rowOffset(*this, row), line, std::min<size_t>(bytes, GetEffWidth()));
+                    written->mark(image.top + row);
                 });
-            // A new picture is all index 0.
         } else if (trueColorCandidate < 2) {
             if (frame == 0) {
                 if (!Create(screen.screenWidth, screen.screenHeight, depth, kGifType))
@@ -393,24 +391,19 @@ bool CPictureGIF::Decode(CByteStream* stream)
                 // A new picture is all index 0 already; a screen may take hundreds of megabytes.
                 if (m_gce.transIndex != 0)
                     Clear(m_gce.transIndex);
-                else
-                    blankScreen = true;
+                written = std::make_unique<GifWrittenRows>(screenHeight, m_gce.transIndex);
             } else {
-                if (!IsValid())
+                if (!IsValid() || !written)
                     return false;
                 if (previousDisposal == 2)
-                    Clear(static_cast<BYTE>(firstTransIndex));
+                    written->clear(*this, static_cast<BYTE>(firstTransIndex));
             }
-            if (transIndex != 0 && !blankScreen)
-                showIndexZero = [this, &rowOffset, &zeroRow, depth, transIndex, &image](int row) {
-                    gifMixRow(static_cast<WORD>(depth), GetBpp(), zeroRow.data(),
-                        GetBits() + rowOffset(*this, row), image.left, image.width, transIndex);
-                };
             rows = std::make_unique<GifFrameRows>(image.width, image.height, interlaced,
-                [this, &rowOffset, depth, transIndex, &image](int row, uint8_t* line) {
-                    gifPackLine(line, image.width, static_cast<int>(depth));
+                [this, &rowOffset, &written, depth, transIndex, &image](int row, uint8_t* line, int length) {
+                    gifPackLine(line, length, static_cast<int>(depth));
                     gifMixRow(static_cast<WORD>(depth), GetBpp(), line, GetBits() + rowOffset(*this, row),
-                        image.left, image.width, transIndex);
+                        image.left, length, transIndex);
+                    written->mark(image.top + row);
                 });
         } else {
             SetFrame(frames - 1);
@@ -421,26 +414,13 @@ bool CPictureGIF::Decode(CByteStream* stream)
                     SetLastError(trueColor->GetLastError());
                     return false;
                 }
-                // Black on a new picture is there already.
-                blankScreen = true;
             }
             tilePalette = palette;
             tileEntries = entries;
             CPicture& target = *trueColor;
-            if (!blankScreen || palette[0].rgbRed != 0 || palette[0].rgbGreen != 0
-                || palette[0].rgbBlue != 0) {
-                colouredRow.resize(3 * static_cast<size_t>(image.width));
-                gifColourRow(
-                    zeroRow.data(), image.width, static_cast<int>(depth), palette.data(), colouredRow.data());
-                showIndexZero = [&target, &rowOffset, &colouredRow, &image](int row) {
-                    std::memcpy(
-                        target.GetBits() + rowOffset(target, row) + 3 * static_cast<size_t>(image.left),
-                        colouredRow.data(), colouredRow.size());
-                };
-            }
             rows = std::make_unique<GifFrameRows>(image.width, image.height, interlaced,
-                [&target, &rowOffset, &palette, depth, &image](int row, uint8_t* line) {
-                    gifColourRow(line, image.width, static_cast<int>(depth), palette.data(),
+                [&target, &rowOffset, &palette, depth, &image](int row, uint8_t* line, int length) {
+                    gifColourRow(line, length, static_cast<int>(depth), palette.data(),
                         target.GetBits() + rowOffset(target, row) + 3 * static_cast<size_t>(image.left));
                 });
         }
@@ -449,8 +429,6 @@ bool CPictureGIF::Decode(CByteStream* stream)
         scanner.ready();
         if (GetEscape() != 0)
             return false;
-        if (showIndexZero)
-            rows->forEachMissingRow(showIndexZero);
 
         if (!wholeScreen && trueColorCandidate < 2) {
             SetTransIndex(firstTransIndex);

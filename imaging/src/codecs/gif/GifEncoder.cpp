@@ -163,7 +163,7 @@ void writeBody(codecio::Writer& out, const CPicture& picture, bool localColorMap
             for (LONG x = 0; x < width; ++x)
                 indices[x] = picture.GetPixelIndex(x, y);
         });
-    switch (static_cast<Compressor>(picture.GetCodecOption(kGifType))) {
+    switch (static_cast<Compressor>(picture.GetCodecOption(kGifType) & 0xFF)) {
     case Compressor::None:
         gifCompressNone(codeSize + 1, pixels, out);
         break;

@@ -1,7 +1,6 @@
 #include "GifFrameRows.h"
 
 #include <algorithm>
-#include <cstring>
 
 int GifFrameRows::nextInterlacedRow()
 {
@@ -36,14 +35,7 @@ int GifFrameRows::put(uint8_t* line, int length)
     const int row = nextRow();
     if (row < 0)
         return -1;
-    if (length < m_width)
-        std::memset(line + std::max(length, 0), 0, static_cast<size_t>(m_width - std::max(length, 0)));
-    m_sink(row, line);
+    if (length > 0)
+        m_sink(row, line, std::min(length, m_width));
     return 0;
-}
-
-void GifFrameRows::forEachMissingRow(const std::function<void(int row)>& row)
-{
-    for (int next = nextRow(); next >= 0; next = nextRow())
-        row(next);
 }

@@ -12,9 +12,9 @@ void GifLzwDecoder::init(int size)
     m_bitsLeft = 0;
     m_blockPos = 0;
     m_terminatorSeen = false;
-    m_stack.fill(0);
-    m_suffix.fill(0);
-    m_prefix.fill(0);
+    // The tables are not cleared: an entry is read only below the next free code, and every
+    // entry from the first free code up is written before the next free code passes it. A
+    // frame without data then costs no more than its header.
 }
 
 // Reads the next data sub-block; its size, 0 for the terminator, or a negative read failure.
@@ -79,14 +79,19 @@ int GifLzwDecoder::decode(GifReadAhead& input, int lineLength, const LineSink& s
         return kBadCodeSize;
     init(size);
 
-    std::vector<uint8_t> line;
-    try {
-        line.resize(static_cast<size_t>(lineLength) + 1);
-    } catch (...) {
-        return kNoMemory;
-    }
+    // The line buffer is kept from frame to frame and grown when a wider frame's first pixel
+    // comes, not before: a frame may name 65535 columns and hold no pixel.
+    std::vector<uint8_t>& line = m_line;
+    const size_t lineBytes = static_cast<size_t>(lineLength) + 1;
     int filled = 0;
     auto put = [&](uint8_t pixel) -> int {
+        if (filled == 0 && line.size() < lineBytes) {
+            try {
+                line.resize(lineBytes);
+            } catch (...) {
+                return kNoMemory;
+            }
+        }
         line[filled++] = pixel;
         if (filled == lineLength) {
             filled = 0;

@@ -48,4 +48,5 @@ private:
     std::array<uint8_t, kMaxCodes> m_stack{};
     std::array<uint8_t, kMaxCodes> m_suffix{};
     std::array<uint16_t, kMaxCodes> m_prefix{};
+    std::vector<uint8_t> m_line;
 };

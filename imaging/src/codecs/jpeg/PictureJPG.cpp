@@ -21,6 +21,8 @@
 struct JpegProgress {
     jpeg_progress_mgr pub; // first, so that libjpeg's pointer is this object's
     const CPicture* picture = nullptr;
+    int scan = 0; // the last scan counted
+    uint64_t scanBlocks = 0; // blocks of every scan begun so far, summed
 };
 
 struct JpegDecodeJob {
@@ -42,6 +44,13 @@ namespace {
 // than decoded for ever.
 constexpr int kMaxScans = 1000;
 
+// Reading a scan costs a pass over every block of its components, so a few hundred bytes a
+// scan can hold a minute of work over a large picture. The blocks of all scans together are
+// bounded: 64 Mi blocks of 8 x 8 samples. A 100-megapixel picture with libjpeg's own
+// progressive script needs 22 Mi (YCbCr at full chroma) or 38 Mi (CMYK); the same picture
+// of 999 scans reaches the bound in its 40th scan.
+constexpr uint64_t kMaxScanBlocks = uint64_t{64} << 20;
+
 // The most memory libjpeg may take for its own work. A progressive or multi-scan stream keeps
 // the coefficients of the whole picture, whatever the output scale: two bytes a sample, so a
 // 30000 x 20000 scan would take gigabytes for a thumbnail of an eighth. This much still
@@ -58,7 +67,20 @@ void watchProgress(j_common_ptr cinfo)
     const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (dinfo->input_scan_number > kMaxScans)
         reinterpret_cast<CJpegErrorMgr*>(cinfo->err)->Fail("Too many scans in progressive JPEG file");
-    const auto* progress = reinterpret_cast<const JpegProgress*>(cinfo->progress);
+    auto* progress = reinterpret_cast<JpegProgress*>(cinfo->progress);
+    // Called before the first row of each scan is read: a scan is counted before its work.
+    if (dinfo->input_scan_number != progress->scan) {
+        progress->scan = dinfo->input_scan_number;
+        for (int i = 0; i < dinfo->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
+            const jpeg_component_info* component = dinfo->cur_comp_info[i];
+            if (component != nullptr)
+                progress->scanBlocks
+                    += uint64_t{component->width_in_blocks} * uint64_t{component->height_in_blocks};
+        }
+        if (progress->scanBlocks > kMaxScanBlocks)
+            reinterpret_cast<CJpegErrorMgr*>(cinfo->err)
+                ->Fail("Too many scans for the size of this JPEG file");
+    }
     if (progress->picture && progress->picture->GetEscape() > 0)
         reinterpret_cast<CJpegErrorMgr*>(cinfo->err)->Fail("Cancelled");
 }
