@@ -218,7 +218,10 @@ TEST(HostileFile, ProgressiveJpegWhoseScansPassOverTooManyBlocksIsRefused)
             SCOPED_TRACE(int(scale));
             CPictureJPG picture;
             picture.SetJpegScale(scale);
-            const bool decoded = codectest::decode(bytes, picture);
+            bool decoded = false;
+            // A refusal comes from the markers, before memory is taken for the coefficients.
+            expectPeakUnder(c.message != nullptr ? 8 * kMegabyte : kDecodeBudget,
+                [&] { decoded = codectest::decode(bytes, picture); });
             if (c.message == nullptr) {
                 EXPECT_TRUE(decoded) << picture.GetLastError();
                 EXPECT_EQ(picture.GetWidth(), (c.size + scale - 1u) / scale);

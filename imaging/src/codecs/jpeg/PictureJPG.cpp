@@ -2,6 +2,7 @@
 
 #include "codecs/jpeg/JpegEighthDecoder.h"
 #include "codecs/jpeg/JpegErrorMgr.h"
+#include "codecs/jpeg/JpegScanWork.h"
 #include "codecs/jpeg/JpegStream.h"
 #include "imaging/ByteStream.h"
 #include "imaging/FileStream.h"
@@ -50,6 +51,7 @@ constexpr int kMaxScans = 1000;
 // progressive script needs 22 Mi (YCbCr at full chroma) or 38 Mi (CMYK); the same picture
 // of 999 scans reaches the bound in its 40th scan.
 constexpr uint64_t kMaxScanBlocks = uint64_t{64} << 20;
+constexpr char kMessageTooMuchScanWork[] = "Too many scans for the size of this JPEG file";
 
 // The most memory libjpeg may take for its own work. A progressive or multi-scan stream keeps
 // the coefficients of the whole picture, whatever the output scale: two bytes a sample, so a
@@ -78,11 +80,20 @@ void watchProgress(j_common_ptr cinfo)
                     += uint64_t{component->width_in_blocks} * uint64_t{component->height_in_blocks};
         }
         if (progress->scanBlocks > kMaxScanBlocks)
-            reinterpret_cast<CJpegErrorMgr*>(cinfo->err)
-                ->Fail("Too many scans for the size of this JPEG file");
+            reinterpret_cast<CJpegErrorMgr*>(cinfo->err)->Fail(kMessageTooMuchScanWork);
     }
     if (progress->picture && progress->picture->GetEscape() > 0)
         reinterpret_cast<CJpegErrorMgr*>(cinfo->err)->Fail("Cancelled");
+}
+
+// The memory libjpeg keeps for the coefficients of a picture decoded from several scans.
+uint64_t coefficientBytes(const jpeg_decompress_struct& cinfo)
+{
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.num_components; ++i)
+        blocks
+            += uint64_t{cinfo.comp_info[i].width_in_blocks} * uint64_t{cinfo.comp_info[i].height_in_blocks};
+    return blocks * sizeof(JBLOCK);
 }
 
 // libjpeg scales by 1/1, 1/2, 1/4 or 1/8; the scale byte asks for one of them.
@@ -191,6 +202,7 @@ CPictureJPG::RunOutcome CPictureJPG::RunDecode(
         jpeg_destroy_decompress(&cinfo);
         return RunOutcome::Failed;
     }
+    const int32_t start = stream->Tell();
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kMaxWorkingMemory;
     job.progress.pub.progress_monitor = watchProgress;
@@ -224,6 +236,13 @@ CPictureJPG::RunOutcome CPictureJPG::RunDecode(
         jpeg_destroy_decompress(&cinfo);
         return RunOutcome::Decoded;
     }
+
+    // The scans' work is known from the markers before any of it is done or memory is taken for
+    // the coefficients; libjpeg's progress calls hold the same bound as the scans come. A picture
+    // whose coefficients alone pass the memory bound is left to libjpeg's refusal.
+    if (cinfo.progressive_mode && coefficientBytes(cinfo) <= static_cast<uint64_t>(kMaxWorkingMemory)
+        && JpegScanBlocks(*stream, start, cinfo, kMaxScanBlocks) > kMaxScanBlocks)
+        job.error.Fail(kMessageTooMuchScanWork);
 
     // Colour rows come out of libjpeg in the picture's blue, green, red order.
     const bool quantizing = cinfo.quantize_colors;
