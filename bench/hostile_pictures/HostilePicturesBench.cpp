@@ -1,0 +1,108 @@
+// Small files that declare large pictures, loaded as the program loads a file it shows
+// (LoadPictureFile, at the thumbnail's eighth where the format scales): each must cost little
+// whatever it declares, and be refused where it cannot be shown. The files are made here at
+// run time; small copies of the same shapes are the fuzz targets' seeds.
+//
+//   gif_empty_frames/N    a 10000 x 10000 GIF of N frames, all but the first without data;
+//                         the 101-frame file should cost at most twice the 11-frame one
+//   gif_compose_last/N    the same files, every frame composed by the library's decoder
+//   jpeg_declared_65000   a 2 KB JPEG declaring 65000 x 65000: refused, in under 0.1 s
+//   jpeg_999_scans        a progressive 10000 x 10000 JPEG of 999 scans: refused or decoded
+//                         in under 2 s
+//   bmp_short_data        118 bytes declaring a 10000 x 10000 24-bit bitmap: refused
+#include "imaging/MemoryStream.h"
+#include "imaging/PictureGIF.h"
+#include "imaging/PictureLoading.h"
+#include "testsupport/HostilePictures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kSide = 10000;
+
+class ScratchFile {
+public:
+    ScratchFile(const std::string& name, const std::vector<uint8_t>& bytes)
+        : m_path(
+            std::filesystem::temp_directory_path() / ("kavel-bench-" + std::to_string(getpid()) + "-" + name))
+    {
+        std::ofstream out(m_path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ~ScratchFile() { std::filesystem::remove(m_path); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    std::string path() const { return m_path.string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Loads the file as the thumbnail worker does and reports whether it was shown.
+void loadAsShown(benchmark::State& state, const ScratchFile& file, BYTE jpegScale)
+{
+    bool shown = false;
+    for (auto _ : state) {
+        CPicture picture;
+        shown = LoadPictureFile(picture, file.path().c_str(), 0, jpegScale);
+        benchmark::DoNotOptimize(picture.IsValid());
+    }
+    state.counters["shown"] = shown ? 1 : 0;
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(file.path()));
+}
+
+void gif_empty_frames(benchmark::State& state)
+{
+    const ScratchFile file(
+        "frames.jpg", hostilepictures::EmptyFramesGif(kSide, kSide, static_cast<int>(state.range(0))));
+    loadAsShown(state, file, 8);
+}
+BENCHMARK(gif_empty_frames)->Arg(11)->Arg(101)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void gif_compose_last(benchmark::State& state)
+{
+    const int frames = static_cast<int>(state.range(0));
+    std::vector<uint8_t> bytes = hostilepictures::EmptyFramesGif(kSide, kSide, frames);
+    bool decoded = false;
+    for (auto _ : state) {
+        CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        CPictureGIF picture;
+        picture.SetFrame(frames - 1);
+        decoded = picture.Decode(&stream);
+        benchmark::DoNotOptimize(picture.IsValid());
+    }
+    state.counters["decoded"] = decoded ? 1 : 0;
+}
+BENCHMARK(gif_compose_last)->Arg(11)->Arg(101)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void jpeg_declared_65000(benchmark::State& state)
+{
+    const ScratchFile file("declared.jpg", hostilepictures::ShortBaselineJpeg(65000, 65000, 2000));
+    loadAsShown(state, file, 8);
+}
+BENCHMARK(jpeg_declared_65000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void jpeg_999_scans(benchmark::State& state)
+{
+    const ScratchFile file("scans.jpg", hostilepictures::ManyScanJpeg(kSide, kSide, 3, 998));
+    loadAsShown(state, file, static_cast<BYTE>(state.range(0)));
+}
+BENCHMARK(jpeg_999_scans)->Arg(8)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void bmp_short_data(benchmark::State& state)
+{
+    const ScratchFile file("short.jpg", hostilepictures::ShortBitmap(kSide, kSide, 64));
+    loadAsShown(state, file, 8);
+}
+BENCHMARK(bmp_short_data)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
