@@ -47,6 +47,14 @@ TEST(WbmpCodec, RefusalsCarryTheirMessage)
         {"height cut short", Bytes{0, 0, 0x85, 0x00, 0x83}, "Not a WBMP"},
         {"width above 65535", Bytes{0, 0, 0x84, 0x80, 0x00, 0x01, 0xFF}, "Corrupted WBMP"},
         {"width of four bytes", Bytes{0, 0, 0x80, 0x80, 0x80, 0x01, 0x01, 0xFF}, "Corrupted WBMP"},
+        // 640 x 480 needs 479 rows of 80 bytes before the last.
+        {"rows cut short",
+            [] {
+                Bytes file{0, 0, 0x85, 0x00, 0x83, 0x60};
+                file.resize(file.size() + 478 * 80, 0xFF);
+                return file;
+            }(),
+            "Corrupted WBMP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

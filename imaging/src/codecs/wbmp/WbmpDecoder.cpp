@@ -28,6 +28,18 @@ IntegerRead readInteger(CByteStream& stream, uint32_t& value)
     return IntegerRead::TooLarge;
 }
 
+// Whether the stream, from where it stands, holds every row but the last: a header of six bytes
+// may name 65535 x 65535 pixels. A stream that cannot tell its size is left to the rows.
+bool holdsRowsBeforeTheLast(CByteStream& stream, uint32_t width, uint32_t height)
+{
+    const int32_t size = stream.Size();
+    const int32_t at = stream.Tell();
+    if (size < 0 || at < 0)
+        return true;
+    const uint64_t left = size > at ? static_cast<uint64_t>(size - at) : 0;
+    return left >= (uint64_t{width} + 7) / 8 * (uint64_t{height} - 1);
+}
+
 } // namespace
 
 CPictureWBMP::CPictureWBMP()
@@ -68,6 +80,10 @@ bool CPictureWBMP::Decode(CByteStream* stream)
         m_header.biBitCount = 1;
         SetLastError("output dimensions returned");
         return true;
+    }
+    if (!holdsRowsBeforeTheLast(*stream, width, height)) {
+        SetLastError("Corrupted WBMP");
+        return false;
     }
     if (!Create(width, height, 1, kWbmpType)) {
         SetLastError("WBMP Create failed");
