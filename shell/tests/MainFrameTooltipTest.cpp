@@ -2,6 +2,7 @@
 
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
+#include "resources/ResourceIds.h"
 #include "shell/MainFrameTooltip.h"
 #include "tooltip/HtmlDrawer.h"
 
