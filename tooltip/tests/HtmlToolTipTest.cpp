@@ -909,7 +909,12 @@ TEST_F(ToolTipTest, TheTipOpensOnlyForAnEnabledActiveWindowUnderThePointer)
         {"the tool disabled", [&] { list.EnableWindow(FALSE); }, [&] { list.EnableWindow(TRUE); }},
         {"another window active", [&] { ::SetActiveWindow(elsewhere.GetSafeHwnd()); },
             [&] { ::SetActiveWindow(owner.GetSafeHwnd()); }},
-        {"a window over the tool", [&] { cover.ShowWindow(SW_SHOWNA); }, [&] { cover.ShowWindow(SW_HIDE); }},
+        {"a window over the tool",
+            [&] {
+                ::SetWindowPos(cover.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0,
+                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            },
+            [&] { cover.ShowWindow(SW_HIDE); }},
         {"the mouse held by another window", [&] { ::SetCapture(elsewhere.GetSafeHwnd()); },
             [] { ::ReleaseCapture(); }},
     };
