@@ -60,14 +60,20 @@ sleep 0.5
 import -window root "$work/opened.png"
 place_window "$frame" "main window"
 
-# The portal ends while its chooser is up (found by its name on this run's own bus, so that no
-# other portal of the machine is touched): within five seconds the program takes input again and
-# shows its built-in chooser in the portal's place, which Escape leaves.
+# The portal ends while its chooser is up, with the backend that shows the chooser (each found
+# by its name on this run's own bus, so that no other portal of the machine is touched): within
+# five seconds the program takes input again and shows its built-in chooser in the portal's
+# place, which Escape leaves.
 open_folder_chooser "Browse for Folder" >/dev/null || exit 1
-portal_pid=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.portal.Desktop | awk '{print $2}')
+pid_on_bus() {
+    dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" | awk '{print $2}'
+}
+portal_pid=$(pid_on_bus org.freedesktop.portal.Desktop)
+backend_pid=$(pid_on_bus org.freedesktop.impl.portal.desktop.gtk)
 [[ "$portal_pid" =~ ^[0-9]+$ ]] || fail "the portal's process cannot be found: $portal_pid"
-kill "$portal_pid"
+[[ "$backend_pid" =~ ^[0-9]+$ ]] || fail "the portal's chooser process cannot be found: $backend_pid"
+kill "$portal_pid" "$backend_pid"
 built_in_chooser_shown() {
     local window
     for window in $(xdotool search --onlyvisible --name '^Browse for Folder$' 2>/dev/null); do

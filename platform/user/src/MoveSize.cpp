@@ -82,8 +82,8 @@ RECT restoredUnderPointer(const RECT& maximized, const RECT& normal, POINT grabb
 {
     const LONG maxWidth = std::max<LONG>(maximized.right - maximized.left, 1);
     const LONG width = normal.right - normal.left;
-    const LONG across = static_cast<LONG>(
-        static_cast<int64_t>(grabbed.x - maximized.left) * width / maxWidth);
+    const LONG across
+        = static_cast<LONG>(static_cast<int64_t>(grabbed.x - maximized.left) * width / maxWidth);
     const LONG left = pointer.x - std::clamp<LONG>(across, 0, std::max<LONG>(width - 1, 0));
     const LONG top = pointer.y - (grabbed.y - maximized.top);
     return RECT{left, top, left + width, top + (normal.bottom - normal.top)};
