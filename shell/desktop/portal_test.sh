@@ -3,8 +3,9 @@
 # and a session bus of its own (dbus-run-session), where xdg-desktop-portal and its GTK backend
 # start when the program asks for a chooser: Ctrl+O shows the GTK dialog; Ctrl+L opens its
 # location box, the archive's path is typed and Enter chooses it; the main window then lists
-# that folder. Screenshots of the dialog are kept for a reviewer. Skipped where the session bus
-# tools or the portal are missing; another missing tool fails.
+# that folder. Then the portal ends while its chooser is up: the program's own chooser takes its
+# place within five seconds. Screenshots of the dialogs are kept for a reviewer. Skipped where
+# the session bus tools or the portal are missing; another missing tool fails.
 # Arguments: the program, a folder for this run's files.
 set -u
 services=/usr/share/dbus-1/services
@@ -58,5 +59,34 @@ wait_archive_opened
 sleep 0.5
 import -window root "$work/opened.png"
 place_window "$frame" "main window"
+
+# The portal ends while its chooser is up, with the backend that shows the chooser (each found
+# by its name on this run's own bus, so that no other portal of the machine is touched): within
+# five seconds the program takes input again and shows its built-in chooser in the portal's
+# place, which Escape leaves.
+open_folder_chooser "Browse for Folder" >/dev/null || exit 1
+pid_on_bus() {
+    dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" | awk '{print $2}'
+}
+portal_pid=$(pid_on_bus org.freedesktop.portal.Desktop)
+backend_pid=$(pid_on_bus org.freedesktop.impl.portal.desktop.gtk)
+[[ "$portal_pid" =~ ^[0-9]+$ ]] || fail "the portal's process cannot be found: $portal_pid"
+[[ "$backend_pid" =~ ^[0-9]+$ ]] || fail "the portal's chooser process cannot be found: $backend_pid"
+kill "$portal_pid" "$backend_pid"
+built_in_chooser_shown() {
+    local window
+    for window in $(xdotool search --onlyvisible --name '^Browse for Folder$' 2>/dev/null); do
+        xprop -id "$window" WM_CLASS | grep -q '"xdg-desktop-portal-gtk"' && continue
+        built_in=$window
+        return 0
+    done
+    return 1
+}
+desktop_wait=5 wait_until "the built-in chooser after the portal ended" built_in_chooser_shown ||
+    fail "five seconds after the portal ended the program still waited for it"
+import -window root "$work/portal_gone.png" || fail "no screenshot after the portal ended"
+xdotool windowactivate --sync "$built_in" key Escape
+wait_until "the built-in chooser to close" window_gone "$built_in" || fail "Escape did not close the built-in chooser"
 close_main_window
-echo "PASS: Åker opened through the portal's chooser by its typed path; screenshots $work/portal.png, $work/portal_typed.png, $work/opened.png"
+echo "PASS: Åker opened through the portal's chooser by its typed path, and the built-in chooser shown when the portal ended; screenshots $work/portal.png, $work/portal_typed.png, $work/opened.png, $work/portal_gone.png"

@@ -1,10 +1,11 @@
 #!/bin/bash
 # The browser list's row tip on a desktop of its own (Xvfb), driven by xdotool: the program is
-# started on a folder of two JPEG files (cjpeg) whose records exiftool wrote, a.jpg with the
+# started on a folder of five JPEG files (cjpeg) whose records exiftool wrote, a.jpg with the
 # Headline "Kyrka" and b.jpg with one full of tag characters ("<b>Kyrka & torn</table>"). The
 # mouse resting on each row shows a tip within two seconds, light blue over the list; b.jpg's tip
 # has the size of a.jpg's, since its Headline is shown as text and cannot change the tip's
-# layout; resting on the header shows no tip. The screen with b.jpg's tip is kept as tip.png,
+# layout; resting on the header shows no tip, nor does resting on a row after choosing
+# Preferences there with the mouse. The screen with b.jpg's tip is kept as tip.png,
 # a.jpg's as tip_plain.png. Without Xvfb or one of the tools the test is skipped (exit code 77).
 # Arguments: the program, a folder for this run's files.
 set -u
@@ -26,7 +27,7 @@ archive="$work/archive"
 mkdir -p "$archive"
 convert -size 64x48 gradient:navy-gold "$work/a.ppm" || fail "convert made no picture"
 cjpeg -quality 90 -outfile "$archive/a.jpg" "$work/a.ppm" || fail "cjpeg failed"
-cp "$archive/a.jpg" "$archive/b.jpg"
+for copy in b c d e; do cp "$archive/a.jpg" "$archive/$copy.jpg"; done
 headline='<b>Kyrka & torn</table>'
 exiftool -q -overwrite_original "-XMP-photoshop:Headline=Kyrka" "-XMP-photoshop:City=Visby" "$archive/a.jpg" ||
     fail "exiftool could not write a.jpg's record"
@@ -123,5 +124,26 @@ tip=$(rest $((X + 300)) "$header_y" 2)
 [ -z "$tip" ] || fail "resting on the header showed a window: $(xdotool getwindowname "$tip")"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 
+# Preferences chosen from the File menu with the mouse, the pointer then resting where the item
+# was, over the fourth row: no tip opens over the dialog, nor while it is open.
+before=$(visible_windows)
+xdotool mousemove $((X + 15)) $((Y + 31)) click 1
+menu=""
+menu_came() { menu=$(comm -13 <(echo "$before") <(visible_windows) | head -n1); [ -n "$menu" ]; }
+wait_until "the File menu" menu_came || fail "a click on File opened no menu"
+sleep 0.3
+xdotool mousemove $((X + 70)) $((Y + 122))
+sleep 0.3
+xdotool click 1
+dialog=$(wait_window "Kavel Settings")
+[[ "$dialog" =~ ^[0-9]+$ ]] || fail "Preferences did not open: $dialog"
+sleep 3
+others=$(comm -13 <(echo "$before") <(visible_windows) | grep -vx "$dialog")
+import -window root "$work/preferences.png" || fail "no screenshot of the dialog"
+[ -z "$others" ] || fail "with Preferences open a window came over it: $(xdotool getwindowname "$others")"
+xdotool key Escape
+wait_until "the dialog to close" window_gone "$dialog" || fail "Escape did not close Preferences"
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+
 close_through_close_box
-echo "PASS: row tips of $plain light blue on the desktop, tags of a Headline kept as text, none over the header; screenshot $work/tip.png"
+echo "PASS: row tips of $plain light blue on the desktop, tags of a Headline kept as text, none over the header nor over Preferences; screenshots $work/tip.png, $work/preferences.png"

@@ -85,6 +85,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_WM_SETFOCUS()
+ON_WM_ACTIVATE()
+ON_WM_ENABLE()
+ON_MESSAGE(WM_ENTERMENULOOP, OnEnterMenuLoop)
 ON_WM_INITMENUPOPUP()
 ON_WM_MEASUREITEM()
 ON_WM_DRAWITEM()
@@ -99,6 +102,7 @@ ON_COMMAND(ID_FILE_PREFERENCES, OnPreferences)
 ON_COMMAND(ID_NEXT_PANE, OnNextPane)
 ON_COMMAND(ID_PREV_PANE, OnPrevPane)
 ON_CBN_SELCHANGE(ShellId::ViewCombo, OnViewMode)
+ON_CBN_SELENDOK(ShellId::ViewCombo, OnViewModeChosen)
 ON_COMMAND(ShellId::TiffBox, OnTypeFilterTiff)
 ON_COMMAND(ShellId::JpegBox, OnTypeFilterJpeg)
 ON_COMMAND(ShellId::PdfBox, OnTypeFilterPdf)
@@ -173,6 +177,29 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg)
     if (m_wndToolTip.m_hWnd)
         m_wndToolTip.RelayEvent(msg);
     return CFrameWnd::PreTranslateMessage(msg);
+}
+
+// A tip belongs to the window the person works in: a menu, a modal dialog or another window
+// taking over puts a shown or coming tip away.
+void CMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized)
+{
+    if (state == WA_INACTIVE && m_wndToolTip.m_hWnd)
+        m_wndToolTip.HideTooltip();
+    CFrameWnd::OnActivate(state, other, minimized);
+}
+
+void CMainFrame::OnEnable(BOOL enable)
+{
+    if (!enable && m_wndToolTip.m_hWnd)
+        m_wndToolTip.HideTooltip();
+    CFrameWnd::OnEnable(enable);
+}
+
+LRESULT CMainFrame::OnEnterMenuLoop(WPARAM, LPARAM)
+{
+    if (m_wndToolTip.m_hWnd)
+        m_wndToolTip.HideTooltip();
+    return Default();
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info)
@@ -647,6 +674,13 @@ void CMainFrame::OnViewMode()
     m_wndList.SortAsBefore();
     m_wndList.SetViewMode(mode);
     UpdateCountLabels();
+}
+
+void CMainFrame::OnViewModeChosen()
+{
+    // The view is chosen: the keys that follow are meant for the rows, not for another view.
+    if (m_wndList.m_hWnd)
+        m_wndList.SetFocus();
 }
 
 void CMainFrame::SelectViewModeItem(int mode)

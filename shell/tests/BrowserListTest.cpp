@@ -294,6 +294,47 @@ TEST_F(BrowserListTest, TheViewComboSwitchesTheListAndItsCounts)
     EXPECT_EQ(frame.m_wndList.GetViewMode(), 1);
 }
 
+// A view chosen in the view box, by the mouse or by keys, hands the keyboard back to the list:
+// End then goes to the last row instead of choosing the last view. Keys that only move through
+// the closed box leave the keyboard where it is.
+TEST_F(BrowserListTest, AViewChosenInTheViewBoxGivesTheKeyboardBackToTheList)
+{
+    std::vector<std::unique_ptr<CImageData>> records;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        records.push_back(makeRecord(name, FileType::Jpeg));
+    CMainFrame& frame = startWith(std::move(records));
+    CComboBox& box = *frame.m_pViewCombo;
+    CKavelListCtrl& list = frame.m_wndList;
+    RECT field{};
+    ::GetWindowRect(box.m_hWnd, &field);
+
+    // By the mouse: the box dropped, the third entry (128-pixel thumbnails) clicked.
+    driver.click(nullptr, {(field.left + field.right) / 2, (field.top + field.bottom) / 2});
+    ASSERT_TRUE(box.GetDroppedState());
+    const int itemHeight = static_cast<int>(box.SendMessage(CB_GETITEMHEIGHT, 0, 0));
+    driver.click(nullptr, {field.left + 20, field.bottom + 1 + itemHeight * 2 + itemHeight / 2});
+    EXPECT_EQ(list.GetViewMode(), 3);
+    EXPECT_EQ(::GetFocus(), list.m_hWnd);
+    driver.key(VK_END);
+    EXPECT_EQ(list.GetViewMode(), 3) << "End chose another view";
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
+
+    // By keys: moving through the closed box keeps the keyboard there; a choice from the
+    // dropped box hands it back.
+    box.SetFocus();
+    driver.key(VK_DOWN);
+    EXPECT_EQ(list.GetViewMode(), 4);
+    EXPECT_EQ(::GetFocus(), box.m_hWnd);
+    driver.key(VK_F4);
+    driver.key(VK_DOWN);
+    driver.key(VK_RETURN);
+    EXPECT_EQ(list.GetViewMode(), 5);
+    EXPECT_EQ(::GetFocus(), list.m_hWnd);
+    driver.key(VK_HOME);
+    EXPECT_EQ(list.GetViewMode(), 5) << "Home chose another view";
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 0);
+}
+
 TEST_F(BrowserListTest, EachTypeBoxShowsItsLabelWithASevenDigitCountWhole)
 {
     CMainFrame& frame = start();

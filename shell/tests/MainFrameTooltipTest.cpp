@@ -2,6 +2,7 @@
 
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
+#include "resources/ResourceIds.h"
 #include "shell/MainFrameTooltip.h"
 #include "tooltip/HtmlDrawer.h"
 
@@ -415,3 +416,33 @@ TEST_F(FrameTipTest, TheTipLeavesItsRowAndThePointerInSight)
 }
 
 } // namespace
+
+// A tip is for the window the person works in: a modal dialog that opens (as Preferences chosen
+// with the mouse, the pointer left resting over a row) puts away the tip that is shown and the
+// one whose wait has begun, and none opens while it runs, however long the pointer rests.
+TEST_F(FrameTipTest, AModalDialogPutsTheTipAwayAndNoneOpensWhileItRuns)
+{
+    CMainFrame& frame = startWithRows();
+    for (int row = 0; row < frame.m_wndList.GetItemCount(); ++row)
+        frame.m_wndList.GetRecordAt(row)->m_openResult = 0;
+    const RECT cell = cellRect(frame, 1, 2);
+    int x = (cell.left + cell.right) / 2;
+    for (const bool tipShown : {true, false}) {
+        SCOPED_TRACE(tipShown ? "a shown tip" : "a tip on its way");
+        // A fresh point each time, so that the rest asks for a tip again.
+        const POINT overRow = toScreen(frame, {x++, (cell.top + cell.bottom) / 2});
+        rest(overRow, tipShown ? 2000 : 200);
+        ASSERT_EQ(tipVisible(frame), tipShown);
+        bool shownWhileOpen = true;
+        driver.display().answerModal(IDD_PREFERENCES, "", [&](HWND) {
+            driver.wait(3000);
+            shownWhileOpen = tipVisible(frame);
+            driver.key(VK_ESCAPE);
+        });
+        frame.SendMessage(WM_COMMAND, ID_FILE_PREFERENCES);
+        driver.pump();
+        EXPECT_FALSE(shownWhileOpen);
+        EXPECT_FALSE(tipVisible(frame)) << "after it closed, with the pointer still";
+        rest(toScreen(frame, {x++, cellRect(frame, 3, 2).bottom + 30}), 600); // away from the rows
+    }
+}

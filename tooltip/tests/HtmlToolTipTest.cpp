@@ -883,3 +883,59 @@ TEST_F(ToolTipTest, TheTipBlendsOverTheListAsItIsPaintedWhenItShows)
         EXPECT_TRUE(near(shown, wanted)) << p.x << "," << p.y << ": " << hex(shown) << " for " << hex(wanted);
     }
 }
+
+// The tip is for the window the person works in: when its wait ends it opens only over an
+// enabled tool of the active window, with nothing holding the mouse and no other window between
+// the pointer and the tool. Once the hindrance is gone, resting there again shows it.
+TEST_F(ToolTipTest, TheTipOpensOnlyForAnEnabledActiveWindowUnderThePointer)
+{
+    CWnd cover;
+    cover.CreateEx(0, nullptr, "", WS_POPUP, 80, 80, 60, 60, nullptr, nullptr);
+    CWnd elsewhere;
+    elsewhere.CreateEx(0, nullptr, "Another", WS_POPUP | WS_VISIBLE, 700, 500, 100, 100, nullptr, nullptr);
+    ::SetActiveWindow(owner.GetSafeHwnd());
+    pump();
+    struct Case {
+        const char* name;
+        std::function<void()> hinder;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"the window disabled by a modal dialog", [&] { owner.EnableWindow(FALSE); },
+            [&] {
+                owner.EnableWindow(TRUE);
+                ::SetActiveWindow(owner.GetSafeHwnd());
+            }},
+        {"the tool disabled", [&] { list.EnableWindow(FALSE); }, [&] { list.EnableWindow(TRUE); }},
+        {"another window active", [&] { ::SetActiveWindow(elsewhere.GetSafeHwnd()); },
+            [&] { ::SetActiveWindow(owner.GetSafeHwnd()); }},
+        {"a window over the tool",
+            [&] {
+                ::SetWindowPos(cover.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0,
+                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            },
+            [&] { cover.ShowWindow(SW_HIDE); }},
+        {"the mouse held by another window", [&] { ::SetCapture(elsewhere.GetSafeHwnd()); },
+            [] { ::ReleaseCapture(); }},
+    };
+    int x = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = owner.notifications;
+        move(POINT{x, 100});
+        wait(200);
+        c.hinder();
+        wait(2000);
+        EXPECT_FALSE(visible());
+        EXPECT_EQ(owner.notifications, before) << "the window was asked for a text";
+        c.undo();
+        move(POINT{x + 1, 101});
+        wait(600);
+        EXPECT_TRUE(visible()) << "resting again once the hindrance went";
+        move(POINT{150, 120});
+        wait(600);
+        x += 2;
+    }
+    cover.DestroyWindow();
+    elsewhere.DestroyWindow();
+}

@@ -5,7 +5,9 @@
 //   menu X Y W H                     the File item of the menu bar
 //   dialog shown / dialog closed N   the modal dialog opened, and ended with result N
 //   text T                           the edit's text after a change (UTF-8)
-//   drop PATH X Y                    a file dropped at a client point
+//   drop PATH X Y                    a file dropped at a client point; a drop of two or more
+//                                    files is the last the frame takes, as a window that
+//                                    lists what it was given
 //   placed X Y W H                   the frame moved or changed size, and lies there now
 //   beeped                           File > Beep rang the bell
 // With --reference PNG it runs on the headless display instead, types the same text into
@@ -156,6 +158,8 @@ LRESULT frameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
             report(std::string("drop ") + path + " " + std::to_string(at.x) + " " + std::to_string(at.y));
         }
         DragFinish(drop);
+        if (count > 1)
+            DragAcceptFiles(frame, FALSE);
         return 0;
     }
     case WM_WINDOWPOSCHANGED: {

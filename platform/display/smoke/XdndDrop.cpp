@@ -2,13 +2,15 @@
 // protocol: enter, position, drop, then hands the files over as a text/uri-list selection and
 // waits for the target to say it finished.
 //   xdnd_drop WINDOW-ID ROOT-X ROOT-Y PATH...
-// Exits 0 when the target accepted and finished the drop, 1 otherwise (with the reason).
+// Exits 0 when the target accepted and finished the drop, 2 when its last answer before the
+// button is let go refused it (the drag then leaves), 1 otherwise (with the reason).
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,8 @@ namespace {
 
 constexpr long kProtocolVersion = 5;
 constexpr auto kPatience = std::chrono::seconds(5);
+constexpr auto kLetGoAfter = std::chrono::milliseconds(300);
+constexpr int kRefused = 2; // the exit code when the target said it would not take the drop
 
 struct DisplayClose {
     void operator()(Display* d) const { XCloseDisplay(d); }
@@ -30,13 +34,14 @@ struct Atoms {
         : enter(XInternAtom(d, "XdndEnter", False))
         , position(XInternAtom(d, "XdndPosition", False))
         , status(XInternAtom(d, "XdndStatus", False))
+        , leave(XInternAtom(d, "XdndLeave", False))
         , drop(XInternAtom(d, "XdndDrop", False))
         , finished(XInternAtom(d, "XdndFinished", False))
         , selection(XInternAtom(d, "XdndSelection", False))
         , copy(XInternAtom(d, "XdndActionCopy", False))
         , uriList(XInternAtom(d, "text/uri-list", False))
     { }
-    Atom enter, position, status, drop, finished, selection, copy, uriList;
+    Atom enter, position, status, leave, drop, finished, selection, copy, uriList;
 };
 
 void sendClientMessage(Display* d, Window target, Atom type, const long (&data)[5])
@@ -127,16 +132,35 @@ int main(int argc, char** argv)
         d, target, atoms.enter, {self, kProtocolVersion << 24, static_cast<long>(atoms.uriList), 0, 0});
     sendClientMessage(
         d, target, atoms.position, {self, 0, (x << 16) | y, CurrentTime, static_cast<long>(atoms.copy)});
+    // The button is let go a moment after the first answer, as a person does; what counts is
+    // the last answer heard by then.
+    bool answered = false;
+    bool taken = false;
     bool dropped = false;
+    auto letGoAt = until;
     XEvent e;
-    while (nextEvent(d, e, until)) {
+    for (;;) {
+        if (!nextEvent(d, e, dropped ? until : std::min(until, letGoAt))) {
+            if (!answered || dropped || std::chrono::steady_clock::now() >= until)
+                break;
+            if (!taken) {
+                sendClientMessage(d, target, atoms.leave, {self, 0, 0, 0, 0});
+                XDestroyWindow(d, source);
+                XFlush(d);
+                std::fprintf(stderr, "xdnd_drop: the target refused the drop\n");
+                return kRefused;
+            }
+            sendClientMessage(d, target, atoms.drop, {self, 0, CurrentTime, 0, 0});
+            dropped = true;
+            continue;
+        }
         if (e.type == SelectionRequest) {
             answerSelectionRequest(d, e.xselectionrequest, atoms, uris);
         } else if (e.type == ClientMessage && e.xclient.message_type == atoms.status && !dropped) {
-            if (!(e.xclient.data.l[1] & 1))
-                return failWith("the target refused the drop");
-            sendClientMessage(d, target, atoms.drop, {self, 0, CurrentTime, 0, 0});
-            dropped = true;
+            if (!answered)
+                letGoAt = std::chrono::steady_clock::now() + kLetGoAfter;
+            answered = true;
+            taken = (e.xclient.data.l[1] & 1) != 0;
         } else if (e.type == ClientMessage && e.xclient.message_type == atoms.finished) {
             XDestroyWindow(d, source);
             return 0;

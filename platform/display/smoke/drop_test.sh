@@ -3,7 +3,8 @@
 # manager sends it, arrives as WM_DROPFILES with its path and the point of the drop. Each
 # exchange is finished, so one drop never keeps the next from coming, and a drop lands where
 # the protocol says even when the pointer lies elsewhere (the dragging program holds the
-# pointer, so the program under it is not told where the pointer goes).
+# pointer, so the program under it is not told where the pointer goes). A drop the frame does
+# not take is refused while it is dragged.
 # Arguments: the smoke program, the drop sender, a folder for this run's files.
 set -u
 program=$1
@@ -26,4 +27,15 @@ for at in "300 200" "20 30"; do
     "$sender" "$frame_id" $((cx + x)) $((cy + y)) "$dropped" || fail "the drop at $x,$y was not finished"
     wait_for "drop $dropped $x $y"
 done
-echo "PASS: a file dropped through the X drag-and-drop protocol arrived as WM_DROPFILES"
+# Two files at once are the last drop the frame takes: the next is refused while it is dragged,
+# so the dragging program shows the refusal and drops nothing.
+: >"$work/second.jpg"
+"$sender" "$frame_id" $((cx + 100)) $((cy + 150)) "$dropped" "$work/second.jpg" ||
+    fail "the drop of two files was not finished"
+wait_for "drop $work/second.jpg 100 150"
+"$sender" "$frame_id" $((cx + 120)) $((cy + 150)) "$dropped"
+code=$?
+[ "$code" = 2 ] || fail "a drop the frame no longer takes was not refused (xdnd_drop exit code $code)"
+sleep 0.3
+[ "$(grep -c '^drop ' "$work/out.txt")" = 5 ] || fail "a refused drop arrived all the same"
+echo "PASS: a file dropped through the X drag-and-drop protocol arrived as WM_DROPFILES, and one the frame no longer takes was refused while dragged"

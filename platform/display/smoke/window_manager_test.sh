@@ -3,9 +3,10 @@
 # a person meets it: Alt+F typed the usual way opens the File menu; a tap on the caption leaves
 # the window where it is with the keyboard its own, while a drag moves it; a double click on
 # the caption maximizes it to the work area, and it follows when the work area changes;
-# File > Beep rings the desktop's bell and writes nothing; and a window whose desktop window
-# another program destroys (a dialog's, then the frame's) is closed as by its close box, the
-# program ending without an X error.
+# a drag of its caption then brings it back to its normal size under the pointer; Alt tapped
+# and one click on the caption leave the window as it is; File > Beep rings the desktop's bell
+# and writes nothing; and a window whose desktop window another program destroys (a dialog's,
+# then the frame's) is closed as by its close box, the program ending without an X error.
 # Arguments: the smoke program, the window log, a folder for this run's files.
 set -u
 program=$1
@@ -59,6 +60,16 @@ sleep 0.5
 [ "$(placed_now)" = "$fx $fy $fw $fh" ] || fail "a tap on the caption moved the window to $(placed_now)"
 file_menu_by_keys "after a tap on the caption"
 
+# Alt tapped puts the menu bar in keyboard mode; one click on the caption then only ends that
+# mode: the window neither moves nor maximizes, and Alt+F works as before.
+read -r fx fy fw fh <<<"$(placed_now)"
+xdotool key alt
+sleep 0.3
+xdotool mousemove $((fx + 200)) $((fy + 10)) click 1
+sleep 1
+[ "$(placed_now)" = "$fx $fy $fw $fh" ] || fail "Alt tapped, then one click on the caption put the window at $(placed_now)"
+file_menu_by_keys "after Alt and a click on the caption"
+
 # A drag by the caption moves the window with the pointer.
 xdotool mousemove $((fx + 200)) $((fy + 10)) mousedown 1
 for step in 3 10 30 60; do
@@ -81,6 +92,24 @@ panel_margin 60
 openbox --reconfigure
 wait_until "the frame in the new work area" placed_is "0 60 1024 708" ||
     fail "after the work area changed the frame lies at $(placed_now)"
+
+# A drag of the maximized frame's caption brings it back to its normal size, its caption under
+# the pointer, which then moves it.
+xdotool mousemove 500 70 mousedown 1
+for step in 5 20 60 100; do
+    sleep 0.1
+    xdotool mousemove $((500 + step)) $((70 + step))
+done
+sleep 0.3
+xdotool mouseup 1
+restored_under_pointer() {
+    local x y w h
+    read -r x y w h <<<"$(placed_now)"
+    [ "$w $h" = "$fw $fh" ] && [ "$x" -le 600 ] && [ $((x + w)) -gt 600 ] && [ "$y" -le 170 ] && [ $((y + 30)) -gt 170 ]
+}
+wait_until "the frame restored under the pointer" restored_under_pointer ||
+    fail "dragged by its caption, the maximized frame lies at $(placed_now) (normal size $fw x $fh)"
+import -window root "$work/restored.png" || fail "no screenshot"
 
 # The bell: the desktop's, not a character on the error output.
 lines=$(window_log_lines)
@@ -108,4 +137,4 @@ code=$?
 said_line "exit" || fail "the program did not end its message loop"
 grep -q $'\a' "$work/err.txt" && fail "a bell character went to the error output"
 grep -qi "X Error" "$work/err.txt" && fail "an X error ended the program"
-echo "PASS: menu by Alt+F, caption tap and drag, maximize to the work area and after it, bell, window closed from outside ($work/maximized.png)"
+echo "PASS: menu by Alt+F, caption tap and drag, a click on the caption after Alt, maximize to the work area and after it, restore by a drag, bell, window closed from outside ($work/maximized.png, $work/restored.png)"

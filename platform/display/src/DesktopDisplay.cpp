@@ -284,6 +284,12 @@ void DesktopDisplay::State::handleWindowEvent(const SDL_WindowEvent& e)
     case SDL_WINDOWEVENT_EXPOSED:
         windows.invalidateWindow(window);
         break;
+    case SDL_WINDOWEVENT_LEAVE:
+        // Outside the program's windows the desktop tells of no moves: the window system hears
+        // where the pointer went, so that nothing (a tip) acts as if it rested where it left.
+        if (!SDL_GetMouseFocus())
+            user::inputMouseMove(pointer());
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         activeLost = false;
         if (windows.isPopup(window)) {
@@ -337,6 +343,11 @@ void DesktopDisplay::State::handleXEvent(const SDL_SysWMEvent& e)
         break;
     case DesktopXEvent::Kind::DropPosition:
         dropPoint = POINT{x.root.x - windows.origin().x, x.root.y - windows.origin().y};
+        // A drop that no window there would take is refused now, while the files are dragged,
+        // rather than taken and dropped on the floor.
+        if (!user::takesFileDrop(*dropPoint))
+            if (SDL_Window* desktop = windows.desktopWindowOfX(x.window))
+                DesktopX11::refuseDrop(desktop, x.source);
         break;
     case DesktopXEvent::Kind::Pointer:
         pointerAt = POINT{x.root.x - windows.origin().x, x.root.y - windows.origin().y};

@@ -171,6 +171,14 @@ size_t DesktopWindows::copyToDesktop(Shown& s)
     return copied;
 }
 
+SDL_Window* DesktopWindows::desktopWindowOfX(unsigned long xid) const
+{
+    for (const auto& [window, shown] : m_windows)
+        if (xid != 0 && shown.xid == xid)
+            return shown.desktop.get();
+    return nullptr;
+}
+
 HWND DesktopWindows::lostFromOutside(unsigned long xid)
 {
     for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {

@@ -38,6 +38,8 @@ public:
 
     HWND windowOf(uint32_t desktopId) const;
     SDL_Window* desktopWindowOf(HWND window) const;
+    // The desktop window shown as the X window `xid`; null when none is.
+    SDL_Window* desktopWindowOfX(unsigned long xid) const;
     // Menus, drop-down lists and tooltips: shown without ever taking the keyboard.
     bool isPopup(HWND window) const;
     // The desktop point of a point relative to a desktop window, in virtual screen coordinates.

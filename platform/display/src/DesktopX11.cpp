@@ -25,6 +25,9 @@ constexpr long kSizeBottomLeft = 6;
 constexpr long kSizeLeft = 7;
 constexpr long kMove = 8;
 constexpr long kFromApplication = 1; // the request's source: a normal program
+// XdndStatus flags, from the drag-and-drop protocol: bit 0 the drop is taken, bit 1 the
+// target wants a position message for every move.
+constexpr long kDropWantsPositions = 2;
 
 long directionOf(int edge)
 {
@@ -246,6 +249,26 @@ bool DesktopX11::moveSizeByWindowManager(SDL_Window* window, int edge)
     return true;
 }
 
+void DesktopX11::refuseDrop(SDL_Window* window, unsigned long source)
+{
+    const WindowInfo x = x11Of(window);
+    if (!x.display || !source)
+        return;
+    XEvent status{};
+    status.xclient.type = ClientMessage;
+    status.xclient.display = x.display;
+    status.xclient.window = source;
+    status.xclient.message_type = XInternAtom(x.display, "XdndStatus", False);
+    status.xclient.format = 32;
+    status.xclient.data.l[0] = static_cast<long>(x.window);
+    // Not taken here, and no rectangle to keep quiet in: the answer may change with the point,
+    // so every move is to be told.
+    status.xclient.data.l[1] = kDropWantsPositions;
+    status.xclient.data.l[4] = None; // no action
+    XSendEvent(x.display, source, False, NoEventMask, &status);
+    XFlush(x.display);
+}
+
 DesktopXEvent DesktopX11::understand(const SDL_SysWMEvent& event)
 {
     DesktopXEvent meaning;
@@ -260,6 +283,7 @@ DesktopXEvent DesktopX11::understand(const SDL_SysWMEvent& event)
         // The drop protocol's pointer position: x in the high 16 bits, y in the low ones.
         meaning.kind = DesktopXEvent::Kind::DropPosition;
         meaning.window = e.xclient.window;
+        meaning.source = static_cast<unsigned long>(e.xclient.data.l[0]);
         const auto packed = static_cast<unsigned long>(e.xclient.data.l[2]);
         meaning.root = POINT{static_cast<LONG>((packed >> 16) & 0xFFFF), static_cast<LONG>(packed & 0xFFFF)};
     } else if (e.type == MotionNotify) {

@@ -22,6 +22,7 @@ struct DesktopXEvent {
     Kind kind = Kind::Other;
     unsigned long window = 0; // the X window it is about
     POINT root{}; // DropPosition, Pointer: the point on the X screen
+    unsigned long source = 0; // DropPosition: the window of the program that drags
 };
 
 class DesktopX11 {
@@ -55,6 +56,10 @@ public:
     // the button is up already; the window system's own loop then goes on.
     static bool moveSizeByWindowManager(SDL_Window* window, int edge);
     static DesktopXEvent understand(const SDL_SysWMEvent& event);
+    // Tells the program that drags over `window` that a drop there would not be taken, so that
+    // it shows the refusal and does not drop. SDL answers every position with a yes of its own;
+    // this answer follows SDL's on the same connection, so the dragging program hears it last.
+    static void refuseDrop(SDL_Window* window, unsigned long source);
 
 private:
     explicit DesktopX11(_XDisplay* display);

@@ -10,6 +10,7 @@
 
 using platform::display::Alt;
 using platform::display::Ctrl;
+using platform::display::NoModifiers;
 using platform::display::TestDriver;
 
 namespace {
@@ -695,4 +696,46 @@ TEST(Menus, APopupReadsAndPutsBackAFinishedScreen)
     EXPECT_EQ(driver.screenPixel(probe.x, probe.y), underColour);
     DestroyMenu(context);
     DestroyWindow(under);
+}
+
+// However the bar came into keyboard mode, one click on the caption only ends that mode: the
+// window neither moves nor maximizes, and the next press is a press of its own.
+TEST(Menus, OneClickOnTheCaptionInKeyboardModeLeavesTheWindowAsItIs)
+{
+    struct Case {
+        const char* name;
+        int key; // brings the bar into keyboard mode
+        unsigned modifiers;
+        bool escapeFirst; // the key opened a menu, which Escape closes, the bar staying
+    };
+    const Case cases[] = {
+        {"Alt tapped", VK_MENU, NoModifiers, false},
+        {"F10", VK_F10, NoModifiers, false},
+        {"Alt+F, then Escape", 'F', Alt, true},
+    };
+    for (const Case& c : cases) {
+        TestDriver driver;
+        HWND frame = makeFrame();
+        driver.pump();
+        RECT before;
+        GetWindowRect(frame, &before);
+        const POINT caption{(before.left + before.right) / 2,
+            before.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+        ASSERT_EQ(SendMessageA(frame, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
+        driver.display().answerModal(0, "", [&](HWND) {
+            if (c.escapeFirst)
+                driver.key(VK_ESCAPE);
+            driver.click(nullptr, caption);
+        });
+        driver.key(c.key, c.modifiers);
+        driver.pump();
+        driver.wait(100);
+
+        RECT after;
+        GetWindowRect(frame, &after);
+        EXPECT_FALSE(IsZoomed(frame)) << c.name;
+        EXPECT_TRUE(EqualRect(&before, &after))
+            << c.name << ": " << after.left << "," << after.top << " " << after.right << "," << after.bottom;
+        EXPECT_TRUE(frameLog.commands.empty()) << c.name;
+    }
 }

@@ -68,3 +68,52 @@ TEST(WindowDrag, OnlyADragFurtherThanAClicksWobbleMovesOrGoesToTheWindowManager)
         EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0) << c.name;
     }
 }
+
+// A maximized window dragged by its caption comes back to its normal size under the pointer,
+// the grabbed point keeping its place across the caption, and the drag goes on from there:
+// handed to the window manager where there is one, followed to the release where there is none.
+TEST(WindowDrag, AMaximizedWindowDraggedByItsCaptionComesBackToItsNormalSizeUnderThePointer)
+{
+    const RECT normal{100, 100, 500, 400};
+    for (const bool windowManager : {true, false}) {
+        TestDriver driver;
+        std::vector<WPARAM> handedOver;
+        platform::user::setDesktopMoveSize([&](HWND, WPARAM edge) {
+            handedOver.push_back(edge);
+            return windowManager;
+        });
+        WNDCLASSEXA wc;
+        wc.lpszClassName = "Dragged";
+        wc.lpfnWndProc = DefWindowProcA;
+        RegisterClassExA(&wc);
+        HWND w = CreateWindowExA(0, "Dragged", "Drag me", WS_OVERLAPPEDWINDOW | WS_VISIBLE, normal.left,
+            normal.top, normal.right - normal.left, normal.bottom - normal.top, nullptr, nullptr, nullptr,
+            nullptr);
+        ShowWindow(w, SW_MAXIMIZE);
+        driver.pump();
+        RECT maximized;
+        GetWindowRect(w, &maximized);
+        // Three quarters across the caption.
+        const POINT grab{maximized.left + (maximized.right - maximized.left) * 3 / 4,
+            maximized.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+        ASSERT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)), HTCAPTION);
+        const POINT release{grab.x - 40, grab.y + 60};
+        driver.dragFrame(grab, release);
+        driver.pump();
+
+        const char* name = windowManager ? "window manager" : "no window manager";
+        EXPECT_FALSE(IsZoomed(w)) << name;
+        EXPECT_EQ(handedOver, std::vector<WPARAM>{0}) << name;
+        RECT r;
+        GetWindowRect(w, &r);
+        EXPECT_EQ(r.right - r.left, normal.right - normal.left) << name;
+        EXPECT_EQ(r.bottom - r.top, normal.bottom - normal.top) << name;
+        // The window manager takes over at the drag's first step; without one the window
+        // follows the pointer to the release.
+        const POINT firstStep{(grab.x + release.x) / 2, (grab.y + release.y) / 2};
+        const POINT pointer = windowManager ? firstStep : release;
+        EXPECT_NEAR(pointer.x - r.left, (r.right - r.left) * 3 / 4, 2) << name;
+        EXPECT_EQ(pointer.y - r.top, grab.y - maximized.top) << name;
+        EXPECT_EQ(GetCapture(), nullptr) << name;
+    }
+}

@@ -20,16 +20,31 @@ HandleTable<Drop>& dropTable()
     return table;
 }
 
+// The nearest window under the point, or above it, that accepts files; null when none does.
+std::shared_ptr<Window> dropTarget(POINT screen)
+{
+    auto w = findWindow(WindowFromPoint(screen));
+    while (w && !isDesktop(w->handle) && !(w->exStyle & WS_EX_ACCEPTFILES))
+        w = (w->style & WS_CHILD) ? findWindow(w->parent) : nullptr;
+    if (!w || isDesktop(w->handle))
+        return nullptr;
+    // A window that a modal dialog disabled takes no drop, as it takes no click.
+    if (auto top = findWindow(topLevelOf(w->handle)); top && (top->style & WS_DISABLED))
+        return nullptr;
+    return w;
+}
+
 } // namespace
+
+bool takesFileDrop(POINT screen)
+{
+    return dropTarget(screen) != nullptr;
+}
 
 void inputFileDrop(POINT screen, const std::vector<std::string>& paths)
 {
-    // The drop goes to the nearest window under the point, or above it, that accepts files.
-    HWND target = WindowFromPoint(screen);
-    auto w = findWindow(target);
-    while (w && !isDesktop(w->handle) && !(w->exStyle & WS_EX_ACCEPTFILES))
-        w = (w->style & WS_CHILD) ? findWindow(w->parent) : nullptr;
-    if (!w || isDesktop(w->handle) || paths.empty())
+    auto w = dropTarget(screen);
+    if (!w || paths.empty())
         return;
     auto drop = std::make_shared<Drop>();
     drop->paths = paths;

@@ -634,6 +634,9 @@ UINT run(Tracker& t)
         ReleaseCapture();
     --ui().modalDepth;
     if (t.passOn) {
+        // The press the menu took ended the menu and is no click of the window below: counted
+        // as one, the press passed on would make a double click of a single one.
+        ui().lastClick = ClickRecord{};
         // The release may be queued already, sent to the menu's owner while it held the mouse:
         // it follows the press it belongs to.
         const auto [button, pressedAt] = *t.passOn;

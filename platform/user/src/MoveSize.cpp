@@ -5,6 +5,7 @@
 #include "platform/userdisplay.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 // Moving and sizing a window with the mouse: the frame's own loop, entered from a press on
@@ -75,6 +76,19 @@ RECT follow(const RECT& start, POINT delta, WPARAM edge, const MINMAXINFO& limit
     return r;
 }
 
+// Where a maximized window dragged by its caption lies at its normal size: under the pointer,
+// the grabbed point keeping its place across the caption's width and its height in it.
+RECT restoredUnderPointer(const RECT& maximized, const RECT& normal, POINT grabbed, POINT pointer)
+{
+    const LONG maxWidth = std::max<LONG>(maximized.right - maximized.left, 1);
+    const LONG width = normal.right - normal.left;
+    const LONG across
+        = static_cast<LONG>(static_cast<int64_t>(grabbed.x - maximized.left) * width / maxWidth);
+    const LONG left = pointer.x - std::clamp<LONG>(across, 0, std::max<LONG>(width - 1, 0));
+    const LONG top = pointer.y - (grabbed.y - maximized.top);
+    return RECT{left, top, left + width, top + (normal.bottom - normal.top)};
+}
+
 } // namespace
 
 // `edge` 0 moves the window; WMSZ_ values size it by that edge or corner.
@@ -83,8 +97,8 @@ void runMoveSizeLoop(HWND window, WPARAM edge)
     auto w = findWindow(window);
     if (!w || (edge != 0 && !(w->style & WS_THICKFRAME)))
         return;
-    const RECT start = screenRectOf(*w);
-    const POINT grabbed = ui().cursorPos;
+    RECT start = screenRectOf(*w);
+    POINT grabbed = ui().cursorPos;
     MINMAXINFO limits = defaultMinMaxInfo(*w);
     SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
     SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
@@ -113,6 +127,17 @@ void runMoveSizeLoop(HWND window, WPARAM edge)
             if (!dragging) {
                 done = up; // a click: the window stays where it is
                 break;
+            }
+            if (edge == 0 && topLevel && IsZoomed(window)) {
+                // A maximized window cannot move as it is: it comes back to its normal size
+                // under the pointer, and the drag goes on from there.
+                if (auto again = findWindow(window))
+                    again->normalRect = restoredUnderPointer(start, again->normalRect, grabbed, m.pt);
+                ShowWindow(window, SW_RESTORE);
+                if (!IsWindow(window))
+                    break;
+                GetWindowRect(window, &start);
+                grabbed = m.pt;
             }
             if (topLevel && !up && !desktopAsked) {
                 desktopAsked = true;

@@ -114,6 +114,9 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnClose();
     afx_msg void OnSetFocus(CWnd* old);
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    afx_msg void OnEnable(BOOL enable);
+    afx_msg LRESULT OnEnterMenuLoop(WPARAM, LPARAM);
     afx_msg LRESULT OnSetMessageString(WPARAM id, LPARAM text);
     afx_msg void OnFileClose();
     afx_msg void OnFind();
@@ -122,6 +125,7 @@ protected:
     afx_msg void OnOpenFile();
     afx_msg void OnPreferences();
     afx_msg void OnViewMode();
+    afx_msg void OnViewModeChosen();
     afx_msg void OnTypeFilterTiff();
     afx_msg void OnTypeFilterJpeg();
     afx_msg void OnTypeFilterPdf();

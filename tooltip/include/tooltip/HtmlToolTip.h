@@ -130,6 +130,7 @@ private:
     void onMouseMove(POINT screenPoint);
     void requestTooltip(HWND window, const TooltipToolInfo& info, bool withDelay);
     void showStep(); // timer 256
+    bool mayShowFor(HWND tool, POINT cursor) const;
     void hideStep(); // timer 257
     void fadeInStep(); // timer 258
     void fadeOutStep(); // timer 259

@@ -349,6 +349,8 @@ void CHtmlToolTip::showStep()
     }
     if (m_state != Hidden)
         return;
+    if (m_nextWindow != m_hWnd && !mayShowFor(m_nextWindow, cursor))
+        return;
     m_state = Appearing;
     displayTooltip(cursor);
     if (m_fadeIn && m_fadeInStep != 0) {
@@ -359,6 +361,20 @@ void CHtmlToolTip::showStep()
             SetTimer(Hide, m_hideDelay);
         startAnimation();
     }
+}
+
+bool CHtmlToolTip::mayShowFor(HWND tool, POINT cursor) const
+{
+    // Only for what the person works in: an enabled tool in the active window, which no modal
+    // dialog has disabled, with nothing (a menu, a drag) holding the mouse, and the pointer on
+    // the tool itself rather than on a window over it or outside the program.
+    if (!tool || !::IsWindowVisible(tool) || !::IsWindowEnabled(tool) || ::GetCapture())
+        return false;
+    HWND top = ::GetAncestor(tool, GA_ROOT);
+    if (!::IsWindowEnabled(top) || ::GetActiveWindow() != top)
+        return false;
+    HWND under = ::WindowFromPoint(cursor);
+    return under == tool || ::IsChild(tool, under);
 }
 
 void CHtmlToolTip::hideStep()

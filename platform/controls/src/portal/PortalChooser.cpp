@@ -31,6 +31,7 @@ enum : uint32_t { kResponseChosen = 0, kResponseCancelled = 1 };
 struct Exchange {
     std::atomic<bool> done{false};
     bool responded = false;
+    bool portalGone = false; // the portal's bus name lost its owner: no answer will come
     uint32_t response = 2;
     std::string chosen;
     PortalAnswer answer = PortalAnswer::Unavailable;
@@ -79,6 +80,19 @@ int onResponse(sd_bus_message* message, void* data, sd_bus_error*)
         if (sd_bus_message_exit_container(message) < 0)
             return 0;
     }
+    return 0;
+}
+
+// The bus tells that a name changed hands; the match lets only the portal's name through. A
+// name that had an owner has lost it: the portal ended (or another took its place), and the
+// request it held went with it. A name that had none is the portal being started by the call.
+int onPortalOwnerChanged(sd_bus_message* message, void* data, sd_bus_error*)
+{
+    const char* name = nullptr;
+    const char* oldOwner = nullptr;
+    const char* newOwner = nullptr;
+    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0 && oldOwner && *oldOwner)
+        static_cast<Exchange*>(data)->portalGone = true;
     return 0;
 }
 
@@ -196,6 +210,15 @@ void exchangeWithPortal(
             < 0)
         return;
     Slot response(slot);
+    // Heard before the call, so that a portal ending at any moment after it is noticed.
+    sd_bus_slot* ownerSlot = nullptr;
+    const std::string ownerRule = std::string("type='signal',sender='org.freedesktop.DBus',"
+                                              "path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
+                                              "member='NameOwnerChanged',arg0='")
+        + kPortal + "'";
+    if (sd_bus_add_match(bus.get(), &ownerSlot, ownerRule.c_str(), onPortalOwnerChanged, &exchange) < 0)
+        return;
+    Slot ownerWatch(ownerSlot);
 
     sd_bus_message* made = nullptr;
     if (sd_bus_message_new_method_call(bus.get(), &made, kPortal, kPortalObject, kChooser, "OpenFile") < 0)
@@ -220,13 +243,15 @@ void exchangeWithPortal(
             return;
         response.reset(moved);
     }
-    while (!exchange.responded) {
+    while (!exchange.responded && !exchange.portalGone) {
         const int processed = sd_bus_process(bus.get(), nullptr);
         if (processed < 0)
             return; // the bus went away
         if (processed == 0 && sd_bus_wait(bus.get(), kWaitStep) < 0)
             return;
     }
+    if (!exchange.responded)
+        return; // the portal ended with its chooser up: the built-in chooser takes over
     if (exchange.response == kResponseCancelled)
         exchange.answer = PortalAnswer::Cancelled;
     else if (exchange.response == kResponseChosen && !exchange.chosen.empty())

@@ -90,6 +90,8 @@ void inputKey(int virtualKey, bool down);
 // Text typed through an input method: one WM_CHAR per character, wParam its code point.
 void inputText(std::string_view utf8);
 void inputFileDrop(POINT screen, const std::vector<std::string>& paths);
+// Whether files dropped at a screen point would reach a window that takes them.
+bool takesFileDrop(POINT screen);
 // Another program of the desktop took the keyboard, or the program got it back (the window
 // that was active before becomes active again).
 void inputProgramDeactivated();
