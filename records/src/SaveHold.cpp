@@ -33,6 +33,10 @@ LockState SaveHold::state() const
 {
     if (m_folder.state() == LockState::Busy || m_fileState == LockState::Busy)
         return LockState::Busy;
+    // A file that cannot be opened now cannot be saved into either: the handler's opening
+    // would fail alike, or find a file that came back in the meantime.
+    if (m_fileUnopened)
+        return LockState::Unavailable;
     if (m_folder.held() || m_fileState == LockState::Held || !m_lockFile)
         return LockState::Held;
     return LockState::Unavailable;

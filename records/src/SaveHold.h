@@ -27,7 +27,7 @@ public:
     SaveHold& operator=(const SaveHold&) = delete;
 
     // Held when at least one of the locks is held and neither is busy; Unavailable when the
-    // save has no lock at all, and must not run.
+    // save has no lock at all, or the file cannot be opened, and must not run.
     LockState state() const;
     bool folderHeld() const { return m_folder.held(); }
     // Why the file's lock could not be taken (errno), when the state is Unavailable.
