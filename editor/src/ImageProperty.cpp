@@ -299,7 +299,7 @@ bool CImageProperty::showSaveFailure(int result)
                                             : 0;
     const std::string text = specialReason != 0 ? FormatString(LoadStringResourceStd(IDS_SAVE_FAILED).c_str(),
                                  path.c_str(), LoadStringResourceStd(specialReason).c_str())
-                                                : SaveResultMessage(result, path);
+                                                : SaveResultMessage(result, path, m_pImageData->m_saveError);
     if (result == HandlerResult::FileChanged) {
         // What another program wrote is read only when the user gives up the edits for it.
         const std::string question = text + "\n\n" + LoadStringResourceStd(IDS_SAVE_CHANGED_REVERT_ASK);
@@ -308,7 +308,7 @@ bool CImageProperty::showSaveFailure(int result)
         OnRevert();
         return true;
     }
-    const UINT icon = result == HandlerResult::NotSynced ? MB_ICONWARNING : MB_ICONERROR;
+    const UINT icon = HandlerResult::SavedIntoFile(result) ? MB_ICONWARNING : MB_ICONERROR;
     MessageBox(text.c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | icon);
     return false;
 }

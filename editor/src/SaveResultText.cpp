@@ -5,6 +5,8 @@
 #include "resources/ResourceIds.h"
 #include "resources/StringResources.h"
 
+#include <cstring>
+
 namespace {
 
 // The reason, by answer; 0 for an answer that has none of its own.
@@ -26,6 +28,8 @@ UINT reasonOf(int result)
         return IDS_SAVE_FAILED_REFUSED;
     case Result::WriteFailed:
         return IDS_SAVE_FAILED_WRITE;
+    case Result::ReadFailed:
+        return IDS_SAVE_FAILED_READ;
     case Result::NoMetadata:
         return IDS_SAVE_FAILED_NO_METADATA;
     case Result::BadFile:
@@ -45,14 +49,19 @@ UINT reasonOf(int result)
 
 } // namespace
 
-std::string SaveResultMessage(int result, const std::string& path)
+std::string SaveResultMessage(int result, const std::string& path, int systemError)
 {
+    const std::string why = systemError != 0 ? "\n\n"
+            + FormatString(LoadStringResourceStd(IDS_SAVE_SYSTEM_REASON).c_str(), std::strerror(systemError))
+                                             : std::string();
     // The file holds the new record: not a failure to save, but not a save to rely on either.
     if (result == HandlerResult::NotSynced)
-        return FormatString(LoadStringResourceStd(IDS_SAVE_NOT_SYNCED).c_str(), path.c_str());
+        return FormatString(LoadStringResourceStd(IDS_SAVE_NOT_SYNCED).c_str(), path.c_str()) + why;
+    if (result == HandlerResult::FolderNotSynced)
+        return FormatString(LoadStringResourceStd(IDS_SAVE_FOLDER_NOT_SYNCED).c_str(), path.c_str()) + why;
     const UINT reason = reasonOf(result);
     const std::string text = reason != 0
         ? LoadStringResourceStd(reason)
         : FormatString(LoadStringResourceStd(IDS_SAVE_FAILED_OTHER).c_str(), result);
-    return FormatString(LoadStringResourceStd(IDS_SAVE_FAILED).c_str(), path.c_str(), text.c_str());
+    return FormatString(LoadStringResourceStd(IDS_SAVE_FAILED).c_str(), path.c_str(), text.c_str()) + why;
 }

@@ -292,7 +292,7 @@ TEST_F(EditorTest, EverySaveAnswerHasAMessageOfItsOwn)
         HandlerResult::AlreadyOpen, HandlerResult::NotOpen, HandlerResult::NotFound,
         HandlerResult::WriteFailed, HandlerResult::NoMetadata, HandlerResult::BadFile,
         HandlerResult::TooLarge, HandlerResult::FileChanged, HandlerResult::NotSynced, HandlerResult::Busy,
-        HandlerResult::Unexpected, 99};
+        HandlerResult::Unexpected, HandlerResult::FolderNotSynced, HandlerResult::ReadFailed, 99};
     using platform::user::Language;
     for (const Language language : {Language::English, Language::Swedish}) {
         SCOPED_TRACE(language == Language::English ? "English" : "Swedish");
@@ -313,6 +313,10 @@ TEST_F(EditorTest, EverySaveAnswerHasAMessageOfItsOwn)
             std::string::npos);
     }
     platform::user::setInterfaceLanguage(Language::English);
+    // The system's reason follows the answer's own, where the save gave one.
+    const std::string withReason = SaveResultMessage(HandlerResult::ReadFailed, "x", EIO);
+    EXPECT_NE(withReason.find("could not be read"), std::string::npos) << withReason;
+    EXPECT_NE(withReason.find(std::strerror(EIO)), std::string::npos) << withReason;
 }
 
 } // namespace

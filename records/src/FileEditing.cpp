@@ -107,18 +107,30 @@ bool copyAttributes(int source, int destination)
     return true;
 }
 
-// Copies bytes [from, to) of the source to the end of the destination.
-bool copyRange(int source, int destination, int64_t from, int64_t to, std::vector<char>& buffer)
+thread_local int t_lastReplaceError = 0;
+
+// Ends a replacement with a failure whose reason the system gave.
+ReplaceResult failed(ReplaceResult result, int error)
+{
+    t_lastReplaceError = error != 0 ? error : EIO;
+    return result;
+}
+
+// Copies bytes [from, to) of the source to the end of the destination. A source that ends
+// before `to` was cut short by another program since it was measured.
+ReplaceResult copyRange(int source, int destination, int64_t from, int64_t to, std::vector<char>& buffer)
 {
     while (from < to) {
         const size_t want
             = static_cast<size_t>(std::min<int64_t>(to - from, static_cast<int64_t>(buffer.size())));
-        if (!ReadWholeAt(source, static_cast<uint64_t>(from), buffer.data(), want)
-            || !WriteWhole(destination, buffer.data(), want))
-            return false;
+        errno = 0;
+        if (!ReadWholeAt(source, static_cast<uint64_t>(from), buffer.data(), want))
+            return errno == 0 ? ReplaceResult::FileChanged : failed(ReplaceResult::ReadFailed, errno);
+        if (!WriteWhole(destination, buffer.data(), want))
+            return failed(ReplaceResult::WriteFailed, errno);
         from += static_cast<int64_t>(want);
     }
-    return true;
+    return ReplaceResult::Replaced;
 }
 
 bool editsFit(std::vector<FileEdit>& edits, int64_t size)
@@ -139,10 +151,14 @@ bool isPermissionError(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-bool syncFolder(const std::filesystem::path& folder)
+// Makes the rename of `renamed` into the folder outlast a crash. A folder this process may
+// enter but not list cannot be opened to be synced: its whole file system is, instead.
+bool syncFolder(const std::filesystem::path& folder, int renamed)
 {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.valid() && ::fsync(fd.get()) == 0;
+    if (!fd.valid())
+        return ::syncfs(renamed) == 0;
+    return ::fsync(fd.get()) == 0;
 }
 
 // Whether the path names the file the descriptor holds, as it was when the replacement
@@ -165,21 +181,29 @@ ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t ex
     std::vector<FileEdit> edits, const ReplaceObserver& observer, const ReplaceCheck& check,
     const ReplaceGuard& guard)
 {
+    t_lastReplaceError = 0;
     std::error_code error;
     const std::filesystem::path target = std::filesystem::canonical(path, error);
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+        return ReplaceResult::FileChanged; // nothing has its name any more
     if (error)
-        return ReplaceResult::CannotOpen;
+        return failed(ReplaceResult::CannotOpen, error.value());
 
     // Opened for writing only to learn that the user may change the file: the rename would
     // replace even a file without write permission.
     FileDescriptor original(::open(target.c_str(), O_RDWR | O_CLOEXEC));
-    if (!original.valid())
-        return isPermissionError(errno) ? ReplaceResult::ReadOnly : ReplaceResult::CannotOpen;
+    if (!original.valid()) {
+        if (errno == ENOENT || errno == EISDIR)
+            return ReplaceResult::FileChanged;
+        return failed(isPermissionError(errno) ? ReplaceResult::ReadOnly : ReplaceResult::CannotOpen, errno);
+    }
     struct stat facts { };
-    if (::fstat(original.get(), &facts) != 0 || !S_ISREG(facts.st_mode))
-        return ReplaceResult::CannotOpen;
+    if (::fstat(original.get(), &facts) != 0)
+        return failed(ReplaceResult::ReadFailed, errno);
     const auto opened = IdentityOfDescriptor(original.get());
-    if (facts.st_size != expectedSize || !opened || !stillTheFile(target, *opened, guard))
+    if (!opened)
+        return failed(ReplaceResult::ReadFailed, errno);
+    if (!S_ISREG(facts.st_mode) || facts.st_size != expectedSize || !stillTheFile(target, *opened, guard))
         return ReplaceResult::FileChanged;
     if (!editsFit(edits, expectedSize))
         return ReplaceResult::BadEdits;
@@ -187,22 +211,35 @@ ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t ex
     const std::filesystem::path folder = target.parent_path();
     TemporaryFile temporary(folder, guard.folderHeld);
     if (!temporary.valid())
-        return isPermissionError(errno) ? ReplaceResult::ReadOnly : ReplaceResult::WriteFailed;
+        return failed(isPermissionError(errno) ? ReplaceResult::ReadOnly : ReplaceResult::WriteFailed, errno);
 
     // No larger than the file: most records are saved into files far smaller than a block.
     std::vector<char> buffer(static_cast<size_t>(std::clamp<int64_t>(expectedSize, 1, kCopyBlock)));
     int64_t copied = 0;
     for (const FileEdit& edit : edits) {
-        if (!copyRange(original.get(), temporary.fd(), copied, edit.position, buffer)
-            || !WriteWhole(temporary.fd(), edit.inserted.data(), edit.inserted.size()))
-            return ReplaceResult::WriteFailed;
+        if (const ReplaceResult copy
+            = copyRange(original.get(), temporary.fd(), copied, edit.position, buffer);
+            copy != ReplaceResult::Replaced)
+            return copy;
+        if (!WriteWhole(temporary.fd(), edit.inserted.data(), edit.inserted.size()))
+            return failed(ReplaceResult::WriteFailed, errno);
         copied = edit.position + edit.removed;
     }
-    if (!copyRange(original.get(), temporary.fd(), copied, expectedSize, buffer))
-        return ReplaceResult::WriteFailed;
+    if (const ReplaceResult copy = copyRange(original.get(), temporary.fd(), copied, expectedSize, buffer);
+        copy != ReplaceResult::Replaced)
+        return copy;
     notify(observer, ReplaceStep::TemporaryWritten);
-    if (check && !check(temporary.path()))
-        return ReplaceResult::BadEdits;
+    if (check) {
+        errno = 0;
+        switch (check(temporary.path())) {
+        case NewFileCheck::Sound:
+            break;
+        case NewFileCheck::Unsound:
+            return ReplaceResult::BadEdits;
+        case NewFileCheck::Unreadable:
+            return failed(ReplaceResult::ReadFailed, errno);
+        }
+    }
 
     // The owner can be kept only by a privileged process, the group only by a member of it;
     // failing that is not an error.
@@ -212,18 +249,27 @@ ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t ex
     }
     if (!copyAttributes(original.get(), temporary.fd())
         || ::fchmod(temporary.fd(), facts.st_mode & 07777) != 0 || ::fsync(temporary.fd()) != 0)
-        return ReplaceResult::WriteFailed;
+        return failed(ReplaceResult::WriteFailed, errno);
     notify(observer, ReplaceStep::TemporarySynced);
 
-    if (IdentityOfDescriptor(original.get()) != opened || !stillTheFile(target, *opened, guard))
+    const auto stillOpened = IdentityOfDescriptor(original.get());
+    if (!stillOpened)
+        return failed(ReplaceResult::ReadFailed, errno);
+    if (*stillOpened != *opened || !stillTheFile(target, *opened, guard))
         return ReplaceResult::FileChanged;
     // A shared folder with the sticky bit lets only the file's owner replace it.
     if (::rename(temporary.path().c_str(), target.c_str()) != 0)
-        return isPermissionError(errno) ? ReplaceResult::ReadOnly : ReplaceResult::WriteFailed;
+        return failed(isPermissionError(errno) ? ReplaceResult::ReadOnly : ReplaceResult::WriteFailed, errno);
     temporary.keep();
-    const bool synced = syncFolder(folder);
+    const bool synced = syncFolder(folder, temporary.fd());
+    const int syncError = errno;
     notify(observer, ReplaceStep::Renamed);
-    return synced ? ReplaceResult::Replaced : ReplaceResult::NotSynced;
+    return synced ? ReplaceResult::Replaced : failed(ReplaceResult::NotSynced, syncError);
+}
+
+int LastReplaceError()
+{
+    return t_lastReplaceError;
 }
 
 int RemoveLeftoverTemporaries(const std::filesystem::path& folder, bool folderHeld)

@@ -130,10 +130,13 @@ int FolderFile::WriteXmpData()
     case ReplaceResult::Replaced:
         return HandlerResult::Success;
     case ReplaceResult::NotSynced:
-        return HandlerResult::NotSynced;
-    case ReplaceResult::FileChanged:
-    case ReplaceResult::CannotOpen: // gone, or no longer a plain file, since it was read
+        return HandlerResult::FolderNotSynced;
+    case ReplaceResult::FileChanged: // gone, or no longer a plain file, since it was read
         return HandlerResult::FileChanged;
+    case ReplaceResult::CannotOpen:
+        return HandlerResult::CannotOpen;
+    case ReplaceResult::ReadFailed:
+        return HandlerResult::ReadFailed;
     case ReplaceResult::ReadOnly:
         return HandlerResult::ReadOnly;
     case ReplaceResult::WriteFailed:

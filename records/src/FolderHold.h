@@ -6,17 +6,18 @@
 // replacement that runs on its own holds it shared while it makes its temporary file; the
 // clean-up of leftover temporaries holds it exclusively. Nobody waits longer than the
 // patience given: a hold that another process keeps longer is busy, and one that the system
-// cannot give (the folder cannot be opened, the file system has no such locks) is unavailable,
-// which the caller may take as leave to go on without it.
+// cannot give (the folder cannot be opened, the file system has no such locks) is unavailable.
+// A save must then hold another lock instead (SaveHold.h); other callers may go on without it.
 
 #include "FileDescriptor.h"
+#include "PatientLock.h"
 
 #include <chrono>
 #include <filesystem>
 
 class FolderHold {
 public:
-    enum class State { Held, Busy, Unavailable };
+    using State = LockState;
 
     // `operation` is LOCK_SH or LOCK_EX.
     FolderHold(const std::filesystem::path& folder, int operation, std::chrono::milliseconds patience);

@@ -11,9 +11,9 @@
 #include "records/StringFunctions.h"
 
 #include "ArchiveTexts.h"
-#include "FolderHold.h"
 #include "MetadataFileLock.h"
 #include "RecordFields.h"
+#include "SaveHold.h"
 #include "UnexpectedFailure.h"
 
 #include <chrono>
@@ -175,23 +175,36 @@ int CImageData::Save()
 
 int CImageData::saveThrough(MetadataFile& handler)
 {
-    // Another process's save into the folder ends before this one compares the file with the
+    // Another process's save of the file ends before this one compares the file with the
     // record, so that of two saves of one file the later finds the earlier one's file.
-    std::error_code error;
-    const std::filesystem::path file
+    m_saveError = 0;
+    const std::filesystem::path given
         = IsFolderType(m_type) ? m_path + "/" + OwnSchema::FolderFileName : m_path;
-    const std::filesystem::path folder = std::filesystem::canonical(file, error).parent_path();
-    std::optional<FolderHold> hold;
-    if (!error) {
-        hold.emplace(folder, LOCK_EX, kSavePatience);
-        if (hold->state() == FolderHold::State::Busy)
-            return HandlerResult::Busy;
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::canonical(given, error);
+    if (error) {
+        // Moved away, or its share or disk gone: it may come back (below); the handler says
+        // why it cannot be opened.
+        const int opened = handler.Open(m_path, 0);
+        m_saveError = handler.OpenError() != 0 ? handler.OpenError() : error.value();
+        handler.Close();
+        return opened == HandlerResult::Success ? HandlerResult::CannotOpen : opened;
+    }
+    const std::filesystem::path folder = file.parent_path();
+    const SaveHold hold(file, SavesThroughNewFile(m_type), kSavePatience);
+    if (hold.state() == LockState::Busy)
+        return HandlerResult::Busy;
+    if (hold.state() == LockState::Unavailable) {
+        m_saveError = hold.error();
+        return hold.fileUnopened() ? HandlerResult::CannotOpen : HandlerResult::WriteFailed;
     }
     const int opened = handler.Open(m_path, 0);
     // A file that could not be opened at all (moved away, its share or disk gone) may come
     // back: the record keeps taking edits, and a later save writes them.
-    if (!handler.IsOpen())
+    if (!handler.IsOpen()) {
+        m_saveError = handler.OpenError();
         return opened == HandlerResult::Success ? HandlerResult::CannotOpen : opened;
+    }
     if (handler.IsReadOnly()) {
         m_readOnly = true;
         return HandlerResult::ReadOnly;
@@ -204,19 +217,20 @@ int CImageData::saveThrough(MetadataFile& handler)
     handler.GetXmpMetadata(false);
     if (!handler.IsReadWhole())
         return HandlerResult::BadFile;
-    const bool held = hold && hold->held();
     // A copy a killed save left beside the file goes now, unless a save still holds it.
-    if (!error)
-        RemoveLeftoverTemporaries(folder, held);
-    handler.SetSaveGuard({m_fileIdentity, held});
+    RemoveLeftoverTemporaries(folder, hold.folderHeld());
+    handler.SetSaveGuard({m_fileIdentity, hold.folderHeld()});
     int result = WriteMetadata(handler);
     if (result == HandlerResult::Success)
         result = handler.WriteIfLoaded();
     // Saving again writes into the file as this save left it: with the new record, or with the
     // old one again after a write that failed (whose undoing gave a TIFF a new time).
-    if (result == HandlerResult::Success || result == HandlerResult::NotSynced
-        || result == HandlerResult::WriteFailed)
+    if (HandlerResult::SavedIntoFile(result) || result == HandlerResult::WriteFailed)
         m_fileIdentity = IdentityOfPath(handler.GetPath());
+    const bool systemSaidWhy = result == HandlerResult::CannotOpen || result == HandlerResult::ReadFailed
+        || result == HandlerResult::WriteFailed || result == HandlerResult::FolderNotSynced;
+    if (systemSaidWhy && SavesThroughNewFile(m_type))
+        m_saveError = LastReplaceError();
     handler.Close();
     return result;
 }

@@ -4,8 +4,12 @@
 //
 //   save_driver <type code> <path> <headline>
 //
-// Prints "open <result> readonly <0|1> save <result> took <milliseconds the save took> headline
-// <the headline loaded>" on the standard output.
+// Prints "open <result> readonly <0|1> save <result> error <the save's errno> took <milliseconds
+// the save took> headline <the headline loaded>" on the standard output.
+//
+// With KAVEL_SAVE_DRIVER_GATE naming a folder, the driver makes the file "loaded-<its process
+// id>" there once the record is loaded, and saves only once the file "go" is there: two
+// drivers then save records read from the same file.
 
 #include "records/ImageData.h"
 
@@ -14,7 +18,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +31,18 @@ void mark(const char* text)
     // One system call each, so the tracer's log shows where every step begins and ends.
     const std::string line = std::string("@@") + text + "\n";
     [[maybe_unused]] const ssize_t written = ::write(2, line.data(), line.size());
+}
+
+void passGate()
+{
+    const char* gate = std::getenv("KAVEL_SAVE_DRIVER_GATE");
+    if (!gate)
+        return;
+    const std::filesystem::path folder = gate;
+    std::ofstream(folder / ("loaded-" + std::to_string(::getpid())));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(folder / "go") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 } // namespace
@@ -40,6 +59,7 @@ int main(int argc, char** argv)
     mark("load");
     record.Load();
     mark("loaded");
+    passGate();
     const std::string headline = record.m_headline;
     record.m_headline = argv[3];
     mark("save");
@@ -48,7 +68,8 @@ int main(int argc, char** argv)
     const auto took
         = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     mark("saved");
-    std::printf("open %d readonly %d save %d took %lld headline %s\n", record.m_openResult,
-        record.m_readOnly ? 1 : 0, saved, static_cast<long long>(took.count()), headline.c_str());
+    std::printf("open %d readonly %d save %d error %d took %lld headline %s\n", record.m_openResult,
+        record.m_readOnly ? 1 : 0, saved, record.m_saveError, static_cast<long long>(took.count()),
+        headline.c_str());
     return 0;
 }

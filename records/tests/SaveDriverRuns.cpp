@@ -44,6 +44,8 @@ Outcome Parse(int exitCode, const std::string& output, const std::string& errors
             std::getline(words >> std::ws, outcome.loadedHeadline);
         else if (word == "save")
             words >> outcome.saveResult;
+        else if (word == "error")
+            words >> outcome.saveError;
         else if (word == "took")
             words >> outcome.saveMilliseconds;
     }

@@ -18,6 +18,7 @@ struct Outcome {
     bool readOnly = false;
     std::string loadedHeadline;
     int saveResult = -99;
+    int saveError = 0; // the system's reason the record gave for the save's answer (errno)
     int saveMilliseconds = -1; // how long the save took
     std::string errors;
 };

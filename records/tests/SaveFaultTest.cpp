@@ -138,10 +138,9 @@ TEST_P(SaveFault, EveryFailedCallLeavesTheOldFileOrTheNew)
             EXPECT_TRUE(now == before) << "the file changed";
         } else {
             ++saveFaults;
-            // Each answer says what the file holds: 0 and 13 the new record (13: its last sync
-            // failed), 8 the old file, byte for byte.
-            if (outcome.saveResult == HandlerResult::Success
-                || outcome.saveResult == HandlerResult::NotSynced) {
+            // Each answer says what the file holds: 0, 13 and 16 the new record (13: its last
+            // sync failed, 16: its folder's), 8 the old file, byte for byte.
+            if (HandlerResult::SavedIntoFile(outcome.saveResult)) {
                 auto record = MakeRecord(subject, c.type);
                 record->Load();
                 EXPECT_TRUE(now == after || (!record->m_readOnly && record->m_headline == c.headline))
@@ -150,8 +149,9 @@ TEST_P(SaveFault, EveryFailedCallLeavesTheOldFileOrTheNew)
                 EXPECT_TRUE(now == before) << "a save reported as failed changed the file";
             }
             // A write, sync or rename the disk refused is told as such, not as a damaged file;
-            // only a sync after the new record took the old one's place answers 13.
-            if (outcome.saveResult == HandlerResult::NotSynced) {
+            // only a sync after the new record took the old one's place answers 13 or 16.
+            if (HandlerResult::SavedIntoFile(outcome.saveResult)
+                && outcome.saveResult != HandlerResult::Success) {
                 EXPECT_TRUE(call.name == "fsync" || call.name == "fdatasync" || call.name == "openat");
             } else if (outcome.saveResult != HandlerResult::Success && saveCalls.count(call.name) > 0) {
                 EXPECT_EQ(outcome.saveResult, HandlerResult::WriteFailed);

@@ -40,17 +40,26 @@ enum class ReplaceResult {
     NotSynced, // the new file has taken the original's name, but the folder's sync failed: the
                // rename may not outlast a crash
     ReadOnly, // the file or its folder cannot be written; nothing changed
-    FileChanged, // the file no longer has the expected size or identity, or another file took
-                 // its name; nothing changed
+    FileChanged, // the file no longer has the expected size or identity, another file took its
+                 // name, or nothing has it any more; nothing changed
     BadEdits, // the edits overlap or lie outside the file, or the check refused the result;
               // nothing changed
-    CannotOpen, // the file cannot be read
-    WriteFailed, // writing the new file failed (a full disk ...); nothing changed
+    CannotOpen, // the file cannot be opened (LastReplaceError says why); nothing changed
+    ReadFailed, // reading the file, or the new file back, failed (LastReplaceError says why);
+                // nothing changed
+    WriteFailed, // writing the new file failed (a full disk ...; LastReplaceError says why);
+                 // nothing changed
 };
 
-// Looks at the new file (by its path) before it takes the original's name; false keeps the
-// original (the result is then BadEdits).
-using ReplaceCheck = std::function<bool(const std::string& temporaryPath)>;
+// What a check finds in the new file.
+enum class NewFileCheck {
+    Sound,
+    Unsound, // the original is kept (the result is then BadEdits)
+    Unreadable, // the new file could not be read back (the result is then ReadFailed)
+};
+
+// Looks at the new file (by its path) before it takes the original's name.
+using ReplaceCheck = std::function<NewFileCheck(const std::string& temporaryPath)>;
 
 // What a save knows about the file it replaces, beyond its length.
 struct ReplaceGuard {
@@ -68,6 +77,10 @@ struct ReplaceGuard {
 ReplaceResult ReplaceFileWithEdits(const std::filesystem::path& path, int64_t expectedSize,
     std::vector<FileEdit> edits, const ReplaceObserver& observer = {}, const ReplaceCheck& check = {},
     const ReplaceGuard& guard = {});
+
+// The system's reason (errno) for the failure of the calling thread's last replacement, when
+// it answered CannotOpen, ReadFailed, WriteFailed, ReadOnly or NotSynced; else 0.
+int LastReplaceError();
 
 // Removes the temporary files that earlier replacements in the folder left behind (a process
 // killed while writing one) and that no process holds now. Answers how many it removed. A

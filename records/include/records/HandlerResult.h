@@ -24,4 +24,13 @@ constexpr int Busy = 14; // another process kept saving into the folder too long
                          // written
 constexpr int Unexpected = 15; // an unexpected error (told on the standard error) stopped the
                                // step
+constexpr int FolderNotSynced = 16; // the file holds the new record, but the system did not
+                                    // confirm that its folder took the new file for good
+constexpr int ReadFailed = 17; // the file could not be read (a failing disk); nothing was written
+
+// Whether a save's answer says the file holds the new record.
+constexpr bool SavedIntoFile(int result)
+{
+    return result == Success || result == NotSynced || result == FolderNotSynced;
+}
 } // namespace HandlerResult

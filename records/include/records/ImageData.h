@@ -68,11 +68,13 @@ public:
     // writable, so that a save once the file is back writes its edits. A save writes only into
     // the file the record read, as it was read: 12, and nothing written, when the path names
     // another file or the file was changed since (the record takes the file's state again when
-    // it is loaded again, or when its own save succeeded). Saves into one folder from several
-    // processes run one after the other; 14 when another kept the folder too long. A save whose
-    // writes the disk refuses (full, or failing) answers 8 and leaves the file as it was; 13
-    // says the file holds the new record but the system did not confirm it reached the disk;
-    // 0 says the new record is in the file and on the disk.
+    // it is loaded again, or when its own save succeeded). Saves of one file from several
+    // processes run one after the other, even in a folder that gives no lock; 14 when another
+    // kept it too long. A save whose writes the disk refuses (full, or failing) answers 8 and
+    // leaves the file as it was, as does one whose reads fail with 17; 13 says the file holds
+    // the new record but the system did not confirm it reached the disk, 16 the same of the
+    // folder's change; 0 says the new record is in the file and on the disk. After 1, 8, 16
+    // and 17, `m_saveError` holds the system's reason where it gave one.
     int Save();
     // Reads the fields through an open handler; the result of the last step.
     int ReadMetadata(MetadataFile& handler);
@@ -103,6 +105,7 @@ public:
     uint64_t m_size = 0; // 0 for a folder
     int32_t m_openResult = -1; // the handler's open result after a load
     int32_t m_openError = 0; // why the last load could not open the file (errno), else 0
+    int32_t m_saveError = 0; // the system's reason (errno) for the last save's failure, else 0
     bool m_readOnly = false;
     int32_t m_width = 0; // pixels; -1 for a folder or PDF after a load
     int32_t m_height = 0;

@@ -24,6 +24,8 @@ enum class PacketWriteResult {
     Unsound, // the walk did not reach a whole picture; nothing written
     FileChanged, // the file is not as walked; nothing written
     WriteFailed, // nothing written
+    CannotOpen, // the file could not be opened again to be replaced; nothing written
+    ReadFailed, // the file, or the new file, could not be read; nothing written
 };
 
 // The step by which a first packet's length grows: half as much again as the body, even, so

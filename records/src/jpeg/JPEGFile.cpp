@@ -44,7 +44,7 @@ int resultOf(PacketWriteResult result)
     case PacketWriteResult::Written:
         return HandlerResult::Success;
     case PacketWriteResult::NotSynced:
-        return HandlerResult::NotSynced;
+        return HandlerResult::FolderNotSynced;
     case PacketWriteResult::ReadOnly:
         return HandlerResult::ReadOnly;
     case PacketWriteResult::TooLarge:
@@ -53,6 +53,10 @@ int resultOf(PacketWriteResult result)
         return HandlerResult::WriteFailed;
     case PacketWriteResult::FileChanged:
         return HandlerResult::FileChanged;
+    case PacketWriteResult::CannotOpen:
+        return HandlerResult::CannotOpen;
+    case PacketWriteResult::ReadFailed:
+        return HandlerResult::ReadFailed;
     case PacketWriteResult::Unsound:
         break;
     }
@@ -268,7 +272,7 @@ int JPEGFile::writePacket(const std::string& packet, const std::string& extensio
 {
     const int result = resultOf(
         WriteJpegPacket(m_path, m_layout, packet, extensionSegments, m_replaceObserver, SaveGuard()));
-    if (result == HandlerResult::Success || result == HandlerResult::NotSynced) {
+    if (HandlerResult::SavedIntoFile(result)) {
         // Go on with the file as written, not the one a rename left behind.
         Stream().close();
         Stream().clear();

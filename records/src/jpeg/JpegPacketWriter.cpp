@@ -48,9 +48,12 @@ PacketWriteResult fromReplace(ReplaceResult result)
         return PacketWriteResult::NotSynced;
     case ReplaceResult::ReadOnly:
         return PacketWriteResult::ReadOnly;
-    case ReplaceResult::FileChanged:
-    case ReplaceResult::CannotOpen: // gone, or no longer a plain file, since it was walked
+    case ReplaceResult::FileChanged: // gone, or no longer a plain file, since it was walked
         return PacketWriteResult::FileChanged;
+    case ReplaceResult::CannotOpen:
+        return PacketWriteResult::CannotOpen;
+    case ReplaceResult::ReadFailed:
+        return PacketWriteResult::ReadFailed;
     case ReplaceResult::BadEdits: // the edits, or the new file, would not make a whole picture
         return PacketWriteResult::Unsound;
     case ReplaceResult::WriteFailed:
@@ -125,8 +128,14 @@ PacketWriteResult WriteJpegPacket(const std::filesystem::path& path, const JpegL
     // passes: a new file that does not walk to a whole picture never takes the old one's place.
     const auto walksWhole = [](const std::string& temporaryPath) {
         std::ifstream written(temporaryPath, std::ios::binary);
+        if (!written.is_open())
+            return NewFileCheck::Unreadable;
         StreamByteSource source(written);
-        return WalkJpeg(source).complete() && !source.Faulted();
+        const bool whole = WalkJpeg(source).complete();
+        // A read that came short inside the new file is a failing disk, not a broken picture.
+        if (source.Faulted())
+            return NewFileCheck::Unreadable;
+        return whole ? NewFileCheck::Sound : NewFileCheck::Unsound;
     };
     return fromReplace(
         ReplaceFileWithEdits(path, layout.fileSize, std::move(edits), observer, walksWhole, guard));

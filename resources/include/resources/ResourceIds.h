@@ -154,6 +154,11 @@ constexpr UINT IDS_SAVE_FAILED_BUSY = 12034;
 constexpr UINT IDS_SAVE_FAILED_UNEXPECTED = 12035;
 // A save whose file holds the new record, though the disk did not confirm it.
 constexpr UINT IDS_SAVE_NOT_SYNCED = 12036;
+// A save whose file holds the new record, though the disk did not confirm its folder's change.
+constexpr UINT IDS_SAVE_FOLDER_NOT_SYNCED = 12050;
+constexpr UINT IDS_SAVE_FAILED_READ = 12051;
+// Follows a save's message where the system told why it failed.
+constexpr UINT IDS_SAVE_SYSTEM_REASON = 12052;
 // A record window's file that could not be read: the file and the system's reason.
 constexpr UINT IDS_FILE_NOT_READ = 12040;
 // Asked after a save refused because the file changed since the record was read.
