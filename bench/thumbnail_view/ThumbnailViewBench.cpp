@@ -13,7 +13,9 @@
 //   all_made_s          from the switch until the workers had passed every picture
 //   peak_rss_mb         the process's peak resident memory over the run, the view then paged
 //                       from the first row to the last
-// Reopen (every thumbnail in the store): the folder opened again while the view shows them.
+// Reopen (every thumbnail in the store): the folder opened again while the view shows them;
+// Reopen/1 as the program does it, Reopen/0 with the records' metadata reading left out, to
+// tell the thumbnails' share of the time from the metadata worker's.
 //   view_ms             until the rows in view show their thumbnails on the screen
 //   read_before_view    store entries read by then
 //   read_after_1s       store entries read one second later
@@ -29,6 +31,7 @@
 #include "shell/KavelApp.h"
 #include "shell/KavelListCtrl.h"
 #include "shell/MainFrame.h"
+#include "shell/ShellHooks.h"
 #include "shell/ThumbnailStore.h"
 
 #include <benchmark/benchmark.h>
@@ -349,8 +352,11 @@ void Reopen(benchmark::State& state)
         program.runWhile([&] { return program.list().ThumbnailsRunning(); });
         std::ofstream(stamp) << "kept\n";
     }
+    const bool readRecords = state.range(0) != 0;
     for (auto _ : state) {
         Program program;
+        if (!readRecords)
+            GetShellHooks().loadRecord = [](CImageData&) {};
         program.list().SetViewMode(static_cast<int>(ViewMode::Thumbnails256));
         program.runWhile([] { return false; });
         resetPeakResident();
@@ -365,14 +371,32 @@ void Reopen(benchmark::State& state)
                 readAtView = CThumbnailStore::EntriesRead() - readBefore;
             }
         };
+        std::optional<double> firstShown;
+        std::optional<double> inCache;
+        program.display().onIdle = [&] {
+            if (!inCache && program.frame().m_shownRecords.size() == kRows && program.thumbnailsInView())
+                inCache = msSince(opened);
+        };
+        const auto shown = program.display().onShown;
+        program.display().onShown = [&] {
+            if (!firstShown)
+                firstShown = msSince(opened);
+            shown();
+        };
         openWithStore(program, folder, store);
+        const double openCall = msSince(opened);
         program.runWhile([&] { return !view; });
+        program.display().onIdle = nullptr;
+        if (std::getenv("KAVEL_BENCH_KEYS"))
+            std::fprintf(stderr, "open call %.1f first shown %.1f in cache at idle %.1f\n", openCall,
+                firstShown.value_or(-1), inCache.value_or(-1));
         program.display().onShown = nullptr;
         const Clock::time_point second = Clock::now() + std::chrono::seconds(1);
         program.runWhile([&] { return Clock::now() < second; });
         const uint64_t readAfterSecond = CThumbnailStore::EntriesRead() - readBefore;
         program.pageToTheEnd();
 
+        GetShellHooks().loadRecord = nullptr;
         state.counters["view_ms"] = view.value_or(0);
         state.counters["read_before_view"] = static_cast<double>(readAtView);
         state.counters["read_after_1s"] = static_cast<double>(readAfterSecond);
@@ -380,7 +404,7 @@ void Reopen(benchmark::State& state)
         state.SetIterationTime(view.value_or(0) / 1000);
     }
 }
-BENCHMARK(Reopen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Reopen)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
