@@ -2,7 +2,10 @@
 // from the thumbnail worker, whose pictures only the user-interface thread adds. The image list
 // holds at most kThumbnailMemoryBudget of thumbnails: past it, a new one takes the place of the
 // one drawn longest ago outside the view, whose row asks for it again when it comes into view
-// (from the thumbnail store, where the box is one it keeps).
+// (from the thumbnail store, where the box is one it keeps). The worker is given the rows near
+// the view first and the others a batch at a time, so that a folder of any size costs the
+// worker's queue no more than a batch, and a full store is not read back all at once; rows
+// whose pictures the image list has no room for are only made into the store.
 
 #include "shell/KavelListCtrl.h"
 
@@ -73,6 +76,13 @@ size_t CKavelListCtrl::ThumbnailCapacity() const
     return std::max<size_t>(1, m_thumbnailBudget / each);
 }
 
+std::pair<int, int> CKavelListCtrl::rowsNearView() const
+{
+    const auto [first, last] = rowsInView();
+    const int page = std::max(1, (last - first) / 2);
+    return {std::max(0, first - page), last + page};
+}
+
 std::pair<int, int> CKavelListCtrl::rowsInView() const
 {
     if (!m_hWnd)
@@ -121,7 +131,8 @@ void CKavelListCtrl::NoteThumbnailShown(const CImageData* record)
     }
     if (!wantsThumbnail(record) || !m_thumbnailWorker.IsStarted())
         return;
-    // A row whose picture gave way to others: asked for again, before the rest.
+    // A row whose picture gave way to others, or that was made only into the store: asked
+    // for, before the rest.
     m_thumbnailAsked.insert(record);
     std::vector<ThumbnailJob> job;
     job.push_back({record, record->m_path});
@@ -139,101 +150,141 @@ void CKavelListCtrl::StopThumbnails()
 void CKavelListCtrl::StartThumbnails()
 {
     StopThumbnails();
+    m_thumbnailSweep = 0;
     if (!m_pRecords || m_pRecords->empty() || !m_hWnd)
         return;
-    std::vector<ThumbnailJob> jobs;
+    // Posted, never sent: the worker must not wait on this thread, which may be waiting for it.
+    HWND list = m_hWnd;
+    m_thumbnailWorker.Start(
+        {}, m_nThumbWidth, m_nThumbHeight, m_nThumbGeneration,
+        [list] { ::PostMessageA(list, WM_THUMBNAILS_READY, 0, 0); }, CThumbnailStore::ForUser());
+    feedThumbnails();
+}
+
+void CKavelListCtrl::feedThumbnails()
+{
+    if (!m_pRecords || !m_thumbnailWorker.IsStarted())
+        return;
+    std::vector<ThumbnailJob> nearView;
+    std::vector<ThumbnailJob> batch;
     {
         // Paths and types are read under the records lock; the worker then reads only its copies.
         std::unique_lock<RecordsLock> hold;
         if (m_pFrame)
             hold = m_pFrame->LockRecords();
-        // The rows in view first, then the others in their order.
-        const auto [first, last] = rowsInView();
         const size_t count = m_pRecords->size();
+        const size_t capacity = ThumbnailCapacity();
+        const auto ask = [&](std::vector<ThumbnailJob>& jobs, size_t row, bool storeOnly) {
+            const CImageData* record = (*m_pRecords)[row];
+            jobs.push_back({record, record->m_path, storeOnly});
+            m_thumbnailAsked.insert(record);
+        };
+        // The rows in view, always; then a page after them and a page before, so that the next
+        // key finds its pictures made, as far as there is room or pictures far from the view
+        // to give way to them.
+        const auto [first, last] = rowsInView();
+        const auto [nearFirst, nearLast] = rowsNearView();
         const size_t begin = std::min(static_cast<size_t>(first), count);
         const size_t end = std::min(static_cast<size_t>(last), count);
-        std::vector<size_t> order;
-        for (size_t i = begin; i < end; ++i)
-            order.push_back(i);
-        for (size_t i = 0; i < count; ++i)
-            if (i < begin || i >= end)
-                order.push_back(i);
-        for (const size_t i : order) {
-            const CImageData* record = (*m_pRecords)[i];
-            if (!wantsThumbnail(record))
-                continue;
-            jobs.push_back({record, record->m_path});
-            m_thumbnailAsked.insert(record);
+        const size_t nearBegin = std::min(static_cast<size_t>(nearFirst), count);
+        const size_t nearEnd = std::min(static_cast<size_t>(nearLast), count);
+        size_t keptNear = 0;
+        for (size_t row = nearBegin; row < nearEnd; ++row)
+            keptNear += m_thumbnailCache.count((*m_pRecords)[row]);
+        const size_t used = m_thumbnailCache.size() + m_thumbnailAsked.size();
+        size_t allowance = (used < capacity ? capacity - used : 0) + (m_thumbnailCache.size() - keptNear);
+        for (size_t row = begin; row < end; ++row)
+            if (wantsThumbnail((*m_pRecords)[row]))
+                ask(nearView, row, false);
+        const auto askNear = [&](size_t row) {
+            if (allowance > 0 && wantsThumbnail((*m_pRecords)[row])) {
+                ask(nearView, row, false);
+                --allowance;
+            }
+        };
+        for (size_t row = end; row < nearEnd; ++row)
+            askNear(row);
+        for (size_t row = begin; row-- > nearBegin;)
+            askNear(row);
+
+        // The other rows, in their order, a batch at a time.
+        const bool storeKeeps = CThumbnailStore::Keeps(m_nThumbWidth, m_nThumbHeight);
+        size_t waiting = m_thumbnailWorker.Waiting();
+        if (waiting < kThumbnailBatch / 2) {
+            while (waiting + batch.size() < kThumbnailBatch && m_thumbnailSweep < count) {
+                const size_t row = m_thumbnailSweep++;
+                if ((row >= nearBegin && row < nearEnd) || !wantsThumbnail((*m_pRecords)[row]))
+                    continue;
+                if (m_thumbnailCache.size() + m_thumbnailAsked.size() < capacity) {
+                    ask(batch, row, false);
+                } else if (storeKeeps) {
+                    ask(batch, row, true);
+                } else {
+                    // No room, and nowhere to keep them: the rest are made as they come near
+                    // the view.
+                    m_thumbnailSweep = count;
+                }
+            }
         }
     }
-    // Posted, never sent: the worker must not wait on this thread, which may be waiting for it.
-    HWND list = m_hWnd;
-    m_thumbnailWorker.Start(
-        std::move(jobs), m_nThumbWidth, m_nThumbHeight, m_nThumbGeneration,
-        [list] { ::PostMessageA(list, WM_THUMBNAILS_READY, 0, 0); }, CThumbnailStore::ForUser());
+    if (!nearView.empty())
+        m_thumbnailWorker.Add(std::move(nearView), true);
+    if (!batch.empty())
+        m_thumbnailWorker.Add(std::move(batch), false);
 }
 
 LRESULT CKavelListCtrl::OnThumbnailsReady(WPARAM, LPARAM)
 {
     std::vector<std::unique_ptr<ThumbnailResult>> results = m_thumbnailWorker.TakeResults();
-    if (results.empty())
-        return 0;
-    // Plain names, not a structured binding: the lambda below captures them, which clang 14
-    // does not allow for bindings.
-    const std::pair<int, int> view = rowsInView();
-    const int first = view.first;
-    const int last = view.second;
+    const auto [first, last] = rowsInView();
+    const auto [nearFirst, nearLast] = rowsNearView();
     const size_t capacity = ThumbnailCapacity();
-    // Rows this far from the view keep a new picture only while there is room.
-    const int near = static_cast<int>(std::min<size_t>(capacity / 2, 1u << 20));
-    // Only rows near the view matter below, so only those are looked through: a search of
-    // every row for each of the folder's pictures would take time in the square of its size.
-    // The rows in view come first; the others only once the image list is full, in one index
-    // a batch.
-    const size_t rows = m_pRecords ? m_pRecords->size() : 0;
+    // Only rows near the view matter below, so only those are looked through, once a batch:
+    // a search of every row for each of the folder's pictures would take time in the square
+    // of its size.
     std::unordered_map<const CImageData*, int> rowsNear;
-    const auto rowOf = [&](const CImageData* record) {
-        for (int row = std::max(0, first); row < last && static_cast<size_t>(row) < rows; ++row)
-            if ((*m_pRecords)[static_cast<size_t>(row)] == record)
-                return row;
-        if (m_thumbnailCache.size() < capacity)
-            return -1; // kept all the same, and not drawn
-        if (rowsNear.empty()) {
-            const size_t end = std::min(rows, static_cast<size_t>(std::max(0, last + near)));
-            for (size_t row = static_cast<size_t>(std::max(0, first - near)); row < end; ++row)
-                rowsNear.emplace((*m_pRecords)[row], static_cast<int>(row));
-        }
-        const auto found = rowsNear.find(record);
-        return found == rowsNear.end() ? -1 : found->second;
-    };
+    if (m_pRecords && !results.empty()) {
+        const int end = std::min(nearLast, static_cast<int>(m_pRecords->size()));
+        for (int row = nearFirst; row < end; ++row)
+            rowsNear.emplace((*m_pRecords)[static_cast<size_t>(row)], row);
+    }
     for (auto& result : results) {
         if (result->generation != m_nThumbGeneration || result->width != m_nThumbWidth
             || result->height != m_nThumbHeight || !m_bImageListCreated)
             continue; // from a run whose image list is gone
         m_thumbnailAsked.erase(result->record);
-        // The row the record shows in now, if near the view: a sort may have moved it since the
-        // run began.
-        const int row = rowOf(result->record);
+        if (result->storeOnly)
+            continue; // its row asks for the picture when it comes near the view
         if (!result->picture.IsValid()) {
             m_thumbnailFailed.insert(result->record);
-        } else if (m_thumbnailCache.size() < capacity || (row >= first - near && row < last + near)) {
-            const int replace = m_thumbnailCache.size() < capacity ? -1 : giveWayForThumbnail(first, last);
-            const int index = addFitted(m_imageList, result->picture, m_nThumbWidth, m_nThumbHeight, replace);
-            if (index != -1) {
-                m_thumbnailCache[result->record] = index;
-                m_thumbnailUse[result->record] = ++m_thumbnailClock;
-            }
+            continue;
         }
-        if (row >= 0 && row >= first && row < last)
+        // The row the record shows in now, if near the view: a sort may have moved it since the
+        // run began.
+        const auto found = rowsNear.find(result->record);
+        const int row = found == rowsNear.end() ? -1 : found->second;
+        const bool inView = row >= first && row < last;
+        int replace = -1;
+        if (m_thumbnailCache.size() >= capacity) {
+            // Full: a picture far from the view gives way to one near it; for a row in view,
+            // failing that, one near the view, else the list grows past its budget.
+            if (row < 0)
+                continue;
+            replace = giveWayForThumbnail(nearFirst, nearLast);
+            if (replace < 0 && inView)
+                replace = giveWayForThumbnail(first, last);
+            if (replace < 0 && !inView)
+                continue;
+        }
+        const int index = addFitted(m_imageList, result->picture, m_nThumbWidth, m_nThumbHeight, replace);
+        if (index != -1) {
+            m_thumbnailCache[result->record] = index;
+            m_thumbnailUse[result->record] = ++m_thumbnailClock;
+        }
+        if (inView)
             RedrawItems(row, row);
     }
-    // While pictures keep coming, the queue never empties for the view to be painted: it is
-    // painted here, once a frame at most.
-    const DWORD now = ::GetTickCount();
-    if (static_cast<int32_t>(now - m_nextThumbnailPaint) >= 0) {
-        m_nextThumbnailPaint = now + kReadRowsFrameMs;
-        UpdateWindow();
-    }
+    feedThumbnails();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -21,6 +22,8 @@ constexpr char kUriKey[] = "Thumb::URI";
 constexpr char kModifiedKey[] = "Thumb::MTime";
 // An entry file is never read past this: a 256 x 256 PNG with its keys is well below.
 constexpr size_t kMaxEntryBytes = 4u << 20;
+
+std::atomic<uint64_t> g_entriesRead = 0;
 
 const char* folderOf(int box)
 {
@@ -285,6 +288,7 @@ bool CThumbnailStore::Fetch(const std::string& path, int box, CPicture& fitted) 
         FILE* file = std::fopen(entryPath.c_str(), "rb");
         if (!file)
             return false;
+        ++g_entriesRead;
         bytes.resize(kMaxEntryBytes + 1);
         bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
         std::fclose(file);
@@ -295,6 +299,21 @@ bool CThumbnailStore::Fetch(const std::string& path, int box, CPicture& fitted) 
         || static_cast<int>(entry.picture.GetHeight()) > box)
         return false;
     return fitted.Transfer(entry.picture);
+}
+
+bool CThumbnailStore::Holds(const std::string& path, int box) const
+{
+    if (m_root.empty() || !Keeps(box, box))
+        return false;
+    const std::optional<int64_t> modified = readableModified(path);
+    struct stat entry { };
+    return modified && ::stat(EntryOf(path, box).c_str(), &entry) == 0 && S_ISREG(entry.st_mode)
+        && static_cast<int64_t>(entry.st_mtim.tv_sec) >= *modified;
+}
+
+uint64_t CThumbnailStore::EntriesRead()
+{
+    return g_entriesRead.load();
 }
 
 bool CThumbnailStore::Keep(const std::string& path, int box, const CPicture& fitted) const

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 unsigned CThumbnailWorker::ThreadCount()
 {
@@ -30,10 +32,13 @@ void CThumbnailWorker::Start(std::vector<ThumbnailJob> jobs, int width, int heig
         m_generation = generation;
         m_notify = std::move(notify);
         m_store = std::move(store);
+        m_told = false;
+        m_lastTaken = std::chrono::steady_clock::now() - kNoticeEvery; // the first is told at once
     }
     const unsigned threads = ThreadCount();
     for (unsigned i = 0; i < threads; ++i)
         m_threads.emplace_back(&CThumbnailWorker::run, this);
+    m_teller = std::thread(&CThumbnailWorker::tell, this);
 }
 
 void CThumbnailWorker::Add(std::vector<ThumbnailJob> jobs, bool first)
@@ -75,13 +80,17 @@ void CThumbnailWorker::Stop()
         m_stop = true;
     }
     m_wake.notify_all();
+    m_resultsCame.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
     m_threads.clear();
+    if (m_teller.joinable())
+        m_teller.join();
     std::lock_guard<std::mutex> guard(m_mutex);
     m_jobs.clear();
     m_making = 0;
     m_results.clear();
+    m_queuedPictures = 0;
     m_notify = nullptr;
 }
 
@@ -91,7 +100,11 @@ std::vector<std::unique_ptr<ThumbnailResult>> CThumbnailWorker::TakeResults()
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         results = std::exchange(m_results, {});
+        m_queuedPictures = 0;
+        m_told = false;
+        m_lastTaken = std::chrono::steady_clock::now();
     }
+    m_resultsCame.notify_all();
     m_wake.notify_all();
     return results;
 }
@@ -99,7 +112,13 @@ std::vector<std::unique_ptr<ThumbnailResult>> CThumbnailWorker::TakeResults()
 bool CThumbnailWorker::IsRunning() const
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    return !m_threads.empty() && !m_stop && (!m_jobs.empty() || m_making != 0);
+    return !m_threads.empty() && !m_stop && (!m_jobs.empty() || m_making != 0 || !m_results.empty());
+}
+
+size_t CThumbnailWorker::Waiting() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_jobs.size();
 }
 
 bool CThumbnailWorker::IsStarted() const
@@ -110,9 +129,11 @@ bool CThumbnailWorker::IsStarted() const
 
 void CThumbnailWorker::run()
 {
+    // This thread alone: on Linux a thread's nice value is its own.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), ::getpriority(PRIO_PROCESS, 0) + kNiceness);
     std::unique_lock<std::mutex> hold(m_mutex);
     for (;;) {
-        m_wake.wait(hold, [this] { return m_stop || (!m_jobs.empty() && m_results.size() < kMostQueued); });
+        m_wake.wait(hold, [this] { return m_stop || (!m_jobs.empty() && m_queuedPictures < kMostQueued); });
         if (m_stop)
             return;
         ThumbnailJob job = std::move(m_jobs.front());
@@ -123,10 +144,12 @@ void CThumbnailWorker::run()
         result->width = m_width;
         result->height = m_height;
         result->generation = m_generation;
-        const Notify notify = m_notify;
+        result->storeOnly = job.storeOnly;
         hold.unlock();
 
-        if (auto& make = GetShellHooks().makeThumbnail) {
+        if (job.storeOnly) {
+            keepInStore(job.path, result->width, result->height);
+        } else if (auto& make = GetShellHooks().makeThumbnail) {
             // A test's making stands in for the decode only: what the store holds still comes
             // from it.
             CPicture fitted;
@@ -141,24 +164,49 @@ void CThumbnailWorker::run()
         }
 
         hold.lock();
-        if (m_stop) {
-            --m_making;
-            return;
-        }
-        // One notice stands for every result queued before it is answered: a queue that held
-        // results already has a notice on its way, whose TakeResults will take this one too.
-        // Pictures fetched from the store would otherwise flood the receiver with notices.
-        const bool tell = m_results.empty();
-        m_results.push_back(std::move(result));
-        if (tell) {
-            // Told outside the lock: the notice may post a message, which must not wait on it.
-            // The job counts as made only once told, so that a worker seen idle has posted its
-            // last.
-            hold.unlock();
-            if (notify)
-                notify();
-            hold.lock();
-        }
         --m_making;
+        if (m_stop)
+            return;
+        if (result->picture.IsValid())
+            ++m_queuedPictures;
+        m_results.push_back(std::move(result));
+        m_resultsCame.notify_all();
     }
+}
+
+void CThumbnailWorker::tell()
+{
+    std::unique_lock<std::mutex> hold(m_mutex);
+    for (;;) {
+        m_resultsCame.wait(hold, [this] { return m_stop || (!m_results.empty() && !m_told); });
+        if (m_stop)
+            return;
+        // Results that come meanwhile go with this notice.
+        if (m_resultsCame.wait_until(hold, m_lastTaken + kNoticeEvery, [this] { return m_stop.load(); }))
+            return;
+        if (m_results.empty() || m_told)
+            continue;
+        m_told = true;
+        const Notify notify = m_notify;
+        // Outside the lock: the notice may post a message, which must not wait on it.
+        hold.unlock();
+        if (notify)
+            notify();
+        hold.lock();
+    }
+}
+
+void CThumbnailWorker::keepInStore(const std::string& path, int width, int height)
+{
+    if (!CThumbnailStore::Keeps(width, height) || m_store.Holds(path, width))
+        return;
+    CPicture fitted;
+    if (auto& make = GetShellHooks().makeThumbnail) {
+        // A test's making gives a framed picture; it is kept as the decode's would be.
+        make(fitted, path.c_str(), width, height, m_stop);
+    } else {
+        MakeFittedPicture(fitted, path.c_str(), width, height, &m_stop);
+    }
+    if (fitted.IsValid() && !m_stop)
+        m_store.Keep(path, width, fitted);
 }

@@ -188,3 +188,37 @@ TEST_F(ThumbnailStoreTest, AStoreThatCannotBeWrittenKeepsNothing)
 }
 
 } // namespace
+
+// Whether an entry is there is told from the two files' times alone: an entry older than the
+// file's last change, or of a box the store does not keep, is not held.
+TEST_F(ThumbnailStoreTest, AnEntryIsHeldOnlyWhenWrittenSinceTheFileChanged)
+{
+    const time_t now = ::time(nullptr);
+    const struct {
+        const char* name;
+        int box;
+        bool kept;
+        time_t modifiedAfterKeep;
+        bool held;
+    } cases[] = {
+        {"kept after the file changed", 128, true, now - 3600, true},
+        {"the large folder", 256, true, now - 3600, true},
+        {"never kept", 128, false, now - 3600, false},
+        {"the file changed since", 128, true, now + 3600, false},
+        {"a box the store does not keep", 96, true, now - 3600, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = source(std::string(c.name) + ".jpg");
+        setModified(path, now - 7200);
+        if (c.kept)
+            store.Keep(path, c.box, patterned(64, 48));
+        setModified(path, c.modifiedAfterKeep);
+        EXPECT_EQ(store.Holds(path, c.box), c.held);
+    }
+    const std::string gone = source("gone.jpg");
+    ASSERT_TRUE(store.Keep(gone, 128, patterned(64, 48)));
+    fs::remove(gone);
+    EXPECT_FALSE(store.Holds(gone, 128)) << "the file is gone";
+    EXPECT_FALSE(CThumbnailStore({}).Holds(source("nowhere.jpg"), 128)) << "a store without a folder";
+}

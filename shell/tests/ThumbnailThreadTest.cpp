@@ -398,4 +398,56 @@ TEST_F(ThumbnailRunThreadTest, ThumbnailsBeyondTheBudgetGiveWayAndComeBackInView
     EXPECT_EQ(imageCount(list), static_cast<int>(2 + list.m_thumbnailCache.size()));
 }
 
+// A folder larger than the worker's batch: the worker is given the rows near the view and one
+// batch more, never every row at once. With room in the image list for a few thumbnails only,
+// the other pictures go into the store alone; opened again, the store is read for the rows
+// that are shown and those the image list has room for, not for every picture.
+TEST_F(ThumbnailRunThreadTest, TheWorkerIsFedInBatchesAndTheStoreIsReadForWhatIsShown)
+{
+    testsupport::TempDir folder;
+    const int count = static_cast<int>(CKavelListCtrl::kThumbnailBatch) * 2;
+    const std::vector<std::string> paths = makeFolder(folder.path(), count);
+    CMainFrame& frame = start();
+    CKavelListCtrl& list = frame.m_wndList;
+    constexpr size_t kRoom = 6;
+    list.m_thumbnailBudget = kRoom * 256 * 256 * 4;
+    list.SetViewMode(static_cast<int>(ViewMode::Thumbnails256));
+    gate.shut();
+    // Held at the gate, then made and kept as the worker's own making does.
+    GetShellHooks().makeThumbnail = [this](CPicture& thumbnail, const char* path, int width, int height,
+                                        const std::atomic<bool>& stopping) {
+        gate.pass(&stopping);
+        MakeKeptThumbnail(thumbnail, path, width, height, CThumbnailStore::ForUser());
+    };
+    frame.OpenFolder(folder.path().c_str());
+    const size_t rows = static_cast<size_t>(list.GetItemCount());
+    // The rows the list asks for first: those in view and a page either side.
+    const size_t nearView = static_cast<size_t>(4 * std::max(1, list.GetCountPerPage()));
+    ASSERT_GT(rows, nearView + CKavelListCtrl::kThumbnailBatch) << "too few rows to tell";
+    EXPECT_LE(list.m_thumbnailAsked.size(), nearView + CKavelListCtrl::kThumbnailBatch);
+    EXPECT_LE(list.m_thumbnailWorker.Waiting(), nearView + CKavelListCtrl::kThumbnailBatch);
+
+    gate.open();
+    ASSERT_TRUE(waitForThumbnails(list));
+    const CThumbnailStore store = CThumbnailStore::ForUser();
+    for (const std::string& path : paths)
+        EXPECT_TRUE(store.Holds(path, 256)) << path;
+    EXPECT_LE(list.m_thumbnailCache.size(), std::max(kRoom, nearView));
+    EXPECT_EQ(imageCount(list), static_cast<int>(2 + list.m_thumbnailCache.size()));
+
+    GetShellHooks().makeThumbnail = [](CPicture&, const char* path, int, int, const std::atomic<bool>&) {
+        ADD_FAILURE() << "made again: " << path;
+    };
+    const uint64_t readBefore = CThumbnailStore::EntriesRead();
+    frame.OpenFolder(folder.path().c_str());
+    ASSERT_TRUE(waitForThumbnails(list));
+    EXPECT_LE(CThumbnailStore::EntriesRead() - readBefore, kRoom + nearView);
+    const int top = std::max(0, list.GetTopIndex());
+    const int end = std::min(static_cast<int>(rows), top + list.GetCountPerPage());
+    for (int row = top; row < end; ++row) {
+        const CImageData* record = list.GetRecordAt(row);
+        EXPECT_TRUE(record->m_type != FileType::Jpeg || list.m_thumbnailCache.count(record)) << "row " << row;
+    }
+}
+
 } // namespace

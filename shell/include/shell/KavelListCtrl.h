@@ -60,7 +60,11 @@ public:
     static constexpr UINT kReadRowsFrameMs = 30;
     // The memory the image list may take for thumbnails; past it, those of rows far from the
     // view give way, and are fetched or made again when their rows come into view.
-    static constexpr size_t kThumbnailMemoryBudget = 256u << 20;
+    static constexpr size_t kThumbnailMemoryBudget = 96u << 20;
+    // Jobs the worker is given at a time beyond the rows near the view; the next batch follows
+    // when half of these are taken. A store that holds every picture is thus read a batch at a
+    // time behind the rows in view, never all at once.
+    static constexpr size_t kThumbnailBatch = 128;
 
     CKavelListCtrl() = default;
     ~CKavelListCtrl() override;
@@ -108,8 +112,8 @@ public:
     // Creates the image list at the thumbnail box when it is missing and adds the missing
     // placeholders, the folder's first.
     void CreateImageList();
-    // Starts the thumbnail worker over the rows that still show the file placeholder, those in
-    // view first.
+    // Starts the thumbnail worker over the rows near the view that still show the file
+    // placeholder; the other rows follow in batches as the worker gets through them.
     void StartThumbnails();
     // A row's picture is about to be drawn: one without a thumbnail is asked for first.
     void NoteThumbnailShown(const CImageData* record);
@@ -129,6 +133,8 @@ public:
     // When each thumbnail in the image list was last drawn (or made): the oldest give way first.
     std::map<const CImageData*, unsigned long long> m_thumbnailUse;
     unsigned long long m_thumbnailClock = 0;
+    // The next row the background pass over the rows gives the worker.
+    size_t m_thumbnailSweep = 0;
     // Rows the worker was given and has not answered, and rows that gave no picture this run.
     std::set<const CImageData*> m_thumbnailAsked;
     std::set<const CImageData*> m_thumbnailFailed;
@@ -165,10 +171,16 @@ protected:
 private:
     // The rows in view, from the first partly shown to one past the last.
     std::pair<int, int> rowsInView() const;
+    // The rows in view and a page either side of them.
+    std::pair<int, int> rowsNearView() const;
     // Whether the record wants a thumbnail made (a picture that has none and is not asked for).
     bool wantsThumbnail(const CImageData* record) const;
+    // Gives the worker the rows near the view that want a picture, first, and tops its queue
+    // up with the next batch of the other rows: with their pictures while the image list has
+    // room, else into the store only.
+    void feedThumbnails();
     // Frees the image of the thumbnail drawn longest ago outside rows [first, last) for a new
-    // one: its index, or -1 when every kept thumbnail is in view.
+    // one: its index, or -1 when every kept thumbnail is in those rows.
     int giveWayForThumbnail(int first, int last);
     // Index of the record in the rows, or -1.
     int indexOf(const CImageData* record) const;
@@ -180,7 +192,5 @@ private:
     // next such redraw.
     std::unordered_set<const CImageData*> m_readSinceRedraw;
     DWORD m_nextReadRedraw = 0;
-    // The earliest time the view is painted again for the thumbnails that came in.
-    DWORD m_nextThumbnailPaint = 0;
     bool m_readRowsTimerSet = false;
 };

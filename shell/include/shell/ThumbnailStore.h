@@ -51,9 +51,16 @@ public:
     // The kept picture of the file (fitted into the box, not framed), when there is a valid
     // entry and the user may read the file.
     bool Fetch(const std::string& path, int box, CPicture& fitted) const;
+    // Whether the store has an entry for the file that was written since the file last
+    // changed: a look at the two files' times, without reading the entry, whose keys Fetch
+    // still checks.
+    bool Holds(const std::string& path, int box) const;
     // Keeps the fitted picture of the file, when the user may read the file and the folder can
     // be written; the picture is at most box on a side.
     bool Keep(const std::string& path, int box, const CPicture& fitted) const;
+
+    // How many entry files were read in this process, for the benchmarks' report.
+    static uint64_t EntriesRead();
 
 private:
     std::filesystem::path m_root; // empty: nothing is kept

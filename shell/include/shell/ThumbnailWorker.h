@@ -1,8 +1,8 @@
 #pragma once
 
-// The thumbnail worker: threads (one a core it may use, at most kMaxThreads) that decode the pictures of a
-// list's rows and scale each into the thumbnail box. It touches no window, image list or
-// record: it works from copies of the rows' paths, and hands each finished picture back
+// The thumbnail worker: threads (one a core it may use, at most kMaxThreads, at a lower
+// priority) that decode the pictures of a list's rows and scale each into the thumbnail box. It touches no
+// window, image list or record: it works from copies of the rows' paths, and hands each finished picture back
 // through a queue that the user-interface thread empties when the worker's notice arrives. The
 // receiver drops any picture whose box or generation is no longer the list's. Rows the list
 // shows are moved to the front of the queue, so what is in view is made first.
@@ -11,6 +11,7 @@
 #include "shell/ThumbnailStore.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,30 +28,40 @@ class CImageData;
 struct ThumbnailJob {
     const CImageData* record = nullptr;
     std::string path;
+    // Only into the store: the picture is made when the store has no entry for it, and not
+    // handed back. For rows whose pictures the list has no room for.
+    bool storeOnly = false;
 };
 
 // A row the worker has passed: its thumbnail, or an empty picture when none could be made (the
-// row is redrawn all the same).
+// row is redrawn all the same) or the job went only to the store.
 struct ThumbnailResult {
     const CImageData* record = nullptr;
     int width = 0;
     int height = 0;
     unsigned generation = 0;
+    bool storeOnly = false;
     CPicture picture;
 };
 
 class CThumbnailWorker {
 public:
-    // Called on a worker thread when a result is queued into an empty queue (later ones wait
-    // for the same notice's TakeResults); it must not block.
+    // Called on the worker's own thread when results wait to be taken, at most once for each
+    // TakeResults and never sooner than kNoticeEvery after it, so that the receiving loop runs
+    // out of messages between two batches, shows what it drew and reads its input. It must not
+    // block.
     using Notify = std::function<void()>;
+    static constexpr std::chrono::milliseconds kNoticeEvery{30};
     // Pictures decoded at once: more threads than this only share the disk and memory.
     static constexpr unsigned kMaxThreads = 8;
-    // Results queued and not yet taken past which the threads wait: pictures fetched from the
-    // store come far faster than a window adds them, and each notice's batch is added before
-    // the view is painted again, so a long queue would hold back the rows in view and the
-    // memory of every picture in it.
+    // Pictures queued and not yet taken past which the threads wait: pictures fetched from the
+    // store come far faster than a window adds them, and each batch is added before the view
+    // is painted again, so a long queue would hold back the rows in view and the memory of
+    // every picture in it. Results without a picture do not count.
     static constexpr size_t kMostQueued = 16;
+    // The threads run below the user-interface thread's priority (a nice value this much
+    // higher), so that a busy machine still answers keys and paints at once.
+    static constexpr int kNiceness = 10;
 
     CThumbnailWorker() = default;
     CThumbnailWorker(const CThumbnailWorker&) = delete;
@@ -71,8 +82,10 @@ public:
     // The results queued so far, in the order they were made; threads waiting on a full queue
     // go on.
     std::vector<std::unique_ptr<ThumbnailResult>> TakeResults();
-    // Whether jobs are waiting or being made.
+    // Whether jobs are waiting or being made, or results wait to be taken.
     bool IsRunning() const;
+    // How many jobs wait to be taken by a thread.
+    size_t Waiting() const;
     // Whether the worker was started and not stopped since, so that jobs may be added.
     bool IsStarted() const;
     // The threads a start runs.
@@ -80,11 +93,19 @@ public:
 
 private:
     void run();
+    // The thread that gives the notices.
+    void tell();
+    // Makes and keeps the picture of a store-only job, unless the store holds it already.
+    void keepInStore(const std::string& path, int width, int height);
 
     std::vector<std::thread> m_threads;
+    std::thread m_teller;
     std::atomic<bool> m_stop = false;
     mutable std::mutex m_mutex; // guards everything below
     std::condition_variable m_wake;
+    std::condition_variable m_resultsCame; // wakes the teller
+    bool m_told = false; // a notice went out that no TakeResults answered yet
+    std::chrono::steady_clock::time_point m_lastTaken;
     std::deque<ThumbnailJob> m_jobs;
     size_t m_making = 0; // jobs taken and not yet queued as results
     int m_width = 0;
@@ -93,4 +114,5 @@ private:
     Notify m_notify;
     CThumbnailStore m_store{{}};
     std::vector<std::unique_ptr<ThumbnailResult>> m_results;
+    size_t m_queuedPictures = 0; // results in m_results that hold a picture
 };
