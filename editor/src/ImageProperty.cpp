@@ -3,6 +3,7 @@
 #include "editor/EditorMessages.h"
 #include "editor/RecordWindows.h"
 #include "editor/SaveResultText.h"
+#include "editor/UnkeptCharacters.h"
 #include "records/DisplayName.h"
 #include "records/FileTypes.h"
 #include "records/HandlerResult.h"
@@ -245,6 +246,7 @@ bool CImageProperty::SaveRecord()
     if (!m_sheet.m_page1.CheckCoordinate())
         return false; // the user was told; the edits stay
     refreshReadOnly(*m_pImageData);
+    KeepOnlyStorableCharactersAndTell(*this);
     if (!m_sheet.SavePages(m_pImageData))
         return true;
     const int result = m_pImageData->Save();

@@ -1,6 +1,7 @@
 #include "records/BioData.h"
 
 #include "records/FieldCodes.h"
+#include "records/StorableText.h"
 
 std::string CBioData::GetName(uint32_t code) const
 {
@@ -14,9 +15,9 @@ std::string CBioData::GetName(uint32_t code) const
 int CBioData::SetName(uint32_t code, std::string text)
 {
     if (code == FieldCode::FamilyName)
-        m_familyName = std::move(text);
+        m_familyName = StorableText(text);
     else if (code == FieldCode::FirstName)
-        m_firstName = std::move(text);
+        m_firstName = StorableText(text);
     else
         return 4;
     return 0;

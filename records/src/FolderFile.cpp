@@ -4,12 +4,14 @@
 #include "records/OwnSchema.h"
 #include "records/XmpClient.h"
 
+#include "FolderPacketPlace.h"
 #include "ToolkitCalls.h"
 
 #include "xmptoolkit/XmpMetadata.h"
 
 #include <iterator>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -17,24 +19,15 @@ namespace {
 // unreadable, is never written over either).
 constexpr int64_t kMaxFolderFileLength = 16 * 1024 * 1024;
 
-// The text after the packet's wrapper ends: "" when there is none, or no wrapper.
-std::string textAfterPacket(const std::string& contents)
-{
-    const size_t begin = contents.find("<?xpacket begin=");
-    const size_t end = begin == std::string::npos ? begin : contents.find("<?xpacket end=", begin);
-    const size_t close = end == std::string::npos ? end : contents.find("?>", end);
-    return close == std::string::npos ? std::string() : contents.substr(close + 2);
-}
-
-// True when the file's first `length` bytes read as a packet on their own. XML allows the end
-// instruction inside the document too, and then the text after it is the rest of the document:
-// no comment to keep, as the new packet holds its record, and after that packet it would leave
-// a file that no longer reads.
-bool readsAlone(const std::string& contents, size_t length)
+// True when the text reads as a packet on its own. XML allows the end instruction inside the
+// document too, and then the text after it is the rest of the document: no comment to keep, as
+// the new packet holds its record, and after that packet it would leave a file that no longer
+// reads.
+bool readsAlone(std::string_view text)
 {
     const std::unique_ptr<XmpMetadata> alone = MakeNewXmpMetadata("");
     return alone && AskToolkitOr(false, [&] {
-        alone->parse(contents.data(), length, true);
+        alone->parse(text.data(), text.size(), true);
         return true;
     });
 }
@@ -82,11 +75,23 @@ int FolderFile::ReadXmpData()
         NoteReadFault();
         return HandlerResult::BadFile;
     }
-    m_afterPacket = textAfterPacket(packet);
     ParseXmp(packet);
-    if (!m_afterPacket.empty() && !m_xmpUnreadable
-        && !readsAlone(packet, packet.size() - m_afterPacket.size()))
-        m_afterPacket.clear();
+    m_beforePacket.clear();
+    m_afterPacket.clear();
+    if (m_xmpUnreadable)
+        return HandlerResult::Success;
+    const FolderPacketPlace place = FindFolderPacket(packet);
+    const std::string_view contents(packet);
+    // A packet that does not read without the text after it ends with the file.
+    for (const size_t end : {place.end, packet.size()}) {
+        if (place.begin == 0 && end == packet.size())
+            break;
+        if (readsAlone(contents.substr(place.begin, end - place.begin))) {
+            m_beforePacket = packet.substr(0, place.begin);
+            m_afterPacket = packet.substr(end);
+            break;
+        }
+    }
     return HandlerResult::Success;
 }
 
@@ -109,12 +114,12 @@ int FolderFile::WriteXmpData()
     if (packet.empty())
         return HandlerResult::NotFound;
     // The packet keeps its length while it fits, else grows by whole multiples of it; what
-    // followed it (a comment) follows the new one.
-    const int64_t packetSpace = length - static_cast<int64_t>(m_afterPacket.size());
+    // stood around it (a declaration, comments) stands around the new one.
+    const int64_t packetSpace = length - static_cast<int64_t>(m_beforePacket.size() + m_afterPacket.size());
     int64_t size = packetSpace > 0 ? packetSpace : static_cast<int64_t>(packet.size());
     if (const int result = SerializeXmp(packet, size); result != HandlerResult::Success)
         return result;
-    packet += m_afterPacket;
+    packet = m_beforePacket + packet + m_afterPacket;
 
     // The whole old file gives way to the packet, through a new file renamed over it: the
     // live packet is never written over, so a failure at any moment leaves it whole.

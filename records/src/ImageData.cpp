@@ -3,6 +3,7 @@
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
 #include "records/RecordConstants.h"
+#include "records/StorableText.h"
 #include "records/StringFunctions.h"
 
 #include "ArchiveTexts.h"
@@ -84,7 +85,7 @@ int CImageData::SetField(uint32_t code, std::string text)
     std::string* field = archiveText(code);
     if (!field)
         return 4;
-    *field = std::move(text);
+    *field = StorableText(text);
     return 0;
 }
 

@@ -121,7 +121,7 @@ TEST(ExtendedXmp, ASplitBodyMergesBackToTheSameProperties)
     EXPECT_EQ(SplitExtendedXmp("<x:xmpmeta/>", 1000), std::nullopt);
 }
 
-TEST(ExtendedXmp, TheRecordsOwnPropertiesAreTheLastToLeaveTheMainPacketAndItsIdentityNever)
+TEST(ExtendedXmp, TheRecordsOwnPropertiesAreTheLastToLeaveTheMainPacketInTheirOrderAndItsIdentityNever)
 {
     const auto element = [](const std::string& name, size_t length) {
         return "<" + name + ">" + std::string(length, 'v') + "</" + name + ">";
@@ -172,10 +172,50 @@ TEST(ExtendedXmp, TheRecordsOwnPropertiesAreTheLastToLeaveTheMainPacketAndItsIde
         for (const std::string& property : properties)
             EXPECT_NE(merged->find(property), std::string::npos) << property << " at " << limit;
     }
+    // Keywords, object information, matter and headline leave only when nothing else is left.
     EXPECT_EQ(left,
-        (std::vector<std::string>{
-            "<dc:description>", "<xmp:Label>", "<kv:Bio>", "<kv:Map>", "<kv:Project>", "<kv:Classified>"}));
-    EXPECT_GT(limit, 900u + 700 + 800) << "refused only when what always stays does not fit";
+        (std::vector<std::string>{"<xmp:Label>", "<kv:Bio>", "<kv:Map>", "<kv:Project>", "<kv:Classified>",
+            "<dc:subject>", "<dc:description>", "<kv:Matter>", "<photoshop:Headline>"}));
+    EXPECT_LT(limit, 800u) << "refused only when the identity and the short values do not fit";
+}
+
+TEST(ExtendedXmp, AKeptPropertyLeavesOnlyWhenTheMainPacketCannotHoldIt)
+{
+    const auto element = [](const std::string& name, size_t length) {
+        return "<" + name + ">" + std::string(length, 'v') + "</" + name + ">";
+    };
+    const std::string body = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                             "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+                             "rdf:about='' xmlns:kv='http://ns.kavel.se/kavel/1.0/' kv:UID='U-1'/>"
+                             "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+        + element("dc:subject", 800) + element("dc:description", 3000)
+        + "</rdf:Description><rdf:Description rdf:about='' "
+          "xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>"
+        + element("photoshop:Headline", 700) + "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    const auto whole = SplitExtendedXmp(body, 2 * body.size(), RecordExtensionMove);
+    ASSERT_TRUE(whole);
+    const size_t unsplit = whole->mainBody.size();
+    const struct {
+        size_t excess; // bytes the main packet must lose
+        std::vector<std::string> leaving;
+    } cases[] = {
+        {100, {"<dc:subject>"}},
+        {1000, {"<dc:description>"}}, // the keywords come back
+        {3500, {"<dc:subject>", "<dc:description>"}},
+        {3900, {"<dc:subject>", "<dc:description>", "<photoshop:Headline>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.excess);
+        const auto split = SplitExtendedXmp(body, unsplit - c.excess, RecordExtensionMove);
+        ASSERT_TRUE(split);
+        EXPECT_LE(split->mainBody.size(), unsplit - c.excess);
+        std::vector<std::string> left;
+        for (const char* property : {"<dc:subject>", "<dc:description>", "<photoshop:Headline>"})
+            if (split->extension.find(property) != std::string::npos)
+                left.push_back(property);
+        EXPECT_EQ(left, c.leaving);
+        EXPECT_NE(split->mainBody.find("kv:UID='U-1'"), std::string::npos);
+    }
 }
 
 class ExtendedXmpFiles : public testing::Test {
@@ -399,6 +439,90 @@ TEST_F(ExtendedXmpFiles, ARecordOfTwoThousandEventsSavesAndReadsBack)
         EXPECT_TRUE(warningsBefore.count(warning) || warning.find("Extracted only 1000") != std::string::npos
             || warning.find("Validate") == 0)
             << "new warning: " << warning;
+}
+
+TEST_F(ExtendedXmpFiles, KeywordsAndTextsLargerThanASegmentAreSavedAndReadBackWhole)
+{
+    const auto longText = [](const std::string& line, size_t length) {
+        // Ending in a full stop: the other program shows a text without its trailing blanks.
+        std::string text;
+        for (size_t i = 0; text.size() < length; ++i)
+            text += (text.empty() ? "" : " ") + line + " " + std::to_string(i) + ".";
+        return text;
+    };
+    const struct {
+        const char* what;
+        size_t keywords; // written by the other program
+        std::string headline;
+        std::string objectInfo;
+    } cases[] = {
+        {"3,000 keywords", 3000, "Hamnen i Lund", ""},
+        {"5,000 keywords", 5000, "Hamnen i Lund", "Kort beskrivning"},
+        {"a headline pasted from a long document", 0, longText("Rubrik ur protokollet", 100'000), ""},
+        {"a headline and object information, each longer than a segment", 1000, longText("Rubrik", 70'000),
+            longText("Beskrivning ur protokollet", 120'000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = dir / "large.jpg";
+        jpegfixtures::makeJpeg(path);
+        std::vector<std::string> keywords;
+        for (size_t i = 0; i < c.keywords; ++i)
+            keywords.push_back("Nyckelord " + std::to_string(i) + " från Åhus");
+        if (!keywords.empty()) {
+            std::string list;
+            for (const std::string& keyword : keywords)
+                list += (list.empty() ? "" : ",") + keyword;
+            const auto listFile = dir / "keywords.txt";
+            testsupport::writeText(listFile, list);
+            testsupport::runTool({"exiftool", "-q", "-overwrite_original", "-sep", ",",
+                "-XMP-dc:Subject<=" + listFile.string(), path.string()});
+        }
+
+        auto record = MakeRecord(path, FileType::Jpeg);
+        record->Load();
+        ASSERT_FALSE(record->m_readOnly);
+        ASSERT_EQ(record->m_pKeywords ? *record->m_pKeywords : std::vector<std::string>{}, keywords);
+        ASSERT_EQ(record->SetField(FieldCode::Headline, c.headline), HandlerResult::Success);
+        ASSERT_EQ(record->SetField(FieldCode::ObjectInfo, c.objectInfo), HandlerResult::Success);
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
+        EXPECT_FALSE(jpegfixtures::walkFile(path).extendedXmpSegments.empty());
+
+        // The other program reads every keyword (told, with -m, to read more than its default
+        // 1,000 items) and the texts.
+        std::string listed;
+        for (const std::string& keyword : keywords)
+            listed += (listed.empty() ? "" : "##") + keyword;
+        EXPECT_EQ(
+            testsupport::runTool({"exiftool", "-m", "-s3", "-sep", "##", "-XMP-dc:Subject", path.string()}),
+            listed.empty() ? "" : listed + "\n");
+        EXPECT_EQ(testsupport::runTool({"exiftool", "-m", "-s3", "-XMP-photoshop:Headline", path.string()}),
+            c.headline + "\n");
+        if (!c.objectInfo.empty()) {
+            EXPECT_EQ(toolValue(path, "XMP-dc:Description"), c.objectInfo);
+        }
+
+        auto again = MakeRecord(path, FileType::Jpeg);
+        again->Load();
+        EXPECT_FALSE(again->m_readOnly);
+        EXPECT_EQ(again->m_uid, record->m_uid);
+        EXPECT_EQ(again->m_headline, c.headline);
+        EXPECT_EQ(again->m_objectInfo, c.objectInfo);
+        EXPECT_EQ(again->m_pKeywords ? *again->m_pKeywords : std::vector<std::string>{}, keywords);
+    }
+}
+
+TEST_F(ExtendedXmpFiles, ARecordBeyondWhatAnyJpegHoldsIsRefusedAsTooLargeAndTheFileStays)
+{
+    const auto path = dir / "huge.jpg";
+    jpegfixtures::makeJpeg(path);
+    auto record = MakeRecord(path, FileType::Jpeg);
+    record->Load();
+    record->m_headline = "Hamnen";
+    const auto before = testsupport::readBytes(path);
+    record->m_objectInfo = std::string(ExtendedXmp::MaxLength + 1, 'd');
+    EXPECT_EQ(record->Save(), HandlerResult::TooLarge);
+    EXPECT_EQ(testsupport::readBytes(path), before);
 }
 
 TEST_F(ExtendedXmpFiles, TheMainPacketAloneStillHoldsWhatIdentifiesTheRecord)

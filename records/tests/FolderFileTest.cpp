@@ -221,6 +221,53 @@ TEST_F(FolderFile, TextAfterThePacketStaysAfterItThroughSaves)
     EXPECT_EQ(reloaded()->m_objectInfo, std::string(3000, 'x'));
 }
 
+TEST_F(FolderFile, WhatStandsAroundThePacketStaysByteForByteThroughSaves)
+{
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string note = "<!-- Mappen Hamnen 1923, r\xC3\xB6r ej <rdf:RDF> -->\n";
+    const std::string document
+        = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+          "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+          "<rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>"
+          "<photoshop:City>Visby</photoshop:City></rdf:Description></rdf:RDF></x:xmpmeta>";
+    const std::string wrapped = kHeader + document + "\n" + std::string(500, ' ') + kTrailer;
+    const struct {
+        const char* what;
+        std::string before;
+        std::string packet;
+        std::string after;
+    } cases[] = {
+        {"a declaration and a comment before a wrapped packet", declaration + note, wrapped, "\n"},
+        {"a comment after a packet without the wrapper", "", document, "\n" + note},
+        {"both around a packet without the wrapper", "\xEF\xBB\xBF" + declaration + "\n" + note + "\t\n",
+            document, "\r\n<?archive checked='1923'?>\n<!-- slut -->\n\n"},
+        {"a declaration, a comment and white space around a wrapped packet",
+            declaration + "  " + note + "<!---->", wrapped, "  \n" + note + "<!-- <?xpacket end='w'?> -->"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto record = folderRecord(c.before + c.packet + c.after);
+        ASSERT_FALSE(record->m_readOnly);
+        ASSERT_EQ(record->m_city, "Visby");
+        // One save that fits the packet's space (when it has any) and one that outgrows it.
+        for (const std::string& headline : {std::string("Hamnen"), std::string(3000, 'h')}) {
+            record->m_headline = headline;
+            ASSERT_EQ(record->Save(), HandlerResult::Success);
+            const std::string text = testsupport::readText(file());
+            ASSERT_GE(text.size(), c.before.size() + c.after.size());
+            EXPECT_EQ(text.substr(0, c.before.size()), c.before);
+            EXPECT_EQ(text.substr(text.size() - c.after.size()), c.after);
+            const std::string packet
+                = text.substr(c.before.size(), text.size() - c.before.size() - c.after.size());
+            EXPECT_EQ(packet.substr(0, kHeader.size()), kHeader);
+            EXPECT_EQ(packet.substr(packet.size() - kTrailer.size()), kTrailer);
+            const auto back = reloaded();
+            EXPECT_EQ(back->m_headline, headline);
+            EXPECT_EQ(back->m_city, "Visby");
+        }
+    }
+}
+
 // XML allows the end instruction inside the document too. The text after it is then the rest of
 // the document, whose record the new packet holds: written again after that packet it would
 // leave a file that no longer reads.

@@ -4,6 +4,7 @@
 // BioCodes.h, with its texts.
 
 #include "records/ItemData.h"
+#include "records/StorableText.h"
 
 #include <cstdint>
 #include <string>
@@ -20,13 +21,13 @@ public:
     std::string GetPlace() const { return m_place; }
     std::string GetInfo() const { return m_info; }
     std::string GetSource() const { return m_source; }
-    void SetDate(std::string text) { m_date = std::move(text); }
-    void SetCountry(std::string text) { m_country = std::move(text); }
-    void SetCity(std::string text) { m_city = std::move(text); }
-    void SetParish(std::string text) { m_parish = std::move(text); }
-    void SetPlace(std::string text) { m_place = std::move(text); }
-    void SetInfo(std::string text) { m_info = std::move(text); }
-    void SetSource(std::string text) { m_source = std::move(text); }
+    void SetDate(std::string text) { m_date = StorableText(text); }
+    void SetCountry(std::string text) { m_country = StorableText(text); }
+    void SetCity(std::string text) { m_city = StorableText(text); }
+    void SetParish(std::string text) { m_parish = StorableText(text); }
+    void SetPlace(std::string text) { m_place = StorableText(text); }
+    void SetInfo(std::string text) { m_info = StorableText(text); }
+    void SetSource(std::string text) { m_source = StorableText(text); }
 
     // "Country, City, Place", both separators always present (the parish is not part of it).
     std::string GetPlaceText() const { return m_country + ", " + m_city + ", " + m_place; }

@@ -52,13 +52,18 @@ std::optional<std::string> MergeExtendedXmp(std::string_view mainPacket, std::st
 
 // How readily a top-level property leaves the main packet for the extension when a record
 // does not fit one segment: the earlier groups go first, the largest property of a group first.
-enum class ExtensionMove { Never, First, Then, Last };
+// The Kept groups hold what a reader of the main packet alone should still find; they leave
+// only when everything before them has left and the main packet still does not fit, and only
+// as many as must: of those that left, the last to leave come back while the main packet holds
+// them.
+enum class ExtensionMove { Never, First, Then, Last, KeptFirst, KeptSecond, KeptThird, KeptLast };
 using ExtensionMoveOrder = std::function<ExtensionMove(std::string_view ns, std::string_view name)>;
 
 // The archive record's order. Other programs' properties go first, then the largest of the
 // record's lists (events and relations, multi and map items), then its other properties. The
-// UID, object type, headline, matter and keywords never leave the main packet, so that a
-// reader of the main packet alone, or of a file whose extension was lost, still finds them.
+// keywords, object information, matter and headline stay, so that a reader of the main packet
+// alone, or of a file whose extension was lost, still finds them, unless they alone do not
+// fit: then they leave in that order. The UID and object type never leave.
 ExtensionMove RecordExtensionMove(std::string_view ns, std::string_view name);
 
 // A serialized XMP tree cut in two for a main packet whose body takes at most `mainLimit`

@@ -34,8 +34,9 @@ public:
     // The field's text, "" for a code the record does not serve. A folder shows "n/a" for its
     // size and dimensions.
     std::string GetField(uint32_t code) const;
-    // 0 after setting one of the sixteen archive texts; 3 and no change when the record is
-    // read-only (whatever the code); 4 for any other code.
+    // 0 after setting one of the sixteen archive texts, to what the file can hold of it
+    // (StorableText.h); 3 and no change when the record is read-only (whatever the code); 4 for
+    // any other code.
     int SetField(uint32_t code, std::string text);
 
     // Reads the record from its file through a handler made for this one load: the open result,

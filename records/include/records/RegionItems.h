@@ -4,6 +4,7 @@
 // also carry a page; map items do not.
 
 #include "records/ItemData.h"
+#include "records/StorableText.h"
 
 #include <array>
 #include <cstdint>
@@ -34,7 +35,7 @@ constexpr int32_t Oval = 2;
 class CRegionItem : public CItemData {
 public:
     std::string GetText() const { return m_text; }
-    void SetText(std::string text) { m_text = std::move(text); }
+    void SetText(std::string text) { m_text = StorableText(text); }
     void SetRect(double y1, double x1, double y2, double x2) { m_rect = {y1, x1, y2, x2}; }
 
     RegionRect m_rect;
@@ -44,7 +45,7 @@ public:
 
 protected:
     explicit CRegionItem(std::string text)
-        : m_text(std::move(text))
+        : m_text(StorableText(text))
     { }
     CRegionItem(const CRegionItem&) = default;
 

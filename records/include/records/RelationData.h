@@ -4,6 +4,7 @@
 // with its texts.
 
 #include "records/ItemData.h"
+#include "records/StorableText.h"
 
 #include <cstdint>
 #include <string>
@@ -19,12 +20,12 @@ public:
     std::string GetPlace() const { return m_place; }
     std::string GetSource() const { return m_source; }
     std::string GetInfo() const { return m_info; }
-    void SetDate(std::string text) { m_date = std::move(text); }
-    void SetName(std::string text) { m_name = std::move(text); }
-    void SetParish(std::string text) { m_parish = std::move(text); }
-    void SetPlace(std::string text) { m_place = std::move(text); }
-    void SetSource(std::string text) { m_source = std::move(text); }
-    void SetInfo(std::string text) { m_info = std::move(text); }
+    void SetDate(std::string text) { m_date = StorableText(text); }
+    void SetName(std::string text) { m_name = StorableText(text); }
+    void SetParish(std::string text) { m_parish = StorableText(text); }
+    void SetPlace(std::string text) { m_place = StorableText(text); }
+    void SetSource(std::string text) { m_source = StorableText(text); }
+    void SetInfo(std::string text) { m_info = StorableText(text); }
 
     int32_t m_code = 1;
 

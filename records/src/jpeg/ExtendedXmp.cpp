@@ -279,10 +279,14 @@ ExtensionMove RecordExtensionMove(std::string_view ns, std::string_view name)
         const StoredProperty stored = StoredPropertyOf(ownName);
         return stored.ns == ns && stored.name == name;
     };
-    for (const char* kept :
-        {OwnSchema::Uid, OwnSchema::ObjectType, OwnSchema::Headline, OwnSchema::Matter, OwnSchema::Keywords})
-        if (is(kept))
-            return ExtensionMove::Never;
+    if (is(OwnSchema::Uid) || is(OwnSchema::ObjectType))
+        return ExtensionMove::Never;
+    const std::pair<const char*, ExtensionMove> kept[] = {{OwnSchema::Keywords, ExtensionMove::KeptFirst},
+        {OwnSchema::ObjectInfo, ExtensionMove::KeptSecond}, {OwnSchema::Matter, ExtensionMove::KeptThird},
+        {OwnSchema::Headline, ExtensionMove::KeptLast}};
+    for (const auto& [ownName, move] : kept)
+        if (is(ownName))
+            return move;
     for (const char* list :
         {OwnSchema::EventList, OwnSchema::RelationList, OwnSchema::MultiList, OwnSchema::MapList})
         if (is(list))
@@ -354,6 +358,15 @@ std::optional<ExtendedXmpSplit> SplitExtendedXmp(
     }
     if (mainLength > mainLimit)
         return std::nullopt;
+    // What is kept leaves only as far as it must: of the kept properties that left, the last to
+    // leave come back first while the main packet still holds them.
+    for (auto i = byOrder.rbegin(); i != byOrder.rend(); ++i) {
+        const size_t length = movables[*i].end - movables[*i].begin;
+        if (moved[*i] && movables[*i].move >= ExtensionMove::KeptFirst && mainLength + length <= mainLimit) {
+            moved[*i] = false;
+            mainLength += length;
+        }
+    }
 
     // Both keep the text around rdf:RDF's children; the extension's descriptions declare the
     // namespaces (and the language) the moved properties use.

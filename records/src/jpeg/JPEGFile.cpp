@@ -259,12 +259,16 @@ int JPEGFile::writeWithExtension(const std::string& body)
     constexpr int64_t kPadding = 2048;
     const auto split = SplitExtendedXmp(
         body, static_cast<size_t>(JpegLimits::MaxXmpPacket - wrapping - kPadding), RecordExtensionMove);
+    // Only what never leaves the main packet (the identity, and short values written as
+    // attributes) did not fit: no JPEG file can hold this record.
     if (!split)
-        return HandlerResult::NotFound;
+        return HandlerResult::TooLarge;
     std::string packet = split->mainBody;
     int64_t length = unpaddedPacketLength(packet) + kPadding;
-    if (SerializeXmp(packet, length) != HandlerResult::Success || length > JpegLimits::MaxXmpPacket)
+    if (SerializeXmp(packet, length) != HandlerResult::Success)
         return HandlerResult::NotFound;
+    if (length > JpegLimits::MaxXmpPacket)
+        return HandlerResult::TooLarge;
     return writePacket(packet, MakeExtendedXmpSegments(split->guid, split->extension));
 }
 

@@ -165,6 +165,8 @@ constexpr UINT IDS_FILE_NOT_READ = 12040;
 constexpr UINT IDS_SAVE_CHANGED_REVERT_ASK = 12037;
 // A link whose target path a record cannot keep.
 constexpr UINT IDS_LINK_NAME_NOT_KEPT = 12020;
+// Characters typed or pasted into the record window that the record cannot keep.
+constexpr UINT IDS_CHARACTERS_NOT_KEPT = 12047;
 // A coordinate the Basic page refuses to save: a value that is not a whole number (the field's
 // name and the text), and only one of X and Y given.
 constexpr UINT IDS_COORDINATE_WHOLE_NUMBERS = 12038;
