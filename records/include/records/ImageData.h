@@ -74,6 +74,9 @@ public:
     // says the file holds the new record but the system did not confirm it reached the disk;
     // 0 says the new record is in the file and on the disk.
     int Save();
+    // Whether the path no longer names the file the last load read, as it was then: another
+    // program wrote, replaced, touched or removed it since (or the load could not tell).
+    bool IsFileChangedSinceRead() const;
     // Reads the fields through an open handler; the result of the last step.
     int ReadMetadata(MetadataFile& handler);
     // Sets or removes every property of the own schema in the handler's packet, in record
