@@ -1,7 +1,8 @@
 // Opens any bytes as a TIFF file through the metadata handler, reads everything it offers,
 // and saves a packet into a temporary copy, both through the handler and straight through
 // the packet writer. A save into a file that opened whole must leave a file that opens whole
-// again, with the same picture size and the new packet; anything else aborts.
+// again, with the same picture size and the new packet, and with everything the structure
+// points to unchanged but the first directory and its former packet; anything else aborts.
 #include "records/HandlerResult.h"
 #include "records/IptcBlocks.h"
 #include "records/TiffFile.h"
@@ -16,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -103,10 +106,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ReadTiffLayout(io, 0, layout) != TiffLayoutStatus::Complete)
         return 0;
     const size_t directories = layout.directories.size();
+    // What any directory points to, but for the first directory and its packet, which the save
+    // changes: it must stay as it is, whatever it holds.
+    const TiffDirectory& first = layout.directories.front();
+    const TiffEntry* former = first.find(TiffTag::XmlPacket);
+    std::vector<std::pair<TiffRange, std::vector<uint8_t>>> others;
+    for (const TiffRange& range : layout.usedRanges()) {
+        const bool changed = range.offset == 0
+            || (range.offset == first.offset && range.length == first.byteSize())
+            || (former && range.offset == former->value && range.length == former->length());
+        std::vector<uint8_t> bytes(static_cast<size_t>(range.length));
+        if (!changed && io.readAt(range.offset, bytes.data(), bytes.size()))
+            others.emplace_back(range, std::move(bytes));
+    }
     static const std::string packet(97, 'x');
-    if (WriteTiffXmpPacket(io, layout, {reinterpret_cast<const uint8_t*>(packet.data()), packet.size()})
+    // The marks of the records the seeds hold, so that their leftovers are looked for.
+    const TiffRecordMarks marks{"http://ns.kavel.se/kavel/1.0/", "uuid:5eed", "rdf:about=''"};
+    if (WriteTiffXmpPacket(
+            io, layout, {reinterpret_cast<const uint8_t*>(packet.data()), packet.size()}, {}, marks)
         != TiffPacketWrite::Written)
         return 0;
+    for (const auto& [range, bytes] : others) {
+        std::vector<uint8_t> now(bytes.size());
+        check(io.readAt(range.offset, now.data(), now.size()) && now == bytes);
+    }
     TiffLayout reread;
     check(ReadTiffLayout(io, 0, reread) == TiffLayoutStatus::Complete
         && reread.directories.size() == directories);

@@ -435,6 +435,8 @@ bool MetadataFile::MayHoldOwn(const XmpMetadata& xmp, const std::string& path)
 
 int MetadataFile::WriteIfLoaded()
 {
+    if (m_xmpTooLarge)
+        return HandlerResult::TooLarge;
     if (m_xmpUnreadable || m_readFault)
         return HandlerResult::BadFile;
     if (!m_pXmp)

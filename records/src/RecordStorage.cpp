@@ -100,6 +100,8 @@ void CImageData::readThrough(MetadataFile& handler)
             m_saveRefusal = HandlerResult::ReadOnly;
         else if (m_openResult == HandlerResult::NotSupported)
             m_saveRefusal = HandlerResult::NotSupported;
+        else if (handler.IsXmpTooLarge())
+            m_saveRefusal = HandlerResult::TooLarge;
         else
             m_saveRefusal = HandlerResult::BadFile;
     }

@@ -6,6 +6,9 @@
 
 namespace {
 
+// Both instructions start alike: one search finds either, so that a run of one of them never
+// makes the search for the other pass over the same bytes again.
+constexpr std::string_view kInstruction = "<?xpacket ";
 constexpr std::string_view kBegin = "<?xpacket begin=";
 constexpr std::string_view kEnd = "<?xpacket end=";
 constexpr std::string_view kInstructionEnd = "?>";
@@ -16,67 +19,118 @@ bool HoldsRdf(std::string_view packet)
     return packet.find(":RDF") != std::string_view::npos || packet.find("<RDF") != std::string_view::npos;
 }
 
+// Where a search for `marker` resumes when the text holds none: its last bytes may be the
+// first part of one cut by the piece boundary.
+size_t resumeAfterMiss(size_t size, size_t from, std::string_view marker)
+{
+    return std::max(from, size >= marker.size() ? size - (marker.size() - 1) : size_t{0});
+}
+
 } // namespace
 
 void XPacketScanner::Feed(const char* data, size_t length)
 {
     m_pending.append(data, length);
-    for (;;) {
-        if (!m_inside) {
-            scanOutside();
-            if (!m_inside)
-                return;
+    for (bool more = true; more;) {
+        switch (m_stage) {
+        case Stage::Outside:
+            more = scanOutside();
+            break;
+        case Stage::InPacket:
+            more = scanInPacket();
+            break;
+        case Stage::InEndInstruction:
+            more = scanInEndInstruction();
+            break;
         }
-        if (!scanInside())
-            return;
     }
+    dropScanned();
 }
 
-void XPacketScanner::scanOutside()
+bool XPacketScanner::scanOutside()
 {
-    const size_t begin = m_pending.find(kBegin);
+    const size_t begin = m_pending.find(kBegin, m_scanFrom);
     if (begin == std::string::npos) {
-        // Keep what may be the first part of a marker cut by the piece boundary.
-        const size_t keep = std::min(m_pending.size(), kBegin.size() - 1);
-        m_pending.erase(0, m_pending.size() - keep);
-        return;
+        m_scanFrom = resumeAfterMiss(m_pending.size(), m_scanFrom, kBegin);
+        return false;
     }
-    m_pending.erase(0, begin);
-    m_inside = true;
-    m_searchFrom = kBegin.size();
+    m_stage = Stage::InPacket;
+    m_packetStart = begin;
+    m_scanFrom = begin + kBegin.size();
+    return true;
 }
 
-bool XPacketScanner::scanInside()
+bool XPacketScanner::scanInPacket()
 {
-    const size_t end = m_pending.find(kEnd, m_searchFrom);
-    const size_t nextBegin = m_pending.find(kBegin, m_searchFrom);
-    if (nextBegin != std::string::npos && (end == std::string::npos || nextBegin < end)) {
-        // This packet was cut short: a new one starts before its end.
-        m_pending.erase(0, nextBegin);
-        m_searchFrom = kBegin.size();
+    const std::string_view pending(m_pending);
+    const size_t at = pending.find(kInstruction, m_scanFrom);
+    if (at == std::string::npos) {
+        m_scanFrom = resumeAfterMiss(pending.size(), m_scanFrom, kInstruction);
+        giveUpWhenTooLong(m_scanFrom);
+        return false;
+    }
+    const std::string_view instruction = pending.substr(at);
+    if (instruction.starts_with(kEnd)) {
+        m_stage = Stage::InEndInstruction;
+        m_endInstruction = at;
+        m_scanFrom = at + kEnd.size();
         return true;
     }
-    const size_t close
-        = end == std::string::npos ? std::string::npos : m_pending.find(kInstructionEnd, end + kEnd.size());
+    if (instruction.starts_with(kBegin)) {
+        // This packet was cut short: a new one starts before its end.
+        m_packetStart = at;
+        m_scanFrom = at + kBegin.size();
+        return true;
+    }
+    const auto mayBecome = [&](std::string_view marker) {
+        return instruction.size() < marker.size() && marker.starts_with(instruction);
+    };
+    if (mayBecome(kBegin) || mayBecome(kEnd)) {
+        // Which instruction this is shows once more bytes come.
+        m_scanFrom = at;
+        giveUpWhenTooLong(m_scanFrom);
+        return false;
+    }
+    m_scanFrom = at + 1;
+    return true;
+}
+
+bool XPacketScanner::scanInEndInstruction()
+{
+    const size_t close = m_pending.find(kInstructionEnd, m_scanFrom);
     if (close == std::string::npos) {
-        if (m_pending.size() > m_maxPacketLength) {
-            m_inside = false;
-            m_pending.erase(0, m_pending.size() - (kBegin.size() - 1));
-            return true;
-        }
-        // Search again only where a marker can newly appear.
-        const size_t overlap = std::max(kBegin.size(), kEnd.size());
-        m_searchFrom = end != std::string::npos
-            ? end
-            : std::max(kBegin.size(), m_pending.size() > overlap ? m_pending.size() - overlap : size_t{0});
+        m_scanFrom = resumeAfterMiss(m_pending.size(), m_scanFrom, kInstructionEnd);
+        giveUpWhenTooLong(m_endInstruction + kEnd.size());
         return false;
     }
     const size_t packetEnd = close + kInstructionEnd.size();
-    if (packetEnd <= m_maxPacketLength && HoldsRdf(std::string_view(m_pending).substr(0, packetEnd)))
-        m_lastPacket = m_pending.substr(0, packetEnd);
-    m_pending.erase(0, packetEnd);
-    m_inside = false;
+    const std::string_view packet
+        = std::string_view(m_pending).substr(m_packetStart, packetEnd - m_packetStart);
+    if (packet.size() <= m_maxPacketLength && HoldsRdf(packet))
+        m_lastPacket = std::string(packet);
+    m_stage = Stage::Outside;
+    m_scanFrom = packetEnd;
     return true;
+}
+
+void XPacketScanner::giveUpWhenTooLong(size_t resumeAt)
+{
+    if (m_pending.size() - m_packetStart <= m_maxPacketLength)
+        return;
+    // Nothing between the packet's start and resumeAt can begin another packet.
+    m_stage = Stage::Outside;
+    m_scanFrom = resumeAt;
+}
+
+void XPacketScanner::dropScanned()
+{
+    const size_t done = m_stage == Stage::Outside ? m_scanFrom : m_packetStart;
+    if (done == 0 || done < m_pending.size() - done)
+        return;
+    m_pending.erase(0, done);
+    m_scanFrom -= done;
+    m_packetStart = m_stage == Stage::Outside ? 0 : m_packetStart - done;
+    m_endInstruction = m_stage == Stage::InEndInstruction ? m_endInstruction - done : 0;
 }
 
 std::optional<std::string> FindLastXmpPacket(std::istream& in, size_t maxPacketLength)

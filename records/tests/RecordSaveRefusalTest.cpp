@@ -166,3 +166,41 @@ TEST(RecordSaveRefusal, AFileAwayAtTheSaveIsSavedOnceItIsBack)
         EXPECT_EQ(reread->m_headline, "Mine again");
     }
 }
+
+// A TIFF packet beyond the bound every container has is not read at all: the record is
+// read-only, its save answers "too large", and the file stays as it was. One at the bound is
+// read as any other.
+TEST(RecordSaveRefusal, ATiffPacketBeyondTheBoundIsNeitherReadNorWritten)
+{
+    TestSettings settings;
+    testsupport::TempDir dir;
+    constexpr size_t kBound = 16 * 1024 * 1024;
+    const std::string head = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta "
+                             "xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/"
+                             "22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+                             "xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' "
+                             "photoshop:Headline='Hamnen'/></rdf:RDF></x:xmpmeta>";
+    const std::string tail = "<?xpacket end='w'?>";
+    for (const size_t length : {kBound, kBound + 1}) {
+        SCOPED_TRACE(length);
+        const std::string packet = head + std::string(length - head.size() - tail.size(), ' ') + tail;
+        TiffBuilder builder(TiffByteOrder::Little);
+        builder.addPage({TiffBuilder::bytes(700, 1, packet)});
+        const auto path = dir / "large.tif";
+        const std::vector<uint8_t> bytes = builder.build();
+        testsupport::writeBytes(path, bytes);
+
+        auto record = MakeRecord(path, FileType::Tiff);
+        record->Load();
+        if (length == kBound) {
+            EXPECT_FALSE(record->m_readOnly);
+            EXPECT_EQ(record->m_headline, "Hamnen");
+            continue;
+        }
+        EXPECT_TRUE(record->m_readOnly);
+        EXPECT_EQ(record->m_headline, "");
+        record->m_headline = "Kajen";
+        EXPECT_EQ(record->Save(), HandlerResult::TooLarge);
+        EXPECT_TRUE(testsupport::readBytes(path) == bytes);
+    }
+}

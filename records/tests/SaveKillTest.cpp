@@ -1,5 +1,6 @@
 // The save driver killed at random moments of a save: every file reads back whole, with the
-// old record or the new one, and the next save leaves no temporary copy behind. The number of
+// old record or the new one, and the next save leaves no temporary copy behind (nor, in a TIFF
+// file, any text of the killed save). The number of
 // kills per kind of file is KAVEL_SAVE_KILLS (default 25; a release check runs 200).
 
 #include "JpegFixtures.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -149,6 +151,13 @@ TEST_P(SaveKill, EveryKilledSaveLeavesTheOldRecordOrTheNew)
         // The next save cleans up whatever the killed one left beside the file.
         record->m_headline = "Hamnen";
         ASSERT_EQ(record->Save(), HandlerResult::Success);
+        if (c.type == FileType::Tiff) {
+            // Whatever the killed save left in the file's unused space is blanked by now.
+            const auto bytes = testsupport::readBytes(file);
+            ASSERT_EQ(
+                std::search(bytes.begin(), bytes.end(), c.headline.begin(), c.headline.end()), bytes.end())
+                << "text of the killed save is left in the file";
+        }
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             ASSERT_NE(entry.path().filename().string().rfind(".kavel-save-", 0), 0u) << entry.path();
     }

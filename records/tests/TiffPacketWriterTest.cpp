@@ -1,10 +1,12 @@
 #include "MemoryFile.h"
+#include "TiffAppending.h"
 #include "TiffBuilder.h"
 
 #include "tiff/TiffLayoutReader.h"
 #include "tiff/TiffPacketWriter.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +51,45 @@ size_t countTag(const TiffDirectory& directory, uint16_t tag)
 {
     return static_cast<size_t>(std::count_if(directory.entries.begin(), directory.entries.end(),
         [tag](const TiffEntry& e) { return e.tag == tag; }));
+}
+
+constexpr char kOwnNamespace[] = "http://ns.kavel.se/kavel/1.0/";
+constexpr char kUid[] = "uuid:6f1c2a";
+const TiffRecordMarks kOwnMarks{kOwnNamespace, kUid, "rdf:about='Kavel XMP'"};
+
+// A packet in the words a save writes one: a secret text in one description, the namespace and
+// the UID in the next; without its end instruction when cut short.
+std::string packetText(
+    const std::string& ns, const std::string& uid, bool whole = true, const std::string& about = "Kavel XMP")
+{
+    const std::string text = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta "
+                             "xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/"
+                             "22-rdf-syntax-ns#'><rdf:Description rdf:about='"
+        + about + "' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' photoshop:Headline='Hemlig "
+        + "uppgift'/><rdf:Description rdf:about='" + about + "' xmlns:kv='" + ns + "' kv:UID='" + uid
+        + "' kv:Matter='Hemlig'/></rdf:RDF></x:xmpmeta>";
+    return whole ? text + std::string(40, ' ') + "<?xpacket end='w'?>" : text;
+}
+
+// The same cut short in the midst of its UID.
+std::string packetCutInItsUid(const std::string& about = "Kavel XMP")
+{
+    const std::string text = packetText(kOwnNamespace, kUid, false, about);
+    return text.substr(0, text.find("kv:UID='") + 12);
+}
+
+Bytes bytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+// Where the text lies in the file, or the file's size.
+size_t find(const Bytes& file, const std::string& text)
+{
+    // Compared as bytes: a char of a UTF-8 text may be negative.
+    const auto sameByte = [](uint8_t byte, char c) { return byte == static_cast<uint8_t>(c); };
+    return static_cast<size_t>(
+        std::search(file.begin(), file.end(), text.begin(), text.end(), sameByte) - file.begin());
 }
 
 class PacketWriter : public testing::TestWithParam<TiffByteOrder> { };
@@ -180,6 +221,137 @@ TEST_P(PacketWriter, PacketOfAnotherWriterIsUpdatedNeverDuplicated)
         EXPECT_EQ(countTag(reread.directories[0], 700), 1u) << "type " << c.type;
         EXPECT_EQ(reread.directories[0].find(700)->type, c.typeAfter);
         EXPECT_EQ(xmpPacketOf(file), packet);
+    }
+}
+
+// Packets that nothing points to leave the file only when they are stale copies of the record
+// being written (they hold its marks: the own namespace and its UID), whole or cut short by a
+// save that was killed; the rest of what lies there stays as it is, byte for byte.
+TEST_P(PacketWriter, OnlyStaleCopiesOfTheRecordLeaveSpaceNothingPointsTo)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        bool blanked;
+    } cases[] = {
+        {"the record's packet", packetText(kOwnNamespace, kUid), true},
+        {"the record's packet cut short", packetText(kOwnNamespace, kUid, false), true},
+        {"another record's packet", packetText(kOwnNamespace, "uuid:99aa"), false},
+        {"the record's packet cut short in its UID", packetCutInItsUid(), true},
+        {"another record's packet cut short", packetText(kOwnNamespace, "uuid:99aa", false), false},
+        {"another program's packet cut short", packetCutInItsUid("urn:other"), false},
+        {"a packet of another schema", packetText("http://ns.example.org/other/", kUid), false},
+        {"the marks outside a packet", std::string(kOwnNamespace) + " kv:UID='" + kUid + "' Hemlig", false},
+    };
+    Bytes original = twoPageFile(GetParam(), {TiffBuilder::bytes(700, 1, packetText(kOwnNamespace, kUid))});
+    std::vector<size_t> places;
+    for (const auto& c : cases) {
+        // Binary data with a zero byte between them, as a file's free space holds.
+        original.insert(original.end(), {0x00, 0x9F, 0x00, 0x01});
+        places.push_back(original.size());
+        original.insert(original.end(), c.text.begin(), c.text.end());
+    }
+    MemoryFile file(original);
+    TiffLayout layout = layoutOf(file);
+    ASSERT_EQ(WriteTiffXmpPacket(file, layout, packetOf(900, 'n'), {}, kOwnMarks), TiffPacketWrite::Written);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto place = file.bytes.begin() + static_cast<ptrdiff_t>(places[i]);
+        const Bytes found(place, place + static_cast<ptrdiff_t>(cases[i].text.size()));
+        EXPECT_EQ(found, cases[i].blanked ? Bytes(cases[i].text.size(), ' ') : bytesOf(cases[i].text))
+            << cases[i].what;
+        EXPECT_EQ(place[-1], original[places[i] - 1]) << cases[i].what << ": the byte before it";
+    }
+
+    // Without the record's marks nothing but the former packet is blanked.
+    MemoryFile unmarked(original);
+    layout = layoutOf(unmarked);
+    ASSERT_EQ(WriteTiffXmpPacket(unmarked, layout, packetOf(900, 'n')), TiffPacketWrite::Written);
+    EXPECT_TRUE(std::equal(original.begin() + static_cast<ptrdiff_t>(places[0]), original.end(),
+        unmarked.bytes.begin() + static_cast<ptrdiff_t>(places[0])));
+}
+
+// Whatever any directory points to stays as it is, even a copy of the record's own packet:
+// data of the first directory's entries, of sub-directories (previews, EXIF, GPS and their
+// Interoperability directory, each with the chain it starts), their strips and thumbnails.
+TEST_P(PacketWriter, PacketsThatAnyDirectoryPointsToAreNeverTouched)
+{
+    const TiffByteOrder order = GetParam();
+    const TiffBuilder builder(order);
+    using Structure = std::function<void(Bytes&, const std::string&)>;
+    const auto pointedFrom = [&](uint16_t tag, std::vector<TiffField> fields, uint16_t type = 4) {
+        return [=](Bytes& file, const std::string& text) {
+            std::vector<TiffField> all = fields;
+            all.push_back(TiffBuilder::bytes(700, 1, text));
+            const uint32_t offset = AppendTiffDirectory(file, order, all);
+            TiffField pointer = builder.longs(tag, {offset});
+            pointer.type = type;
+            AddToFirstTiffDirectory(file, {pointer});
+        };
+    };
+    const struct {
+        const char* what;
+        Structure add;
+    } cases[] = {
+        {"a private tag",
+            [&](Bytes& file, const std::string& text) {
+                AddToFirstTiffDirectory(file, {TiffBuilder::bytes(65000, 7, text)});
+            }},
+        {"a SubIFD", pointedFrom(330, {builder.shorts(256, {4})})},
+        {"a SubIFD typed IFD", pointedFrom(330, {builder.shorts(256, {4})}, 13)},
+        {"the EXIF directory's user comment",
+            [&](Bytes& file, const std::string& text) {
+                const std::string comment = std::string("ASCII\0\0\0", 8) + text;
+                const uint32_t exif
+                    = AppendTiffDirectory(file, order, {TiffBuilder::bytes(37510, 7, comment)});
+                AddToFirstTiffDirectory(file, {builder.longs(34665, {exif})});
+            }},
+        {"the GPS directory", pointedFrom(34853, {builder.shorts(0, {2})})},
+        {"the Interoperability directory of the EXIF one",
+            [&](Bytes& file, const std::string& text) {
+                const uint32_t interop = AppendTiffDirectory(file, order, {TiffBuilder::bytes(2, 7, text)});
+                const uint32_t exif = AppendTiffDirectory(file, order, {builder.longs(40965, {interop})});
+                AddToFirstTiffDirectory(file, {builder.longs(34665, {exif})});
+            }},
+        {"the next directory of a SubIFD's chain",
+            [&](Bytes& file, const std::string& text) {
+                const uint32_t second = AppendTiffDirectory(file, order, {TiffBuilder::bytes(700, 1, text)});
+                const uint32_t first = AppendTiffDirectory(file, order, {builder.shorts(256, {4})});
+                ByteOrder::Write32(file.data() + first + 2 + 12, second, order);
+                AddToFirstTiffDirectory(file, {builder.longs(330, {first})});
+            }},
+        {"a preview's strip",
+            [&](Bytes& file, const std::string& text) {
+                const auto strip = static_cast<uint32_t>(file.size());
+                file.insert(file.end(), text.begin(), text.end());
+                const uint32_t preview = AppendTiffDirectory(file, order,
+                    {builder.longs(273, {strip}), builder.longs(279, {static_cast<uint32_t>(text.size())})});
+                AddToFirstTiffDirectory(file, {builder.longs(330, {preview})});
+            }},
+        {"a thumbnail",
+            [&](Bytes& file, const std::string& text) {
+                const auto start = static_cast<uint32_t>(file.size());
+                file.insert(file.end(), text.begin(), text.end());
+                const uint32_t thumbnail = AppendTiffDirectory(file, order,
+                    {builder.longs(513, {start}), builder.longs(514, {static_cast<uint32_t>(text.size())})});
+                AddToFirstTiffDirectory(file, {builder.longs(330, {thumbnail})});
+            }},
+    };
+    const std::string own = packetText(kOwnNamespace, kUid);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes original
+            = twoPageFile(order, {TiffBuilder::bytes(700, 1, packetText(kOwnNamespace, kUid, true))});
+        original[find(original, "Hemlig")] = 'h'; // the live packet is told apart from the copy
+        c.add(original, own);
+        const size_t place = find(original, own);
+        ASSERT_LT(place, original.size());
+        MemoryFile file(original);
+        TiffLayout layout = layoutOf(file);
+        for (const size_t length : {size_t{600}, size_t{600}, size_t{1500}, size_t{1500}})
+            ASSERT_EQ(WriteTiffXmpPacket(file, layout, packetOf(length, 'n'), {}, kOwnMarks),
+                TiffPacketWrite::Written);
+        EXPECT_EQ(find(file.bytes, own), place);
+        EXPECT_EQ(find(file.bytes, "hemlig"), file.bytes.size()) << "the former packet is blanked";
     }
 }
 

@@ -57,6 +57,35 @@ TEST(XPacketScanner, PassesOverPacketsThatAreCutEmptyOrTooLong)
             EXPECT_EQ(scan(c.text, piece, 4096), c.found) << c.what << ", pieces of " << piece;
 }
 
+// Runs of markers, cut anywhere by the pieces, neither hide the packet after them nor make one.
+TEST(XPacketScanner, RepeatedMarkersNeitherHideAPacketNorMakeOne)
+{
+    const std::string good = packet(kRdf);
+    const auto repeated = [](const std::string& text, int times) {
+        std::string run;
+        for (int i = 0; i < times; ++i)
+            run += text;
+        return run;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::optional<std::string> found;
+    } cases[] = {
+        {"begin markers before a packet", repeated("<?xpacket begin=", 500) + good, good},
+        {"begin markers after a packet", good + repeated("<?xpacket begin=", 500), good},
+        {"end instructions without a begin", repeated("<?xpacket end='w'?>", 300) + good, good},
+        {"other instructions inside a packet",
+            packet(kRdf + repeated("<?xpacket other?>", 100) + repeated("<?xpacket e", 100)),
+            packet(kRdf + repeated("<?xpacket other?>", 100) + repeated("<?xpacket e", 100))},
+        {"only begin markers", repeated("<?xpacket begin=", 1000), std::nullopt},
+        {"only marker starts", repeated("<?xpacket ", 1000), std::nullopt},
+    };
+    for (const auto& c : cases)
+        for (size_t piece : {1u, 5u, 13u, 4096u})
+            EXPECT_EQ(scan(c.text, piece, 1 << 20), c.found) << c.what << ", pieces of " << piece;
+}
+
 TEST(XPacketScanner, ReadsAStreamFromItsPosition)
 {
     std::istringstream in("junk" + packet(kRdf) + "junk");

@@ -83,6 +83,9 @@ public:
     // hold whole: the metadata object holds the main packet alone, and the file is not read
     // whole.
     bool IsExtensionMissing() const { return m_extensionMissing; }
+    // True when the packet is larger than any container's bound: it was not read, and the
+    // file is never written (WriteIfLoaded answers 11).
+    bool IsXmpTooLarge() const { return m_xmpTooLarge; }
 
     // The property's value; the items of an rdf:Bag joined with a tab. 0 or 7.
     int GetText(const std::string& name, std::string& text);
@@ -213,6 +216,7 @@ protected:
     bool m_readFault = false;
     int m_openError = 0;
     bool m_extensionMissing = false;
+    bool m_xmpTooLarge = false;
     std::string m_path;
 
 private:

@@ -21,6 +21,7 @@ enum class TiffType : uint16_t {
     SRational = 10,
     Float = 11,
     Double = 12,
+    Ifd = 13, // the offset of a directory, as a LONG
 };
 
 namespace TiffTag {
@@ -30,9 +31,15 @@ constexpr uint16_t StripOffsets = 273;
 constexpr uint16_t StripByteCounts = 279;
 constexpr uint16_t TileOffsets = 324;
 constexpr uint16_t TileByteCounts = 325;
+constexpr uint16_t SubIfds = 330;
+constexpr uint16_t JpegInterchangeFormat = 513; // where a JPEG thumbnail lies
+constexpr uint16_t JpegInterchangeFormatLength = 514;
 constexpr uint16_t XmlPacket = 700;
 constexpr uint16_t Iptc = 33723;
 constexpr uint16_t Photoshop = 34377;
+constexpr uint16_t ExifIfd = 34665;
+constexpr uint16_t GpsIfd = 34853;
+constexpr uint16_t InteropIfd = 40965;
 } // namespace TiffTag
 
 // Bytes per value of a field type; 0 for a type this program does not know.

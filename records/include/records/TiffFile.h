@@ -39,13 +39,15 @@ public:
     void Print() override;
     // From tags 256 and 257, SHORT or LONG; -1 for a missing one. Always 0.
     int GetImageSize(int32_t& width, int32_t& height) override;
+    // 11 for a packet beyond 16 MB, which is not read (and the file then never written).
     int ReadXmpData() override;
     int ReadIPTCData() override;
     int ReadPhotoshopData() override;
     // 6 not open, 3 read-only, 4 no classic TIFF or no metadata object, 10 damaged structure
-    // or unreadable packet, 7 nothing to write, 8 a failed write (the old packet in use), 12
-    // when the file changed since it was opened (or since the save guard's load) or another
-    // process holds it, 13 when the new packet is in use but its switch was not synced, else 0.
+    // or unreadable packet, 11 a packet beyond 16 MB, 7 nothing to write, 8 a failed write (the
+    // old packet in use), 12 when the file changed since it was opened (or since the save
+    // guard's load) or another process holds it, 13 when the new packet is in use but its
+    // switch was not synced, else 0.
     int WriteXmpData() override;
 
     // The first entry with the tag (and the type, unless 0) in chain order: its data's length

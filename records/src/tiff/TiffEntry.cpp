@@ -16,6 +16,7 @@ uint32_t TiffTypeSize(uint16_t type)
     case TiffType::Long:
     case TiffType::SLong:
     case TiffType::Float:
+    case TiffType::Ifd:
         return 4;
     case TiffType::Rational:
     case TiffType::SRational:

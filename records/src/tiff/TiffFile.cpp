@@ -1,17 +1,37 @@
 #include "records/TiffFile.h"
 
 #include "records/IptcBlocks.h"
+#include "records/OwnSchema.h"
 #include "records/XmpClient.h"
+
+#include "ToolkitCalls.h"
 
 #include "tiff/PosixFile.h"
 #include "tiff/TiffDump.h"
 #include "tiff/TiffLayoutReader.h"
 #include "tiff/TiffPacketWriter.h"
 
+#include "xmptoolkit/XmpMetadata.h"
+
 #include <cstdint>
 #include <iostream>
 
 namespace {
+
+// The bound every container's packet has: a record larger than this is shown, read-only, but
+// its file is never read into memory nor written.
+constexpr uint64_t kMaxPacketLength = 16 * 1024 * 1024;
+
+// What tells this record's own packets: the own schema's namespace, the record's UID, and the
+// start of every description the program writes.
+TiffRecordMarks ownPacketMarks(XmpMetadata& xmp)
+{
+    std::string uid;
+    uint32_t form = 0;
+    if (!AskToolkitOr(false, [&] { return xmp.get(OwnSchema::Namespace, OwnSchema::Uid, uid, form); }))
+        return {};
+    return {OwnSchema::Namespace, uid, std::string("rdf:about='") + OwnSchema::AboutText + "'"};
+}
 
 // A first packet gets half as much room again as its body needs, so that later saves of a
 // slightly longer record still fit in place.
@@ -105,28 +125,32 @@ int TIFFFile::ReadXmpData()
         index = m_layout->packetEntryIndex();
     if (index < 0)
         return HandlerResult::NotFound;
-    std::vector<uint8_t> data;
-    if (!ReadTiffTagData(
-            *m_io, *m_layout, m_layout->directories[0].entries[static_cast<size_t>(index)], data)) {
+    const TiffEntry& entry = m_layout->directories[0].entries[static_cast<size_t>(index)];
+    if (entry.length() > kMaxPacketLength) {
+        m_xmpUnreadable = true;
+        m_xmpTooLarge = true;
+        return HandlerResult::TooLarge;
+    }
+    // Read straight into the text the toolkit parses: a packet at the bound is held once.
+    std::string packet;
+    if (!ReadTiffTagData(*m_io, *m_layout, entry, packet)) {
         m_xmpUnreadable = true;
         NoteReadFault();
         return HandlerResult::BadFile;
     }
-    ParseXmp(std::string(data.begin(), data.end()));
+    ParseXmp(packet);
     return HandlerResult::Success;
 }
 
 bool TIFFFile::readTagData(uint16_t tag, std::string& data)
 {
     const TiffEntry* entry = m_layout->find(tag);
-    std::vector<uint8_t> bytes;
     if (!entry)
         return false;
-    if (!ReadTiffTagData(*m_io, *m_layout, *entry, bytes)) {
+    if (!ReadTiffTagData(*m_io, *m_layout, *entry, data)) {
         NoteReadFault();
         return false;
     }
-    data.assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -166,6 +190,8 @@ int TIFFFile::WriteXmpData()
         return HandlerResult::ReadOnly;
     if (m_status == TiffLayoutStatus::NotTiff || m_status == TiffLayoutStatus::BigTiff)
         return HandlerResult::NotSupported;
+    if (m_xmpTooLarge)
+        return HandlerResult::TooLarge;
     if (m_status != TiffLayoutStatus::Complete || m_xmpUnreadable)
         return HandlerResult::BadFile;
     XmpMetadata* xmp = GetXmpMetadata(false);
@@ -190,8 +216,9 @@ int TIFFFile::WriteXmpData()
     if (!m_io->holdUnchanged(GetPath(), SaveGuard().identity))
         return HandlerResult::FileChanged;
     const auto* bytes = reinterpret_cast<const uint8_t*>(packet.data());
-    const TiffPacketWrite written = WriteTiffXmpPacket(*m_io, *m_layout, {bytes, packet.size()},
-        [this] { return m_io->untouchedSinceOwnWrites(GetPath()); });
+    const TiffPacketWrite written = WriteTiffXmpPacket(
+        *m_io, *m_layout, {bytes, packet.size()}, [this] { return m_io->untouchedSinceOwnWrites(GetPath()); },
+        ownPacketMarks(*xmp));
     if (written == TiffPacketWrite::Written || written == TiffPacketWrite::NotSynced)
         m_io->markChanged();
     m_io->acceptChanges();

@@ -1,5 +1,7 @@
 #include "tiff/TiffLayout.h"
 
+#include <algorithm>
+
 const TiffEntry* TiffLayout::find(uint16_t tag, uint16_t type) const
 {
     for (const TiffDirectory& directory : directories)
@@ -35,17 +37,21 @@ int TiffLayout::packetEntryIndex() const
 
 bool TiffLayout::inUse(uint64_t at, uint64_t size) const
 {
-    if (TiffRange{0, TiffHeader::Size}.overlaps(at, size))
-        return true;
-    for (const TiffDirectory& directory : directories) {
-        if (TiffRange{directory.offset, directory.byteSize()}.overlaps(at, size))
-            return true;
-        for (const TiffEntry& entry : directory.entries)
-            if (!entry.holdsValue() && TiffRange{entry.value, entry.length()}.overlaps(at, size))
-                return true;
-    }
-    for (const TiffRange& range : imageData)
-        if (range.overlaps(at, size))
-            return true;
-    return false;
+    const std::vector<TiffRange> used = usedRanges();
+    return std::any_of(
+        used.begin(), used.end(), [&](const TiffRange& range) { return range.overlaps(at, size); });
+}
+
+std::vector<TiffRange> TiffLayout::usedRanges() const
+{
+    std::vector<TiffRange> used = {{0, TiffHeader::Size}};
+    for (const auto* list : {&directories, &subDirectories})
+        for (const TiffDirectory& directory : *list) {
+            used.push_back({directory.offset, directory.byteSize()});
+            for (const TiffEntry& entry : directory.entries)
+                if (!entry.holdsValue())
+                    used.push_back({entry.value, entry.length()});
+        }
+    used.insert(used.end(), imageData.begin(), imageData.end());
+    return used;
 }

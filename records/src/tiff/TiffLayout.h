@@ -30,7 +30,14 @@ struct TiffLayout {
     uint64_t base = 0; // file position of the header; every offset in the file counts from it
     uint32_t firstDirectory = 0;
     std::vector<TiffDirectory> directories; // in chain order, the header's own first
-    std::vector<TiffRange> imageData; // every strip and tile of every directory
+    // The directories the chain's entries point to, and theirs in turn: SubIFDs (previews),
+    // EXIF, GPS and Interoperability directories, each with the chain it starts.
+    std::vector<TiffDirectory> subDirectories;
+    // False when a sub-directory, a strip or tile of one, or a thumbnail could not be read:
+    // then not every byte the file uses is known.
+    bool allUsesKnown = true;
+    // Every strip and tile of every directory, and every JPEG thumbnail.
+    std::vector<TiffRange> imageData;
 
     // First match in chain order (type 0: any type); null when none.
     const TiffEntry* find(uint16_t tag, uint16_t type = 0) const;
@@ -42,7 +49,9 @@ struct TiffLayout {
     // as text, with or without its closing zero byte), its index there, or -1.
     int packetEntryIndex() const;
 
-    // Whether anything the file's structure points to (header, directories, entry data,
-    // strips and tiles) lies in the stretch.
+    // Whether anything the file's structure points to (header, directories and
+    // sub-directories, entry data, strips, tiles and thumbnails) lies in the stretch.
     bool inUse(uint64_t at, uint64_t size) const;
+    // The same as a list, in no order.
+    std::vector<TiffRange> usedRanges() const;
 };

@@ -2,6 +2,7 @@
 
 #include "tiff/TiffEntryBytes.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -50,26 +51,175 @@ bool readNumbers(
     return true;
 }
 
+// Notes where the data that one pair of tags locates lies (their offsets and their lengths);
+// false when a piece reaches past the end of the file or the tables cannot be read.
+bool readDataRanges(RandomAccessFile& file, uint64_t size, const TiffDirectory& directory,
+    uint16_t offsetsTag, uint16_t lengthsTag, TiffLayout& layout)
+{
+    const TiffEntry* offsets = directory.find(offsetsTag);
+    const TiffEntry* counts = directory.find(lengthsTag);
+    if (!offsets || !counts)
+        return true;
+    std::vector<uint64_t> starts;
+    std::vector<uint64_t> lengths;
+    if (!readNumbers(file, layout, *offsets, starts) || !readNumbers(file, layout, *counts, lengths))
+        return false;
+    for (size_t i = 0; i < starts.size() && i < lengths.size(); ++i) {
+        if (!fitsIn(starts[i], lengths[i], size))
+            return false;
+        layout.imageData.push_back({starts[i], lengths[i]});
+    }
+    return true;
+}
+
 // Notes where the directory's strips or tiles lie; false when one reaches past the end of the
 // file (a file cut short) or their tables cannot be read.
 bool readImageData(RandomAccessFile& file, uint64_t size, const TiffDirectory& directory, TiffLayout& layout)
 {
-    const uint16_t pairs[][2] = {
-        {TiffTag::StripOffsets, TiffTag::StripByteCounts}, {TiffTag::TileOffsets, TiffTag::TileByteCounts}};
-    for (const auto& pair : pairs) {
-        const TiffEntry* offsets = directory.find(pair[0]);
-        const TiffEntry* counts = directory.find(pair[1]);
-        if (!offsets || !counts)
-            continue;
-        std::vector<uint64_t> starts;
-        std::vector<uint64_t> lengths;
-        if (!readNumbers(file, layout, *offsets, starts) || !readNumbers(file, layout, *counts, lengths))
+    return readDataRanges(file, size, directory, TiffTag::StripOffsets, TiffTag::StripByteCounts, layout)
+        && readDataRanges(file, size, directory, TiffTag::TileOffsets, TiffTag::TileByteCounts, layout);
+}
+
+// The same for a JPEG thumbnail, which no reader of the records needs: one that cannot be
+// found only leaves the file's uses not wholly known.
+void readThumbnail(RandomAccessFile& file, uint64_t size, const TiffDirectory& directory, TiffLayout& layout)
+{
+    if (!readDataRanges(file, size, directory, TiffTag::JpegInterchangeFormat,
+            TiffTag::JpegInterchangeFormatLength, layout))
+        layout.allUsesKnown = false;
+}
+
+// Reads the directories of one file, each at most once, within bounds that a hostile file
+// cannot stretch: their number, and entries that together take no more bytes than the file.
+class DirectoryReader {
+public:
+    DirectoryReader(RandomAccessFile& file, const TiffLayout& layout, uint64_t size)
+        : m_file(file)
+        , m_layout(layout)
+        , m_size(size)
+    { }
+
+    // False when the directory lies (in part) outside the file or was read before.
+    bool read(uint32_t offset, TiffDirectory& directory)
+    {
+        if (offset < TiffHeader::Size || !m_seen.insert(offset).second || m_seen.size() > kMaxTiffDirectories)
             return false;
-        for (size_t i = 0; i < starts.size() && i < lengths.size(); ++i) {
-            if (!fitsIn(starts[i], lengths[i], size))
-                return false;
-            layout.imageData.push_back({starts[i], lengths[i]});
+        uint8_t countBytes[2];
+        if (!fitsIn(offset, 2, m_size) || !m_file.readAt(m_layout.base + offset, countBytes, 2))
+            return false;
+        const uint16_t count = ByteOrder::Read16(countBytes, m_layout.order);
+        const uint64_t bodySize = kTiffEntrySize * uint64_t{count} + 4;
+        m_entryBytes += kTiffEntrySize * uint64_t{count};
+        if (!fitsIn(uint64_t{offset} + 2, bodySize, m_size) || m_entryBytes > m_size)
+            return false;
+        std::vector<uint8_t> body(static_cast<size_t>(bodySize));
+        if (!m_file.readAt(m_layout.base + offset + 2, body.data(), body.size()))
+            return false;
+        directory.offset = offset;
+        directory.entries.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            directory.entries.push_back(DecodeTiffEntry(body.data() + kTiffEntrySize * i, m_layout.order));
+        directory.next = ByteOrder::Read32(body.data() + kTiffEntrySize * count, m_layout.order);
+        return true;
+    }
+
+    bool holdsOnlyDataInside(const TiffDirectory& directory) const
+    {
+        return std::all_of(directory.entries.begin(), directory.entries.end(), [&](const TiffEntry& entry) {
+            return entry.holdsValue() || fitsIn(entry.value, entry.length(), m_size);
+        });
+    }
+
+    bool wasRead(uint32_t offset) const { return m_seen.contains(offset); }
+    // No further directory may be read.
+    bool full() const { return m_seen.size() >= kMaxTiffDirectories; }
+
+private:
+    RandomAccessFile& m_file;
+    const TiffLayout& m_layout;
+    const uint64_t m_size;
+    std::unordered_set<uint32_t> m_seen;
+    uint64_t m_entryBytes = 0;
+};
+
+// The offsets of the directories an entry points to (SubIFDs, EXIF, GPS, Interoperability).
+bool subDirectoryOffsets(
+    RandomAccessFile& file, const TiffLayout& layout, const TiffEntry& entry, std::vector<uint64_t>& offsets)
+{
+    if (entry.tag != TiffTag::SubIfds && entry.tag != TiffTag::ExifIfd && entry.tag != TiffTag::GpsIfd
+        && entry.tag != TiffTag::InteropIfd)
+        return true;
+    if (static_cast<TiffType>(entry.type) == TiffType::Ifd) {
+        TiffEntry asLong = entry;
+        asLong.type = static_cast<uint16_t>(TiffType::Long);
+        return readNumbers(file, layout, asLong, offsets);
+    }
+    return readNumbers(file, layout, entry, offsets);
+}
+
+// Follows every pointer to a sub-directory, and every chain they start, from the directories
+// read so far. Nothing here makes the file damaged: a save only needs to know when not all is
+// known (allUsesKnown).
+void readSubDirectories(RandomAccessFile& file, uint64_t size, DirectoryReader& reader, TiffLayout& layout)
+{
+    std::vector<uint64_t> pending;
+    const auto notePointers = [&](const TiffDirectory& directory) {
+        for (const TiffEntry& entry : directory.entries) {
+            std::vector<uint64_t> offsets;
+            if (!subDirectoryOffsets(file, layout, entry, offsets)
+                || pending.size() + offsets.size() > kMaxTiffDirectories) {
+                layout.allUsesKnown = false;
+                continue;
+            }
+            pending.insert(pending.end(), offsets.begin(), offsets.end());
         }
+    };
+    for (const TiffDirectory& directory : layout.directories) {
+        notePointers(directory);
+        readThumbnail(file, size, directory, layout);
+    }
+    while (!pending.empty()) {
+        if (reader.full()) {
+            layout.allUsesKnown = false;
+            return;
+        }
+        const uint64_t offset = pending.back();
+        pending.pop_back();
+        if (offset == 0 || (offset <= UINT32_MAX && reader.wasRead(static_cast<uint32_t>(offset))))
+            continue;
+        TiffDirectory directory;
+        if (offset > UINT32_MAX || !reader.read(static_cast<uint32_t>(offset), directory)
+            || !reader.holdsOnlyDataInside(directory) || !readImageData(file, size, directory, layout)) {
+            layout.allUsesKnown = false;
+            continue;
+        }
+        readThumbnail(file, size, directory, layout);
+        layout.subDirectories.push_back(std::move(directory));
+        const TiffDirectory& read = layout.subDirectories.back();
+        if (read.next != 0)
+            pending.push_back(read.next);
+        notePointers(read);
+    }
+}
+
+// The data bytes of an entry into a vector or a string.
+template <class Bytes>
+bool readTagData(RandomAccessFile& file, const TiffLayout& layout, const TiffEntry& entry, Bytes& data)
+{
+    data.clear();
+    if (entry.holdsValue()) {
+        uint8_t bytes[4];
+        ByteOrder::Write32(bytes, entry.value, layout.order);
+        data.assign(bytes, bytes + entry.length());
+        return true;
+    }
+    const auto fileSize = file.size();
+    if (!fileSize || *fileSize < layout.base || !fitsIn(entry.value, entry.length(), *fileSize - layout.base))
+        return false;
+    data.resize(static_cast<size_t>(entry.length()));
+    if (!file.readAt(layout.base + entry.value, reinterpret_cast<uint8_t*>(data.data()), data.size())) {
+        data.clear();
+        return false;
     }
     return true;
 }
@@ -88,62 +238,34 @@ TiffLayoutStatus ReadTiffLayout(RandomAccessFile& file, uint64_t base, TiffLayou
 
     // Directories may not overlap the header; their entries together may not take more
     // bytes than the file has, which bounds memory even when directories overlap.
-    std::unordered_set<uint32_t> seen;
-    uint64_t entryBytes = 0;
+    DirectoryReader reader(file, layout, size);
     uint32_t offset = layout.firstDirectory;
     do {
-        if (offset < TiffHeader::Size || !seen.insert(offset).second || seen.size() > kMaxTiffDirectories)
-            return TiffLayoutStatus::Damaged;
-        uint8_t countBytes[2];
-        if (!fitsIn(offset, 2, size) || !file.readAt(base + offset, countBytes, 2))
-            return TiffLayoutStatus::Damaged;
-        const uint16_t count = ByteOrder::Read16(countBytes, layout.order);
-        const uint64_t bodySize = kTiffEntrySize * uint64_t{count} + 4;
-        entryBytes += kTiffEntrySize * uint64_t{count};
-        if (!fitsIn(uint64_t{offset} + 2, bodySize, size) || entryBytes > size)
-            return TiffLayoutStatus::Damaged;
-        std::vector<uint8_t> body(static_cast<size_t>(bodySize));
-        if (!file.readAt(base + offset + 2, body.data(), body.size()))
-            return TiffLayoutStatus::Damaged;
-
         TiffDirectory directory;
-        directory.offset = offset;
-        directory.entries.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            directory.entries.push_back(DecodeTiffEntry(body.data() + kTiffEntrySize * i, layout.order));
-        directory.next = ByteOrder::Read32(body.data() + kTiffEntrySize * count, layout.order);
+        if (!reader.read(offset, directory))
+            return TiffLayoutStatus::Damaged;
         offset = directory.next;
         layout.directories.push_back(std::move(directory));
-
-        for (const TiffEntry& entry : layout.directories.back().entries)
-            if (!entry.holdsValue() && !fitsIn(entry.value, entry.length(), size))
-                return TiffLayoutStatus::Damaged;
+        if (!reader.holdsOnlyDataInside(layout.directories.back()))
+            return TiffLayoutStatus::Damaged;
     } while (offset != 0);
     for (const TiffDirectory& directory : layout.directories)
         if (!readImageData(file, size, directory, layout))
             return TiffLayoutStatus::Damaged;
+    readSubDirectories(file, size, reader, layout);
     return TiffLayoutStatus::Complete;
 }
 
 bool ReadTiffTagData(
     RandomAccessFile& file, const TiffLayout& layout, const TiffEntry& entry, std::vector<uint8_t>& data)
 {
-    data.clear();
-    if (entry.holdsValue()) {
-        uint8_t bytes[4];
-        ByteOrder::Write32(bytes, entry.value, layout.order);
-        data.assign(bytes, bytes + entry.length());
-        return true;
-    }
-    const auto fileSize = file.size();
-    if (!fileSize || *fileSize < layout.base || !fitsIn(entry.value, entry.length(), *fileSize - layout.base))
-        return false;
-    data.resize(static_cast<size_t>(entry.length()));
-    if (!file.readAt(layout.base + entry.value, data.data(), data.size())) {
-        data.clear();
-        return false;
-    }
-    return true;
+    return readTagData(file, layout, entry, data);
+}
+
+bool ReadTiffTagData(
+    RandomAccessFile& file, const TiffLayout& layout, const TiffEntry& entry, std::string& data)
+{
+    return readTagData(file, layout, entry, data);
 }
 
 bool TiffEntryInlineNumber(const TiffEntry& entry, TiffByteOrder order, uint32_t& number)

@@ -8,6 +8,7 @@
 #include "tiff/RandomAccessFile.h"
 #include "tiff/TiffLayout.h"
 
+#include <string>
 #include <vector>
 
 enum class TiffLayoutStatus {
@@ -28,6 +29,8 @@ TiffLayoutStatus ReadTiffLayout(RandomAccessFile& file, uint64_t base, TiffLayou
 // bytes at its offset. False when they do not lie inside the file.
 bool ReadTiffTagData(
     RandomAccessFile& file, const TiffLayout& layout, const TiffEntry& entry, std::vector<uint8_t>& data);
+bool ReadTiffTagData(
+    RandomAccessFile& file, const TiffLayout& layout, const TiffEntry& entry, std::string& data);
 
 // The first number of an entry that holds its value: BYTE, SBYTE and UNDEFINED give the first
 // byte, SHORT and SSHORT the first 16-bit number, any other type the 32-bit value. False when

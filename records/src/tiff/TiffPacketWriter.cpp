@@ -141,16 +141,18 @@ bool findDeadSlot(RandomAccessFile& file, const TiffLayout& layout, const TiffEn
 // where the packet lies, so the file is left as it is.
 bool sharedWithData(const TiffLayout& layout, uint64_t at, uint64_t size)
 {
-    for (size_t i = 0; i < layout.directories.size(); ++i) {
-        const TiffDirectory& directory = layout.directories[i];
-        if (i > 0 && TiffRange{directory.offset, directory.byteSize()}.overlaps(at, size))
-            return true;
-        for (const TiffEntry& entry : directory.entries)
-            if (!entry.holdsValue() && TiffRange{entry.value, entry.length()}.overlaps(at, size))
+    const auto overlaps = [&](const TiffRange& range) { return range.overlaps(at, size); };
+    for (const auto* list : {&layout.directories, &layout.subDirectories})
+        for (const TiffDirectory& directory : *list) {
+            // The first directory itself holds the bytes a switch changes.
+            if (&directory != &layout.directories.front()
+                && overlaps({directory.offset, directory.byteSize()}))
                 return true;
-    }
-    return std::any_of(layout.imageData.begin(), layout.imageData.end(),
-        [&](const TiffRange& range) { return range.overlaps(at, size); });
+            for (const TiffEntry& entry : directory.entries)
+                if (!entry.holdsValue() && overlaps({entry.value, entry.length()}))
+                    return true;
+        }
+    return std::any_of(layout.imageData.begin(), layout.imageData.end(), overlaps);
 }
 
 // Overwrites a packet no entry points to any more with blanks, so that the values it held
@@ -165,14 +167,7 @@ void blankOut(RandomAccessFile& file, const TiffLayout& layout, const TiffRange&
 // The stretches of the TIFF data that nothing the structure knows points into, in order.
 std::vector<TiffRange> unusedStretches(const TiffLayout& layout, uint64_t dataSize)
 {
-    std::vector<TiffRange> used = {{0, TiffHeader::Size}};
-    for (const TiffDirectory& directory : layout.directories) {
-        used.push_back({directory.offset, directory.byteSize()});
-        for (const TiffEntry& entry : directory.entries)
-            if (!entry.holdsValue())
-                used.push_back({entry.value, entry.length()});
-    }
-    used.insert(used.end(), layout.imageData.begin(), layout.imageData.end());
+    std::vector<TiffRange> used = layout.usedRanges();
     std::sort(
         used.begin(), used.end(), [](const TiffRange& a, const TiffRange& b) { return a.offset < b.offset; });
     std::vector<TiffRange> unused;
@@ -187,35 +182,91 @@ std::vector<TiffRange> unusedStretches(const TiffLayout& layout, uint64_t dataSi
     return unused;
 }
 
-// Blanks every whole XMP packet (from its "<?xpacket begin" to the end of its "<?xpacket end"
-// instruction) that lies in a stretch nothing points into: one whose blanking failed at an
-// earlier save would otherwise keep the values it held in the file for good. Stretches longer
-// than a packet's slots ever are (image data the structure does not describe) are not read.
-void blankDeadPackets(RandomAccessFile& file, const TiffLayout& layout)
+// A packet in a stretch: from its begin instruction to the close of its end instruction, or,
+// for one cut short (a save killed while writing it), to where its text stops: the next begin
+// instruction, a zero byte or the stretch's end.
+struct PacketText {
+    size_t offset = 0;
+    std::string_view text;
+    bool whole = false;
+};
+
+std::vector<PacketText> packetsIn(std::string_view bytes)
 {
-    constexpr uint64_t kLongestStretch = 64 << 20;
     constexpr std::string_view kBegin = "<?xpacket begin=";
     constexpr std::string_view kEnd = "<?xpacket end=";
+    constexpr std::string_view kClose = "?>";
+    std::vector<PacketText> packets;
+    for (size_t begin = bytes.find(kBegin); begin != std::string_view::npos;) {
+        const size_t next = bytes.find(kBegin, begin + kBegin.size());
+        std::string_view text = bytes.substr(begin, next == std::string_view::npos ? next : next - begin);
+        text = text.substr(0, text.find('\0'));
+        const size_t end = text.find(kEnd);
+        const size_t close = end == std::string_view::npos ? end : text.find(kClose, end + kEnd.size());
+        const bool whole = close != std::string_view::npos;
+        packets.push_back({begin, whole ? text.substr(0, close + kClose.size()) : text, whole});
+        begin = next;
+    }
+    return packets;
+}
+
+// Whether every UID the text holds, as an attribute or an element, is the record's (one cut
+// off in its value included).
+bool namesNoOtherUid(std::string_view text, const std::string& uid)
+{
+    constexpr std::string_view kName = "UID";
+    for (size_t at = text.find(kName); at != std::string_view::npos; at = text.find(kName, at + 1)) {
+        std::string_view value = text.substr(at + kName.size());
+        if (value.starts_with("='") || value.starts_with("=\""))
+            value.remove_prefix(2);
+        else if (value.starts_with(">"))
+            value.remove_prefix(1);
+        else
+            continue;
+        // An element's end tag, followed by the next tag or white space, names no value.
+        if (!value.empty() && (value.front() == '<' || value.front() == ' ' || value.front() == '\n'))
+            continue;
+        value = value.substr(0, uid.size());
+        if (value != std::string_view(uid).substr(0, value.size()))
+            return false;
+    }
+    return true;
+}
+
+bool isOwn(const PacketText& packet, const TiffRecordMarks& marks)
+{
+    const auto holds
+        = [&](const std::string& mark) { return packet.text.find(mark) != std::string_view::npos; };
+    if (holds(marks.ns) && holds(marks.uid))
+        return true;
+    return !packet.whole && !marks.about.empty() && holds(marks.about)
+        && namesNoOtherUid(packet.text, marks.uid);
+}
+
+// Blanks the packets in stretches nothing points into that are stale copies of this record
+// (TiffRecordMarks tells them): a former packet whose blanking failed, or the new packet of a
+// save killed before its switch, would otherwise keep the values it held in the file for good.
+// Whatever else lies there is never touched, whatever it holds: the structures of other
+// programs (a maker note's, say) may point there in ways not known. Nothing is blanked in a
+// file not every use of which is known, and stretches longer than a packet's slots ever are
+// (image data the structure does not describe) are not read.
+void blankDeadPackets(RandomAccessFile& file, const TiffLayout& layout, const TiffRecordMarks& ownMarks)
+{
+    constexpr uint64_t kLongestStretch = 64 << 20;
+    constexpr size_t kShortestPacket = 16;
     const auto size = file.size();
-    if (!size || *size < layout.base)
+    if (ownMarks.ns.empty() || ownMarks.uid.empty() || !layout.allUsesKnown || !size || *size < layout.base)
         return;
     for (const TiffRange& stretch : unusedStretches(layout, *size - layout.base)) {
-        if (stretch.length < kBegin.size() || stretch.length > kLongestStretch)
+        if (stretch.length < kShortestPacket || stretch.length > kLongestStretch)
             continue;
         std::string bytes(static_cast<size_t>(stretch.length), '\0');
         if (!file.readAt(
                 layout.base + stretch.offset, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()))
             continue;
-        for (size_t begin = bytes.find(kBegin); begin != std::string::npos;
-             begin = bytes.find(kBegin, begin)) {
-            const size_t endInstruction = bytes.find(kEnd, begin);
-            const size_t close
-                = endInstruction == std::string::npos ? endInstruction : bytes.find("?>", endInstruction);
-            if (close == std::string::npos)
-                break;
-            writeBlanks(file, layout.base + stretch.offset + begin, close + 2 - begin);
-            begin = close + 2;
-        }
+        for (const PacketText& packet : packetsIn(bytes))
+            if (isOwn(packet, ownMarks))
+                writeBlanks(file, layout.base + stretch.offset + packet.offset, packet.text.size());
     }
 }
 
@@ -229,17 +280,18 @@ TiffPacketWrite changedBeforeSwitch(RandomAccessFile& file, Appender& appender)
 }
 
 // The switch made: the former packet and any other dead one are blanked.
-TiffPacketWrite afterSwitch(RandomAccessFile& file, const TiffLayout& layout, const TiffRange& former)
+TiffPacketWrite afterSwitch(RandomAccessFile& file, const TiffLayout& layout, const TiffRange& former,
+    const TiffRecordMarks& ownMarks)
 {
     blankOut(file, layout, former);
-    blankDeadPackets(file, layout);
+    blankDeadPackets(file, layout, ownMarks);
     return TiffPacketWrite::Written;
 }
 
 } // namespace
 
 TiffPacketWrite WriteTiffXmpPacket(RandomAccessFile& file, TiffLayout& layout,
-    std::span<const uint8_t> packet, const TiffSwitchCheck& mayStillSwitch)
+    std::span<const uint8_t> packet, const TiffSwitchCheck& mayStillSwitch, const TiffRecordMarks& ownMarks)
 {
     const auto switchAllowed = [&] { return !mayStillSwitch || mayStillSwitch(); };
     if (layout.directories.empty())
@@ -292,7 +344,7 @@ TiffPacketWrite WriteTiffXmpPacket(RandomAccessFile& file, TiffLayout& layout,
             first.entries[static_cast<size_t>(index)] = entry;
             if (!synced)
                 return TiffPacketWrite::NotSynced;
-            return afterSwitch(file, layout, former);
+            return afterSwitch(file, layout, former, ownMarks);
         }
     }
 
@@ -345,7 +397,7 @@ TiffPacketWrite WriteTiffXmpPacket(RandomAccessFile& file, TiffLayout& layout,
         // come back.
         if (!synced)
             return TiffPacketWrite::NotSynced;
-        return afterSwitch(file, layout, former);
+        return afterSwitch(file, layout, former, ownMarks);
     }
 
     // A packet typed otherwise gives way to the new one and is blanked like any former one.
@@ -376,5 +428,5 @@ TiffPacketWrite WriteTiffXmpPacket(RandomAccessFile& file, TiffLayout& layout,
     first = std::move(copy);
     if (!synced)
         return TiffPacketWrite::NotSynced;
-    return afterSwitch(file, layout, former);
+    return afterSwitch(file, layout, former, ownMarks);
 }

@@ -15,8 +15,10 @@
 //   order) is appended after the packet, synced, and the header's pointer to the first
 //   directory is changed last.
 // A packet of at most four bytes lives inside its entry.
-// After a switch, packets that nothing points to any more (a former packet whose blanking
-// failed) are found in the stretches no entry points into and blanked as well.
+// After a switch, stale copies of the record that nothing points to any more (a former packet
+// whose blanking failed, the new packet of a save killed before its switch) are found in the
+// stretches that nothing in any directory points into, and blanked as well; they are known by
+// marks that only the record's own packets hold. Nothing else there is ever touched.
 
 #include "tiff/RandomAccessFile.h"
 #include "tiff/TiffLayout.h"
@@ -24,6 +26,8 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
+#include <vector>
 
 enum class TiffPacketWrite {
     Written,
@@ -38,10 +42,23 @@ enum class TiffPacketWrite {
              // a tile: nothing was written
 };
 
+// What tells a stale copy of the record being written from anything else in unused space.
+// A packet, whole or cut short, that holds the own schema's namespace and the record's UID is
+// one. So is a packet cut short that holds the text beginning every description the program
+// writes and no UID but the record's: its descriptions come in the order of their namespaces,
+// and a save killed early leaves those before the one with the UID. Without a namespace and a
+// UID no leftover is taken for one.
+struct TiffRecordMarks {
+    std::string ns;
+    std::string uid;
+    std::string about;
+};
+
 // Asked just before the switch whether the file may still be switched (nobody else changed it).
 using TiffSwitchCheck = std::function<bool()>;
 
 // The layout must be one that ReadTiffLayout read completely; it is updated to the file's
 // new structure on success.
 TiffPacketWrite WriteTiffXmpPacket(RandomAccessFile& file, TiffLayout& layout,
-    std::span<const uint8_t> packet, const TiffSwitchCheck& mayStillSwitch = {});
+    std::span<const uint8_t> packet, const TiffSwitchCheck& mayStillSwitch = {},
+    const TiffRecordMarks& ownMarks = {});
