@@ -2,6 +2,7 @@
 
 #include "editor/EditorMessages.h"
 #include "editor/RecordWindows.h"
+#include "editor/SaveConflictDlg.h"
 #include "editor/SaveResultText.h"
 #include "editor/UnkeptCharacters.h"
 #include "records/DisplayName.h"
@@ -11,6 +12,7 @@
 #include "records/MetadataFileFactory.h"
 #include "records/OwnSchema.h"
 #include "records/PathExists.h"
+#include "records/RecordMerge.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringResources.h"
@@ -36,6 +38,12 @@ constexpr int kSheetInset = 7;
 constexpr UINT kFocusFirstField = WM_APP + 135;
 // Posted once a record is shown: a file that could not be read is told at once.
 constexpr UINT kTellReadFailure = WM_APP + 136;
+// Posted by the file watch when the shown record's file may have changed.
+constexpr UINT kFileChanged = WM_APP + 137;
+// While a question of this window is open a change of the file is looked at again later.
+constexpr UINT_PTR kLookAgainTimer = 137;
+constexpr UINT kLookAgainDelay = 500; // ms
+constexpr COLORREF kChangedText = RGB(160, 0, 0);
 
 // Whether the last load could not open the record's file for a reason the user should hear. A
 // file that is not there has its own message, and a folder without its folder file is usual.
@@ -102,7 +110,9 @@ ON_REGISTERED_MESSAGE(WM_SHOWIMGPROP, OnShowImageData)
 ON_REGISTERED_MESSAGE(WM_LINKLABEL_CLICKED, OnLinkClicked)
 ON_MESSAGE(kFocusFirstField, OnFocusFirstField)
 ON_MESSAGE(kTellReadFailure, OnTellReadFailure)
+ON_MESSAGE(kFileChanged, OnFileChanged)
 ON_WM_PAINT()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CImageProperty::CImageProperty(CWnd* parent)
@@ -143,6 +153,7 @@ void CImageProperty::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDOK, m_btnSave);
     DDX_Control(dx, IDC_RECORD_PATH, m_pathLink);
     DDX_Control(dx, IDC_RECORD_HEADER, m_headerStatic);
+    DDX_Control(dx, IDC_RECORD_FILE_CHANGED, m_changedLine);
 }
 
 BOOL CImageProperty::OnInitDialog()
@@ -156,6 +167,8 @@ BOOL CImageProperty::OnInitDialog()
     m_pathLink.m_bNotifyParent = TRUE;
     m_pathLink.m_bURLEnabled = FALSE;
     m_iconStatic.SetBackgroundColor(kWhite);
+    m_changedLine.SetBackgroundColor(kWhite);
+    m_changedLine.SetTextColor(kChangedText);
     if (HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {
         SetIcon(icon, TRUE);
         SetIcon(icon, FALSE);
@@ -225,6 +238,14 @@ int CImageProperty::LoadImageData(CImageData* record)
     m_btnNext.EnableWindow(next);
     if (couldNotRead(*record))
         PostMessage(kTellReadFailure);
+    // What the window shows is what later edits are changes of; the file is watched from now.
+    m_base = CopyRecordContent(*record);
+    showFileChanged(false);
+    const std::string watched = record->m_type == FileType::Folder
+        ? record->m_path + "/" + OwnSchema::FolderFileName
+        : record->m_path;
+    if (m_watch.File() != watched)
+        m_watch.Watch(m_hWnd, kFileChanged, watched);
 
     if (!m_sheet.LoadPages(record))
         return 0;
@@ -250,17 +271,55 @@ bool CImageProperty::SaveRecord()
     if (!m_sheet.SavePages(m_pImageData))
         return true;
     const int result = m_pImageData->Save();
-    if (result != HandlerResult::Success) {
-        // The edits stay in the pages, the record stays modified, Save and Revert enabled,
-        // unless the user chose to read the changed file again.
-        if (!showSaveFailure(result))
-            setSaveEnabled(true);
+    if (result == HandlerResult::FileChanged && m_base) {
+        if (!saveOverChange())
+            return false;
+    } else if (result != HandlerResult::Success) {
+        // The edits stay in the pages, the record stays modified, Save and Revert enabled.
+        showSaveFailure(result);
+        setSaveEnabled(true);
         return false;
     }
     m_sheet.m_page1.SaveHistories();
     m_sheet.ClearModified();
     setSaveEnabled(false);
+    m_base = CopyRecordContent(*m_pImageData);
+    showFileChanged(false);
     showSavedFile();
+    return true;
+}
+
+bool CImageProperty::saveOverChange()
+{
+    const std::unique_ptr<CImageData> mine = CopyRecordContent(*m_pImageData);
+    const std::string name = DisplayName(m_pImageData->m_fileName);
+    const MergedSave saved = SaveMerged(*m_base, *mine, [this, &name](const std::vector<RecordPart>& parts) {
+        return CSaveConflictDlg(this, name, parts).Ask();
+    });
+    if (saved.cancelled)
+        return false; // nothing written: the edits stay, and so does Save
+    if (!saved.saved) {
+        // A file the other program left unreadable (cut short, damaged) is told as the change
+        // it is.
+        const bool unreadable = saved.result == HandlerResult::BadFile
+            || saved.result == HandlerResult::ReadOnly || saved.result == HandlerResult::NotSupported;
+        showSaveFailure(unreadable ? HandlerResult::FileChanged : saved.result);
+        setSaveEnabled(true);
+        return false;
+    }
+    {
+        std::unique_lock<RecordsLock> hold;
+        if (CMainFrame* frame = GetMainFrameWnd())
+            hold = frame->LockRecords();
+        m_pImageData->TakeLoadedFrom(*saved.saved);
+    }
+    // The window shows what the file now holds: the edits and the other program's changes.
+    LoadImageData(m_pImageData);
+    if (saved.result == HandlerResult::NotSynced) {
+        showSaveFailure(saved.result);
+        setSaveEnabled(true);
+        return false;
+    }
     return true;
 }
 
@@ -278,14 +337,14 @@ void CImageProperty::showSavedFile()
         list->Invalidate(FALSE);
 }
 
-bool CImageProperty::showSaveFailure(int result)
+void CImageProperty::showSaveFailure(int result)
 {
     const std::string& path = m_pImageData->m_path;
     // Refused because the file could not be read: that, and its reason, is what the user needs.
     if (couldNotRead(*m_pImageData) && result == HandlerResult::ReadOnly) {
         MessageBox(
             readFailureText(*m_pImageData).c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | MB_ICONERROR);
-        return false;
+        return;
     }
     // A file that is gone cannot be opened for writing either; say what the user can act on.
     if (result == HandlerResult::ReadOnly && ::GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES)
@@ -302,17 +361,8 @@ bool CImageProperty::showSaveFailure(int result)
     const std::string text = specialReason != 0 ? FormatString(LoadStringResourceStd(IDS_SAVE_FAILED).c_str(),
                                  path.c_str(), LoadStringResourceStd(specialReason).c_str())
                                                 : SaveResultMessage(result, path, m_pImageData->m_saveError);
-    if (result == HandlerResult::FileChanged) {
-        // What another program wrote is read only when the user gives up the edits for it.
-        const std::string question = text + "\n\n" + LoadStringResourceStd(IDS_SAVE_CHANGED_REVERT_ASK);
-        if (MessageBox(question.c_str(), LoadStringResource(IDS_PRODUCT), MB_YESNO | MB_ICONWARNING) != IDYES)
-            return false;
-        OnRevert();
-        return true;
-    }
     const UINT icon = HandlerResult::SavedIntoFile(result) ? MB_ICONWARNING : MB_ICONERROR;
     MessageBox(text.c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | icon);
-    return false;
 }
 
 CImageProperty::Leave CImageProperty::AskSave()
@@ -393,6 +443,12 @@ void CImageProperty::OnRevert()
     CWaitCursor wait;
     if (!m_pImageData)
         return;
+    // Typed work is thrown away only when the user says so; a stray Enter keeps it.
+    if (m_sheet.IsModified()
+        && MessageBox(LoadStringResource(IDS_REVERT_DISCARD_ASK), LoadStringResource(IDS_PRODUCT),
+               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+            != IDYES)
+        return;
     if (!ReloadRecord(*m_pImageData, GetMainFrameWnd())) {
         ShowFileMissing(*this, *m_pImageData); // the edits stay: there is nothing to go back to
         return;
@@ -431,6 +487,52 @@ LRESULT CImageProperty::OnTellReadFailure(WPARAM, LPARAM)
     return 0;
 }
 
+LRESULT CImageProperty::OnFileChanged(WPARAM, LPARAM)
+{
+    m_watch.Taken();
+    noticeFileChange();
+    return 0;
+}
+
+void CImageProperty::OnTimer(UINT_PTR id)
+{
+    if (id != kLookAgainTimer) {
+        CDialog::OnTimer(id);
+        return;
+    }
+    KillTimer(kLookAgainTimer);
+    noticeFileChange();
+}
+
+void CImageProperty::noticeFileChange()
+{
+    if (!m_pImageData || !m_pImageData->IsFileChangedSinceRead())
+        return;
+    if (m_sheet.IsModified()) {
+        showFileChanged(true); // Save brings both together
+        return;
+    }
+    // A question or dialog of this window is open: the record is not read under it.
+    if (!IsWindowEnabled()) {
+        SetTimer(kLookAgainTimer, kLookAgainDelay, nullptr);
+        return;
+    }
+    // A file that is gone keeps its record on screen; Save says what became of it.
+    if (!ReloadRecord(*m_pImageData, GetMainFrameWnd()))
+        return;
+    LoadImageData(m_pImageData);
+    if (CKavelListCtrl* list = GetBrowserList())
+        list->Invalidate(FALSE);
+}
+
+void CImageProperty::showFileChanged(bool changed)
+{
+    if (!m_changedLine.GetSafeHwnd())
+        return;
+    m_changedLine.SetWindowText(changed ? LoadStringResource(IDS_FILE_CHANGED_LINE) : CString());
+    m_changedLine.ShowWindow(changed ? SW_SHOW : SW_HIDE);
+}
+
 LRESULT CImageProperty::OnLinkClicked(WPARAM, LPARAM)
 {
     OnShowInFolder();
@@ -446,7 +548,8 @@ void CImageProperty::OnPaint()
         ScreenToClient(&band);
         // The window is painted again whenever its caption changes its active look, without its
         // children: the band must not cover the icon and the path that lie on it.
-        for (CWnd* child : {static_cast<CWnd*>(&m_iconStatic), static_cast<CWnd*>(&m_pathLink)})
+        for (CWnd* child : {static_cast<CWnd*>(&m_iconStatic), static_cast<CWnd*>(&m_pathLink),
+                 static_cast<CWnd*>(&m_changedLine)})
             if (child->GetSafeHwnd() && child->IsWindowVisible()) {
                 CRect place;
                 child->GetWindowRect(&place);
@@ -476,6 +579,7 @@ void CImageProperty::OnOK()
 
 void CImageProperty::PostNcDestroy()
 {
+    m_watch.Stop();
     UntrackRecordWindow(m_hTracked);
     CDialog::PostNcDestroy();
     if (m_bAutoDelete)

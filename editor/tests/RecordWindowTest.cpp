@@ -191,13 +191,15 @@ TEST_F(RecordWindowTest, AFileGoneSinceTheListingIsSaidToBeMissingAndKeepsItsRec
     EXPECT_EQ(headline(window), "Bild 2");
     EXPECT_EQ(boxTexts.size(), 2u) << "a file that is there reads without a word";
 
-    // Revert after the file went: the edits stay, with Save.
+    // Revert after the file went: the user gives the edits up, but there is nothing to go back
+    // to; the edits stay, with Save.
     typeInto(window, IDC_BASIC_HEADLINE, "Ny rubrik", true);
     fs::remove(files[2]);
+    answerBox("Kavel", IDYES);
     answerBox("Kavel", IDOK);
     press(window, IDC_RECORD_REVERT);
-    ASSERT_EQ(boxTexts.size(), 3u);
-    EXPECT_EQ(boxTexts[2], "Cannot find the file '" + files[2].string() + "'");
+    ASSERT_EQ(boxTexts.size(), 4u);
+    EXPECT_EQ(boxTexts[3], "Cannot find the file '" + files[2].string() + "'");
     EXPECT_EQ(headline(window), "Ny rubrik");
     EXPECT_TRUE(enabled(window, IDOK));
 }
@@ -239,16 +241,17 @@ TEST_F(RecordWindowTest, LeavingAModifiedRecordAsks)
     EXPECT_EQ(windowText(window.m_hWnd), "Kavel Record 2 of 5 - b.jpg");
     EXPECT_EQ(readRecord(files[2])->GetField(FieldCode::Headline), "Sågen");
 
-    // Revert asks nothing and shows the file's text.
+    // Revert, once the user agrees to give the typing up, shows the file's text.
     typeInto(window, IDC_BASIC_HEADLINE, "x");
+    answerBox("Kavel", IDYES);
     press(window, IDC_RECORD_REVERT);
-    EXPECT_EQ(boxTexts.size(), 2u);
+    EXPECT_EQ(boxTexts.size(), 3u);
     EXPECT_EQ(windowText(::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_HEADLINE)), "Förr");
     EXPECT_FALSE(enabled(window, IDOK));
 
     // An unmodified record is left without a question.
     press(window, IDC_RECORD_NEXT);
-    EXPECT_EQ(boxTexts.size(), 2u);
+    EXPECT_EQ(boxTexts.size(), 3u);
 }
 
 TEST_F(RecordWindowTest, TheSheetFitsAboveTheButtons)

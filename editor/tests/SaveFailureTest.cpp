@@ -218,42 +218,6 @@ TEST_F(EditorTest, AFileThatCannotBeReadSaysSoAndWhyWhenItsWindowOpens)
     ::chmod(file.c_str(), 0644);
 }
 
-// Another program changed the file while its record window was open: the save says so, writes
-// nothing, and offers to read the file again; the edits made after that are saved with what the
-// other program wrote.
-TEST_F(EditorTest, ASaveIntoAChangedFileOffersRevert)
-{
-    const fs::path file = folder / "changed.jpg";
-    makeJpeg(file, 64, 48);
-    writeFields(file, {{FieldCode::Headline, "Hamnen"}});
-    CMainFrame& frame = start();
-    list(frame, {file});
-    doubleClickRow(frame, 0);
-    CImageProperty& window = windowOf(file);
-    typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby", true);
-
-    writeFields(file, {{FieldCode::City, "Visby"}});
-    const auto theirs = testsupport::readBytes(file);
-    answerBox("Kavel", IDYES);
-    press(window, IDOK);
-    ASSERT_EQ(boxTexts.size(), 1u);
-    EXPECT_NE(boxTexts[0].find("changed since it was read"), std::string::npos) << boxTexts[0];
-    EXPECT_NE(boxTexts[0].find("Revert"), std::string::npos) << boxTexts[0];
-    EXPECT_EQ(testsupport::readBytes(file), theirs);
-    // Reverted: the window shows the file's record, with nothing to save.
-    const HWND headline = ::GetDlgItem(window.m_sheet.m_page1.m_hWnd, IDC_BASIC_HEADLINE);
-    EXPECT_EQ(windowText(headline), "Hamnen");
-    EXPECT_EQ(window.GetImageData()->m_city, "Visby");
-    EXPECT_FALSE(enabled(window, IDOK));
-
-    typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby", true);
-    press(window, IDOK);
-    EXPECT_EQ(boxTexts.size(), 1u) << "the save succeeded";
-    const auto saved = readRecord(file);
-    EXPECT_EQ(saved->m_headline, "Kyrkby");
-    EXPECT_EQ(saved->m_city, "Visby");
-}
-
 // A TIFF whose parish another program wrote as a list: the toolkit refuses a plain text in
 // its place. The message tells of the refusal, not of JPEG's size limit.
 TEST_F(EditorTest, ATiffSaveTheToolkitRefusesSpeaksNotOfJpeg)

@@ -235,6 +235,12 @@ int CImageData::saveThrough(MetadataFile& handler)
     return result;
 }
 
+bool CImageData::IsFileChangedSinceRead() const
+{
+    const std::string file = IsFolderType(m_type) ? m_path + "/" + OwnSchema::FolderFileName : m_path;
+    return IdentityOfPath(file) != m_fileIdentity;
+}
+
 int CImageData::WriteMetadata(MetadataFile& handler) const
 {
     if (const int r = WriteIntField(OwnSchema::ObjectType, handler, m_objectType))

@@ -7,8 +7,11 @@
 
 #include "controls/ColorStatic.h"
 #include "controls/LinkLabel.h"
+#include "editor/FileWatch.h"
 #include "editor/ImageProp.h"
 #include "platform/afx.h"
+
+#include <memory>
 
 class CImageData;
 class CKavelListCtrl;
@@ -58,6 +61,8 @@ public:
     CButton m_btnSave;
     CLinkLabel m_pathLink;
     CColorStatic m_headerStatic;
+    // Under the path: another program changed the file while edits wait for Save.
+    CColorStatic m_changedLine;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -80,6 +85,9 @@ protected:
     // Tells the user the shown record's file could not be read, and why, when it could not.
     afx_msg LRESULT OnTellReadFailure(WPARAM, LPARAM);
     afx_msg void OnPaint();
+    // The file watch saw something happen to the shown record's file.
+    afx_msg LRESULT OnFileChanged(WPARAM, LPARAM);
+    afx_msg void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -88,11 +96,22 @@ private:
     // Moves to another record after asking; stays when a save the user asked for failed.
     void moveTo(CImageData* record);
     void setSaveEnabled(bool enabled);
-    // Tells why the save failed; true when the user chose to read the record again from a file
-    // that changed since it was read (the window then shows it).
-    bool showSaveFailure(int result);
+    // Tells why the save failed.
+    void showSaveFailure(int result);
     // After a save: the record, the Basic page and the browser list show the file as it is now.
     void showSavedFile();
+    // Saves the edits over a file another program changed since the record was read: the
+    // file's record is read again and the edits brought into it, asking about fields both
+    // changed. True when the merged record is in the file; the window then shows it.
+    bool saveOverChange();
+    // Looks at the shown record's file: a change shows the file's record at once, or, with
+    // edits pending, says so under the path until Save brings both together.
+    void noticeFileChange();
+    void showFileChanged(bool changed);
+
+    // The record as the window last read or saved it: what the edits are changes of.
+    std::unique_ptr<CImageData> m_base;
+    FileWatch m_watch;
 
     HWND m_hTracked = nullptr; // the handle the window had, for the list of open windows
 };

@@ -77,6 +77,9 @@ public:
     // folder's change; 0 says the new record is in the file and on the disk. After 1, 8, 16
     // and 17, `m_saveError` holds the system's reason where it gave one.
     int Save();
+    // Whether the path no longer names the file the last load read, as it was then: another
+    // program wrote, replaced, touched or removed it since (or the load could not tell).
+    bool IsFileChangedSinceRead() const;
     // Reads the fields through an open handler; the result of the last step.
     int ReadMetadata(MetadataFile& handler);
     // Sets or removes every property of the own schema in the handler's packet, in record

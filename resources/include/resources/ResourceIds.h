@@ -26,6 +26,7 @@ constexpr UINT IDD_PREFERENCES = 146;
 constexpr UINT IDD_KEYWORD = 150;
 constexpr UINT IDD_FIND_ANY = 154;
 constexpr UINT IDD_PREVIEW_BAR = 155;
+constexpr UINT IDD_SAVE_CONFLICT = 175;
 
 // Icons (IDR_MAINFRAME is the program's own).
 constexpr UINT IDI_LINK_ACTIONS = 137; // 54 x 16: unlink, open here, open in its own window
@@ -171,6 +172,44 @@ constexpr UINT IDS_CHARACTERS_NOT_KEPT = 12047;
 // name and the text), and only one of X and Y given.
 constexpr UINT IDS_COORDINATE_WHOLE_NUMBERS = 12038;
 constexpr UINT IDS_COORDINATE_NEEDS_X_AND_Y = 12039;
+// Saving over a file another program changed: the question about fields changed on both
+// sides (its caption, text, buttons), the window's line while its edits wait for Save, and the
+// question before Revert discards edits.
+constexpr UINT IDS_CONFLICT_CAPTION = 12060;
+constexpr UINT IDS_CONFLICT_TEXT = 12061;
+constexpr UINT IDS_CONFLICT_KEEP_MINE = 12062;
+constexpr UINT IDS_CONFLICT_TAKE_THEIRS = 12063;
+constexpr UINT IDS_CONFLICT_CANCEL = 12064;
+constexpr UINT IDS_FILE_CHANGED_LINE = 12065;
+constexpr UINT IDS_REVERT_DISCARD_ASK = 12066;
+// The names of a record's parts in that question, in record order.
+constexpr UINT IDS_PART_OBJECT_INFORMATION = 12070;
+constexpr UINT IDS_PART_HEADLINE = 12071;
+constexpr UINT IDS_PART_MATTER = 12072;
+constexpr UINT IDS_PART_PROJECT = 12073;
+constexpr UINT IDS_PART_COUNTRY = 12074;
+constexpr UINT IDS_PART_OBJECT_DATE = 12075;
+constexpr UINT IDS_PART_PROVINCE = 12076;
+constexpr UINT IDS_PART_CITY = 12077;
+constexpr UINT IDS_PART_PARISH = 12078;
+constexpr UINT IDS_PART_PLACE = 12079;
+constexpr UINT IDS_PART_LIBRARY = 12080;
+constexpr UINT IDS_PART_SOURCE = 12081;
+constexpr UINT IDS_PART_ORIGIN = 12082;
+constexpr UINT IDS_PART_SCAN = 12083;
+constexpr UINT IDS_PART_COPYRIGHT = 12084;
+constexpr UINT IDS_PART_CLASSIFIED = 12085;
+constexpr UINT IDS_PART_KEYWORDS = 12086;
+constexpr UINT IDS_PART_COORDINATE = 12087;
+constexpr UINT IDS_PART_OBJECT_TYPE = 12088;
+constexpr UINT IDS_PART_UID = 12089;
+constexpr UINT IDS_PART_FIRST_NAME = 12090;
+constexpr UINT IDS_PART_FAMILY_NAME = 12091;
+constexpr UINT IDS_PART_NAME_NUMBERS = 12092;
+constexpr UINT IDS_PART_EVENTS = 12093;
+constexpr UINT IDS_PART_RELATIONS = 12094;
+constexpr UINT IDS_PART_MULTI_ITEMS = 12095;
+constexpr UINT IDS_PART_MAP_ITEMS = 12096;
 
 // Controls. Dialogs share the small ids (IDOK 1, IDCANCEL 2, 1001 ...); a name says whose
 // control it is. Labels and other controls the code never touches have the id -1.
@@ -180,6 +219,14 @@ constexpr UINT IDC_ABOUT_VERSION = 1104;
 
 // Keyword dialog.
 constexpr UINT IDC_KEYWORD_TEXT = 1001;
+
+// The question about fields changed on both sides.
+constexpr UINT IDC_CONFLICT_TEXT = 1001;
+constexpr UINT IDC_CONFLICT_TAKE_THEIRS = 1002;
+constexpr UINT IDC_CONFLICT_ICON = 1003;
+
+// The record window's line about a change another program made to its file.
+constexpr UINT IDC_RECORD_FILE_CHANGED = 1105;
 
 // Record window.
 constexpr UINT IDC_RECORD_SHEET_HOST = 1037;
