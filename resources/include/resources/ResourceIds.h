@@ -156,6 +156,8 @@ constexpr UINT IDS_SAVE_FAILED_UNEXPECTED = 12035;
 constexpr UINT IDS_SAVE_NOT_SYNCED = 12036;
 // A record window's file that could not be read: the file and the system's reason.
 constexpr UINT IDS_FILE_NOT_READ = 12040;
+// The preview bar's picture that could not be made.
+constexpr UINT IDS_PICTURE_NOT_SHOWN = 12090;
 // Asked after a save refused because the file changed since the record was read.
 constexpr UINT IDS_SAVE_CHANGED_REVERT_ASK = 12037;
 // A link whose target path a record cannot keep.
