@@ -8,12 +8,19 @@
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "resources/ResourceIds.h"
+#include "resources/StringResources.h"
 #include "shell/MainFrame.h"
 #include "shell/MetadataWorker.h"
+#include "shell/PictureWorker.h"
+#include "shell/ShellMessages.h"
 #include "shell/ThumbnailMaking.h"
 
 #include "platform/gdiscope.h"
 #include "platform/shell.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -29,10 +36,15 @@ ON_MESSAGE(WM_INITDIALOG, OnInitBar)
 ON_WM_LBUTTONDBLCLK()
 ON_STN_DBLCLK(IDC_PREVIEW_PICTURE, OnPicture)
 ON_STN_DBLCLK(IDC_PREVIEW_KIND_ICON, OnShowInFolder)
+ON_MESSAGE(WM_PREVIEW_PICTURE_READY, OnPictureReady)
 END_MESSAGE_MAP()
+
+CPreviewBar::CPreviewBar() = default;
 
 CPreviewBar::~CPreviewBar()
 {
+    // Stops the decode before the box it would fill goes.
+    m_pictureWorker.reset();
     if (m_stPicture.m_hWnd)
         m_stPicture.SetBitmap(nullptr);
 }
@@ -111,30 +123,37 @@ bool CPreviewBar::ShowImageData(CImageData* record)
 
 bool CPreviewBar::ShowThumbnail()
 {
+    if (m_pictureWorker)
+        m_pictureWorker->Cancel();
     if (!m_stPicture.m_hWnd)
         return true;
     CRect box;
     m_stPicture.GetClientRect(&box);
-    // The picture goes through the thumbnails' decode: the pixel cap, and a JPEG shrunk as it
-    // is decoded.
-    CPicture picture(0);
-    if (m_pRecord) {
-        switch (m_pRecord->m_type) {
-        case FileType::Folder:
-            if (HRSRC resource
-                = ::FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_PLACEHOLDER_FOLDER), "DEFAULT_IMG"))
-                if (picture.LoadResource(resource, 3)
-                    && !picture.Thumbnail(box.Width(), box.Height(), kWhite))
-                    picture.Destroy();
-            break;
-        case FileType::Jpeg:
-        case FileType::Tiff:
-            MakeThumbnail(picture, m_pRecord->m_path.c_str(), box.Width(), box.Height());
-            break;
-        default:
-            break; // a PDF shows no picture
+    if (m_pRecord && (m_pRecord->m_type == FileType::Jpeg || m_pRecord->m_type == FileType::Tiff)) {
+        // A picture may take long to decode (a large scan, a damaged or hostile file): the bar
+        // answers at once with the placeholder, and the worker's picture replaces it. The
+        // decode goes through the thumbnails' path: the pixel cap, a JPEG shrunk as it is
+        // decoded, and a stop flag that a newer record sets.
+        showPlaceholder(nullptr);
+        if (!m_pictureWorker) {
+            const HWND bar = GetSafeHwnd();
+            m_pictureWorker = std::make_unique<CPictureWorker>(
+                [bar] { ::PostMessageA(bar, WM_PREVIEW_PICTURE_READY, 0, 0); });
         }
+        m_pictureWorker->Start([path = m_pRecord->m_path, width = box.Width(), height = box.Height()](
+                                   CPicture& picture, const std::atomic<bool>& stop) {
+            return MakeThumbnail(picture, path.c_str(), width, height, &stop);
+        });
+        return true;
     }
+    CPicture picture(0);
+    if (m_pRecord && m_pRecord->m_type == FileType::Folder) {
+        if (HRSRC resource
+            = ::FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_PLACEHOLDER_FOLDER), "DEFAULT_IMG"))
+            if (picture.LoadResource(resource, 3) && !picture.Thumbnail(box.Width(), box.Height(), kWhite))
+                picture.Destroy();
+    }
+    // A PDF shows no picture.
     HBITMAP bitmap = nullptr;
     if (picture.IsValid()) {
         const gdiscope::WindowDC dc(m_stPicture.GetSafeHwnd());
@@ -142,6 +161,60 @@ bool CPreviewBar::ShowThumbnail()
     }
     setPicture(bitmap);
     return true;
+}
+
+LRESULT CPreviewBar::OnPictureReady(WPARAM, LPARAM)
+{
+    if (!m_pictureWorker || !m_stPicture.m_hWnd)
+        return 0;
+    std::optional<CPictureWorker::Result> result = m_pictureWorker->Take();
+    if (!result)
+        return 0; // a request since: its own notice follows
+    if (!result->made || !result->picture->IsValid()) {
+        const std::string reason = LoadStringResourceStd(IDS_PICTURE_NOT_SHOWN);
+        showPlaceholder(reason.c_str());
+        return 0;
+    }
+    const gdiscope::WindowDC dc(m_stPicture.GetSafeHwnd());
+    setPicture(result->picture->MakeBitmap(dc.get()));
+    return 0;
+}
+
+void CPreviewBar::showPlaceholder(const char* reason)
+{
+    CRect box;
+    m_stPicture.GetClientRect(&box);
+    // With a reason, the placeholder takes the upper part of the box and the reason the rest.
+    const LONG pictureHeight = reason ? box.Height() * 3 / 5 : box.Height();
+    CPicture picture(0);
+    if (HRSRC resource = ::FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_PLACEHOLDER_FILE), "DEFAULT_IMG"))
+        if (picture.LoadResource(resource, 3)
+            && (!picture.Thumbnail(box.Width(), pictureHeight, kWhite)
+                || (reason && !picture.Expand(0, 0, 0, box.Height() - pictureHeight, kWhite))))
+            picture.Destroy();
+    if (!picture.IsValid() && !picture.Create(std::max(box.Width(), 1), std::max(box.Height(), 1), 24)) {
+        setPicture(nullptr);
+        return;
+    }
+    HBITMAP bitmap = nullptr;
+    {
+        const gdiscope::WindowDC dc(m_stPicture.GetSafeHwnd());
+        bitmap = picture.MakeBitmap(dc.get());
+        if (bitmap && reason) {
+            HDC memory = ::CreateCompatibleDC(dc.get());
+            HGDIOBJ old = ::SelectObject(memory, bitmap);
+            HGDIOBJ oldFont = ::SelectObject(memory, ::GetStockObject(DEFAULT_GUI_FONT));
+            ::SetBkMode(memory, TRANSPARENT);
+            ::SetTextColor(memory, RGB(0, 0, 0));
+            RECT text{4, static_cast<LONG>(picture.GetHeight()) * 2 / 3,
+                static_cast<LONG>(picture.GetWidth()) - 4, static_cast<LONG>(picture.GetHeight()) - 2};
+            ::DrawTextA(memory, reason, -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+            ::SelectObject(memory, oldFont);
+            ::SelectObject(memory, old);
+            ::DeleteDC(memory);
+        }
+    }
+    setPicture(bitmap);
 }
 
 void CPreviewBar::setPicture(HBITMAP bitmap)
@@ -166,6 +239,8 @@ void CPreviewBar::SetTypeIcon()
 
 void CPreviewBar::Clear()
 {
+    if (m_pictureWorker)
+        m_pictureWorker->Cancel();
     m_pRecord = nullptr;
     for (CString* text : {&m_strFileName, &m_strPath, &m_strType, &m_strDimensions, &m_strFileSize,
              &m_strLibrary, &m_strMatter, &m_strOrigin, &m_strCopyright, &m_strParish, &m_strScan,

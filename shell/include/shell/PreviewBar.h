@@ -12,8 +12,11 @@
 
 #include "platform/afx.h"
 
+#include <memory>
+
 class CImageData;
 class CMainFrame;
+class CPictureWorker;
 
 class CPreviewBar : public CDialogBar {
     DECLARE_DYNAMIC(CPreviewBar)
@@ -21,7 +24,7 @@ public:
     // The bar's id in its main window.
     static constexpr UINT kBarId = 59397;
 
-    CPreviewBar() = default;
+    CPreviewBar();
     ~CPreviewBar() override;
 
     // Makes the bar from its template, hidden, and gives it the caption; false when it
@@ -31,7 +34,8 @@ public:
 
     // Shows a record; false without one. The record shown already is not read again.
     bool ShowImageData(CImageData* record);
-    // The record's picture fitted into the picture box; always true.
+    // The record's picture fitted into the picture box: a folder's at once, a file's
+    // placeholder at once and its picture when the worker has made it; always true.
     bool ShowThumbnail();
     // The folder's or the file's icon.
     void SetTypeIcon();
@@ -62,6 +66,7 @@ protected:
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnPicture();
     afx_msg void OnShowInFolder();
+    afx_msg LRESULT OnPictureReady(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -69,6 +74,11 @@ private:
     // touched now (the window's metadata worker is running).
     bool readRecord();
     void setPicture(HBITMAP bitmap);
+    // The file placeholder fitted into the box, with a line that says why when `reason` is set.
+    void showPlaceholder(const char* reason);
+
+    // Makes the file's picture off this thread; made on the first file shown.
+    std::unique_ptr<CPictureWorker> m_pictureWorker;
 
     // The bitmap the picture box shows; the bar owns it.
     CBitmap m_picture;

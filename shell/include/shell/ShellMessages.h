@@ -9,3 +9,5 @@
 constexpr UINT WM_IMAGEDATA_READ = WM_APP + 1000;
 // From the thumbnail worker to the list: pictures wait in the worker's queue.
 constexpr UINT WM_THUMBNAILS_READY = WM_APP + 1001;
+// From the preview bar's picture worker to the bar: the picture asked for is ready.
+constexpr UINT WM_PREVIEW_PICTURE_READY = WM_APP + 1010;
