@@ -78,9 +78,10 @@ TEST_F(MainFrameTooltipTest, TheTipIsTheTemplateFilledWithTheRecordsTexts)
     const std::string tip = CMainFrame::GetItemTooltip(record.get());
     EXPECT_EQ(tip, expectedTip(""));
 
-    // A text that is not UTF-8 cannot be shown and leaves its cell empty.
+    // A text that is not UTF-8 is held decoded, as the record window shows it, and the tip
+    // shows the same.
     ASSERT_EQ(record->SetField(FieldCode::Matter, "Kyrka \xC3"), 0);
-    EXPECT_EQ(CMainFrame::GetItemTooltip(record.get()), expectedTip(""));
+    EXPECT_EQ(CMainFrame::GetItemTooltip(record.get()), expectedTip("Kyrka \xEF\xBF\xBD"));
     EXPECT_EQ(CMainFrame::GetItemTooltip(nullptr), "");
 }
 

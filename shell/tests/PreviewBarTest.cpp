@@ -151,11 +151,17 @@ TEST_F(PreviewBarTest, PreviewModeShowsTheFocusedRecordOnceTheFocusSettles)
     EXPECT_EQ(text(frame, IDC_PREVIEW_INFORMATION), "line one\r\nline two");
     EXPECT_EQ(bar.m_stTypeIcon.GetIcon(), icon(IDI_FILE));
     ASSERT_NE(bar.m_stPicture.GetBitmap(), nullptr);
-    // The small picture sits unenlarged in the middle of the box, on white.
-    driver.pump();
+    // The small picture sits unenlarged in the middle of the box, on white. It is made off the
+    // window's thread: the placeholder shows until it arrives.
     CRect box;
     bar.m_stPicture.GetClientRect(&box);
-    const COLORREF middle = driver.windowPixel(bar.m_stPicture, box.Width() / 2, box.Height() / 2);
+    COLORREF middle = 0;
+    for (int waited = 0; waited < 200; ++waited) {
+        driver.wait(50);
+        middle = driver.windowPixel(bar.m_stPicture, box.Width() / 2, box.Height() / 2);
+        if (GetRValue(middle) < 0x80 && GetBValue(middle) < 0x80)
+            break;
+    }
     EXPECT_NEAR(GetRValue(middle), 0x60, 4);
     EXPECT_NEAR(GetBValue(middle), 0x60, 4);
     EXPECT_EQ(driver.windowPixel(bar.m_stPicture, 3, 3), RGB(255, 255, 255));

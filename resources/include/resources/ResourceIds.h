@@ -163,7 +163,7 @@ constexpr UINT IDS_SAVE_SYSTEM_REASON = 12052;
 // A record window's file that could not be read: the file and the system's reason.
 constexpr UINT IDS_FILE_NOT_READ = 12040;
 // The preview bar's picture that could not be made.
-constexpr UINT IDS_PICTURE_NOT_SHOWN = 12090;
+constexpr UINT IDS_PICTURE_NOT_SHOWN = 12099;
 // Asked after a save refused because the file changed since the record was read.
 constexpr UINT IDS_SAVE_CHANGED_REVERT_ASK = 12037;
 // A link whose target path a record cannot keep.
