@@ -4,6 +4,7 @@
 #include "editor/EditorMessages.h"
 #include "editor/ImageProp.h"
 #include "editor/LinkRows.h"
+#include "editor/ReadOnlyFields.h"
 #include "editor/RecordChanges.h"
 #include "records/ImageData.h"
 #include "records/RegionItems.h"
@@ -181,6 +182,7 @@ int CRegionPage::LoadImageData()
     if (m_pImageData && m_pImageData->m_height > 0)
         m_sliderZoom.SetPos(static_cast<int>(kFirstViewHeight / m_pImageData->m_height * 100));
     ZoomUpdate();
+    ShowFieldsReadOnly(*this, m_pImageData && m_pImageData->m_readOnly);
     return 1;
 }
 

@@ -58,6 +58,8 @@ public:
     CButton m_btnSave;
     CLinkLabel m_pathLink;
     CColorStatic m_headerStatic;
+    // Under the path, on the header band: why the record cannot be saved, hidden while it can.
+    CColorStatic m_readOnlyLine;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -80,6 +82,8 @@ protected:
     // Tells the user the shown record's file could not be read, and why, when it could not.
     afx_msg LRESULT OnTellReadFailure(WPARAM, LPARAM);
     afx_msg void OnPaint();
+    // A record shown as one that cannot be saved is asked again when the window comes back.
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -88,6 +92,8 @@ private:
     // Moves to another record after asking; stays when a save the user asked for failed.
     void moveTo(CImageData* record);
     void setSaveEnabled(bool enabled);
+    // The read-only mark's line under the sheet: why the record cannot be saved, or hidden.
+    void showReadOnlyReason(const CImageData& record);
     // Tells why the save failed; true when the user chose to read the record again from a file
     // that changed since it was read (the window then shows it).
     bool showSaveFailure(int result);
@@ -95,6 +101,7 @@ private:
     void showSavedFile();
 
     HWND m_hTracked = nullptr; // the handle the window had, for the list of open windows
+    bool m_bShownReadOnly = false; // the record was shown as one that cannot be saved
 };
 
 // Reads a record again from its file, forgetting what it held: fields the file no longer
