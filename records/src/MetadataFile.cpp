@@ -1,6 +1,7 @@
 #include "records/MetadataFile.h"
 
 #include "records/Coordinate.h"
+#include "records/ErrorLine.h"
 #include "records/IptcBlocks.h"
 #include "records/OwnSchema.h"
 #include "records/StringFunctions.h"
@@ -78,7 +79,7 @@ int MetadataFile::OpenFile(const std::string& path, bool writable)
             m_openError = ENOENT;
         } else {
             m_openError = !identity && lookError != 0 ? lookError : EINVAL;
-            std::cerr << "Can't open file " << path << ": " << std::strerror(m_openError) << '\n';
+            WriteErrorLine({"Can't open file ", path, ": ", std::strerror(m_openError)});
         }
         return HandlerResult::CannotOpen;
     }
@@ -95,13 +96,13 @@ int MetadataFile::OpenFile(const std::string& path, bool writable)
     if (!m_file.is_open()) {
         m_openError = errno != 0 ? errno : EIO;
         m_file.clear();
-        std::cerr << "Can't open file " << path << ": " << std::strerror(m_openError) << '\n';
+        WriteErrorLine({"Can't open file ", path, ": ", std::strerror(m_openError)});
         return HandlerResult::CannotOpen;
     }
     m_openedIdentity = identity;
     if (GetFileSize() < 0) {
         NoteReadFault();
-        std::cerr << "Bad file descriptor " << path << '\n';
+        WriteErrorLine({"Bad file descriptor ", path});
         return HandlerResult::BadFile;
     }
     return HandlerResult::Success;

@@ -1,19 +1,18 @@
 #include "UnexpectedFailure.h"
 
+#include "records/ErrorLine.h"
 #include "records/HandlerResult.h"
 
 #include <exception>
-#include <iostream>
 
 int ReportUnexpectedFailure(const char* doing, const std::string& path)
 {
-    std::cerr << "Can't " << doing << ' ' << path << ": ";
     try {
         throw;
     } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
+        WriteErrorLine({"Can't ", doing, " ", path, ": ", error.what()});
     } catch (...) {
-        std::cerr << "an exception of an unknown kind\n";
+        WriteErrorLine({"Can't ", doing, " ", path, ": an exception of an unknown kind"});
     }
     return HandlerResult::Unexpected;
 }

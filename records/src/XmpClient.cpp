@@ -1,5 +1,6 @@
 #include "records/XmpClient.h"
 
+#include "records/ErrorLine.h"
 #include "records/StringFunctions.h"
 
 #include "CLocale.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <stdexcept>
 #include <string_view>
 
@@ -59,7 +59,7 @@ std::unique_ptr<XmpMetadata> MakeNewXmpMetadata(const std::string& name, ChangeC
         return true;
     });
     if (!ready) {
-        std::cerr << "\n*** MakeNewXmpMetadata failed to initialize for \"" << name << "\"\n";
+        WriteErrorLine({"*** MakeNewXmpMetadata failed to initialize for \"", name, "\""});
         return nullptr;
     }
     return metadata;
@@ -69,7 +69,7 @@ std::unique_ptr<XmpMetadata> ParseSubstring(
     const std::string& text, size_t offset, size_t length, const std::string& name)
 {
     if (offset > text.size() || length > text.size() - offset) {
-        std::cerr << "*** ParseSubstring failed for '" << name << "'\n";
+        WriteErrorLine({"*** ParseSubstring failed for '", name, "'"});
         return nullptr;
     }
     std::unique_ptr<XmpMetadata> metadata = MakeNewXmpMetadata(name);
@@ -81,12 +81,12 @@ std::unique_ptr<XmpMetadata> ParseSubstring(
             return true;
         },
         [](const std::exception& error) {
-            std::cerr << "The toolkit refused the packet: " << error.what() << '\n';
+            WriteErrorLine({"The toolkit refused the packet: ", error.what()});
             return false;
         });
     if (parsed)
         return metadata;
-    std::cerr << "*** ParseSubstring failed for '" << name << "'\n";
+    WriteErrorLine({"*** ParseSubstring failed for '", name, "'"});
     return nullptr;
 }
 
@@ -105,7 +105,7 @@ void SerializeToString(XmpMetadata& metadata, std::string& text, int format, int
     if (serialized)
         return;
     text.clear();
-    std::cerr << "*** SerializeToString failed\n";
+    WriteErrorLine({"*** SerializeToString failed"});
 }
 
 std::string PropertyValue(const std::string& text)

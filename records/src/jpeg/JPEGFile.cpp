@@ -1,6 +1,7 @@
 #include "records/JPEGFile.h"
 
 #include "records/ByteSource.h"
+#include "records/ErrorLine.h"
 #include "records/ExtendedXmp.h"
 #include "records/IptcBlocks.h"
 #include "records/IptcDump.h"
@@ -163,7 +164,7 @@ void JPEGFile::mergeExtension(const std::string& packet)
         // would drop the rest of it.
         m_extensionMissing = true;
         NoteReadFault();
-        std::cerr << "The extended XMP of " << m_path << " is missing or damaged\n";
+        WriteErrorLine({"The extended XMP of ", m_path, " is missing or damaged"});
         return;
     }
     m_pXmp = std::move(whole);
