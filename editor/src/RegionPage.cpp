@@ -181,8 +181,9 @@ int CRegionPage::LoadImageData()
     FillList();
     if (m_pImageData && m_pImageData->m_height > 0)
         m_sliderZoom.SetPos(static_cast<int>(kFirstViewHeight / m_pImageData->m_height * 100));
-    ZoomUpdate();
+    // The tools follow the canvas, which takes no drawing on a record that cannot be saved.
     ShowFieldsReadOnly(*this, m_pImageData && m_pImageData->m_readOnly);
+    ZoomUpdate();
     return 1;
 }
 
