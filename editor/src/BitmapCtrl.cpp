@@ -130,7 +130,8 @@ void CBitmapCtrl::setHovered(CRegionItem* item)
 
 bool CBitmapCtrl::CanEditRegions() const
 {
-    return m_bDecoded && m_pImageData && m_pImageData->m_width > 0 && m_pImageData->m_height > 0;
+    return m_bDecoded && m_pImageData && !m_pImageData->m_readOnly && m_pImageData->m_width > 0
+        && m_pImageData->m_height > 0;
 }
 
 POINT CBitmapCtrl::ScrollPosition() const

@@ -4,6 +4,7 @@
 #include "controls/SplashWnd.h"
 #include "editor/ImageProp.h"
 #include "editor/KeywordDlg.h"
+#include "editor/ReadOnlyFields.h"
 #include "editor/RecordChanges.h"
 #include "editor/RecordPicture.h"
 #include "editor/RecordThumbnail.h"
@@ -210,6 +211,7 @@ int CImagePropPage1::LoadImageData()
     SelectCoordinateKind(coordinate ? coordinate->m_type : kLatitudeLongitude);
     m_bKindChosen = false;
     UpdateData(FALSE);
+    ShowFieldsReadOnly(*this, record.m_readOnly);
     m_bModified = false;
     m_infoChanged = 0;
     m_bLoading = false;

@@ -6,6 +6,7 @@
 #include "editor/EditorMessages.h"
 #include "editor/ImageProp.h"
 #include "editor/LinkRows.h"
+#include "editor/ReadOnlyFields.h"
 #include "editor/RecordChanges.h"
 #include "editor/RecordPicture.h"
 #include "editor/RecordThumbnail.h"
@@ -206,6 +207,7 @@ bool CImagePropPage2::LoadImageData()
     FillRelationList();
     LoadThumbnail();
     UpdateData(FALSE);
+    ShowFieldsReadOnly(*this, m_pRecord->m_readOnly);
     m_bModified = false;
     m_bLoading = false;
     return true;

@@ -1,15 +1,16 @@
 #include "editor/ImageProperty.h"
 
 #include "editor/EditorMessages.h"
+#include "editor/ReadOnlyText.h"
 #include "editor/RecordWindows.h"
 #include "editor/SaveConflictDlg.h"
 #include "editor/SaveResultText.h"
+#include "editor/SystemReasonText.h"
 #include "editor/UnkeptCharacters.h"
 #include "records/DisplayName.h"
 #include "records/FileTypes.h"
 #include "records/HandlerResult.h"
 #include "records/ImageData.h"
-#include "records/MetadataFileFactory.h"
 #include "records/OwnSchema.h"
 #include "records/PathExists.h"
 #include "records/RecordMerge.h"
@@ -25,13 +26,13 @@
 #include "platform/shell.h"
 
 #include <cerrno>
-#include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+// The line that says why a record cannot be saved stands out from the path above it.
+constexpr COLORREF kNoticeRed = RGB(160, 0, 0);
 // The sheet's top-left corner lies this far left of and above its host's.
 constexpr int kSheetInset = 7;
 // Posted to the window itself once it is made: the page shown takes the focus.
@@ -55,25 +56,7 @@ bool couldNotRead(const CImageData& record)
 std::string readFailureText(const CImageData& record)
 {
     return FormatString(LoadStringResourceStd(IDS_FILE_NOT_READ).c_str(), DisplayName(record.m_path).c_str(),
-        std::strerror(record.m_openError));
-}
-
-// Whether the file takes a save is the file's to say at each save: one made writable after a
-// refusal takes the edits at the next Save, without reading the record again.
-void refreshReadOnly(CImageData& record)
-{
-    if (!record.m_readOnly)
-        return; // the save itself finds a file that became read-only
-    try {
-        const std::unique_ptr<MetadataFile> handler = CreateMetadataFile(record.m_type);
-        if (!handler)
-            return;
-        handler->Open(record.m_path, 0);
-        record.m_readOnly = !handler->IsOpen() || handler->IsReadOnly();
-        handler->Close();
-    } catch (...) {
-        // Asked again at the next save; the record stays read-only meanwhile.
-    }
+        SystemReasonText(record.m_openError).c_str());
 }
 
 } // namespace
@@ -94,8 +77,8 @@ bool ReloadRecord(CImageData& record, CMainFrame* frame)
 
 void ShowFileMissing(CWnd& owner, const CImageData& record)
 {
-    const std::string text
-        = FormatString(LoadStringResourceStd(IDS_CANNOT_FIND_FILE).c_str(), record.m_path.c_str());
+    const std::string text = FormatString(
+        LoadStringResourceStd(IDS_CANNOT_FIND_FILE).c_str(), DisplayName(record.m_path).c_str());
     owner.MessageBox(text.c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | MB_ICONERROR);
 }
 
@@ -113,6 +96,7 @@ ON_MESSAGE(kTellReadFailure, OnTellReadFailure)
 ON_MESSAGE(kFileChanged, OnFileChanged)
 ON_WM_PAINT()
 ON_WM_TIMER()
+ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
 
 CImageProperty::CImageProperty(CWnd* parent)
@@ -154,6 +138,7 @@ void CImageProperty::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_RECORD_PATH, m_pathLink);
     DDX_Control(dx, IDC_RECORD_HEADER, m_headerStatic);
     DDX_Control(dx, IDC_RECORD_FILE_CHANGED, m_changedLine);
+    DDX_Control(dx, IDC_RECORD_READ_ONLY_LINE, m_readOnlyLine);
 }
 
 BOOL CImageProperty::OnInitDialog()
@@ -169,6 +154,8 @@ BOOL CImageProperty::OnInitDialog()
     m_iconStatic.SetBackgroundColor(kWhite);
     m_changedLine.SetBackgroundColor(kWhite);
     m_changedLine.SetTextColor(kChangedText);
+    m_readOnlyLine.SetBackgroundColor(kWhite);
+    m_readOnlyLine.SetTextColor(kNoticeRed);
     if (HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {
         SetIcon(icon, TRUE);
         SetIcon(icon, FALSE);
@@ -222,7 +209,8 @@ int CImageProperty::LoadImageData(CImageData* record)
     const std::string caption = m_nPosition >= 1
         ? FormatString(LoadStringResourceStd(IDS_RECORD_TITLE).c_str(), m_nPosition, m_nCount, name.c_str())
         : name;
-    SetWindowText(caption.c_str());
+    SetWindowText(ReadOnlyCaption(*record, caption).c_str());
+    showReadOnlyReason(*record);
 
     setSaveEnabled(false);
     bool previous = true;
@@ -253,6 +241,15 @@ int CImageProperty::LoadImageData(CImageData* record)
     return 1;
 }
 
+void CImageProperty::showReadOnlyReason(const CImageData& record)
+{
+    m_bShownReadOnly = record.GetReadOnlyReason() != ReadOnlyReason::None;
+    if (m_readOnlyLine.GetSafeHwnd()) {
+        m_readOnlyLine.SetWindowText(ReadOnlyReasonText(record).c_str());
+        m_readOnlyLine.ShowWindow(m_bShownReadOnly ? SW_SHOWNOACTIVATE : SW_HIDE);
+    }
+}
+
 void CImageProperty::setSaveEnabled(bool enabled)
 {
     m_btnSave.EnableWindow(enabled);
@@ -266,7 +263,14 @@ bool CImageProperty::SaveRecord()
         return true;
     if (!m_sheet.m_page1.CheckCoordinate())
         return false; // the user was told; the edits stay
-    refreshReadOnly(*m_pImageData);
+    // Whether the file and its folder take a save is theirs to say at each save: a file made
+    // writable after a refusal takes the edits at the next Save, without reading the record
+    // again.
+    if (const int checked = m_pImageData->RefreshReadOnly(); checked == HandlerResult::Unexpected) {
+        showSaveFailure(checked);
+        setSaveEnabled(true);
+        return false;
+    }
     KeepOnlyStorableCharactersAndTell(*this);
     if (!m_sheet.SavePages(m_pImageData))
         return true;
@@ -340,6 +344,7 @@ void CImageProperty::showSavedFile()
 void CImageProperty::showSaveFailure(int result)
 {
     const std::string& path = m_pImageData->m_path;
+    const std::string shownPath = DisplayName(path);
     // Refused because the file could not be read: that, and its reason, is what the user needs.
     if (couldNotRead(*m_pImageData) && result == HandlerResult::ReadOnly) {
         MessageBox(
@@ -349,18 +354,18 @@ void CImageProperty::showSaveFailure(int result)
     // A file that is gone cannot be opened for writing either; say what the user can act on.
     if (result == HandlerResult::ReadOnly && ::GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         result = HandlerResult::CannotOpen;
-    // A folder is refused when it lacks the file its record is kept in, which the user can make.
-    const std::string folderFile = path + "/" + OwnSchema::FolderFileName;
-    const bool noFolderFile = result == HandlerResult::ReadOnly && m_pImageData->m_type == FileType::Folder
-        && ::GetFileAttributes(folderFile.c_str()) == INVALID_FILE_ATTRIBUTES;
+    // Refused as read-only: why, as the window's line says it.
+    const std::string readOnlyReason
+        = result == HandlerResult::ReadOnly ? ReadOnlyReasonText(*m_pImageData) : std::string();
     // A file whose record lies partly in a damaged extension can be mended from a backup.
     const bool extensionMissing = result == HandlerResult::BadFile && m_pImageData->IsExtensionMissing();
-    const UINT specialReason = noFolderFile ? IDS_SAVE_FAILED_NO_FOLDER_FILE
-        : extensionMissing                  ? IDS_SAVE_FAILED_EXTENSION_MISSING
-                                            : 0;
-    const std::string text = specialReason != 0 ? FormatString(LoadStringResourceStd(IDS_SAVE_FAILED).c_str(),
-                                 path.c_str(), LoadStringResourceStd(specialReason).c_str())
-                                                : SaveResultMessage(result, path, m_pImageData->m_saveError);
+    const std::string specialReason = !readOnlyReason.empty() ? readOnlyReason
+        : extensionMissing ? LoadStringResourceStd(IDS_SAVE_FAILED_EXTENSION_MISSING)
+                           : std::string();
+    const std::string text = !specialReason.empty()
+        ? FormatString(
+            LoadStringResourceStd(IDS_SAVE_FAILED).c_str(), shownPath.c_str(), specialReason.c_str())
+        : SaveResultMessage(result, shownPath, m_pImageData->m_saveError);
     const UINT icon = HandlerResult::SavedIntoFile(result) ? MB_ICONWARNING : MB_ICONERROR;
     MessageBox(text.c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | icon);
 }
@@ -467,7 +472,9 @@ void CImageProperty::OnShowInFolder()
 
 LRESULT CImageProperty::OnDataChanged(WPARAM, LPARAM)
 {
-    setSaveEnabled(true);
+    // A record shown as one that cannot be saved keeps Save grey.
+    if (!m_bShownReadOnly)
+        setSaveEnabled(true);
     return 1;
 }
 
@@ -539,6 +546,20 @@ LRESULT CImageProperty::OnLinkClicked(WPARAM, LPARAM)
     return 0;
 }
 
+void CImageProperty::OnActivate(UINT state, CWnd* other, BOOL minimized)
+{
+    CDialog::OnActivate(state, other, minimized);
+    // Back from making the file or its folder writable: the record takes edits at once.
+    if (state == WA_INACTIVE || !m_bShownReadOnly || !m_pImageData)
+        return;
+    const ReadOnlyReason shown = m_pImageData->GetReadOnlyReason();
+    if (shown != ReadOnlyReason::FileReadOnly && shown != ReadOnlyReason::FolderTakesNoFile)
+        return;
+    if (m_pImageData->RefreshReadOnly() == HandlerResult::Success
+        && m_pImageData->GetReadOnlyReason() == ReadOnlyReason::None)
+        LoadImageData(m_pImageData);
+}
+
 void CImageProperty::OnPaint()
 {
     CPaintDC dc(this);
@@ -549,7 +570,7 @@ void CImageProperty::OnPaint()
         // The window is painted again whenever its caption changes its active look, without its
         // children: the band must not cover the icon and the path that lie on it.
         for (CWnd* child : {static_cast<CWnd*>(&m_iconStatic), static_cast<CWnd*>(&m_pathLink),
-                 static_cast<CWnd*>(&m_changedLine)})
+                 static_cast<CWnd*>(&m_changedLine), static_cast<CWnd*>(&m_readOnlyLine)})
             if (child->GetSafeHwnd() && child->IsWindowVisible()) {
                 CRect place;
                 child->GetWindowRect(&place);

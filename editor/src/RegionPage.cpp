@@ -4,6 +4,7 @@
 #include "editor/EditorMessages.h"
 #include "editor/ImageProp.h"
 #include "editor/LinkRows.h"
+#include "editor/ReadOnlyFields.h"
 #include "editor/RecordChanges.h"
 #include "records/ImageData.h"
 #include "records/RegionItems.h"
@@ -180,6 +181,8 @@ int CRegionPage::LoadImageData()
     FillList();
     if (m_pImageData && m_pImageData->m_height > 0)
         m_sliderZoom.SetPos(static_cast<int>(kFirstViewHeight / m_pImageData->m_height * 100));
+    // The tools follow the canvas, which takes no drawing on a record that cannot be saved.
+    ShowFieldsReadOnly(*this, m_pImageData && m_pImageData->m_readOnly);
     ZoomUpdate();
     return 1;
 }

@@ -1,11 +1,10 @@
 #include "editor/SaveResultText.h"
 
+#include "editor/SystemReasonText.h"
 #include "records/HandlerResult.h"
 #include "records/StringFunctions.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringResources.h"
-
-#include <cstring>
 
 namespace {
 
@@ -52,7 +51,8 @@ UINT reasonOf(int result)
 std::string SaveResultMessage(int result, const std::string& path, int systemError)
 {
     const std::string why = systemError != 0 ? "\n\n"
-            + FormatString(LoadStringResourceStd(IDS_SAVE_SYSTEM_REASON).c_str(), std::strerror(systemError))
+            + FormatString(
+                LoadStringResourceStd(IDS_SAVE_SYSTEM_REASON).c_str(), SystemReasonText(systemError).c_str())
                                              : std::string();
     // The file holds the new record: not a failure to save, but not a save to rely on either.
     if (result == HandlerResult::NotSynced)

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,22 @@ inline void makeTiff(const fs::path& path, int width, int height)
         "gradient:red-blue", first.string()});
     testsupport::runTool({"tiffcp", "-c", "none", first.string(), path.string()});
     fs::remove(first);
+}
+
+// A file whose record, saved with a long object information, lost a bit of the extension
+// that holds that text.
+inline void damageExtension(const fs::path& file)
+{
+    CImageData record(file.string(), file.filename().string(), FileType::Jpeg, nullptr, nullptr);
+    record.Load();
+    record.m_objectInfo = std::string(100'000, 'o');
+    ASSERT_EQ(record.Save(), 0);
+    auto bytes = testsupport::readBytes(file);
+    const std::string signature = "http://ns.adobe.com/xmp/extension/";
+    const auto part = std::search(bytes.begin(), bytes.end(), signature.begin(), signature.end());
+    ASSERT_NE(part, bytes.end());
+    part[1000] ^= 0x01;
+    testsupport::writeBytes(file, bytes);
 }
 
 // A record read from its file now, by a record of its own.

@@ -19,33 +19,15 @@ namespace {
 
 using namespace editortest;
 
-// How a file comes to refuse the save after its record window opened.
+// How a file comes to refuse the save after its record window opened. A file that refuses it
+// already when the window opens is shown read-only (ReadOnlyWindowTest.cpp).
 enum class Spoil {
     ReadOnly,
     Removed,
-    Pdf,
     TooLarge,
     TruncatedAfterReading,
-    FolderWithoutItsFile,
     DiskFull,
-    ExtensionDamaged,
 };
-
-// A file whose record, saved with a long object information, lost a bit of the extension
-// that holds that text.
-void damageExtension(const fs::path& file)
-{
-    CImageData record(file.string(), file.filename().string(), FileType::Jpeg, nullptr, nullptr);
-    record.Load();
-    record.m_objectInfo = std::string(100'000, 'o');
-    ASSERT_EQ(record.Save(), 0);
-    auto bytes = testsupport::readBytes(file);
-    const std::string signature = "http://ns.adobe.com/xmp/extension/";
-    const auto part = std::search(bytes.begin(), bytes.end(), signature.begin(), signature.end());
-    ASSERT_NE(part, bytes.end());
-    part[1000] ^= 0x01;
-    testsupport::writeBytes(file, bytes);
-}
 
 // While it lives, no file of the process may grow beyond one byte: every write fails, as on a
 // full disk.
@@ -92,18 +74,7 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
     const fs::path file = folder / c.file;
     const fs::path other = folder / "other.jpg";
     makeJpeg(other, 16, 16);
-    if (c.spoil == Spoil::Pdf)
-        testsupport::writeText(
-            file, "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
-    else if (c.spoil == Spoil::FolderWithoutItsFile)
-        fs::create_directory(file);
-    else
-        makeJpeg(file, 64, 48);
-    if (c.spoil == Spoil::ReadOnly) {
-        ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    }
-    if (c.spoil == Spoil::ExtensionDamaged)
-        damageExtension(file);
+    makeJpeg(file, 64, 48);
 
     CMainFrame& frame = start();
     list(frame, {file, other});
@@ -120,6 +91,9 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
     }
 
     switch (c.spoil) {
+    case Spoil::ReadOnly:
+        ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+        break;
     case Spoil::Removed:
         fs::remove(file);
         break;
@@ -166,7 +140,6 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
 
     full.reset();
     EXPECT_EQ(fs::is_regular_file(file), exists);
-    EXPECT_FALSE(fs::exists(file / ".xmp_folderdata.xml")) << "a folder's file is never made";
     if (exists) {
         EXPECT_EQ(testsupport::readBytes(file), before);
     }
@@ -175,14 +148,9 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Refusals, SaveFailureTest,
     ::testing::Values(Case{"read_only", "locked.jpg", Spoil::ReadOnly, "read-only"},
         Case{"removed", "gone.jpg", Spoil::Removed, "cannot be opened"},
-        Case{"pdf", "letter.pdf", Spoil::Pdf, "(PDF)"},
         Case{"too_large", "long.jpg", Spoil::TooLarge, "too large"},
         Case{"truncated", "cut.jpg", Spoil::TruncatedAfterReading, "changed since it was read", IDNO},
-        Case{"disk_full", "full.jpg", Spoil::DiskFull, "Output file write error --- out of disk space?"},
-        Case{"folder_without_its_file", "Parish", Spoil::FolderWithoutItsFile,
-            "kept in the file .xmp_folderdata.xml inside it"},
-        Case{
-            "extension_damaged", "long.jpg", Spoil::ExtensionDamaged, "restore the file from a backup copy"}),
+        Case{"disk_full", "full.jpg", Spoil::DiskFull, "Output file write error --- out of disk space?"}),
     [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 // A file nobody may read opens a window that says so at once, with the system's reason; a save
@@ -209,7 +177,7 @@ TEST_F(EditorTest, AFileThatCannotBeReadSaysSoAndWhyWhenItsWindowOpens)
     ASSERT_EQ(boxTexts.size(), 1u) << "told when the window opens";
     EXPECT_NE(boxTexts[0].find("could not be read"), std::string::npos) << boxTexts[0];
     EXPECT_NE(boxTexts[0].find(file.string()), std::string::npos) << boxTexts[0];
-    EXPECT_NE(boxTexts[0].find(std::strerror(EACCES)), std::string::npos) << boxTexts[0];
+    EXPECT_NE(boxTexts[0].find("you do not have permission"), std::string::npos) << boxTexts[0];
 
     answerBox("Kavel", IDOK);
     press(window, IDOK);
@@ -291,9 +259,9 @@ using namespace editortest;
 
 class ReadOnlySaveTest : public EditorTest { };
 
-// Whether the file takes a save is asked of the file at every save: one made writable after a
-// refusal takes the edits at the next Save, whether it was read-only when the window opened
-// or became so later.
+// Whether the file takes a save is asked of the file at every save, and when a window that
+// shows it read-only comes back: a file made writable takes the edits, whether it was
+// read-only when the window opened or became so later.
 TEST_F(ReadOnlySaveTest, ASaveRefusedAsReadOnlySucceedsOnceTheFileIsWritableAgain)
 {
     for (const bool readOnlyAtOpening : {true, false}) {
@@ -308,21 +276,30 @@ TEST_F(ReadOnlySaveTest, ASaveRefusedAsReadOnlySucceedsOnceTheFileIsWritableAgai
         list(frame, {file});
         doubleClickRow(frame, 0);
         CImageProperty& window = windowOf(file);
-        typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby");
-        if (!readOnlyAtOpening) {
+        if (readOnlyAtOpening) {
+            // Shown read-only; made writable while the user is in another window, it takes
+            // edits once the window is back.
+            EXPECT_TRUE(windowText(window.m_hWnd).ends_with("(read-only)"));
+            ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+            window.SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+            driver.pump();
+            EXPECT_FALSE(windowText(window.m_hWnd).ends_with("(read-only)"));
+            typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby");
+        } else {
+            typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby");
             ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+            const std::vector<uint8_t> before = testsupport::readBytes(file);
+            answerBox("Kavel", IDOK);
+            press(window, IDOK);
+            ASSERT_EQ(boxTexts.size(), 1u);
+            EXPECT_NE(boxTexts[0].find("read-only"), std::string::npos) << boxTexts[0];
+            EXPECT_EQ(testsupport::readBytes(file), before);
+            ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+            boxTexts.clear();
         }
-        const std::vector<uint8_t> before = testsupport::readBytes(file);
 
-        answerBox("Kavel", IDOK);
         press(window, IDOK);
-        ASSERT_EQ(boxTexts.size(), 1u);
-        EXPECT_NE(boxTexts[0].find("read-only"), std::string::npos) << boxTexts[0];
-        EXPECT_EQ(testsupport::readBytes(file), before);
-
-        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-        press(window, IDOK);
-        EXPECT_EQ(boxTexts.size(), 1u) << "no further refusal";
+        EXPECT_TRUE(boxTexts.empty()) << "no further refusal";
         EXPECT_FALSE(window.m_sheet.IsModified());
         EXPECT_FALSE(enabled(window, IDOK));
         auto saved = readRecord(file);
@@ -334,7 +311,7 @@ TEST_F(ReadOnlySaveTest, ASaveRefusedAsReadOnlySucceedsOnceTheFileIsWritableAgai
         typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby by", true);
         answerBox("Kavel", IDOK);
         press(window, IDOK);
-        EXPECT_EQ(boxTexts.size(), 2u);
+        EXPECT_EQ(boxTexts.size(), 1u);
         EXPECT_EQ(readRecord(file)->GetField(FieldCode::Headline), "Kyrkby");
 
         ::chmod(file.c_str(), 0644);

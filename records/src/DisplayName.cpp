@@ -1,28 +1,8 @@
 #include "records/DisplayName.h"
 
-#include "platform/codepage.h"
-
-#include <string_view>
-
-namespace {
-
-std::string displayPart(std::string_view part)
-{
-    return platform::IsValidUtf8(part) ? std::string(part) : platform::Cp1252ToUtf8(part);
-}
-
-} // namespace
+#include "platform/pathdisplay.h"
 
 std::string DisplayName(const std::string& bytes)
 {
-    // Each name of a path is read on its own: a folder named in UTF-8 may hold a file whose
-    // name is Windows-1252. No byte of either encoding's characters but "/" itself is a "/".
-    std::string shown;
-    std::string_view rest = bytes;
-    for (size_t slash = rest.find('/'); slash != std::string_view::npos; slash = rest.find('/')) {
-        shown += displayPart(rest.substr(0, slash));
-        shown += '/';
-        rest.remove_prefix(slash + 1);
-    }
-    return shown + displayPart(rest);
+    return platform::PathForDisplay(bytes);
 }

@@ -115,6 +115,15 @@ void CImageData::TakeLoadedFrom(CImageData& loaded)
     std::swap(m_pMapData, loaded.m_pMapData);
     std::swap(m_fileIdentity, loaded.m_fileIdentity);
     std::swap(m_extensionMissing, loaded.m_extensionMissing);
+    std::swap(m_readOnlyReason, loaded.m_readOnlyReason);
+}
+
+ReadOnlyReason CImageData::GetReadOnlyReason() const
+{
+    if (!m_readOnly)
+        return ReadOnlyReason::None;
+    // Read-only before any load: the listing found the file's read-only attribute.
+    return m_readOnlyReason == ReadOnlyReason::None ? ReadOnlyReason::FileReadOnly : m_readOnlyReason;
 }
 
 void CImageData::ResetForRead()

@@ -16,6 +16,7 @@
 #include "SaveHold.h"
 #include "UnexpectedFailure.h"
 
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -66,6 +67,7 @@ void CImageData::Load()
     if (failure != HandlerResult::Success) {
         m_openResult = failure;
         m_readOnly = true;
+        m_readOnlyReason = ReadOnlyReason::Unexpected;
         m_saveRefusal = failure;
         m_fileIdentity.reset();
     }
@@ -93,23 +95,59 @@ void CImageData::readThrough(MetadataFile& handler)
     // lacks would be lost there.
     m_saveRefusal = HandlerResult::Success;
     m_extensionMissing = handler.IsExtensionMissing();
+    m_readOnlyReason = m_type == FileType::Pdf ? ReadOnlyReason::Pdf : ReadOnlyReason::FileReadOnly;
     if (!handler.IsReadWhole()) {
         m_readOnly = true;
         // A file of another kind (a BigTIFF) keeps its answer 4; a damaged one answers 10.
-        if (!handler.IsOpen())
+        if (!handler.IsOpen()) {
             m_saveRefusal = HandlerResult::ReadOnly;
-        else if (m_openResult == HandlerResult::NotSupported)
+            m_readOnlyReason = IsFolderType(m_type) && m_openError == ENOENT ? ReadOnlyReason::NoFolderFile
+                                                                             : ReadOnlyReason::CannotRead;
+        } else if (m_openResult == HandlerResult::NotSupported) {
             m_saveRefusal = HandlerResult::NotSupported;
-        else if (handler.IsXmpTooLarge())
+            m_readOnlyReason = ReadOnlyReason::NotWritableKind;
+        } else if (handler.IsXmpTooLarge()) {
             m_saveRefusal = HandlerResult::TooLarge;
-        else
+            m_readOnlyReason = ReadOnlyReason::TooLarge;
+        } else {
             m_saveRefusal = HandlerResult::BadFile;
+            m_readOnlyReason
+                = m_extensionMissing ? ReadOnlyReason::ExtensionDamaged : ReadOnlyReason::Damaged;
+        }
     }
     // A file saved through a new file beside it (JPEG, folder file) cannot be saved when its
     // folder takes no new file: shown at once, as for a file the user may not write.
-    if (!m_readOnly && SavesThroughNewFile(m_type) && !FolderTakesNewFile(handler.GetPath()))
+    if (!m_readOnly && SavesThroughNewFile(m_type) && !FolderTakesNewFile(handler.GetPath())) {
         m_readOnly = true;
+        m_readOnlyReason = ReadOnlyReason::FolderTakesNoFile;
+    }
     handler.Close();
+}
+
+int CImageData::RefreshReadOnly()
+{
+    const MetadataFileLock lock(m_path);
+    // Only what the file's and its folder's permissions decide can change without a new read.
+    const ReadOnlyReason before = GetReadOnlyReason();
+    if (before != ReadOnlyReason::None && before != ReadOnlyReason::FileReadOnly
+        && before != ReadOnlyReason::FolderTakesNoFile)
+        return HandlerResult::Success;
+    const std::unique_ptr<MetadataFile> handler = CreateMetadataFile(m_type);
+    if (!handler)
+        return HandlerResult::NotSupported;
+    return CatchUnexpected("check", m_path, [&] {
+        const int opened = handler->Open(m_path, 0);
+        // A file that is not there now is the save's to tell; the record keeps its state.
+        if (!handler->IsOpen())
+            return opened == HandlerResult::Success ? HandlerResult::CannotOpen : opened;
+        const bool fileReadOnly = handler->IsReadOnly();
+        const bool folderRefuses
+            = !fileReadOnly && SavesThroughNewFile(m_type) && !FolderTakesNewFile(handler->GetPath());
+        handler->Close();
+        m_readOnly = fileReadOnly || folderRefuses;
+        m_readOnlyReason = folderRefuses ? ReadOnlyReason::FolderTakesNoFile : ReadOnlyReason::FileReadOnly;
+        return HandlerResult::Success;
+    });
 }
 
 int CImageData::ReadMetadata(MetadataFile& handler)

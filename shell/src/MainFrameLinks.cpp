@@ -3,6 +3,7 @@
 // main window, anything else in a record window.
 
 #include "shell/MainFrameLinks.h"
+#include "records/DisplayName.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "records/LinkPaths.h"
@@ -57,7 +58,7 @@ CImageData* CMainFrame::GetLinkTarget(const CLinkData* link, const CImageData* r
         // Say which file was looked for, even when the relative path led nowhere.
         const std::string shown = !resolved.empty() ? resolved : !relative.empty() ? relative : absolute;
         const std::string text
-            = FormatString(LoadStringResourceStd(IDS_CANNOT_FIND_FILE).c_str(), shown.c_str());
+            = FormatString(LoadStringResourceStd(IDS_CANNOT_FIND_FILE).c_str(), DisplayName(shown).c_str());
         MessageBox(text.c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | MB_ICONERROR);
         return nullptr;
     }

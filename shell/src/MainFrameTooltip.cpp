@@ -1,5 +1,6 @@
 #include "shell/MainFrameTooltip.h"
 
+#include "records/DisplayName.h"
 #include "records/FieldCodes.h"
 #include "records/ImageData.h"
 #include "resources/ResourceIds.h"
@@ -120,8 +121,8 @@ std::string MakeItemTooltip(const CImageData* record)
     std::vector<std::string> values;
     values.reserve(34);
     values.push_back(valueText(record->GetFileName()));
-    // The path is the file system's own text, not converted; escaped all the same.
-    values.push_back(EscapeTooltipText(record->GetPath()));
+    // The path shown as the list shows names: a name that is not UTF-8 read as Windows-1252.
+    values.push_back(EscapeTooltipText(DisplayName(record->GetPath())));
     for (const Row& row : kRows) {
         values.push_back(LoadStringResourceStd(row.label));
         values.push_back(valueText(record->GetField(row.field)));

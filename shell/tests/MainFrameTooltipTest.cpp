@@ -85,6 +85,13 @@ TEST_F(MainFrameTooltipTest, TheTipIsTheTemplateFilledWithTheRecordsTexts)
     EXPECT_EQ(CMainFrame::GetItemTooltip(nullptr), "");
 }
 
+TEST_F(MainFrameTooltipTest, APathThatIsNotUtf8IsShownAsTheListShowsIt)
+{
+    auto record = makeRecord("Kyrkg\xE5rd/kyrka.jpg", FileType::Jpeg);
+    const std::string tip = CMainFrame::GetItemTooltip(record.get());
+    EXPECT_NE(tip.find("<center>/archive/Kyrkgård/kyrka.jpg</center>"), std::string::npos) << tip;
+}
+
 TEST_F(MainFrameTooltipTest, ARecordsTextNeverChangesTheTipsLayout)
 {
     auto plain = makeRecord("kyrka.jpg", FileType::Jpeg);

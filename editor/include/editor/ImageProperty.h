@@ -63,6 +63,8 @@ public:
     CColorStatic m_headerStatic;
     // Under the path: another program changed the file while edits wait for Save.
     CColorStatic m_changedLine;
+    // Under the path, on the header band: why the record cannot be saved, hidden while it can.
+    CColorStatic m_readOnlyLine;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -88,6 +90,8 @@ protected:
     // The file watch saw something happen to the shown record's file.
     afx_msg LRESULT OnFileChanged(WPARAM, LPARAM);
     afx_msg void OnTimer(UINT_PTR id);
+    // A record shown as one that cannot be saved is asked again when the window comes back.
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -98,6 +102,8 @@ private:
     void setSaveEnabled(bool enabled);
     // Tells why the save failed.
     void showSaveFailure(int result);
+    // The read-only mark's line under the path: why the record cannot be saved, or hidden.
+    void showReadOnlyReason(const CImageData& record);
     // After a save: the record, the Basic page and the browser list show the file as it is now.
     void showSavedFile();
     // Saves the edits over a file another program changed since the record was read: the
@@ -114,6 +120,7 @@ private:
     FileWatch m_watch;
 
     HWND m_hTracked = nullptr; // the handle the window had, for the list of open windows
+    bool m_bShownReadOnly = false; // the record was shown as one that cannot be saved
 };
 
 // Reads a record again from its file, forgetting what it held: fields the file no longer

@@ -2,6 +2,7 @@
 // bus shows a file selected, and what could not be opened is told with the bell and a message.
 
 #include "platform/desktoplauncher.h"
+#include "platform/pathdisplay.h"
 #include "platform/shell.h"
 #include "platform/standardcontrols.h"
 #include "platform/userresources.h"
@@ -12,8 +13,9 @@ namespace platform::controls {
 
 namespace {
 
-void sayNotOpened(const std::string& target)
+void sayNotOpened(const std::string& path)
 {
+    const std::string target = PathForDisplay(path);
     const bool swedish = platform::user::interfaceLanguage() == platform::user::Language::Swedish;
     const std::string text = swedish ? "Inget program p\xC3\xA5 skrivbordet kunde \xC3\xB6ppna\n\n" + target
             + "\n\nxdg-open hittade inget program f\xC3\xB6r det, eller \xC3\xA4r inte installerat."

@@ -146,3 +146,49 @@ TEST_F(MessageBoxes, AnIconStyleShowsItsIconLeftOfTheText)
 }
 
 } // namespace
+
+namespace {
+
+// A window whose key press asks a question, as the record window's Enter asks when its save
+// fails; it keeps the answer.
+int questionAnswer = 0;
+
+LRESULT askingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN && !(lParam & KF_REPEAT_BIT))
+        questionAnswer = MessageBoxA(window, "Revert?", "Kavel", MB_YESNOCANCEL | MB_ICONQUESTION);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(MessageBoxes, AKeyHeldFromTheWindowThatAskedDoesNotAnswer)
+{
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = askingWindowProc;
+    wc.lpszClassName = "AskingWindow";
+    RegisterClassExA(&wc);
+    HWND asking = CreateWindowExA(0, "AskingWindow", "Asking", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+        nullptr, nullptr, nullptr);
+    ASSERT_TRUE(asking);
+    // Each of these answers the question when the box takes it as its own: Yes by default, by
+    // its mnemonic's character, by the focused button, or Cancel.
+    for (const int held : {VK_RETURN, static_cast<int>('Y'), VK_SPACE, VK_ESCAPE}) {
+        SCOPED_TRACE(held);
+        SetActiveWindow(asking);
+        SetFocus(asking);
+        questionAnswer = 0;
+        driver.display().answerModal(0, "Kavel", [this, held](HWND) {
+            // The key auto-repeats and is let go with the box open; then a key pressed in
+            // the box answers it.
+            driver.keyDown(held);
+            driver.keyDown(held);
+            driver.keyUp(held);
+            driver.key('N');
+        });
+        driver.keyDown(held);
+        EXPECT_EQ(questionAnswer, IDNO);
+    }
+    DestroyWindow(asking);
+}

@@ -1,4 +1,5 @@
 #include "Dialog.h"
+#include "KeyStrokes.h"
 #include "Menu.h"
 
 #include <algorithm>
@@ -149,6 +150,10 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message)
         return FALSE;
     if (message->hwnd != dialog && !IsChild(dialog, message->hwnd))
         return FALSE;
+    // The end of a key pressed in another window: its repeats, release and characters do
+    // nothing here.
+    if (isForeignKeyStroke(dialog, *message))
+        return TRUE;
     HWND focus = GetFocus();
     HWND target = message->hwnd;
     switch (message->message) {

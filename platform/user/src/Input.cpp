@@ -1,3 +1,4 @@
+#include "KeyStrokes.h"
 #include "Menu.h"
 #include "MessageQueue.h"
 #include "Rgn.h"
@@ -325,6 +326,7 @@ void noteInputTaken(const MSG& m)
     default:
         break;
     }
+    noteKeyStroke(m);
 }
 
 void inputMouseMove(POINT screen)

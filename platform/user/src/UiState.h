@@ -41,6 +41,10 @@ struct UiState {
     int caretHidden = 0;
     int modalDepth = 0; // menus and dialogs running their own loops
     bool altAlone = false; // Alt went down with no other key since
+    // The top-level window that took each key's last press, and the one whose key made the
+    // characters that follow (KeyStrokes.h).
+    std::array<HWND, 256> keyStrokeOwners{};
+    HWND characterOwner = nullptr;
 };
 
 UiState& ui();

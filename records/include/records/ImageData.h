@@ -8,6 +8,7 @@
 #include "records/BioData.h"
 #include "records/Coordinate.h"
 #include "records/FileIdentity.h"
+#include "records/ReadOnlyReason.h"
 #include "records/RegionItems.h"
 
 #include "platform/filefacts.h"
@@ -80,6 +81,17 @@ public:
     // Whether the path no longer names the file the last load read, as it was then: another
     // program wrote, replaced, touched or removed it since (or the load could not tell).
     bool IsFileChangedSinceRead() const;
+    // Why the record cannot be saved, None when it can: what the last load, or the last
+    // check since, found.
+    ReadOnlyReason GetReadOnlyReason() const;
+    // Asks the file and its folder again, under the file's lock, whether a save may write
+    // them: a file made writable since the load takes the next save, and one made read-only
+    // is said to be so. What the load found wanting in the file itself (a PDF, damage, a
+    // folder without its folder file) stays until the file is read again. Answers 0 when
+    // asked, 1 (or the handler's answer) when the file could not be opened, leaving the flag
+    // as it was for the save to tell, 4 for a type without a handler, 15 after an unexpected
+    // error.
+    int RefreshReadOnly();
     // Reads the fields through an open handler; the result of the last step.
     int ReadMetadata(MetadataFile& handler);
     // Sets or removes every property of the own schema in the handler's packet, in record
@@ -152,4 +164,5 @@ private:
     std::optional<FileIdentity> m_fileIdentity;
     const std::string* archiveText(uint32_t code) const;
     bool m_extensionMissing = false;
+    ReadOnlyReason m_readOnlyReason = ReadOnlyReason::None; // meaningful while read-only
 };

@@ -166,6 +166,28 @@ constexpr UINT IDS_FILE_NOT_READ = 12040;
 constexpr UINT IDS_PICTURE_NOT_SHOWN = 12099;
 // Asked after a save refused because the file changed since the record was read.
 constexpr UINT IDS_SAVE_CHANGED_REVERT_ASK = 12037;
+// A record that cannot be saved: its window's title, and why, one text per reason.
+constexpr UINT IDS_READ_ONLY_TITLE = 12150;
+constexpr UINT IDS_READ_ONLY_FILE = 12151;
+constexpr UINT IDS_READ_ONLY_FOLDER = 12152;
+constexpr UINT IDS_READ_ONLY_PDF = 12153;
+constexpr UINT IDS_READ_ONLY_EXTENSION = 12154;
+constexpr UINT IDS_READ_ONLY_NOT_PICTURE = 12155;
+constexpr UINT IDS_READ_ONLY_DAMAGED = 12156;
+constexpr UINT IDS_READ_ONLY_NOT_READ = 12157;
+constexpr UINT IDS_READ_ONLY_UNEXPECTED = 12158;
+constexpr UINT IDS_READ_ONLY_TOO_LARGE = 12159;
+// The system's reasons for a failed file operation, by errno, in the interface language.
+constexpr UINT IDS_SYSTEM_EACCES = 12160;
+constexpr UINT IDS_SYSTEM_EPERM = 12161;
+constexpr UINT IDS_SYSTEM_ENOENT = 12162;
+constexpr UINT IDS_SYSTEM_ENOSPC = 12163;
+constexpr UINT IDS_SYSTEM_EDQUOT = 12164;
+constexpr UINT IDS_SYSTEM_EROFS = 12165;
+constexpr UINT IDS_SYSTEM_EIO = 12166;
+constexpr UINT IDS_SYSTEM_ENAMETOOLONG = 12167;
+constexpr UINT IDS_SYSTEM_EBUSY = 12168;
+constexpr UINT IDS_SYSTEM_ETXTBSY = 12169;
 // A link whose target path a record cannot keep.
 constexpr UINT IDS_LINK_NAME_NOT_KEPT = 12020;
 // Characters typed or pasted into the record window that the record cannot keep.
@@ -237,6 +259,8 @@ constexpr UINT IDC_RECORD_NEXT = 1041;
 constexpr UINT IDC_RECORD_PATH = 1042;
 constexpr UINT IDC_RECORD_KIND_ICON = 1044;
 constexpr UINT IDC_RECORD_REVERT = 1061;
+// Under the path: why the record cannot be saved, hidden while it can.
+constexpr UINT IDC_RECORD_READ_ONLY_LINE = 1062;
 constexpr UINT IDC_RECORD_HEADER = 1101;
 
 // Basic page.
