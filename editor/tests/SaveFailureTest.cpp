@@ -1,13 +1,13 @@
 #include "EditorTestSupport.h"
 
 #include "editor/SaveResultText.h"
+#include "editor/SystemReasonText.h"
 #include "records/HandlerResult.h"
 #include "testsupport/FileModesHold.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <optional>
 #include <set>
 
@@ -248,7 +248,7 @@ TEST_F(EditorTest, EverySaveAnswerHasAMessageOfItsOwn)
     // The system's reason follows the answer's own, where the save gave one.
     const std::string withReason = SaveResultMessage(HandlerResult::ReadFailed, "x", EIO);
     EXPECT_NE(withReason.find("could not be read"), std::string::npos) << withReason;
-    EXPECT_NE(withReason.find(std::strerror(EIO)), std::string::npos) << withReason;
+    EXPECT_NE(withReason.find(SystemReasonText(EIO)), std::string::npos) << withReason;
 }
 
 } // namespace

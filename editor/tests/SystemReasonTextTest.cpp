@@ -58,10 +58,12 @@ TEST_F(EditorTest, MessagesShowAFileNameThatIsNotUtf8AsTheListDoes)
     fs::remove(file);
     answerBox("Kavel", IDOK);
     press(window, IDOK);
+    // Revert first asks whether to give the typing up, which names no file.
+    answerBox("Kavel", IDYES);
     answerBox("Kavel", IDOK);
     press(window, IDC_RECORD_REVERT);
-    ASSERT_EQ(boxTexts.size(), 2u);
-    for (const std::string& text : boxTexts) {
+    ASSERT_EQ(boxTexts.size(), 3u);
+    for (const std::string& text : {boxTexts[0], boxTexts[2]}) {
         EXPECT_NE(text.find(shown), std::string::npos) << text;
         EXPECT_EQ(text.find(file.string()), std::string::npos) << text;
     }
