@@ -217,7 +217,7 @@ TEST_F(EditorTest, ATiffSaveTheToolkitRefusesSpeaksNotOfJpeg)
 }
 
 // Every answer of a save has a message of its own, in English and in Swedish; only the one
-// about a record too large for a JPEG file speaks of JPEG.
+// about a record too large speaks of the size bound, whatever the file's kind.
 TEST_F(EditorTest, EverySaveAnswerHasAMessageOfItsOwn)
 {
     const int answers[] = {HandlerResult::CannotOpen, HandlerResult::ReadOnly, HandlerResult::NotSupported,
@@ -235,7 +235,7 @@ TEST_F(EditorTest, EverySaveAnswerHasAMessageOfItsOwn)
             const std::string message = SaveResultMessage(answer, "/arkiv/scan.tif");
             EXPECT_NE(message.find("/arkiv/scan.tif"), std::string::npos) << message;
             EXPECT_TRUE(messages.insert(message).second) << "told like another answer: " << message;
-            EXPECT_EQ(message.find("JPEG") != std::string::npos, answer == HandlerResult::TooLarge)
+            EXPECT_EQ(message.find("16 MB") != std::string::npos, answer == HandlerResult::TooLarge)
                 << message;
         }
         EXPECT_NE(SaveResultMessage(99, "x").find("99"), std::string::npos);
