@@ -1,6 +1,7 @@
 #include "records/BioData.h"
 
 #include "records/FieldCodes.h"
+#include "records/HandlerResult.h"
 #include "records/StorableText.h"
 
 std::string CBioData::GetName(uint32_t code) const
@@ -19,8 +20,8 @@ int CBioData::SetName(uint32_t code, std::string text)
     else if (code == FieldCode::FirstName)
         m_firstName = StorableText(text);
     else
-        return 4;
-    return 0;
+        return HandlerResult::NotSupported;
+    return HandlerResult::Success;
 }
 
 int32_t CBioData::GetNameCode(uint32_t code) const

@@ -2,6 +2,7 @@
 
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
+#include "records/HandlerResult.h"
 #include "records/RecordConstants.h"
 #include "records/StorableText.h"
 #include "records/StringFunctions.h"
@@ -81,12 +82,12 @@ std::string CImageData::GetField(uint32_t code) const
 int CImageData::SetField(uint32_t code, std::string text)
 {
     if (m_readOnly)
-        return 3;
+        return HandlerResult::ReadOnly;
     std::string* field = archiveText(code);
     if (!field)
-        return 4;
+        return HandlerResult::NotSupported;
     *field = StorableText(text);
-    return 0;
+    return HandlerResult::Success;
 }
 
 std::vector<std::string>* CImageData::GetKeywords(bool create)
