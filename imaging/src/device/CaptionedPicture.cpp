@@ -18,8 +18,9 @@ HBITMAP MakeCaptionedBitmap(CPicture& picture, HDC dc, LONG boxWidth, LONG boxHe
 {
     boxWidth = std::max<LONG>(boxWidth, 1);
     boxHeight = std::max<LONG>(boxHeight, 1);
-    const LONG pictureHeight
-        = caption ? std::max<LONG>(boxHeight * kPictureShareNumerator / kPictureShareDenominator, 1) : boxHeight;
+    const LONG pictureHeight = caption
+        ? std::max<LONG>(boxHeight * kPictureShareNumerator / kPictureShareDenominator, 1)
+        : boxHeight;
     CPicture shown(0);
     if (!picture.IsValid() || !picture.Thumbnail(boxWidth, pictureHeight, kWhite, &shown)
         || (caption && !shown.Expand(0, 0, 0, boxHeight - pictureHeight, kWhite))) {
