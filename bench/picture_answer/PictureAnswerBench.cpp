@@ -170,8 +170,8 @@ void SelectionToMenu(benchmark::State& state)
     CImageData& record = *p.records[static_cast<size_t>(state.range(0))];
     double total = 0;
     for (auto _ : state) {
-        // From the normal file, whose picture is quick, to the measured one.
-        bar.ShowImageData(p.records[0]);
+        // From an empty bar (as after another folder), so that every file is shown afresh.
+        bar.Clear();
         p.driver().wait(50);
         Clock::time_point opened{};
         p.driver().display().answerModal(0, "", [&](HWND) {
@@ -187,7 +187,7 @@ void SelectionToMenu(benchmark::State& state)
         total += ms;
     }
     state.counters["first_answer_ms"] = total / static_cast<double>(state.iterations());
-    bar.ShowImageData(p.records[0]); // stops the last decode
+    bar.Clear(); // stops the last decode
 }
 BENCHMARK(SelectionToMenu)
     ->DenseRange(0, 3)
