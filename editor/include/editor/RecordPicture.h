@@ -68,7 +68,7 @@ public:
     void WhenReady(std::function<void()> action);
     std::function<void()> TakeWhenReady();
 
-    // Whether a decode is running (for the window's tests).
+    // Whether a decode is running (for tests and benchmarks that wait for the picture).
     bool IsDecoding() const;
 
     // The picture's full size in pixels as the file declares it; 0 x 0 before the first
