@@ -105,6 +105,7 @@ void CRecordPicture::Reset(const CImageData* record)
         m_worker->Cancel();
     m_record = record;
     m_picture.reset();
+    m_servedSize = SIZE{0, 0};
     m_fullSize = SIZE{0, 0};
     m_failed = false;
     m_coming = false;
@@ -125,10 +126,13 @@ CPicture* CRecordPicture::Get(const CImageData& record, LONG width, LONG height)
         return nullptr;
     width = std::max<LONG>(width, 1);
     height = std::max<LONG>(height, 1);
-    if (m_picture && m_fullSize.cx > 0) {
+    if (m_picture) {
+        // A file may give less than its header declares (a GIF's first frame on a larger
+        // screen): what a request of this size gave is all there is, and is not asked again.
         const SIZE need = needed(m_fullSize, width, height);
-        if (static_cast<LONG>(m_picture->GetWidth()) >= need.cx
-            && static_cast<LONG>(m_picture->GetHeight()) >= need.cy)
+        const bool large = static_cast<LONG>(m_picture->GetWidth()) >= need.cx
+            && static_cast<LONG>(m_picture->GetHeight()) >= need.cy;
+        if (large || covers(m_servedSize, width, height))
             return m_picture.get();
     }
     if (m_failed || (m_coming && covers(m_comingSize, width, height)))
@@ -186,9 +190,10 @@ bool CRecordPicture::TakeReady()
     if (m_comingFullSize && m_comingFullSize->cx > 0)
         m_fullSize = *m_comingFullSize;
     m_comingFullSize.reset();
-    if (result->made)
+    if (result->made) {
         m_picture = std::move(result->picture);
-    else
+        m_servedSize = m_comingSize;
+    } else
         m_failed = true; // a smaller picture held before still serves the smaller views
     return true;
 }

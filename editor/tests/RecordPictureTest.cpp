@@ -2,6 +2,7 @@
 
 #include "editor/RecordPicture.h"
 #include "testsupport/AllocationWatch.h"
+#include "testsupport/HostilePictures.h"
 
 #include <atomic>
 #include <chrono>
@@ -250,6 +251,46 @@ TEST_F(RecordPictureThreadTest, APictureReadyButNotTakenWhenTheRecordChangesIsDr
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->GetWidth(), 64u) << "the first record's 7 x 7 picture was not taken";
     stopApp();
+}
+
+// A file may give a smaller picture than its header declares, whatever size is asked: the
+// window shows what it gave and asks no more, rather than decoding it again and again.
+TEST_F(RecordPictureThreadTest, APictureSmallerThanDeclaredIsDecodedOnceForEveryPage)
+{
+    struct Case {
+        const char* name;
+        bool smallDecode; // a decode that gives 7 x 7 for a 640 x 480 JPEG
+    };
+    for (const Case& c :
+        {Case{"a decode smaller than asked", true}, Case{"a GIF's small first frame", false}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / (std::string(c.smallDecode ? "small" : "frames") + ".jpg");
+        if (c.smallDecode) {
+            makeJpeg(file, 640, 480);
+            CRecordPicture::SetDecodeForTests(
+                [](CPicture& picture, const char*, BYTE, const std::atomic<bool>&) {
+                    return picture.Create(7, 7, 24) != nullptr;
+                });
+        } else {
+            testsupport::writeBytes(file, hostilepictures::EmptyFramesGif(4000, 3000, 3));
+        }
+        CMainFrame& frame = start();
+        list(frame, {file});
+        const uint64_t before = CRecordPicture::DecodeCount();
+        doubleClickRow(frame, 0);
+        CImageProperty& window = windowOf(file);
+        CImageProp& sheet = window.m_sheet;
+        for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{
+                 &sheet.m_page2, &sheet.m_page3, &sheet.m_page4, &sheet.m_page1}) {
+            sheet.SetActivePage(page);
+            ASSERT_TRUE(waitForPicture(window)) << "the decodes never settle";
+        }
+        driver.wait(200);
+        EXPECT_FALSE(sheet.m_picture.IsDecoding());
+        EXPECT_LE(CRecordPicture::DecodeCount() - before, 2u);
+        CRecordPicture::SetDecodeForTests(nullptr);
+        stopApp();
+    }
 }
 
 } // namespace

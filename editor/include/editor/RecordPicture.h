@@ -94,6 +94,8 @@ private:
     std::atomic<UINT> m_notifyMessage{0};
     const CImageData* m_record = nullptr;
     std::unique_ptr<CPicture> m_picture;
+    // The size the request that made m_picture asked for.
+    SIZE m_servedSize{0, 0};
     SIZE m_fullSize{0, 0};
     // Set when the file gave no picture: it is not tried again until the next Reset.
     bool m_failed = false;
