@@ -127,8 +127,10 @@ void CKavelListCtrl::TakeReadRecords()
             inView.push_back((*m_pRecords)[static_cast<size_t>(row)]);
         worker.Prioritise(inView);
     }
-    if (read.empty())
+    if (read.empty()) {
+        worker.ReadHandled();
         return;
+    }
     // The record serves only as a key: the worker's position counts in its own copy, and the
     // row that shows the record now may be another after a sort or a filter, or none. Of the
     // rows in view, the ones whose cell meets the client area are redrawn.
@@ -157,6 +159,7 @@ void CKavelListCtrl::TakeReadRecords()
     }
     if (redrawn)
         UpdateWindow();
+    worker.ReadHandled();
 }
 
 int CKavelListCtrl::indexOf(const CImageData* record) const

@@ -7,6 +7,8 @@
 #include "platform/afx.h"
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
@@ -59,6 +61,7 @@ void CMetadataWorker::Start(
             m_jobOf.emplace(m_jobs[job].record, job);
         m_read.clear();
         m_told = false;
+        m_handling = false;
         m_lastTaken = std::chrono::steady_clock::now() - kNoticeEvery; // the first is told at once
         m_notify = std::move(notify);
     }
@@ -112,8 +115,19 @@ std::vector<CMetadataWorker::ReadRecord> CMetadataWorker::TakeRead()
 {
     std::lock_guard<std::mutex> hold(m_mutex);
     m_told = false;
+    m_handling = true;
     m_lastTaken = std::chrono::steady_clock::now();
     return std::exchange(m_read, {});
+}
+
+void CMetadataWorker::ReadHandled()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_handling = false;
+        m_lastTaken = std::chrono::steady_clock::now();
+    }
+    m_readCame.notify_all();
 }
 
 void CMetadataWorker::Prioritise(const std::vector<const CImageData*>& records)
@@ -129,6 +143,8 @@ void CMetadataWorker::Prioritise(const std::vector<const CImageData*>& records)
 
 void CMetadataWorker::run()
 {
+    // This thread alone: on Linux a thread's nice value is its own.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), ::getpriority(PRIO_PROCESS, 0) + kNiceness);
     while (!m_stop.load(std::memory_order_acquire)) {
         const Job* job = takeJob();
         if (!job)
@@ -198,13 +214,16 @@ void CMetadataWorker::tell()
 {
     std::unique_lock<std::mutex> hold(m_mutex);
     for (;;) {
-        m_readCame.wait(hold, [this] { return m_stop.load() || (!m_read.empty() && !m_told); });
+        m_readCame.wait(
+            hold, [this] { return m_stop.load() || (!m_read.empty() && !m_told && !m_handling); });
         if (m_stop.load())
             return;
-        // Records read meanwhile go with this notice.
+        // Records read meanwhile go with this notice, a frame after the receiver was through
+        // with the last batch.
         if (m_readCame.wait_until(hold, m_lastTaken + kNoticeEvery, [this] { return m_stop.load(); }))
             return;
-        if (m_read.empty() || m_told)
+        if (m_read.empty() || m_told || m_handling
+            || std::chrono::steady_clock::now() < m_lastTaken + kNoticeEvery)
             continue;
         m_told = true;
         const Notify notify = m_notify;

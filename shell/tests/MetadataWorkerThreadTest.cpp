@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -27,6 +31,10 @@ protected:
     void SetUp() override
     {
         GetShellHooks().loadRecord = [this](CImageData& record) {
+            {
+                std::lock_guard<std::mutex> hold(m_mutex);
+                niceValues.push_back(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())));
+            }
             gate.pass(&worker.StopFlag());
             std::this_thread::sleep_for(loadTime);
             record.m_openResult = 0;
@@ -64,8 +72,10 @@ protected:
     }
 
     // Takes what was read `delay` after each notice until `count` records in all are taken;
-    // records when each take was made.
-    std::vector<CMetadataWorker::ReadRecord> takeAll(size_t count, std::chrono::milliseconds delay)
+    // records when each take was made. The receiver spends `handling` on each batch and then
+    // says it is through, recording when.
+    std::vector<CMetadataWorker::ReadRecord> takeAll(size_t count, std::chrono::milliseconds delay,
+        std::chrono::milliseconds handling = std::chrono::milliseconds(0))
     {
         std::vector<CMetadataWorker::ReadRecord> taken;
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
@@ -79,8 +89,15 @@ protected:
             const Clock::time_point taking = Clock::now(); // the take is no sooner
             for (const auto& each : worker.TakeRead())
                 taken.push_back(each);
+            {
+                std::lock_guard<std::mutex> hold(m_mutex);
+                takes.push_back(taking);
+            }
+            std::this_thread::sleep_for(handling);
+            const Clock::time_point through = Clock::now(); // the saying is no sooner
+            worker.ReadHandled();
             std::lock_guard<std::mutex> hold(m_mutex);
-            takes.push_back(taking);
+            handled.push_back(through);
         }
         return taken;
     }
@@ -99,6 +116,8 @@ protected:
     std::condition_variable m_noticed;
     std::vector<Notice> notices;
     std::vector<Clock::time_point> takes;
+    std::vector<Clock::time_point> handled;
+    std::vector<int> niceValues;
 };
 
 // However fast the records are read, on however many threads, each is handed over once, with
@@ -120,11 +139,34 @@ TEST_F(MetadataWorkerThreadTest, EveryRecordIsHandedOverOnceInPacedBatches)
     }
     for (size_t i = 0; i < seen.size(); ++i)
         EXPECT_EQ(seen[i], 1) << "record " << i;
+    // The readers yield to the user-interface thread, which paints each batch.
+    const int callers = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    for (const int nice : niceValues)
+        EXPECT_EQ(nice, std::min(19, callers + CMetadataWorker::kNiceness));
     ASSERT_GE(notices.size(), 2u) << "one batch: the records came faster than the test can show";
     ASSERT_EQ(notices.size(), takes.size());
     for (size_t i = 1; i < notices.size(); ++i) {
         EXPECT_GT(notices[i].when, takes[i - 1]) << "notice " << i << " came before the last take";
         EXPECT_GE(notices[i].when - takes[i - 1], CMetadataWorker::kNoticeEvery) << "notice " << i;
+    }
+}
+
+// A receiver that takes longer over a batch than the pause between notices, and says when it is
+// through, hears of the next batch a frame after that, never while it is still busy: its loop
+// runs dry between two batches however slow it is.
+TEST_F(MetadataWorkerThreadTest, ASlowReceiverHearsOfTheNextBatchAFrameAfterItIsThrough)
+{
+    makeRecords(300);
+    loadTime = std::chrono::microseconds(500);
+    start(4);
+    const auto taken
+        = takeAll(records.size(), std::chrono::milliseconds(0), 2 * CMetadataWorker::kNoticeEvery);
+    ASSERT_EQ(taken.size(), records.size());
+    ASSERT_GE(notices.size(), 2u);
+    ASSERT_EQ(notices.size(), handled.size());
+    for (size_t i = 1; i < notices.size(); ++i) {
+        EXPECT_GT(notices[i].when, handled[i - 1]) << "notice " << i << " came while the receiver was busy";
+        EXPECT_GE(notices[i].when - handled[i - 1], CMetadataWorker::kNoticeEvery) << "notice " << i;
     }
 }
 

@@ -32,6 +32,9 @@ class CMetadataWorker {
 public:
     // More threads than this gain nothing: the disk and the records lock set the pace.
     static constexpr unsigned kMostThreads = 8;
+    // The threads run below the user-interface thread's priority (a nice value this much
+    // higher), so that a busy machine still paints and answers keys at once.
+    static constexpr int kNiceness = 10;
     // The shortest time from one hand-over to the next notice.
     static constexpr std::chrono::milliseconds kNoticeEvery{30};
     // Called on the worker's own thread when read records wait to be taken; it must not block.
@@ -58,8 +61,12 @@ public:
     // Asks every thread to stop after the record it reads, waits for them and forgets the
     // records read and not taken: nothing of this run is handed over or told afterwards.
     void Stop();
-    // The records read since the last call, in the order they were read.
+    // The records read since the last call, in the order they were read; ReadHandled answers it.
     std::vector<ReadRecord> TakeRead();
+    // Answers each TakeRead once the receiver is through with what it took: the next notice
+    // comes no sooner than kNoticeEvery from now, never in between. Redrawing a batch can take
+    // longer than kNoticeEvery on a busy machine.
+    void ReadHandled();
     // The records among these that no thread has begun to read are read next, in this order,
     // before the rest. A later call takes the place of this one.
     void Prioritise(const std::vector<const CImageData*>& records);
@@ -114,6 +121,7 @@ private:
     std::unordered_map<const CImageData*, size_t> m_jobOf;
     std::vector<ReadRecord> m_read;
     bool m_told = false; // a notice went out that no TakeRead answered yet
+    bool m_handling = false; // records were taken and the receiver has not said it is through
     std::chrono::steady_clock::time_point m_lastTaken;
     Notify m_notify;
 };
