@@ -557,6 +557,7 @@ double runWorker(std::vector<ThumbnailJob> jobs, int box)
             done.wait_for(hold, std::chrono::milliseconds(5));
         }
         made += worker.TakeResults().size();
+        worker.ResultsHandled();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     worker.Stop();
@@ -858,6 +859,7 @@ void ReopenFromStore(benchmark::State& state)
         worker.Start(std::move(jobs), 256, 256, 1, nullptr, CThumbnailStore::ForUser());
         while (worker.IsRunning()) {
             worker.TakeResults();
+            worker.ResultsHandled();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         worker.Stop();

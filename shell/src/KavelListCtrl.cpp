@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -102,44 +103,46 @@ BOOL CKavelListCtrl::PreTranslateMessage(MSG* msg)
     return CListCtrl::PreTranslateMessage(msg);
 }
 
-LRESULT CKavelListCtrl::OnImageDataRead(WPARAM, LPARAM record)
+LRESULT CKavelListCtrl::OnImageDataRead(WPARAM, LPARAM)
 {
-    // The worker reads far faster than a person sees: its notices are gathered and the rows
-    // redrawn once a frame, whatever their number. The record serves only as a key; the
-    // worker's index counts in its own copy, and the row that shows the record now may be
-    // another after a sort or a filter, or none.
-    m_readSinceRedraw.insert(reinterpret_cast<const CImageData*>(record));
-    if (m_readRowsTimerSet)
-        return 0;
-    const DWORD now = ::GetTickCount();
-    if (static_cast<int32_t>(now - m_nextReadRedraw) >= 0) {
-        RedrawReadRows();
-    } else {
-        SetTimer(kReadRowsTimer, m_nextReadRedraw - now, nullptr);
-        m_readRowsTimerSet = true;
-    }
+    TakeReadRecords();
     return 0;
 }
 
-void CKavelListCtrl::RedrawReadRows()
+void CKavelListCtrl::TakeReadRecords()
 {
-    if (m_readRowsTimerSet) {
-        KillTimer(kReadRowsTimer);
-        m_readRowsTimerSet = false;
-    }
-    m_nextReadRedraw = ::GetTickCount() + kReadRowsFrameMs;
-    if (m_readSinceRedraw.empty() || !m_pRecords)
+    if (!m_pFrame || !m_pRecords)
         return;
+    CMetadataWorker& worker = m_pFrame->MetadataWorker();
+    const std::vector<CMetadataWorker::ReadRecord> read = worker.TakeRead();
     // The rows in view lie within a page from the top row and, in the icon views, the lines cut
-    // at the top and the bottom; of those, the ones whose cell meets the client area.
+    // at the top and the bottom.
     const int count = static_cast<int>(m_pRecords->size());
     const int top = std::max(0, GetTopIndex());
     const int end = std::min(count, top + 3 * std::max(1, GetCountPerPage()));
+    if (worker.IsRunning()) {
+        // The rows the person looks at now are read before the rest.
+        std::vector<const CImageData*> inView;
+        for (int row = top; row < end; ++row)
+            inView.push_back((*m_pRecords)[static_cast<size_t>(row)]);
+        worker.Prioritise(inView);
+    }
+    if (read.empty()) {
+        worker.ReadHandled();
+        return;
+    }
+    // The record serves only as a key: the worker's position counts in its own copy, and the
+    // row that shows the record now may be another after a sort or a filter, or none. Of the
+    // rows in view, the ones whose cell meets the client area are redrawn.
+    std::unordered_set<const CImageData*> fresh;
+    fresh.reserve(read.size());
+    for (const CMetadataWorker::ReadRecord& each : read)
+        fresh.insert(each.record);
     CRect client;
     GetClientRect(&client);
     auto waits = [&](int row) {
         CRect cell;
-        return m_readSinceRedraw.count((*m_pRecords)[static_cast<size_t>(row)]) != 0
+        return fresh.count((*m_pRecords)[static_cast<size_t>(row)]) != 0
             && GetItemRect(row, &cell, LVIR_BOUNDS) && cell.top < client.bottom && cell.bottom > client.top
             && cell.left < client.right && cell.right > client.left;
     };
@@ -154,9 +157,9 @@ void CKavelListCtrl::RedrawReadRows()
         redrawn = true;
         row = last;
     }
-    m_readSinceRedraw.clear();
     if (redrawn)
         UpdateWindow();
+    worker.ReadHandled();
 }
 
 int CKavelListCtrl::indexOf(const CImageData* record) const
@@ -262,10 +265,6 @@ void CKavelListCtrl::OnItemChanged(NMHDR* header, LRESULT* result)
 
 void CKavelListCtrl::OnTimer(UINT_PTR id)
 {
-    if (id == kReadRowsTimer) {
-        RedrawReadRows();
-        return;
-    }
     if (id == kPreviewTimer) {
         KillTimer(kPreviewTimer);
         if (m_pPreviewBar)

@@ -285,6 +285,7 @@ LRESULT CKavelListCtrl::OnThumbnailsReady(WPARAM, LPARAM)
             RedrawItems(row, row);
     }
     feedThumbnails();
+    m_thumbnailWorker.ResultsHandled();
     return 0;
 }
 

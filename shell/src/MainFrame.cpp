@@ -17,6 +17,7 @@
 #include "shell/SettingsDlg.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellIds.h"
+#include "shell/ShellMessages.h"
 #include "xmptoolkit/XmpToolkit.h"
 
 #include "platform/codepage.h"
@@ -317,16 +318,18 @@ LRESULT CMainFrame::OnSetMessageString(WPARAM id, LPARAM text)
         SetMessageText(LoadStringResource(IDS_EXTRACTING));
         return 0;
     }
-    // The worker's last word comes after its last notice: the rows it read last show now,
-    // not a frame later.
+    // The worker's last word comes after the last record it read waits to be taken: the rows
+    // it read last show now, not at a later notice.
     if (id == AFX_IDS_IDLEMESSAGE && m_wndList.m_hWnd)
-        m_wndList.RedrawReadRows();
+        m_wndList.TakeReadRecords();
     return CFrameWnd::OnSetMessageString(id, text);
 }
 
 void CMainFrame::startMetadataWorker()
 {
-    m_metadataWorker.Start(m_shownRecords, m_wndList.m_hWnd, m_hWnd);
+    // Posted, never sent: the worker must not wait on this thread, which may be waiting for it.
+    const HWND list = m_wndList.m_hWnd;
+    m_metadataWorker.Start(m_shownRecords, m_hWnd, [list] { ::PostMessageA(list, WM_IMAGEDATA_READ, 0, 0); });
 }
 
 bool CMainFrame::beginOpening(const std::string& title)

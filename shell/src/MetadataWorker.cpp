@@ -7,9 +7,12 @@
 #include "platform/afx.h"
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 void LoadRecordMetadata(CImageData& record)
 {
@@ -32,11 +35,11 @@ unsigned CMetadataWorker::ThreadCount()
     return std::clamp(static_cast<unsigned>(count), 1u, kMostThreads);
 }
 
-void CMetadataWorker::Start(const std::vector<CImageData*>& records, HWND list, HWND frame, unsigned threads)
+void CMetadataWorker::Start(
+    const std::vector<CImageData*>& records, HWND frame, Notify notify, unsigned threads)
 {
     Stop();
     m_stop.store(false, std::memory_order_release);
-    m_jobs.clear();
     for (size_t i = 0; i < records.size(); ++i) {
         CImageData* record = records[i];
         // A record read already (the single file's, read before its window opened) is not
@@ -47,13 +50,32 @@ void CMetadataWorker::Start(const std::vector<CImageData*>& records, HWND list, 
     }
     if (m_jobs.empty())
         return;
-    m_list = list;
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_taken.assign(m_jobs.size(), false);
+        m_nextInOrder = 0;
+        m_firstJobs.clear();
+        m_jobOf.clear();
+        m_jobOf.reserve(m_jobs.size());
+        for (size_t job = 0; job < m_jobs.size(); ++job)
+            m_jobOf.emplace(m_jobs[job].record, job);
+        m_read.clear();
+        m_told = false;
+        m_handling = false;
+        m_lastTaken = std::chrono::steady_clock::now() - kNoticeEvery; // the first is told at once
+        m_notify = std::move(notify);
+    }
     m_frame = frame;
-    m_next.store(0, std::memory_order_relaxed);
     const unsigned wanted = std::min<size_t>(threads != 0 ? threads : ThreadCount(), m_jobs.size());
     m_active.store(wanted, std::memory_order_relaxed);
     m_running.store(true, std::memory_order_release);
-    ::PostMessageA(frame, WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+    if (frame)
+        ::PostMessageA(frame, WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+    try {
+        m_teller = std::thread(&CMetadataWorker::tell, this);
+    } catch (const std::system_error&) {
+        // Without notices the rows show what was read as they are drawn again.
+    }
     unsigned started = 0;
     try {
         for (; started < wanted; ++started)
@@ -67,23 +89,92 @@ void CMetadataWorker::Start(const std::vector<CImageData*>& records, HWND list, 
 
 void CMetadataWorker::Stop()
 {
-    m_stop.store(true, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_stop.store(true, std::memory_order_release);
+    }
+    m_readCame.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
     m_threads.clear();
+    if (m_teller.joinable())
+        m_teller.join();
     m_jobs.clear();
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_taken.clear();
+        m_firstJobs.clear();
+        m_jobOf.clear();
+        m_read.clear();
+        m_notify = nullptr;
+    }
     m_running.store(false, std::memory_order_release);
+}
+
+std::vector<CMetadataWorker::ReadRecord> CMetadataWorker::TakeRead()
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_told = false;
+    m_handling = true;
+    m_lastTaken = std::chrono::steady_clock::now();
+    return std::exchange(m_read, {});
+}
+
+void CMetadataWorker::ReadHandled()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_handling = false;
+        m_lastTaken = std::chrono::steady_clock::now();
+    }
+    m_readCame.notify_all();
+}
+
+void CMetadataWorker::Prioritise(const std::vector<const CImageData*>& records)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_firstJobs.clear();
+    for (const CImageData* record : records) {
+        const auto found = m_jobOf.find(record);
+        if (found != m_jobOf.end() && !m_taken[found->second])
+            m_firstJobs.push_back(found->second);
+    }
 }
 
 void CMetadataWorker::run()
 {
+    // This thread alone: on Linux a thread's nice value is its own.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), ::getpriority(PRIO_PROCESS, 0) + kNiceness);
     while (!m_stop.load(std::memory_order_acquire)) {
-        const size_t next = m_next.fetch_add(1, std::memory_order_relaxed);
-        if (next >= m_jobs.size())
+        const Job* job = takeJob();
+        if (!job)
             break;
-        read(m_jobs[next]);
+        read(*job);
     }
     leave(1);
+}
+
+const CMetadataWorker::Job* CMetadataWorker::takeJob()
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    auto take = [this](size_t job) {
+        if (m_taken[job])
+            return false;
+        m_taken[job] = true;
+        return true;
+    };
+    while (!m_firstJobs.empty()) {
+        const size_t job = m_firstJobs.front();
+        m_firstJobs.pop_front();
+        if (take(job))
+            return &m_jobs[job];
+    }
+    while (m_nextInOrder < m_jobs.size()) {
+        const size_t job = m_nextInOrder++;
+        if (take(job))
+            return &m_jobs[job];
+    }
+    return nullptr;
 }
 
 void CMetadataWorker::read(const Job& job)
@@ -99,9 +190,13 @@ void CMetadataWorker::read(const Job& job)
             job.record->TakeLoadedFrom(fresh);
     }
     // What the fresh record holds now (the record's former, empty fields) goes with it here.
-    if (m_list)
-        ::PostMessageA(m_list, WM_IMAGEDATA_READ, static_cast<WPARAM>(job.position),
-            reinterpret_cast<LPARAM>(job.record));
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (m_stop.load(std::memory_order_relaxed))
+            return;
+        m_read.push_back(ReadRecord{job.position, job.record});
+    }
+    m_readCame.notify_all();
 }
 
 void CMetadataWorker::leave(unsigned threads)
@@ -111,5 +206,31 @@ void CMetadataWorker::leave(unsigned threads)
     const HWND frame = m_frame;
     m_running.store(false, std::memory_order_release);
     // The window may be gone by now; the layer does not deliver to a destroyed window.
-    ::PostMessageA(frame, WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+    if (frame)
+        ::PostMessageA(frame, WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+}
+
+void CMetadataWorker::tell()
+{
+    std::unique_lock<std::mutex> hold(m_mutex);
+    for (;;) {
+        m_readCame.wait(
+            hold, [this] { return m_stop.load() || (!m_read.empty() && !m_told && !m_handling); });
+        if (m_stop.load())
+            return;
+        // Records read meanwhile go with this notice, a frame after the receiver was through
+        // with the last batch.
+        if (m_readCame.wait_until(hold, m_lastTaken + kNoticeEvery, [this] { return m_stop.load(); }))
+            return;
+        if (m_read.empty() || m_told || m_handling
+            || std::chrono::steady_clock::now() < m_lastTaken + kNoticeEvery)
+            continue;
+        m_told = true;
+        const Notify notify = m_notify;
+        // Outside the lock: the notice may post a message, which must not wait on it.
+        hold.unlock();
+        if (notify)
+            notify();
+        hold.lock();
+    }
 }

@@ -33,6 +33,7 @@ void CThumbnailWorker::Start(std::vector<ThumbnailJob> jobs, int width, int heig
         m_notify = std::move(notify);
         m_store = std::move(store);
         m_told = false;
+        m_handling = false;
         m_lastTaken = std::chrono::steady_clock::now() - kNoticeEvery; // the first is told at once
     }
     const unsigned threads = ThreadCount();
@@ -102,11 +103,22 @@ std::vector<std::unique_ptr<ThumbnailResult>> CThumbnailWorker::TakeResults()
         results = std::exchange(m_results, {});
         m_queuedPictures = 0;
         m_told = false;
+        m_handling = true;
         m_lastTaken = std::chrono::steady_clock::now();
     }
     m_resultsCame.notify_all();
     m_wake.notify_all();
     return results;
+}
+
+void CThumbnailWorker::ResultsHandled()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_handling = false;
+        m_lastTaken = std::chrono::steady_clock::now();
+    }
+    m_resultsCame.notify_all();
 }
 
 bool CThumbnailWorker::IsRunning() const
@@ -178,13 +190,15 @@ void CThumbnailWorker::tell()
 {
     std::unique_lock<std::mutex> hold(m_mutex);
     for (;;) {
-        m_resultsCame.wait(hold, [this] { return m_stop || (!m_results.empty() && !m_told); });
+        m_resultsCame.wait(hold, [this] { return m_stop || (!m_results.empty() && !m_told && !m_handling); });
         if (m_stop)
             return;
-        // Results that come meanwhile go with this notice.
+        // Results that come meanwhile go with this notice, a frame after the receiver was
+        // through with the last batch.
         if (m_resultsCame.wait_until(hold, m_lastTaken + kNoticeEvery, [this] { return m_stop.load(); }))
             return;
-        if (m_results.empty() || m_told)
+        if (m_results.empty() || m_told || m_handling
+            || std::chrono::steady_clock::now() < m_lastTaken + kNoticeEvery)
             continue;
         m_told = true;
         const Notify notify = m_notify;

@@ -8,6 +8,7 @@
 
 #include "records/FieldCodes.h"
 #include "resources/ResourceIds.h"
+#include "resources/StringResources.h"
 #include "testsupport/Files.h"
 #include "testsupport/Tools.h"
 
@@ -147,7 +148,15 @@ protected:
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        // The worker's last post may still be on its way; its threads are through.
+        // The worker's last word may still be on its way: once the window has it, it has taken
+        // the last records read too.
+        const std::string working = LoadStringResourceStd(IDS_EXTRACTING);
+        while (status(frame) == working) {
+            driver.pump();
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         frame.MetadataWorker().Stop();
         driver.pump();
         return true;

@@ -24,6 +24,32 @@ protected:
             fs::copy_file(first, (i % 2 ? folder / "sub" : folder) / ("p" + std::to_string(i) + ".jpg"));
     }
 
+    // The window's worker started over `records` as an opening starts it.
+    void startWorker(CMainFrame& frame, const std::vector<CImageData*>& records, unsigned threads)
+    {
+        const HWND list = frame.m_wndList.m_hWnd;
+        frame.MetadataWorker().Start(
+            records, frame.m_hWnd, [list] { ::PostMessageA(list, WM_IMAGEDATA_READ, 0, 0); }, threads);
+    }
+
+    // Pumps the window system on real time, as the worker's notices come on it.
+    bool pumpUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + WorkerGate::kPatience;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            driver.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    void pumpFor(std::chrono::milliseconds time)
+    {
+        const auto end = std::chrono::steady_clock::now() + time;
+        pumpUntil([&] { return std::chrono::steady_clock::now() >= end; });
+    }
+
     // Everything the list would ask of every row.
     void readEveryCell(CMainFrame& frame)
     {
@@ -124,7 +150,7 @@ TEST_F(OpeningThreadTest, SeveralReadersLeaveTheListAsOneReaderWould)
         frame.m_wndList.SortRecords(static_cast<int>(ListColumn::Origin), round % 2 == 0);
         frame.SendMessage(WM_COMMAND, ShellId::JpegBox);
         readEveryCell(frame);
-        driver.wait(CKavelListCtrl::kReadRowsFrameMs);
+        pumpFor(CMetadataWorker::kNoticeEvery);
     }
     if (frame.m_pJpegButton->GetCheck() != BST_CHECKED)
         frame.SendMessage(WM_COMMAND, ShellId::JpegBox);
@@ -169,45 +195,54 @@ LRESULT watchRedraws(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 TEST_F(OpeningThreadTest, AReadRecordRedrawsTheRowThatShowsItNow)
 {
     CMainFrame& frame = start();
-    std::vector<std::unique_ptr<CImageData>> records;
+    std::vector<std::unique_ptr<CImageData>> made;
     for (const char* name : {"a.jpg", "b.jpg", "c.tif", "d.jpg"})
-        records.push_back(
+        made.push_back(
             makeRecord(name, std::string(name).ends_with(".tif") ? FileType::Tiff : FileType::Jpeg));
-    CImageData* b = records[1].get();
-    CImageData* c = records[2].get();
-    CImageData* d = records[3].get();
-    frame.TakeRecords(std::move(records));
+    const std::vector<CImageData*> records{made[0].get(), made[1].get(), made[2].get(), made[3].get()};
+    frame.TakeRecords(std::move(made));
+    // The worker reads in the order of the opening; the rows are filtered and sorted since.
+    gatedLoads(frame);
+    startWorker(frame, records, 1);
     frame.SendMessage(WM_COMMAND, ShellId::TiffBox);
     frame.m_wndList.SortRecords(0, false); // d, b, a
     driver.pump();
+    // The first record under way, the list names its rows in view as each notice makes it.
+    ASSERT_TRUE(gate.waitUntilHeld());
+    frame.m_wndList.TakeReadRecords();
     std::vector<std::pair<WPARAM, LPARAM>> redraws;
     g_redraws = &redraws;
     g_listProc = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(frame.m_wndList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&watchRedraws)));
-    // The worker's index counts in its copy; the row that shows the record now is another,
-    // or none when the record is filtered out.
+    // The record serves as the key: the row that shows it now is another than its place in the
+    // worker's copy, or none when the record is filtered out. The rows in view named, they are
+    // read next, in their order; the record no row shows comes last.
     struct Case {
-        WPARAM index;
-        CImageData* record;
+        const char* name;
         int row;
     };
-    const Case cases[] = {{3, d, 0}, {1, b, 1}, {2, c, -1}};
-    for (const Case& test : cases) {
+    const Case cases[] = {{"a.jpg", 2}, {"d.jpg", 0}, {"b.jpg", 1}, {"c.tif", -1}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& test = cases[i];
         redraws.clear();
-        ::PostMessageA(frame.m_wndList, WM_IMAGEDATA_READ, test.index, reinterpret_cast<LPARAM>(test.record));
-        driver.wait(CKavelListCtrl::kReadRowsFrameMs);
-        if (test.row < 0)
-            EXPECT_TRUE(redraws.empty()) << test.record->GetFileName();
-        else
-            EXPECT_EQ(redraws, (std::vector<std::pair<WPARAM, LPARAM>>{{test.row, test.row}}))
-                << test.record->GetFileName();
+        gate.allow(1);
+        ASSERT_TRUE(gate.waitUntilPassed(i + 1)) << test.name;
+        EXPECT_EQ(loads.paths().at(i), "/archive/" + std::string(test.name));
+        if (test.row < 0) {
+            pumpFor(3 * CMetadataWorker::kNoticeEvery);
+            EXPECT_TRUE(redraws.empty()) << test.name;
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return !redraws.empty(); })) << test.name;
+            EXPECT_EQ(redraws, (std::vector<std::pair<WPARAM, LPARAM>>{{test.row, test.row}})) << test.name;
+        }
     }
     ::SetWindowLongPtrA(frame.m_wndList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_listProc));
     g_redraws = nullptr;
+    frame.MetadataWorker().Stop();
 }
 
-// Notices of a whole run within one frame: the rows in view are redrawn once, and rows out of
-// sight not at all.
+// A whole run read at once: the rows in view are redrawn once or twice (the first notice comes
+// at once, the rest a frame later), and rows out of sight not at all.
 TEST_F(OpeningThreadTest, TheNoticesOfAFrameRepaintTheRowsInViewOnce)
 {
     CMainFrame& frame = start();
@@ -218,13 +253,12 @@ TEST_F(OpeningThreadTest, TheNoticesOfAFrameRepaintTheRowsInViewOnce)
     for (const auto& record : made)
         records.push_back(record.get());
     frame.TakeRecords(std::move(made));
-    driver.wait(CKavelListCtrl::kReadRowsFrameMs);
+    driver.wait(100);
     const int top = frame.m_wndList.GetTopIndex();
     const int perPage = frame.m_wndList.GetCountPerPage();
     ASSERT_LT(top + perPage + 1, 200) << "the window shows fewer rows than the test reads out of sight";
     std::vector<std::pair<WPARAM, LPARAM>> redraws;
     g_redraws = &redraws;
-    g_paints = 0;
     g_listProc = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(frame.m_wndList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&watchRedraws)));
     struct Case {
@@ -235,18 +269,23 @@ TEST_F(OpeningThreadTest, TheNoticesOfAFrameRepaintTheRowsInViewOnce)
     };
     const Case cases[] = {{"every row", 0, 300, true}, {"rows out of sight", 200, 300, false}};
     for (const Case& test : cases) {
+        for (CImageData* record : records)
+            record->m_openResult = -1;
+        const std::vector<CImageData*> read(records.begin() + test.first, records.begin() + test.end);
+        gatedLoads(frame);
+        startWorker(frame, read, 2);
+        // Held until every load is in, so that the whole run is read within one frame.
+        ASSERT_TRUE(gate.waitUntilHeld(2)) << test.what;
         redraws.clear();
         g_paints = 0;
-        for (int i = test.end - 1; i >= test.first; --i)
-            ::PostMessageA(frame.m_wndList, WM_IMAGEDATA_READ, static_cast<WPARAM>(i),
-                reinterpret_cast<LPARAM>(records[static_cast<size_t>(i)]));
-        driver.wait(CKavelListCtrl::kReadRowsFrameMs);
+        gate.open();
+        ASSERT_TRUE(pumpUntil([&] { return !frame.IsMetadataWorkerRunning(); })) << test.what;
+        pumpFor(3 * CMetadataWorker::kNoticeEvery);
         if (!test.inView) {
             EXPECT_TRUE(redraws.empty()) << test.what;
             EXPECT_EQ(g_paints, 0) << test.what;
             continue;
         }
-        // The first notice redraws at once, the rest a frame later.
         EXPECT_GE(g_paints, 1) << test.what;
         EXPECT_LE(g_paints, 2) << test.what;
         std::set<int> redrawn;
@@ -261,6 +300,7 @@ TEST_F(OpeningThreadTest, TheNoticesOfAFrameRepaintTheRowsInViewOnce)
     }
     ::SetWindowLongPtrA(frame.m_wndList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_listProc));
     g_redraws = nullptr;
+    frame.MetadataWorker().Stop();
 }
 
 } // namespace

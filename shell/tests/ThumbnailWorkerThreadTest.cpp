@@ -38,8 +38,10 @@ protected:
     }
 
     // Runs the worker over `count` jobs, taking the results `delay` after each notice, until
-    // all are taken; records when each notice came and each take was made.
-    void runAndAnswer(size_t count, std::chrono::milliseconds delay)
+    // all are taken; records when each notice came and each take was made. The receiver spends
+    // `handling` on each batch and then says it is through, recording when.
+    void runAndAnswer(size_t count, std::chrono::milliseconds delay,
+        std::chrono::milliseconds handling = std::chrono::milliseconds(0))
     {
         worker.Start(jobs(count), 32, 32, 1, [this] {
             {
@@ -59,8 +61,15 @@ protected:
             std::this_thread::sleep_for(delay);
             const Clock::time_point taking = Clock::now(); // the take is no sooner
             taken += worker.TakeResults().size();
+            {
+                std::lock_guard<std::mutex> hold(m_mutex);
+                takes.push_back(taking);
+            }
+            std::this_thread::sleep_for(handling);
+            const Clock::time_point through = Clock::now(); // the saying is no sooner
+            worker.ResultsHandled();
             std::lock_guard<std::mutex> hold(m_mutex);
-            takes.push_back(taking);
+            handled.push_back(through);
         }
         ASSERT_EQ(taken, count);
         worker.Stop();
@@ -71,6 +80,7 @@ protected:
     std::condition_variable m_noticed;
     std::vector<Clock::time_point> notices;
     std::vector<Clock::time_point> takes;
+    std::vector<Clock::time_point> handled;
     std::vector<int> niceValues;
 };
 
@@ -84,6 +94,20 @@ TEST_F(ThumbnailWorkerThreadTest, NoticesComeOnceForEachTakeAndAFrameAfterIt)
     for (size_t i = 1; i < notices.size(); ++i) {
         EXPECT_GT(notices[i], takes[i - 1]) << "notice " << i << " came before the last take";
         EXPECT_GE(notices[i] - takes[i - 1], CThumbnailWorker::kNoticeEvery) << "notice " << i;
+    }
+}
+
+// A receiver that takes longer over a batch than the pause between notices (adding pictures to
+// a window on a busy machine), and says when it is through, hears of the next batch a frame
+// after that, never while it is still busy: its loop runs dry between two batches.
+TEST_F(ThumbnailWorkerThreadTest, ASlowReceiverHearsOfTheNextBatchAFrameAfterItIsThrough)
+{
+    runAndAnswer(200, std::chrono::milliseconds(0), 2 * CThumbnailWorker::kNoticeEvery);
+    ASSERT_GE(notices.size(), 2u);
+    ASSERT_EQ(notices.size(), handled.size());
+    for (size_t i = 1; i < notices.size(); ++i) {
+        EXPECT_GT(notices[i], handled[i - 1]) << "notice " << i << " came while the receiver was busy";
+        EXPECT_GE(notices[i] - handled[i - 1], CThumbnailWorker::kNoticeEvery) << "notice " << i;
     }
 }
 

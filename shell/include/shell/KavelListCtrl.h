@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <map>
 #include <set>
-#include <unordered_set>
 #include <vector>
 
 class CImageData;
@@ -55,9 +54,6 @@ public:
     // The timer that fills the preview bar a moment after the focus settles.
     static constexpr UINT_PTR kPreviewTimer = 10;
     static constexpr UINT kPreviewDelayMs = 700;
-    // The timer that redraws the rows the metadata worker read, at most once a frame.
-    static constexpr UINT_PTR kReadRowsTimer = 11;
-    static constexpr UINT kReadRowsFrameMs = 30;
     // The memory the image list may take for thumbnails; past it, those of rows far from the
     // view give way, and are fetched or made again when their rows come into view.
     static constexpr size_t kThumbnailMemoryBudget = 96u << 20;
@@ -105,9 +101,10 @@ public:
     // Stops the preview timer and forgets its record, before the records go.
     void ForgetPreviewRecord();
     void ClearThumbnailCache();
-    // Redraws at once the rows in view whose records the metadata worker read since the last
-    // time; the rows out of sight are drawn from their records when they come into view.
-    void RedrawReadRows();
+    // Takes the records the metadata worker read since the last time and redraws at once the
+    // rows in view that show them; the rows out of sight are drawn from their records when they
+    // come into view. The rows in view are read next.
+    void TakeReadRecords();
 
     // Creates the image list at the thumbnail box when it is missing and adds the missing
     // placeholders, the folder's first.
@@ -163,7 +160,8 @@ protected:
     afx_msg void OnColumnClick(NMHDR* header, LRESULT* result);
     afx_msg void OnDropFiles(HDROP drop);
     afx_msg void OnTimer(UINT_PTR id);
-    afx_msg LRESULT OnImageDataRead(WPARAM index, LPARAM record);
+    // The metadata worker's records are waiting: takes them.
+    afx_msg LRESULT OnImageDataRead(WPARAM, LPARAM);
     // The worker's pictures are waiting: adds those that still fit.
     afx_msg LRESULT OnThumbnailsReady(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
@@ -187,10 +185,4 @@ private:
     // Shows the sort's direction on its column's header and on no other.
     void markSortedColumn();
     void startPreviewTimer(int row);
-
-    // The records read since the rows were last redrawn for them, and the earliest time of the
-    // next such redraw.
-    std::unordered_set<const CImageData*> m_readSinceRedraw;
-    DWORD m_nextReadRedraw = 0;
-    bool m_readRowsTimerSet = false;
 };

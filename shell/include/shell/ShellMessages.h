@@ -4,8 +4,7 @@
 
 #include "platform/user.h"
 
-// From the metadata worker to the list: a record has been read (wParam its row, lParam the
-// record).
+// From the metadata worker to the list: records read wait in the worker's queue.
 constexpr UINT WM_IMAGEDATA_READ = WM_APP + 1000;
 // From the thumbnail worker to the list: pictures wait in the worker's queue.
 constexpr UINT WM_THUMBNAILS_READY = WM_APP + 1001;

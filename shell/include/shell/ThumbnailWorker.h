@@ -47,9 +47,8 @@ struct ThumbnailResult {
 class CThumbnailWorker {
 public:
     // Called on the worker's own thread when results wait to be taken, at most once for each
-    // TakeResults and never sooner than kNoticeEvery after it, so that the receiving loop runs
-    // out of messages between two batches, shows what it drew and reads its input. It must not
-    // block.
+    // TakeResults and never sooner than kNoticeEvery after its ResultsHandled, so that the receiving loop
+    // runs out of messages between two batches, shows what it drew and reads its input. It must not block.
     using Notify = std::function<void()>;
     static constexpr std::chrono::milliseconds kNoticeEvery{30};
     // Pictures decoded at once: more threads than this only share the disk and memory.
@@ -80,8 +79,13 @@ public:
     // and forgets what they queued.
     void Stop();
     // The results queued so far, in the order they were made; threads waiting on a full queue
-    // go on.
+    // go on. ResultsHandled answers it.
     std::vector<std::unique_ptr<ThumbnailResult>> TakeResults();
+    // Answers each TakeResults once the receiver is through with what it took: the next notice
+    // comes no sooner than kNoticeEvery from now, never in between. Adding a batch can take
+    // longer than kNoticeEvery on a busy machine, and a notice due at once would keep the loop
+    // from ever running dry.
+    void ResultsHandled();
     // Whether jobs are waiting or being made, or results wait to be taken.
     bool IsRunning() const;
     // How many jobs wait to be taken by a thread.
@@ -105,6 +109,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_resultsCame; // wakes the teller
     bool m_told = false; // a notice went out that no TakeResults answered yet
+    bool m_handling = false; // results were taken and the receiver has not said it is through
     std::chrono::steady_clock::time_point m_lastTaken;
     std::deque<ThumbnailJob> m_jobs;
     size_t m_making = 0; // jobs taken and not yet queued as results
