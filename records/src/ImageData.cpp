@@ -79,7 +79,7 @@ std::string CImageData::GetField(uint32_t code) const
     return text ? *text : std::string();
 }
 
-int CImageData::SetField(uint32_t code, std::string text)
+HandlerResult CImageData::SetField(uint32_t code, std::string text)
 {
     if (m_readOnly)
         return HandlerResult::ReadOnly;

@@ -8,6 +8,7 @@
 #include "records/BioData.h"
 #include "records/Coordinate.h"
 #include "records/FileIdentity.h"
+#include "records/HandlerResult.h"
 #include "records/ReadOnlyReason.h"
 #include "records/RegionItems.h"
 
@@ -35,10 +36,10 @@ public:
     // The field's text, "" for a code the record does not serve. A folder shows "n/a" for its
     // size and dimensions.
     std::string GetField(uint32_t code) const;
-    // 0 after setting one of the sixteen archive texts, to what the file can hold of it
-    // (StorableText.h); 3 and no change when the record is read-only (whatever the code); 4 for
-    // any other code.
-    int SetField(uint32_t code, std::string text);
+    // Success after setting one of the sixteen archive texts, to what the file can hold of it
+    // (StorableText.h); ReadOnly and no change when the record is read-only (whatever the code);
+    // NotSupported for any other code.
+    HandlerResult SetField(uint32_t code, std::string text);
 
     // Reads the record from its file through a handler made for this one load: the open result,
     // the read-only flag, the picture size and every field the file provides (with the IPTC
@@ -48,8 +49,9 @@ public:
     // read-only, so that the part it lacks is never saved over the file; so does a folder that
     // takes no new file, for the kinds of file a save replaces (JPEG, folder file). The record
     // notes which file it read (FileIdentity.h). Never throws: an unexpected error is told on
-    // the standard error and leaves the record read-only with the open result 15; a record of
-    // a type without a handler gets the open result 4 and is otherwise left alone.
+    // the standard error and leaves the record read-only with the open result Unexpected; a
+    // record of a type without a handler gets the open result NotSupported and is otherwise
+    // left alone.
     void Load();
     // Takes what a load of `loaded`, a fresh record of the same file, read: the open result,
     // the flags, the picture size, every field and list, and which file it read (a save writes
@@ -62,22 +64,24 @@ public:
     // file does not provide. The path, name, type, times and size stay.
     void ResetForRead();
     // Writes every field of the record into its file and answers the result of the first step
-    // that failed (nothing is written after it), or 0. Nothing is written and the answer is 6
-    // for a record never loaded (it would write empty fields over the file's), 10 when its
-    // last load could not read the open file whole, 3 when the record is read-only (a PDF, a
-    // folder without its folder file, a file that could be opened for reading only), 1 when
-    // the file could not be opened at all (moved away, its share gone): the record then stays
-    // writable, so that a save once the file is back writes its edits. A save writes only into
-    // the file the record read, as it was read: 12, and nothing written, when the path names
-    // another file or the file was changed since (the record takes the file's state again when
-    // it is loaded again, or when its own save succeeded). Saves of one file from several
-    // processes run one after the other, even in a folder that gives no lock; 14 when another
-    // kept it too long. A save whose writes the disk refuses (full, or failing) answers 8 and
-    // leaves the file as it was, as does one whose reads fail with 17; 13 says the file holds
-    // the new record but the system did not confirm it reached the disk, 16 the same of the
-    // folder's change; 0 says the new record is in the file and on the disk. After 1, 8, 16
-    // and 17, `m_saveError` holds the system's reason where it gave one.
-    int Save();
+    // that failed (nothing is written after it), or Success. Nothing is written and the answer
+    // is NotOpen for a record never loaded (it would write empty fields over the file's),
+    // BadFile when its last load could not read the open file whole, ReadOnly when the record
+    // is read-only (a PDF, a folder without its folder file, a file that could be opened for
+    // reading only), CannotOpen when the file could not be opened at all (moved away, its
+    // share gone): the record then stays writable, so that a save once the file is back writes
+    // its edits. A save writes only into the file the record read, as it was read:
+    // FileChanged, and nothing written, when the path names another file or the file was
+    // changed since (the record takes the file's state again when it is loaded again, or when
+    // its own save succeeded). Saves of one file from several processes run one after the
+    // other, even in a folder that gives no lock; Busy when another kept it too long. A save
+    // whose writes the disk refuses (full, or failing) answers WriteFailed and leaves the file
+    // as it was, as does one whose reads fail with ReadFailed; NotSynced says the file holds
+    // the new record but the system did not confirm it reached the disk, FolderNotSynced the
+    // same of the folder's change; Success says the new record is in the file and on the disk.
+    // After CannotOpen, WriteFailed, FolderNotSynced and ReadFailed, `m_saveError` holds the
+    // system's reason where it gave one.
+    HandlerResult Save();
     // Whether the path no longer names the file the last load read, as it was then: another
     // program wrote, replaced, touched or removed it since (or the load could not tell).
     bool IsFileChangedSinceRead() const;
@@ -87,16 +91,16 @@ public:
     // Asks the file and its folder again, under the file's lock, whether a save may write
     // them: a file made writable since the load takes the next save, and one made read-only
     // is said to be so. What the load found wanting in the file itself (a PDF, damage, a
-    // folder without its folder file) stays until the file is read again. Answers 0 when
-    // asked, 1 (or the handler's answer) when the file could not be opened, leaving the flag
-    // as it was for the save to tell, 4 for a type without a handler, 15 after an unexpected
-    // error.
-    int RefreshReadOnly();
+    // folder without its folder file) stays until the file is read again. Answers Success when
+    // asked, CannotOpen (or the handler's answer) when the file could not be opened, leaving
+    // the flag as it was for the save to tell, NotSupported for a type without a handler,
+    // Unexpected after an unexpected error.
+    HandlerResult RefreshReadOnly();
     // Reads the fields through an open handler; the result of the last step.
-    int ReadMetadata(MetadataFile& handler);
+    HandlerResult ReadMetadata(MetadataFile& handler);
     // Sets or removes every property of the own schema in the handler's packet, in record
     // order, stopping at the first step that fails.
-    int WriteMetadata(MetadataFile& handler) const;
+    HandlerResult WriteMetadata(MetadataFile& handler) const;
 
     std::string GetPath() const { return m_path; }
     std::string GetFileName() const { return m_fileName; }
@@ -119,7 +123,8 @@ public:
     int64_t m_creationTime = 0;
     int32_t m_type = 0; // FileType
     uint64_t m_size = 0; // 0 for a folder
-    int32_t m_openResult = -1; // the handler's open result after a load
+    // The handler's open result after a load; nothing before the first load.
+    std::optional<HandlerResult> m_openResult;
     int32_t m_openError = 0; // why the last load could not open the file (errno), else 0
     int32_t m_saveError = 0; // the system's reason (errno) for the last save's failure, else 0
     bool m_readOnly = false;
@@ -155,11 +160,12 @@ private:
     // Every member, so that a reset forgets also those added later.
     CImageData& operator=(CImageData&&) = default;
     void readThrough(MetadataFile& handler);
-    int saveThrough(MetadataFile& handler);
+    HandlerResult saveThrough(MetadataFile& handler);
     std::string* archiveText(uint32_t code);
-    // What Save answers without writing: 6 before the first load, 3 or 10 after a load that
-    // did not read the file whole, 0 after one that did.
-    int m_saveRefusal = 6;
+    // What Save answers without writing: NotOpen before the first load, ReadOnly or BadFile
+    // (or NotSupported, TooLarge) after a load that did not read the file whole, Success after
+    // one that did.
+    HandlerResult m_saveRefusal = HandlerResult::NotOpen;
     // The file the last load read, as it was then; nothing when it changed while it was read.
     std::optional<FileIdentity> m_fileIdentity;
     const std::string* archiveText(uint32_t code) const;
