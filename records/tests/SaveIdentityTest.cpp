@@ -123,6 +123,35 @@ TEST_P(SaveIdentity, ARecordHandedAReadingSavesIntoTheFileItWasRead)
     EXPECT_EQ(reading->Save(), HandlerResult::NotOpen);
 }
 
+// A record made ready for another read forgets all the last read gave it, down to the file it
+// read: it saves nothing until it is read again, and then saves into the file.
+TEST_P(SaveIdentity, ARecordResetForAReadSavesNothingUntilReadAgain)
+{
+    REQUIRE_TOOL("cjpeg");
+    TestSettings settings;
+    const Kind& kind = GetParam();
+    testsupport::TempDir dir;
+    const fs::path subject = MakeSubject(dir.path(), kind, "a", "Record A");
+    auto record = Loaded(subject, kind.type);
+    const auto before = RecordBytes(subject, kind);
+    record->m_flag = true;
+
+    record->ResetForRead();
+    EXPECT_EQ(record->m_openResult, std::nullopt);
+    EXPECT_EQ(record->m_headline, "");
+    EXPECT_EQ(record->m_pBio, nullptr);
+    EXPECT_TRUE(record->m_flag) << "the shell's flag stays";
+    EXPECT_EQ(record->GetPath(), subject.string());
+    EXPECT_EQ(record->Save(), HandlerResult::NotOpen);
+    EXPECT_EQ(RecordBytes(subject, kind), before);
+
+    record->Load();
+    EXPECT_EQ(record->m_headline, "Record A");
+    record->m_headline = "Edited A";
+    EXPECT_EQ(record->Save(), HandlerResult::Success);
+    EXPECT_EQ(Loaded(subject, kind.type)->m_headline, "Edited A");
+}
+
 class ChangedByAnotherProgram : public testing::TestWithParam<Kind> { };
 
 TEST_P(ChangedByAnotherProgram, IsRefusedUntilTheRecordIsReadAgain)

@@ -3,13 +3,14 @@
 // The archive record of one listed picture file (JPEG, TIFF, PDF) or folder: what the folder
 // listing says about the file, what opening it revealed, and the descriptive record stored in
 // it. The shell and the editor read and set its texts by field code (FieldCodes.h) and use the
-// other members directly.
+// other members directly; those a load reads are the record's read content.
 
 #include "records/BioData.h"
 #include "records/Coordinate.h"
 #include "records/FileIdentity.h"
 #include "records/HandlerResult.h"
 #include "records/ReadOnlyReason.h"
+#include "records/RecordReadContent.h"
 #include "records/RegionItems.h"
 
 #include "platform/filefacts.h"
@@ -23,7 +24,7 @@
 
 class MetadataFile;
 
-class CImageData {
+class CImageData : public RecordReadContent {
 public:
     // The facts come from a folder listing's entry or, failing that, from the file information;
     // with neither, times and size are 0 and the record is writable.
@@ -53,15 +54,16 @@ public:
     // record of a type without a handler gets the open result NotSupported and is otherwise
     // left alone.
     void Load();
-    // Takes what a load of `loaded`, a fresh record of the same file, read: the open result,
-    // the flags, the picture size, every field and list, and which file it read (a save writes
-    // only into that one); `loaded` keeps this record's old ones.
+    // Takes what a load of `loaded`, a fresh record of the same file, read (its read content):
+    // the open result, the flags, the picture size, every field and list, and which file it
+    // read (a save writes only into that one); `loaded` keeps this record's old ones.
     // A thread that reads a shown record's file reads it into a fresh record with no lock held,
     // and hands the result over in a moment under the lock that guards the shown one.
     void TakeLoadedFrom(CImageData& loaded);
     // Makes the record what the listing made it, before anything was read: a load that follows
     // gives exactly what a fresh record of the file reads, since a load keeps the fields the
-    // file does not provide. The path, name, type, times and size stay.
+    // file does not provide. The read content and the last save's reason go; the path, name,
+    // type, times, size and the shell's flag stay.
     void ResetForRead();
     // Writes every field of the record into its file and answers the result of the first step
     // that failed (nothing is written after it), or Success. Nothing is written and the answer
@@ -123,52 +125,11 @@ public:
     int64_t m_creationTime = 0;
     int32_t m_type = 0; // FileType
     uint64_t m_size = 0; // 0 for a folder
-    // The handler's open result after a load; nothing before the first load.
-    std::optional<HandlerResult> m_openResult;
-    int32_t m_openError = 0; // why the last load could not open the file (errno), else 0
     int32_t m_saveError = 0; // the system's reason (errno) for the last save's failure, else 0
-    bool m_readOnly = false;
-    int32_t m_width = 0; // pixels; -1 for a folder or PDF after a load
-    int32_t m_height = 0;
-
-    std::string m_objectInfo;
-    std::string m_headline;
-    std::string m_matter;
-    std::string m_project;
-    std::string m_country;
-    std::string m_objectDate;
-    std::string m_province;
-    std::string m_city;
-    std::string m_parish;
-    std::string m_place;
-    std::string m_library;
-    std::string m_source;
-    std::string m_origin;
-    std::string m_scan;
-    std::string m_copyright;
-    std::string m_classified;
-
-    std::unique_ptr<std::vector<std::string>> m_pKeywords; // null when none
-    std::unique_ptr<Coordinate> m_pCoordinate; // null when none
-    std::string m_uid;
-    int32_t m_objectType = 1;
-    std::unique_ptr<CBioData> m_pBio; // null until loaded
-    std::unique_ptr<CMapData> m_pMultiData; // CMultiItem items; null when none
-    std::unique_ptr<CMapData> m_pMapData; // CMapItem items; null when none
 
 private:
-    // Every member, so that a reset forgets also those added later.
-    CImageData& operator=(CImageData&&) = default;
     void readThrough(MetadataFile& handler);
     HandlerResult saveThrough(MetadataFile& handler);
     std::string* archiveText(uint32_t code);
-    // What Save answers without writing: NotOpen before the first load, ReadOnly or BadFile
-    // (or NotSupported, TooLarge) after a load that did not read the file whole, Success after
-    // one that did.
-    HandlerResult m_saveRefusal = HandlerResult::NotOpen;
-    // The file the last load read, as it was then; nothing when it changed while it was read.
-    std::optional<FileIdentity> m_fileIdentity;
     const std::string* archiveText(uint32_t code) const;
-    bool m_extensionMissing = false;
-    ReadOnlyReason m_readOnlyReason = ReadOnlyReason::None; // meaningful while read-only
 };
