@@ -6,6 +6,7 @@ program=$1
 work=$2
 window_log=$3
 source "$(dirname "$0")/desktop_session.sh"
+source "$(dirname "$0")/file_menu_keys.sh"
 
 # The headless display's rendering of the scene.
 KAVEL_DISPLAY=headless "$program" --reference "$work/reference.png" >"$work/reference.txt" \
@@ -99,9 +100,16 @@ wait_until "the menu to close" window_gone "$menu_id" || fail "Escape did not cl
 wait_focus "$frame_id" "the frame"
 xdotool key Escape
 
+# With no window manager each pop-up takes the keyboard as it shows: the File menu opens from
+# the keyboard all the same, however the keys come, and stays open while Alt is let go.
+for way in together held; do
+    file_menu_beep_by_keys "$way"
+    wait_focus "$frame_id" "the frame"
+done
+
 # The close button ends the program with exit code 0.
 xdotool mousemove $((fx + fw - 12)) $((fy + 12)) click 1
 wait_end
 code=$?
 [ "$code" = 0 ] || fail "the program ended with exit code $code"
-echo "PASS: menu, modal dialog, typed text, screenshot, a click right after the keyboard came back, and close on the desktop"
+echo "PASS: menu, modal dialog, typed text, screenshot, a click right after the keyboard came back, File menu by Alt+F (keys together and held; $work/file_menu_held.png), and close on the desktop"

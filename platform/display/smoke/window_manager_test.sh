@@ -1,18 +1,20 @@
 #!/bin/bash
 # The frame under a window manager (openbox, keeping 40 pixels at the top free for a panel), as
-# a person meets it: Alt+F typed the usual way opens the File menu; a tap on the caption leaves
-# the window where it is with the keyboard its own, while a drag moves it; a double click on
-# the caption maximizes it to the work area, and it follows when the work area changes;
-# a drag of its caption then brings it back to its normal size under the pointer; Alt tapped
-# and one click on the caption leave the window as it is; File > Beep rings the desktop's bell
-# and writes nothing; and a window whose desktop window another program destroys (a dialog's,
-# then the frame's) is closed as by its close box, the program ending without an X error.
+# a person meets it: Alt+F typed the usual way, or Alt held while F is pressed, opens the File
+# menu; a tap on the caption leaves the window where it is with the keyboard its own, while a
+# drag moves it; a double click on the caption maximizes it to the work area, and it follows
+# when the work area changes; a drag of its caption then brings it back to its normal size under
+# the pointer; Alt tapped and one click on the caption leave the window as it is; File > Beep
+# rings the desktop's bell and writes nothing; and a window whose desktop window another program
+# destroys (a dialog's, then the frame's) is closed as by its close box, the program ending
+# without an X error.
 # Arguments: the smoke program, the window log, a folder for this run's files.
 set -u
 program=$1
 window_log=$2
 work=$3
 source "$(dirname "$0")/desktop_session.sh"
+source "$(dirname "$0")/file_menu_keys.sh"
 for tool in openbox xprop; do
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
@@ -111,12 +113,12 @@ wait_until "the frame restored under the pointer" restored_under_pointer ||
     fail "dragged by its caption, the maximized frame lies at $(placed_now) (normal size $fw x $fh)"
 import -window root "$work/restored.png" || fail "no screenshot"
 
-# The bell: the desktop's, not a character on the error output.
+# The bell: the desktop's, not a character on the error output. File > Beep is chosen by keys
+# given together and given as a person's presses come.
 lines=$(window_log_lines)
-xdotool key alt+f
-wait_until "the File menu" popup_mapped || fail "Alt+F opened no menu"
-xdotool key b
-wait_for "beeped"
+for way in together held; do
+    file_menu_beep_by_keys "$way"
+done
 rang() { tail -n +"$((lines + 1))" "$work/windows.txt" | grep -qx bell; }
 wait_until "the desktop's bell" rang || fail "the bell did not ring on the desktop"
 
@@ -137,4 +139,4 @@ code=$?
 said_line "exit" || fail "the program did not end its message loop"
 grep -q $'\a' "$work/err.txt" && fail "a bell character went to the error output"
 grep -qi "X Error" "$work/err.txt" && fail "an X error ended the program"
-echo "PASS: menu by Alt+F, caption tap and drag, a click on the caption after Alt, maximize to the work area and after it, restore by a drag, bell, window closed from outside ($work/maximized.png, $work/restored.png)"
+echo "PASS: menu by Alt+F (keys together and held), caption tap and drag, a click on the caption after Alt, maximize to the work area and after it, restore by a drag, bell, window closed from outside ($work/maximized.png, $work/restored.png)"

@@ -6,6 +6,7 @@
 #include "DesktopWindows.h"
 #include "DesktopX11.h"
 #include "DesktopXErrors.h"
+#include "KeyboardHandOver.h"
 #include "SdlKeys.h"
 #include "platform/desktopwindowmanager.h"
 #include "platform/desktopwindowname.h"
@@ -47,6 +48,7 @@ struct DesktopDisplay::State {
     DesktopCursors cursors;
     DesktopClipboard clipboard;
     std::unique_ptr<DesktopX11> x11 = DesktopX11::connect(); // null on another desktop
+    KeyboardHandOver keyboard{[](int virtualKey, bool down) { user::inputKey(virtualKey, down); }};
     Uint32 wakeEvent = 0;
     // Files of a drop in progress; they arrive one event each.
     std::vector<std::string> dropped;
@@ -180,9 +182,11 @@ void DesktopDisplay::takeEvents()
     SDL_Event e;
     while (SDL_PollEvent(&e))
         m_state->handle(e);
+    m_state->keyboard.settle();
     m_state->finishDrop();
     if (m_state->activeLost) {
         m_state->activeLost = false;
+        m_state->keyboard.programLostKeyboard();
         user::inputActivation(nullptr); // the focus went to another program
     }
 }
@@ -273,6 +277,14 @@ void DesktopDisplay::State::finishDrop()
 
 void DesktopDisplay::State::handleWindowEvent(const SDL_WindowEvent& e)
 {
+    // The keys SDL lets go of and presses again as the keyboard moves between the program's
+    // windows are told of around these, whether or not the window is still known here.
+    if (e.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        keyboard.windowLostKeyboard();
+    else if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        keyboard.windowGainedKeyboard();
+    else
+        keyboard.settle();
     HWND window = windows.windowOf(e.windowID);
     if (!window)
         return;
@@ -359,6 +371,8 @@ void DesktopDisplay::State::handleXEvent(const SDL_SysWMEvent& e)
 
 void DesktopDisplay::State::handle(const SDL_Event& e)
 {
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP && e.type != SDL_WINDOWEVENT)
+        keyboard.settle();
     switch (e.type) {
     case SDL_SYSWMEVENT:
         handleXEvent(e.syswm);
@@ -393,7 +407,7 @@ void DesktopDisplay::State::handle(const SDL_Event& e)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (const int vk = virtualKeyOf(e.key.keysym.sym, e.key.keysym.scancode))
-            user::inputKey(vk, e.type == SDL_KEYDOWN);
+            keyboard.key(e.key.keysym.scancode, vk, e.type == SDL_KEYDOWN, e.key.repeat != 0);
         break;
     case SDL_TEXTINPUT:
         // With Ctrl or Alt held a key is a command, and its key message says so already.

@@ -1,0 +1,50 @@
+#pragma once
+
+// Held keys across the keyboard's moves between the program's own desktop windows.
+//
+// SDL tells of the keyboard window by window. When the keyboard leaves a window it lets go of
+// every key it saw held, just before it says the window lost the keyboard; when a window gains
+// it, it presses again, just after saying so, every key that is still down. Without a window
+// manager each pop-up (a menu, a tip) takes the keyboard as it is shown, so a person who holds
+// Alt and presses F would have the window system see Alt let go and pressed anew while the
+// File menu opens: a fresh Alt closes a menu. For the program the keyboard never left, and the
+// keys were held all along; only what really changed meanwhile is passed on.
+
+#include <functional>
+#include <vector>
+
+namespace platform::display {
+
+class KeyboardHandOver {
+public:
+    // A key as the window system is to hear of it.
+    using Send = std::function<void(int virtualKey, bool down)>;
+
+    explicit KeyboardHandOver(Send send);
+
+    // A key of the desktop, by its place on the keyboard, as SDL reports it.
+    void key(int place, int virtualKey, bool down, bool repeat);
+    // One of the program's windows lost the keyboard: the releases just before were SDL's.
+    void windowLostKeyboard();
+    // One of the program's windows gained the keyboard: the presses just after are SDL's.
+    void windowGainedKeyboard();
+    // Any other event, or the end of the events at hand: what came before stands as it was said.
+    void settle();
+    // The keyboard went to another program: nothing is held for the program any more.
+    void programLostKeyboard();
+
+private:
+    struct Key {
+        int place;
+        int virtualKey;
+    };
+    void endPressingAgain();
+    void sendReleases(std::vector<Key>& keys);
+
+    Send m_send;
+    std::vector<Key> m_releasing; // released, but the loss of the keyboard may follow
+    std::vector<Key> m_kept; // let go by SDL as the keyboard left a window: still held here
+    bool m_pressingAgain = false; // right after a window gained the keyboard
+};
+
+} // namespace platform::display
