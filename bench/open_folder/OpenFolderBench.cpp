@@ -14,6 +14,7 @@
 
 #include "platform/TestDriver.h"
 #include "records/FieldCodes.h"
+#include "records/HandlerResult.h"
 #include "records/ImageData.h"
 #include "resources/ProgramResources.h"
 #include "shell/KavelApp.h"
@@ -84,7 +85,7 @@ void fillRecord(CImageData& record, int m)
         {FieldCode::Parish, 2}, {FieldCode::Place, 3}, {FieldCode::Library, 3}, {FieldCode::Source, 4},
         {FieldCode::Origin, 2}, {FieldCode::Scan, 4}, {FieldCode::Copyright, 5}};
     for (const auto& [code, count] : texts)
-        if (record.SetField(code, words(count, m)) != 0)
+        if (record.SetField(code, words(count, m)) != HandlerResult::Success)
             throw std::runtime_error("a field was refused");
     record.SetField(FieldCode::ObjectDate, "1923-06-1" + std::to_string(m));
     record.SetField(FieldCode::ObjectInfo, words(250 + 80 * m, m));
@@ -115,7 +116,7 @@ void makeTree()
         auto record = CMainFrame::MakeImageData(jpeg.c_str());
         record->Load();
         fillRecord(*record, m);
-        if (record->Save() != 0)
+        if (record->Save() != HandlerResult::Success)
             throw std::runtime_error("the model's record was not saved");
         models.push_back(jpeg);
     }

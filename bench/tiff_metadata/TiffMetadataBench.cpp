@@ -137,8 +137,8 @@ void SaveRecord(benchmark::State& state)
         file->SetText(
             OwnSchema::Headline, "The harbour seen from the castle hill " + std::to_string(++count));
         file->SetText(OwnSchema::ObjectInfo, std::string(3000, 'o'));
-        if (const int result = file->WriteIfLoaded(); result != HandlerResult::Success) {
-            state.SkipWithError(("the save answered " + std::to_string(result)).c_str());
+        if (const HandlerResult result = file->WriteIfLoaded(); result != HandlerResult::Success) {
+            state.SkipWithError(("the save answered " + std::to_string(ResultNumber(result))).c_str());
             break;
         }
     }

@@ -266,7 +266,7 @@ bool CImageProperty::SaveRecord()
     // Whether the file and its folder take a save is theirs to say at each save: a file made
     // writable after a refusal takes the edits at the next Save, without reading the record
     // again.
-    if (const int checked = m_pImageData->RefreshReadOnly(); checked == HandlerResult::Unexpected) {
+    if (const HandlerResult checked = m_pImageData->RefreshReadOnly(); checked == HandlerResult::Unexpected) {
         showSaveFailure(checked);
         setSaveEnabled(true);
         return false;
@@ -274,7 +274,7 @@ bool CImageProperty::SaveRecord()
     KeepOnlyStorableCharactersAndTell(*this);
     if (!m_sheet.SavePages(m_pImageData))
         return true;
-    const int result = m_pImageData->Save();
+    const HandlerResult result = m_pImageData->Save();
     if (result == HandlerResult::FileChanged && m_base) {
         if (!saveOverChange())
             return false;
@@ -341,7 +341,7 @@ void CImageProperty::showSavedFile()
         list->Invalidate(FALSE);
 }
 
-void CImageProperty::showSaveFailure(int result)
+void CImageProperty::showSaveFailure(HandlerResult result)
 {
     const std::string& path = m_pImageData->m_path;
     const std::string shownPath = DisplayName(path);
@@ -366,7 +366,7 @@ void CImageProperty::showSaveFailure(int result)
         ? FormatString(
             LoadStringResourceStd(IDS_SAVE_FAILED).c_str(), shownPath.c_str(), specialReason.c_str())
         : SaveResultMessage(result, shownPath, m_pImageData->m_saveError);
-    const UINT icon = HandlerResult::SavedIntoFile(result) ? MB_ICONWARNING : MB_ICONERROR;
+    const UINT icon = SavedIntoFile(result) ? MB_ICONWARNING : MB_ICONERROR;
     MessageBox(text.c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | icon);
 }
 

@@ -9,9 +9,9 @@
 namespace {
 
 // The reason, by answer; 0 for an answer that has none of its own.
-UINT reasonOf(int result)
+UINT reasonOf(HandlerResult result)
 {
-    namespace Result = HandlerResult;
+    using Result = HandlerResult;
     switch (result) {
     case Result::CannotOpen:
         return IDS_SAVE_FAILED_CANNOT_OPEN;
@@ -48,7 +48,7 @@ UINT reasonOf(int result)
 
 } // namespace
 
-std::string SaveResultMessage(int result, const std::string& path, int systemError)
+std::string SaveResultMessage(HandlerResult result, const std::string& path, int systemError)
 {
     const std::string why = systemError != 0 ? "\n\n"
             + FormatString(
@@ -62,6 +62,6 @@ std::string SaveResultMessage(int result, const std::string& path, int systemErr
     const UINT reason = reasonOf(result);
     const std::string text = reason != 0
         ? LoadStringResourceStd(reason)
-        : FormatString(LoadStringResourceStd(IDS_SAVE_FAILED_OTHER).c_str(), result);
+        : FormatString(LoadStringResourceStd(IDS_SAVE_FAILED_OTHER).c_str(), ResultNumber(result));
     return FormatString(LoadStringResourceStd(IDS_SAVE_FAILED).c_str(), path.c_str(), text.c_str()) + why;
 }

@@ -86,7 +86,7 @@ TEST_F(BasicPageTest, CoordinatesAreKeptAsTypedOrRefused)
             ASSERT_EQ(std::sscanf(c.stored, "%d %d %d", &type, &x, &y), 3);
             auto record = readRecord(file);
             record->SetCoordinate(std::make_unique<Coordinate>(type, x, y, 0, 0));
-            ASSERT_EQ(record->Save(), 0);
+            ASSERT_EQ(record->Save(), HandlerResult::Success);
         }
         ASSERT_EQ(fileCoordinate(file), c.stored);
         CImageProperty& window = open(file);

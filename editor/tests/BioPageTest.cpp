@@ -24,7 +24,7 @@ protected:
         if (prepare) {
             auto record = readRecord(root / "a.jpg");
             prepare(*record);
-            EXPECT_EQ(record->Save(), 0);
+            EXPECT_EQ(record->Save(), HandlerResult::Success);
         }
         CMainFrame& frame = start();
         list(frame, {root / "a.jpg", root / "b.jpg"});

@@ -94,7 +94,7 @@ inline void damageExtension(const fs::path& file)
     CImageData record(file.string(), file.filename().string(), FileType::Jpeg, nullptr, nullptr);
     record.Load();
     record.m_objectInfo = std::string(100'000, 'o');
-    ASSERT_EQ(record.Save(), 0);
+    ASSERT_EQ(record.Save(), HandlerResult::Success);
     auto bytes = testsupport::readBytes(file);
     const std::string signature = "http://ns.adobe.com/xmp/extension/";
     const auto part = std::search(bytes.begin(), bytes.end(), signature.begin(), signature.end());
@@ -118,8 +118,8 @@ inline void writeFields(const fs::path& path, const std::map<uint32_t, std::stri
     auto record = readRecord(path);
     ASSERT_TRUE(record);
     for (const auto& [code, text] : fields)
-        ASSERT_EQ(record->SetField(code, text), 0);
-    ASSERT_EQ(record->Save(), 0);
+        ASSERT_EQ(record->SetField(code, text), HandlerResult::Success);
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
 }
 
 using shelltest::windowText;

@@ -141,7 +141,7 @@ TEST_F(MainWindowsTest, EveryWayToAFileAnotherRecordWindowShowsBringsThatWindowF
                 event->SetDate(year);
                 record->m_pBio->m_pEvents->push_back(std::move(event));
             }
-            ASSERT_EQ(record->Save(), 0);
+            ASSERT_EQ(record->Save(), HandlerResult::Success);
         }
         CMainFrame& first = start();
         list(first, {a, b, c});
@@ -273,7 +273,7 @@ TEST_F(MainWindowsTest, ATiffHiddenAtOpeningShowsItsRecordAndKeepsItOnSave)
         auto record = readRecord(file);
         record->GetKeywords(true)->push_back("sjö");
         record->SetCoordinate(std::make_unique<Coordinate>(2, 6400000, 1500000, 0, 0));
-        ASSERT_EQ(record->Save(), 0);
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
     }
     const std::string before = exiftoolXmp(file);
 

@@ -52,7 +52,7 @@ TEST_F(RecordWindowTest, CaptionAndButtonsFollowTheRowsPosition)
         EXPECT_FALSE(enabled(window, IDOK));
         EXPECT_FALSE(enabled(window, IDC_RECORD_REVERT));
         EXPECT_EQ(window.m_sheet.GetActivePage(), &window.m_sheet.m_page1);
-        EXPECT_NE(window.GetImageData()->m_openResult, -1) << "read before it is shown";
+        EXPECT_NE(window.GetImageData()->m_openResult, std::nullopt) << "read before it is shown";
         window.SendMessage(WM_COMMAND, IDCANCEL);
         driver.pump();
     }
@@ -65,7 +65,7 @@ TEST_F(RecordWindowTest, AListOfOneDisablesBothStepsAndMultiItemsOpenTheMultiPag
         auto record = readRecord(folder / "only.jpg");
         record->m_pMultiData = std::make_unique<CMapData>();
         record->m_pMultiData->Append(std::make_unique<CMultiItem>("Anna", 1));
-        ASSERT_EQ(record->Save(), 0);
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
     }
     CMainFrame& frame = start();
     list(frame, {folder / "only.jpg"});
@@ -531,7 +531,7 @@ TEST_F(RecordWindowTest, ANewWindowHasTheFocusOnItsPagesFirstField)
         auto record = readRecord(folder / "regions.jpg");
         record->m_pMultiData = std::make_unique<CMapData>();
         record->m_pMultiData->Append(std::make_unique<CMultiItem>("Anna", 1));
-        ASSERT_EQ(record->Save(), 0);
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
     }
     CMainFrame& frame = start();
     list(frame, {folder / "plain.jpg", folder / "regions.jpg"});

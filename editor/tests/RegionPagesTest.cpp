@@ -269,7 +269,7 @@ TEST_F(RegionPageTest, InPlaceEditsChangeTheTextOrAWholePageNumberAndEscapeChang
             item->SetRect(0.1, 0.1, 0.2, 0.2);
             record->m_pMultiData->Append(std::move(item));
         }
-        ASSERT_EQ(record->Save(), 0);
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
     }
     CImageProperty& window = open({folder / "e.jpg"});
     CRegionPage& page = show(window, window.m_sheet.m_page3);
@@ -352,7 +352,7 @@ TEST_F(RegionPageTest, EnterAndEscapeEndAnInPlaceEditAndOtherwiseSaveAndClose)
         item->SetRect(0.1, 0.1, 0.2, 0.2);
         regions->Append(std::move(item));
         (map ? record->m_pMapData : record->m_pMultiData) = std::move(regions);
-        ASSERT_EQ(record->Save(), 0);
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
     }
     CMainFrame& frame = start();
     list(frame, files);
@@ -417,7 +417,7 @@ TEST_F(RegionPageTest, F2EditsTheTextOfTheChosenRowWithoutTheMouse)
         auto item = std::make_unique<CMultiItem>("Gate", 1);
         item->SetRect(0.1, 0.1, 0.2, 0.2);
         record->m_pMultiData->Append(std::move(item));
-        ASSERT_EQ(record->Save(), 0);
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
     }
     CImageProperty& window = open({folder / "k.jpg"});
     CRegionPage& page = show(window, window.m_sheet.m_page3);
@@ -569,7 +569,7 @@ TEST_F(RegionPageTest, LinksAreMadeByTheLinkColumnOrADropAndFollowedFromTheCanva
         auto item = std::make_unique<CMultiItem>("Anna", 1);
         item->SetRect(0.1, 0.1, 0.5, 0.5); // (40, 30) to (200, 150)
         record->m_pMultiData->Append(std::move(item));
-        ASSERT_EQ(record->Save(), 0);
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
     }
     CImageProperty& window = open({root / "a.jpg", root / "b.jpg"});
     CRegionPage& page = window.m_sheet.m_page3;
@@ -642,7 +642,7 @@ TEST_F(RegionPageTest, ClosingTheWindowWithASelectedRegionsHandlesShownFreesEver
         auto item = std::make_unique<CMultiItem>("Anna", 1);
         item->SetRect(0.1, 0.1, 0.5, 0.5);
         record->m_pMultiData->Append(std::move(item));
-        ASSERT_EQ(record->Save(), 0);
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
     }
     CImageProperty& window = open({folder / "h.jpg"});
     CRegionPage& page = window.m_sheet.m_page3;

@@ -45,7 +45,8 @@ std::string describe(const CImageData& record)
     }
     out << "multi items: " << (record.m_pMultiData ? record.m_pMultiData->Count() : 0) << "\n";
     out << "map items: " << (record.m_pMapData ? record.m_pMapData->Count() : 0) << "\n";
-    out << "open result: " << record.m_openResult << " error " << record.m_openError << "\n";
+    out << "open result: " << testing::PrintToString(record.m_openResult) << " error " << record.m_openError
+        << "\n";
     out << "read-only: " << record.m_readOnly << "\n";
     out << "extension missing: " << record.IsExtensionMissing() << "\n";
     return out.str();
@@ -72,7 +73,7 @@ void spoil(CImageData& record)
     record.m_pMapData = std::make_unique<CMapData>();
     record.m_pMapData->Append(std::make_unique<CMapItem>("edited"));
     record.m_width = 1;
-    record.m_openResult = 15;
+    record.m_openResult = HandlerResult::Unexpected;
     record.m_openError = EIO;
     // The flag the file's state decides, turned the other way.
     record.m_readOnly = !record.m_readOnly;

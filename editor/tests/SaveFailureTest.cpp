@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -220,17 +222,18 @@ TEST_F(EditorTest, ATiffSaveTheToolkitRefusesSpeaksNotOfJpeg)
 // about a record too large speaks of the size bound, whatever the file's kind.
 TEST_F(EditorTest, EverySaveAnswerHasAMessageOfItsOwn)
 {
-    const int answers[] = {HandlerResult::CannotOpen, HandlerResult::ReadOnly, HandlerResult::NotSupported,
-        HandlerResult::AlreadyOpen, HandlerResult::NotOpen, HandlerResult::NotFound,
-        HandlerResult::WriteFailed, HandlerResult::NoMetadata, HandlerResult::BadFile,
-        HandlerResult::TooLarge, HandlerResult::FileChanged, HandlerResult::NotSynced, HandlerResult::Busy,
-        HandlerResult::Unexpected, HandlerResult::FolderNotSynced, HandlerResult::ReadFailed, 99};
+    // Every answer but success, and a number no answer has (a newer peer's), told by its number.
+    const auto unknown = static_cast<HandlerResult>(99);
+    std::vector<HandlerResult> answers;
+    std::copy_if(kAllHandlerResults.begin(), kAllHandlerResults.end(), std::back_inserter(answers),
+        [](HandlerResult answer) { return answer != HandlerResult::Success; });
+    answers.push_back(unknown);
     using platform::user::Language;
     for (const Language language : {Language::English, Language::Swedish}) {
         SCOPED_TRACE(language == Language::English ? "English" : "Swedish");
         platform::user::setInterfaceLanguage(language);
         std::set<std::string> messages;
-        for (const int answer : answers) {
+        for (const HandlerResult answer : answers) {
             SCOPED_TRACE(answer);
             const std::string message = SaveResultMessage(answer, "/arkiv/scan.tif");
             EXPECT_NE(message.find("/arkiv/scan.tif"), std::string::npos) << message;
@@ -238,7 +241,7 @@ TEST_F(EditorTest, EverySaveAnswerHasAMessageOfItsOwn)
             EXPECT_EQ(message.find("16 MB") != std::string::npos, answer == HandlerResult::TooLarge)
                 << message;
         }
-        EXPECT_NE(SaveResultMessage(99, "x").find("99"), std::string::npos);
+        EXPECT_NE(SaveResultMessage(unknown, "x").find("99"), std::string::npos);
         EXPECT_NE(SaveResultMessage(HandlerResult::NotSynced, "x")
                       .find(language == Language::English ? "may not have reached the disk"
                                                           : "kanske inte nådde disken"),

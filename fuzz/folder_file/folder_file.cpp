@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     writeFile(data, size);
     const std::string before(reinterpret_cast<const char*>(data), size);
     const std::string headline = "Skolan \xC3\xA5r 1921 & <klass> " + std::to_string(size);
-    int written = HandlerResult::NotOpen;
+    HandlerResult written = HandlerResult::NotOpen;
     {
         FolderFile file;
         if (file.Open(folder(), 0) != HandlerResult::Success)

@@ -20,12 +20,12 @@ public:
         : m_packet(std::move(packet))
     { }
 
-    int GetImageSize(int32_t& width, int32_t& height) override
+    HandlerResult GetImageSize(int32_t& width, int32_t& height) override
     {
         width = height = -1;
         return HandlerResult::Success;
     }
-    int ReadXmpData() override
+    HandlerResult ReadXmpData() override
     {
         m_xmpRead = true;
         ParseXmp(m_packet);

@@ -59,7 +59,7 @@ void check(bool condition)
 }
 
 struct Picture {
-    int opened = -1;
+    HandlerResult opened = HandlerResult::NotOpen;
     int32_t width = 0, height = 0;
 };
 
@@ -80,7 +80,7 @@ Picture readAll(const std::string& path, bool save)
     file.Print();
     std::cout.rdbuf(screen);
     if (save && file.SetText("Headline", "Fuzzed") == HandlerResult::Success) {
-        const int written = file.WriteIfLoaded();
+        const HandlerResult written = file.WriteIfLoaded();
         check(picture.opened == HandlerResult::Success || written != HandlerResult::Success);
     }
     return picture;

@@ -13,7 +13,7 @@ std::string CBioData::GetName(uint32_t code) const
     return {};
 }
 
-int CBioData::SetName(uint32_t code, std::string text)
+HandlerResult CBioData::SetName(uint32_t code, std::string text)
 {
     if (code == FieldCode::FamilyName)
         m_familyName = StorableText(text);

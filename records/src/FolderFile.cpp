@@ -34,9 +34,9 @@ bool readsAlone(std::string_view text)
 
 } // namespace
 
-int FolderFile::Open(const std::string& path, int mode)
+HandlerResult FolderFile::Open(const std::string& path, int mode)
 {
-    const int result = MetadataFile::Open(path + "/" + OwnSchema::FolderFileName, mode);
+    const HandlerResult result = MetadataFile::Open(path + "/" + OwnSchema::FolderFileName, mode);
     // A folder without its file reads as an empty record (the handler is then read-only).
     return result == HandlerResult::CannotOpen ? HandlerResult::Success : result;
 }
@@ -46,14 +46,14 @@ void FolderFile::Print()
     PrintXmpPacket();
 }
 
-int FolderFile::GetImageSize(int32_t& width, int32_t& height)
+HandlerResult FolderFile::GetImageSize(int32_t& width, int32_t& height)
 {
     width = -1;
     height = -1;
     return HandlerResult::Success;
 }
 
-int FolderFile::ReadXmpData()
+HandlerResult FolderFile::ReadXmpData()
 {
     if (!IsOpen())
         return HandlerResult::NotOpen;
@@ -95,7 +95,7 @@ int FolderFile::ReadXmpData()
     return HandlerResult::Success;
 }
 
-int FolderFile::WriteXmpData()
+HandlerResult FolderFile::WriteXmpData()
 {
     if (m_readOnly)
         return HandlerResult::ReadOnly;
@@ -117,7 +117,7 @@ int FolderFile::WriteXmpData()
     // stood around it (a declaration, comments) stands around the new one.
     const int64_t packetSpace = length - static_cast<int64_t>(m_beforePacket.size() + m_afterPacket.size());
     int64_t size = packetSpace > 0 ? packetSpace : static_cast<int64_t>(packet.size());
-    if (const int result = SerializeXmp(packet, size); result != HandlerResult::Success)
+    if (const HandlerResult result = SerializeXmp(packet, size); result != HandlerResult::Success)
         return result;
     packet = m_beforePacket + packet + m_afterPacket;
 

@@ -79,7 +79,7 @@ std::string CImageData::GetField(uint32_t code) const
     return text ? *text : std::string();
 }
 
-int CImageData::SetField(uint32_t code, std::string text)
+HandlerResult CImageData::SetField(uint32_t code, std::string text)
 {
     if (m_readOnly)
         return HandlerResult::ReadOnly;
@@ -99,24 +99,7 @@ std::vector<std::string>* CImageData::GetKeywords(bool create)
 
 void CImageData::TakeLoadedFrom(CImageData& loaded)
 {
-    std::swap(m_openResult, loaded.m_openResult);
-    std::swap(m_openError, loaded.m_openError);
-    std::swap(m_readOnly, loaded.m_readOnly);
-    std::swap(m_saveRefusal, loaded.m_saveRefusal);
-    std::swap(m_width, loaded.m_width);
-    std::swap(m_height, loaded.m_height);
-    for (const ArchiveText& text : kArchiveTexts)
-        std::swap(this->*text.member, loaded.*text.member);
-    std::swap(m_pKeywords, loaded.m_pKeywords);
-    std::swap(m_pCoordinate, loaded.m_pCoordinate);
-    std::swap(m_uid, loaded.m_uid);
-    std::swap(m_objectType, loaded.m_objectType);
-    std::swap(m_pBio, loaded.m_pBio);
-    std::swap(m_pMultiData, loaded.m_pMultiData);
-    std::swap(m_pMapData, loaded.m_pMapData);
-    std::swap(m_fileIdentity, loaded.m_fileIdentity);
-    std::swap(m_extensionMissing, loaded.m_extensionMissing);
-    std::swap(m_readOnlyReason, loaded.m_readOnlyReason);
+    std::swap(static_cast<RecordReadContent&>(*this), static_cast<RecordReadContent&>(loaded));
 }
 
 ReadOnlyReason CImageData::GetReadOnlyReason() const
@@ -129,10 +112,6 @@ ReadOnlyReason CImageData::GetReadOnlyReason() const
 
 void CImageData::ResetForRead()
 {
-    CImageData fresh(std::move(m_path), std::move(m_fileName), m_type, nullptr, nullptr);
-    fresh.m_flag = m_flag;
-    fresh.m_modificationTime = m_modificationTime;
-    fresh.m_creationTime = m_creationTime;
-    fresh.m_size = m_size;
-    *this = std::move(fresh);
+    static_cast<RecordReadContent&>(*this) = RecordReadContent();
+    m_saveError = 0;
 }

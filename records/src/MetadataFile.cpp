@@ -42,6 +42,19 @@ const uint8_t* Bytes(const std::string& block)
     return reinterpret_cast<const uint8_t*>(block.data());
 }
 
+// What a walk of the IPTC block answers, as the handler answers it.
+HandlerResult FromIptcResult(int result)
+{
+    switch (result) {
+    case IptcResult::Found:
+        return HandlerResult::Success;
+    case IptcResult::Malformed:
+        return HandlerResult::NotSupported;
+    default:
+        return HandlerResult::NotFound;
+    }
+}
+
 } // namespace
 
 MetadataFile::MetadataFile()
@@ -51,12 +64,12 @@ MetadataFile::MetadataFile()
 
 MetadataFile::~MetadataFile() = default;
 
-int MetadataFile::Open(const std::string& path, int /*mode*/)
+HandlerResult MetadataFile::Open(const std::string& path, int /*mode*/)
 {
     return OpenFile(path, true);
 }
 
-int MetadataFile::OpenFile(const std::string& path, bool writable)
+HandlerResult MetadataFile::OpenFile(const std::string& path, bool writable)
 {
     m_path = path;
     if (m_file.is_open())
@@ -108,7 +121,7 @@ int MetadataFile::OpenFile(const std::string& path, bool writable)
     return HandlerResult::Success;
 }
 
-int MetadataFile::Close()
+HandlerResult MetadataFile::Close()
 {
     return HandlerResult::NotSupported;
 }
@@ -126,22 +139,22 @@ void MetadataFile::PrintXmpPacket()
     std::cout << packet;
 }
 
-int MetadataFile::ReadXmpData()
+HandlerResult MetadataFile::ReadXmpData()
 {
     return HandlerResult::NotSupported;
 }
 
-int MetadataFile::ReadIPTCData()
+HandlerResult MetadataFile::ReadIPTCData()
 {
     return HandlerResult::NotSupported;
 }
 
-int MetadataFile::ReadPhotoshopData()
+HandlerResult MetadataFile::ReadPhotoshopData()
 {
     return HandlerResult::NotSupported;
 }
 
-int MetadataFile::WriteXmpData()
+HandlerResult MetadataFile::WriteXmpData()
 {
     return HandlerResult::NotSupported;
 }
@@ -164,7 +177,7 @@ XmpMetadata* MetadataFile::createdXmp()
     return m_pXmp.get();
 }
 
-int MetadataFile::GetText(const std::string& name, std::string& text)
+HandlerResult MetadataFile::GetText(const std::string& name, std::string& text)
 {
     XmpMetadata* xmp = loadedXmp();
     if (!xmp)
@@ -191,7 +204,7 @@ int MetadataFile::GetText(const std::string& name, std::string& text)
     });
 }
 
-int MetadataFile::GetCoordinate(const std::string& name, std::unique_ptr<Coordinate>& coordinate)
+HandlerResult MetadataFile::GetCoordinate(const std::string& name, std::unique_ptr<Coordinate>& coordinate)
 {
     XmpMetadata* xmp = loadedXmp();
     if (!xmp)
@@ -219,7 +232,8 @@ int MetadataFile::GetCoordinate(const std::string& name, std::unique_ptr<Coordin
     });
 }
 
-int MetadataFile::GetStringList(const std::string& name, std::unique_ptr<std::vector<std::string>>& list)
+HandlerResult MetadataFile::GetStringList(
+    const std::string& name, std::unique_ptr<std::vector<std::string>>& list)
 {
     XmpMetadata* xmp = loadedXmp();
     if (!xmp)
@@ -246,7 +260,7 @@ int MetadataFile::GetStringList(const std::string& name, std::unique_ptr<std::ve
     });
 }
 
-int MetadataFile::GetIPTCText(int dataset, std::string& text)
+HandlerResult MetadataFile::GetIPTCText(int dataset, std::string& text)
 {
     if (!m_iptcRead)
         ReadIPTCData();
@@ -256,10 +270,10 @@ int MetadataFile::GetIPTCText(int dataset, std::string& text)
     const int result = GetIPTCDataset(Bytes(m_iptcBlock), m_iptcBlock.size(), dataset, value);
     if (result == IptcResult::Found)
         text = value;
-    return result;
+    return FromIptcResult(result);
 }
 
-int MetadataFile::GetIPTCFieldText(uint32_t fieldCode, std::string& text)
+HandlerResult MetadataFile::GetIPTCFieldText(uint32_t fieldCode, std::string& text)
 {
     if (!m_iptcRead)
         ReadIPTCData();
@@ -269,20 +283,20 @@ int MetadataFile::GetIPTCFieldText(uint32_t fieldCode, std::string& text)
     const int result = ::GetIPTCFieldText(Bytes(m_iptcBlock), m_iptcBlock.size(), fieldCode, value);
     if (result == IptcResult::Found)
         text = value;
-    return result;
+    return FromIptcResult(result);
 }
 
-int MetadataFile::ForEachIPTCValue(int dataset, const std::function<void(const std::string&)>& each)
+HandlerResult MetadataFile::ForEachIPTCValue(int dataset, const std::function<void(const std::string&)>& each)
 {
     if (!m_iptcRead)
         ReadIPTCData();
     if (m_iptcBlock.empty())
         return HandlerResult::NotFound;
     std::string first;
-    return GetIPTCDataset(Bytes(m_iptcBlock), m_iptcBlock.size(), dataset, first, each);
+    return FromIptcResult(GetIPTCDataset(Bytes(m_iptcBlock), m_iptcBlock.size(), dataset, first, each));
 }
 
-int MetadataFile::RemoveProperty(const std::string& name)
+HandlerResult MetadataFile::RemoveProperty(const std::string& name)
 {
     forgetListing();
     if (m_readOnly)
@@ -300,7 +314,7 @@ int MetadataFile::RemoveProperty(const std::string& name)
     });
 }
 
-int MetadataFile::SetText(const std::string& name, const std::string& value)
+HandlerResult MetadataFile::SetText(const std::string& name, const std::string& value)
 {
     forgetListing();
     if (m_readOnly)
@@ -316,7 +330,7 @@ int MetadataFile::SetText(const std::string& name, const std::string& value)
     });
 }
 
-int MetadataFile::SetStringList(const std::string& name, const std::vector<std::string>& list)
+HandlerResult MetadataFile::SetStringList(const std::string& name, const std::vector<std::string>& list)
 {
     forgetListing();
     if (m_readOnly)
@@ -339,7 +353,7 @@ int MetadataFile::SetStringList(const std::string& name, const std::vector<std::
     });
 }
 
-int MetadataFile::SetCoordinate(const std::string& name, const Coordinate* coordinate)
+HandlerResult MetadataFile::SetCoordinate(const std::string& name, const Coordinate* coordinate)
 {
     forgetListing();
     if (m_readOnly)
@@ -360,7 +374,7 @@ int MetadataFile::SetCoordinate(const std::string& name, const Coordinate* coord
     });
 }
 
-int MetadataFile::GetDateCreated(std::string& text)
+HandlerResult MetadataFile::GetDateCreated(std::string& text)
 {
     XmpMetadata* xmp = loadedXmp();
     if (!xmp)
@@ -375,7 +389,7 @@ int MetadataFile::GetDateCreated(std::string& text)
     });
 }
 
-int MetadataFile::SetDateCreated(const std::string& text)
+HandlerResult MetadataFile::SetDateCreated(const std::string& text)
 {
     forgetListing();
     if (m_readOnly)
@@ -433,7 +447,7 @@ bool MetadataFile::MayHoldOwn(const XmpMetadata& xmp, const std::string& path)
     return MayExist(xmp, kOwnNamespace, path, m_ownListing.get());
 }
 
-int MetadataFile::WriteIfLoaded()
+HandlerResult MetadataFile::WriteIfLoaded()
 {
     if (m_xmpTooLarge)
         return HandlerResult::TooLarge;
@@ -462,7 +476,7 @@ void MetadataFile::ParseXmp(const std::string& packet)
     m_xmpUnreadable = !m_pXmp;
 }
 
-int MetadataFile::SerializeXmp(std::string& text, int64_t& size)
+HandlerResult MetadataFile::SerializeXmp(std::string& text, int64_t& size)
 {
     const int64_t step = size;
     if (step <= 0 || text.empty())

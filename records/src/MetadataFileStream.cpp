@@ -114,7 +114,7 @@ void MetadataFile::WriteString(const std::string& text)
     writeExactly(text.c_str(), text.size() + 1, "WriteString: EOF reached");
 }
 
-int MetadataFile::MoveTail(int64_t position, int64_t length)
+HandlerResult MetadataFile::MoveTail(int64_t position, int64_t length)
 {
     const int64_t size = GetFileSize();
     if (size < 0 || position < 0 || length < 0)

@@ -234,7 +234,7 @@ std::unique_ptr<CItemData> ReadMap(const ItemReader& in)
 // Writes the items of one type; an item of another type has no place in the list and is left
 // out.
 template <class Item>
-int WriteList(MetadataFile& file, const std::string& path, const ItemList& list,
+HandlerResult WriteList(MetadataFile& file, const std::string& path, const ItemList& list,
     void (*writeItem)(ItemWriter&, const Item&))
 {
     if (file.IsReadOnly())
@@ -261,7 +261,7 @@ int WriteList(MetadataFile& file, const std::string& path, const ItemList& list,
     });
 }
 
-int ReadList(MetadataFile& file, const std::string& path, std::unique_ptr<ItemList>& list,
+HandlerResult ReadList(MetadataFile& file, const std::string& path, std::unique_ptr<ItemList>& list,
     std::unique_ptr<CItemData> (*readItem)(const ItemReader&))
 {
     const XmpMetadata* xmp = file.GetXmpMetadata(true);
@@ -282,42 +282,42 @@ int ReadList(MetadataFile& file, const std::string& path, std::unique_ptr<ItemLi
 
 } // namespace
 
-int MetadataFile::WriteEventList(const std::string& path, const ItemList& list)
+HandlerResult MetadataFile::WriteEventList(const std::string& path, const ItemList& list)
 {
     return WriteList<CEventData>(*this, path, list, WriteEvent);
 }
 
-int MetadataFile::WriteRelationList(const std::string& path, const ItemList& list)
+HandlerResult MetadataFile::WriteRelationList(const std::string& path, const ItemList& list)
 {
     return WriteList<CRelationData>(*this, path, list, WriteRelation);
 }
 
-int MetadataFile::WriteMultiList(const std::string& path, const ItemList& list)
+HandlerResult MetadataFile::WriteMultiList(const std::string& path, const ItemList& list)
 {
     return WriteList<CMultiItem>(*this, path, list, WriteMulti);
 }
 
-int MetadataFile::WriteMapList(const std::string& path, const ItemList& list)
+HandlerResult MetadataFile::WriteMapList(const std::string& path, const ItemList& list)
 {
     return WriteList<CMapItem>(*this, path, list, WriteMap);
 }
 
-int MetadataFile::ReadEventList(const std::string& path, std::unique_ptr<ItemList>& list)
+HandlerResult MetadataFile::ReadEventList(const std::string& path, std::unique_ptr<ItemList>& list)
 {
     return ReadList(*this, path, list, ReadEvent);
 }
 
-int MetadataFile::ReadRelationList(const std::string& path, std::unique_ptr<ItemList>& list)
+HandlerResult MetadataFile::ReadRelationList(const std::string& path, std::unique_ptr<ItemList>& list)
 {
     return ReadList(*this, path, list, ReadRelation);
 }
 
-int MetadataFile::ReadMultiList(const std::string& path, std::unique_ptr<ItemList>& list)
+HandlerResult MetadataFile::ReadMultiList(const std::string& path, std::unique_ptr<ItemList>& list)
 {
     return ReadList(*this, path, list, ReadMulti);
 }
 
-int MetadataFile::ReadMapList(const std::string& path, std::unique_ptr<ItemList>& list)
+HandlerResult MetadataFile::ReadMapList(const std::string& path, std::unique_ptr<ItemList>& list)
 {
     return ReadList(*this, path, list, ReadMap);
 }

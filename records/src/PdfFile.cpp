@@ -2,7 +2,7 @@
 
 #include "XPacketScanner.h"
 
-int PDFFile::Open(const std::string& path, int /*mode*/)
+HandlerResult PDFFile::Open(const std::string& path, int /*mode*/)
 {
     return OpenFile(path, false);
 }
@@ -12,14 +12,14 @@ void PDFFile::Print()
     PrintXmpPacket();
 }
 
-int PDFFile::GetImageSize(int32_t& width, int32_t& height)
+HandlerResult PDFFile::GetImageSize(int32_t& width, int32_t& height)
 {
     width = -1;
     height = -1;
     return HandlerResult::Success;
 }
 
-int PDFFile::ReadXmpData()
+HandlerResult PDFFile::ReadXmpData()
 {
     if (!IsOpen())
         return HandlerResult::NotOpen;
@@ -33,7 +33,7 @@ int PDFFile::ReadXmpData()
     return HandlerResult::Success;
 }
 
-int PDFFile::WriteXmpData()
+HandlerResult PDFFile::WriteXmpData()
 {
     if (!IsOpen())
         return HandlerResult::NotOpen;

@@ -11,11 +11,11 @@ bool IptcFallbackSetting::Enabled()
     return *m_enabled;
 }
 
-int ReadIntField(
+HandlerResult ReadIntField(
     const std::string& name, MetadataFile& handler, int dataset, int32_t& value, IptcFallbackSetting& setting)
 {
     std::string text;
-    int result = handler.GetText(name, text);
+    HandlerResult result = handler.GetText(name, text);
     if (result != HandlerResult::Success && dataset != 0 && setting.Enabled())
         result = handler.GetIPTCText(dataset, text);
     if (result == HandlerResult::Success)
@@ -23,19 +23,19 @@ int ReadIntField(
     return result;
 }
 
-int WriteIntField(const std::string& name, MetadataFile& handler, int32_t value)
+HandlerResult WriteIntField(const std::string& name, MetadataFile& handler, int32_t value)
 {
     return handler.SetText(name, FormatString("%d", value));
 }
 
-int ReadStringListField(const std::string& name, MetadataFile& handler, int dataset,
+HandlerResult ReadStringListField(const std::string& name, MetadataFile& handler, int dataset,
     std::unique_ptr<std::vector<std::string>>& list, IptcFallbackSetting& setting)
 {
-    const int result = handler.GetStringList(name, list);
+    const HandlerResult result = handler.GetStringList(name, list);
     if (result == HandlerResult::Success || dataset == 0 || !setting.Enabled())
         return result;
     auto texts = std::make_unique<std::vector<std::string>>();
-    const int walk
+    const HandlerResult walk
         = handler.ForEachIPTCValue(dataset, [&](const std::string& text) { texts->push_back(text); });
     if (walk == HandlerResult::Success && !texts->empty())
         list = std::move(texts);

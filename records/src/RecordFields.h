@@ -21,10 +21,10 @@ private:
 };
 
 // The property as a decimal integer; `value` is left as it was unless the result is 0.
-int ReadIntField(const std::string& name, MetadataFile& handler, int dataset, int32_t& value,
+HandlerResult ReadIntField(const std::string& name, MetadataFile& handler, int dataset, int32_t& value,
     IptcFallbackSetting& setting);
-int WriteIntField(const std::string& name, MetadataFile& handler, int32_t value);
+HandlerResult WriteIntField(const std::string& name, MetadataFile& handler, int32_t value);
 // The property's items; only when the file has no packet at all, every occurrence of the IPTC
 // dataset instead. The list is replaced only when texts were found.
-int ReadStringListField(const std::string& name, MetadataFile& handler, int dataset,
+HandlerResult ReadStringListField(const std::string& name, MetadataFile& handler, int dataset,
     std::unique_ptr<std::vector<std::string>>& list, IptcFallbackSetting& setting);

@@ -45,7 +45,7 @@ bool FolderTakesNewFile(const std::string& path)
 }
 
 // Sets a text property, or removes it when the text is empty.
-int WriteText(MetadataFile& handler, const char* name, const std::string& text)
+HandlerResult WriteText(MetadataFile& handler, const char* name, const std::string& text)
 {
     return text.empty() ? handler.RemoveProperty(name) : handler.SetText(name, text);
 }
@@ -60,7 +60,7 @@ void CImageData::Load()
         m_openResult = HandlerResult::NotSupported;
         return;
     }
-    const int failure = CatchUnexpected("read", m_path, [&] {
+    const HandlerResult failure = CatchUnexpected("read", m_path, [&] {
         readThrough(*handler);
         return HandlerResult::Success;
     });
@@ -124,7 +124,7 @@ void CImageData::readThrough(MetadataFile& handler)
     handler.Close();
 }
 
-int CImageData::RefreshReadOnly()
+HandlerResult CImageData::RefreshReadOnly()
 {
     const MetadataFileLock lock(m_path);
     // Only what the file's and its folder's permissions decide can change without a new read.
@@ -136,7 +136,7 @@ int CImageData::RefreshReadOnly()
     if (!handler)
         return HandlerResult::NotSupported;
     return CatchUnexpected("check", m_path, [&] {
-        const int opened = handler->Open(m_path, 0);
+        const HandlerResult opened = handler->Open(m_path, 0);
         // A file that is not there now is the save's to tell; the record keeps its state.
         if (!handler->IsOpen())
             return opened == HandlerResult::Success ? HandlerResult::CannotOpen : opened;
@@ -150,7 +150,7 @@ int CImageData::RefreshReadOnly()
     });
 }
 
-int CImageData::ReadMetadata(MetadataFile& handler)
+HandlerResult CImageData::ReadMetadata(MetadataFile& handler)
 {
     const MetadataFile::ReadingPass onlyReads(handler);
     IptcFallbackSetting iptcFallback;
@@ -198,12 +198,12 @@ int CImageData::ReadMetadata(MetadataFile& handler)
     return handler.ReadMapList(OwnSchema::MapList, m_pMapData->m_pItems);
 }
 
-int CImageData::Save()
+HandlerResult CImageData::Save()
 {
     const MetadataFileLock lock(m_path);
     const std::unique_ptr<MetadataFile> handler = CreateMetadataFile(m_type);
     if (!handler)
-        return m_openResult == -1 ? HandlerResult::NotOpen : HandlerResult::NotSupported;
+        return m_openResult == std::nullopt ? HandlerResult::NotOpen : HandlerResult::NotSupported;
     if (m_saveRefusal != HandlerResult::Success)
         return m_saveRefusal;
     if (m_readOnly)
@@ -211,7 +211,7 @@ int CImageData::Save()
     return CatchUnexpected("save", m_path, [&] { return saveThrough(*handler); });
 }
 
-int CImageData::saveThrough(MetadataFile& handler)
+HandlerResult CImageData::saveThrough(MetadataFile& handler)
 {
     // Another process's save of the file ends before this one compares the file with the
     // record, so that of two saves of one file the later finds the earlier one's file.
@@ -223,7 +223,7 @@ int CImageData::saveThrough(MetadataFile& handler)
     if (error) {
         // Moved away, or its share or disk gone: it may come back (below); the handler says
         // why it cannot be opened.
-        const int opened = handler.Open(m_path, 0);
+        const HandlerResult opened = handler.Open(m_path, 0);
         m_saveError = handler.OpenError() != 0 ? handler.OpenError() : error.value();
         handler.Close();
         return opened == HandlerResult::Success ? HandlerResult::CannotOpen : opened;
@@ -236,7 +236,7 @@ int CImageData::saveThrough(MetadataFile& handler)
         m_saveError = hold.error();
         return hold.fileUnopened() ? HandlerResult::CannotOpen : HandlerResult::WriteFailed;
     }
-    const int opened = handler.Open(m_path, 0);
+    const HandlerResult opened = handler.Open(m_path, 0);
     // A file that could not be opened at all (moved away, its share or disk gone) may come
     // back: the record keeps taking edits, and a later save writes them.
     if (!handler.IsOpen()) {
@@ -258,12 +258,12 @@ int CImageData::saveThrough(MetadataFile& handler)
     // A copy a killed save left beside the file goes now, unless a save still holds it.
     RemoveLeftoverTemporaries(folder, hold.folderHeld());
     handler.SetSaveGuard({m_fileIdentity, hold.folderHeld()});
-    int result = WriteMetadata(handler);
+    HandlerResult result = WriteMetadata(handler);
     if (result == HandlerResult::Success)
         result = handler.WriteIfLoaded();
     // Saving again writes into the file as this save left it: with the new record, or with the
     // old one again after a write that failed (whose undoing gave a TIFF a new time).
-    if (HandlerResult::SavedIntoFile(result) || result == HandlerResult::WriteFailed)
+    if (SavedIntoFile(result) || result == HandlerResult::WriteFailed)
         m_fileIdentity = IdentityOfPath(handler.GetPath());
     const bool systemSaidWhy = result == HandlerResult::CannotOpen || result == HandlerResult::ReadFailed
         || result == HandlerResult::WriteFailed || result == HandlerResult::FolderNotSynced;
@@ -279,41 +279,52 @@ bool CImageData::IsFileChangedSinceRead() const
     return IdentityOfPath(file) != m_fileIdentity;
 }
 
-int CImageData::WriteMetadata(MetadataFile& handler) const
+HandlerResult CImageData::WriteMetadata(MetadataFile& handler) const
 {
-    if (const int r = WriteIntField(OwnSchema::ObjectType, handler, m_objectType))
+    if (const HandlerResult r = WriteIntField(OwnSchema::ObjectType, handler, m_objectType);
+        r != HandlerResult::Success)
         return r;
-    if (const int r = WriteText(handler, OwnSchema::Uid, m_uid))
+    if (const HandlerResult r = WriteText(handler, OwnSchema::Uid, m_uid); r != HandlerResult::Success)
         return r;
     for (const ArchiveText& field : kArchiveTexts)
-        if (const int r = WriteText(handler, field.property, this->*field.member))
+        if (const HandlerResult r = WriteText(handler, field.property, this->*field.member);
+            r != HandlerResult::Success)
             return r;
-    if (const int r = handler.SetDateCreated(m_objectDate))
+    if (const HandlerResult r = handler.SetDateCreated(m_objectDate); r != HandlerResult::Success)
         return r;
-    const int keywords = m_pKeywords && !m_pKeywords->empty()
+    const HandlerResult keywords = m_pKeywords && !m_pKeywords->empty()
         ? handler.SetStringList(OwnSchema::Keywords, *m_pKeywords)
         : handler.RemoveProperty(OwnSchema::Keywords);
-    if (keywords)
+    if (keywords != HandlerResult::Success)
         return keywords;
-    if (const int r = handler.SetCoordinate(OwnSchema::Coordinate, m_pCoordinate.get()))
+    if (const HandlerResult r = handler.SetCoordinate(OwnSchema::Coordinate, m_pCoordinate.get());
+        r != HandlerResult::Success)
         return r;
 
     if (m_pBio) {
         // An emptied name is removed, so that it stays empty at the next load.
-        if (const int r = WriteText(handler, OwnSchema::FirstName, m_pBio->GetName(FieldCode::FirstName)))
+        if (const HandlerResult r
+            = WriteText(handler, OwnSchema::FirstName, m_pBio->GetName(FieldCode::FirstName));
+            r != HandlerResult::Success)
             return r;
-        if (const int r = WriteText(handler, OwnSchema::FamilyName, m_pBio->GetName(FieldCode::FamilyName)))
+        if (const HandlerResult r
+            = WriteText(handler, OwnSchema::FamilyName, m_pBio->GetName(FieldCode::FamilyName));
+            r != HandlerResult::Success)
             return r;
         const std::string numbers
             = FormatString("%d,%d", m_pBio->m_firstNameNumber, m_pBio->m_familyNameNumber);
-        if (const int r = handler.SetText(OwnSchema::NameNumbers, numbers))
+        if (const HandlerResult r = handler.SetText(OwnSchema::NameNumbers, numbers);
+            r != HandlerResult::Success)
             return r;
         const ItemList none;
         const ItemList* events = m_pBio->m_pEvents.get();
         const ItemList* relations = m_pBio->m_pRelations.get();
-        if (const int r = handler.WriteEventList(OwnSchema::EventList, events ? *events : none))
+        if (const HandlerResult r = handler.WriteEventList(OwnSchema::EventList, events ? *events : none);
+            r != HandlerResult::Success)
             return r;
-        if (const int r = handler.WriteRelationList(OwnSchema::RelationList, relations ? *relations : none))
+        if (const HandlerResult r
+            = handler.WriteRelationList(OwnSchema::RelationList, relations ? *relations : none);
+            r != HandlerResult::Success)
             return r;
     }
 
@@ -322,7 +333,8 @@ int CImageData::WriteMetadata(MetadataFile& handler) const
     const ItemList none;
     const ItemList* multi = m_pMultiData ? m_pMultiData->m_pItems.get() : nullptr;
     const ItemList* map = m_pMapData ? m_pMapData->m_pItems.get() : nullptr;
-    if (const int r = handler.WriteMultiList(OwnSchema::MultiList, multi ? *multi : none))
+    if (const HandlerResult r = handler.WriteMultiList(OwnSchema::MultiList, multi ? *multi : none);
+        r != HandlerResult::Success)
         return r;
     return handler.WriteMapList(OwnSchema::MapList, map ? *map : none);
 }

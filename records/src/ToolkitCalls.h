@@ -35,7 +35,7 @@ std::invoke_result_t<Step> AskToolkitOr(std::invoke_result_t<Step> refused, Step
     return AskToolkitOrElse(std::forward<Step>(step), [&](const std::exception&) { return refused; });
 }
 
-template <typename Step> int AskToolkit(Step&& step)
+template <typename Step> HandlerResult AskToolkit(Step&& step)
 {
     return AskToolkitOr(HandlerResult::NotFound, std::forward<Step>(step));
 }

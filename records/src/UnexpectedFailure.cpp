@@ -5,7 +5,7 @@
 
 #include <exception>
 
-int ReportUnexpectedFailure(const char* doing, const std::string& path)
+HandlerResult ReportUnexpectedFailure(const char* doing, const std::string& path)
 {
     try {
         throw;

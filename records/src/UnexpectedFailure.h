@@ -5,12 +5,15 @@
 // error, and the step answers 15. The toolkit's own exceptions are answered where the toolkit
 // is asked (ToolkitCalls.h).
 
+#include "records/HandlerResult.h"
+
 #include <string>
 
 // Called inside a catch handler only.
-int ReportUnexpectedFailure(const char* doing, const std::string& path);
+HandlerResult ReportUnexpectedFailure(const char* doing, const std::string& path);
 
-template <typename Step> int CatchUnexpected(const char* doing, const std::string& path, Step&& step)
+template <typename Step>
+HandlerResult CatchUnexpected(const char* doing, const std::string& path, Step&& step)
 {
     try {
         return step();

@@ -11,6 +11,7 @@
 // id>" there once the record is loaded, and saves only once the file "go" is there: two
 // drivers then save records read from the same file.
 
+#include "records/HandlerResult.h"
 #include "records/ImageData.h"
 
 #include "platform/pathparts.h"
@@ -64,12 +65,12 @@ int main(int argc, char** argv)
     record.m_headline = argv[3];
     mark("save");
     const auto start = std::chrono::steady_clock::now();
-    const int saved = record.Save();
+    const HandlerResult saved = record.Save();
     const auto took
         = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     mark("saved");
-    std::printf("open %d readonly %d save %d error %d took %lld headline %s\n", record.m_openResult,
-        record.m_readOnly ? 1 : 0, saved, record.m_saveError, static_cast<long long>(took.count()),
-        headline.c_str());
+    std::printf("open %d readonly %d save %d error %d took %lld headline %s\n",
+        ResultNumber(record.m_openResult.value_or(HandlerResult::NotOpen)), record.m_readOnly ? 1 : 0,
+        ResultNumber(saved), record.m_saveError, static_cast<long long>(took.count()), headline.c_str());
     return 0;
 }

@@ -54,28 +54,28 @@ std::string transcript(HandlerTestFile& file)
     for (const char* name : {"Headline", "Matter", "Project", "Place", "ObjectType", "Keywords", "Coordinate",
              "Bio", "Bio/NF", "Bio/NU", "Bio/EventList", "Bio/Missing/Deeper", "Multi/MultiDataList"}) {
         std::string text = "(kept)";
-        const int result = file.GetText(name, text);
-        out += std::string("text ") + name + " " + std::to_string(result) + " " + text + "\n";
+        const HandlerResult result = file.GetText(name, text);
+        out += std::string("text ") + name + " " + std::to_string(ResultNumber(result)) + " " + text + "\n";
     }
     for (const char* name : {"Coordinate", "Matter", "Project", "Place", "Bio", "Bio/NU", "Bio/Missing"}) {
         auto coordinate = std::make_unique<Coordinate>(9, 9, 9, 9, 9);
-        const int result = file.GetCoordinate(name, coordinate);
-        out += std::string("coordinate ") + name + " " + std::to_string(result) + " ";
+        const HandlerResult result = file.GetCoordinate(name, coordinate);
+        out += std::string("coordinate ") + name + " " + std::to_string(ResultNumber(result)) + " ";
         out += coordinate ? textOf(*coordinate) : "null";
         out += "\n";
     }
     for (const char* name :
         {"Keywords", "Matter", "Project", "Place", "Coordinate", "Bio/EventList", "Bio/Missing"}) {
         auto list = std::make_unique<std::vector<std::string>>(1, "(kept)");
-        const int result = file.GetStringList(name, list);
-        out += std::string("list ") + name + " " + std::to_string(result);
+        const HandlerResult result = file.GetStringList(name, list);
+        out += std::string("list ") + name + " " + std::to_string(ResultNumber(result));
         for (const std::string& text : *list)
             out += " [" + text + "]";
         out += "\n";
     }
     for (const char* name : {OwnSchema::EventList, OwnSchema::RelationList, OwnSchema::MultiList,
              OwnSchema::MapList, "Keywords", "Matter", "Coordinate"}) {
-        int results[4] = {};
+        HandlerResult results[4] = {};
         std::unique_ptr<ItemList> pointers[4];
         for (auto& pointer : pointers)
             pointer = std::make_unique<ItemList>();
@@ -87,7 +87,7 @@ std::string transcript(HandlerTestFile& file)
         results[3] = file.ReadMapList(name, pointers[3]);
         out += std::string("items ") + name;
         for (int i = 0; i < 4; ++i) {
-            out += " " + std::to_string(results[i]);
+            out += " " + std::to_string(ResultNumber(results[i]));
             out += pointers[i].get() == before[i] ? ":kept" : ":" + std::to_string(pointers[i]->size());
         }
         out += "\n";

@@ -11,14 +11,14 @@
 
 class HandlerTestFile : public MetadataFile {
 public:
-    int GetImageSize(int32_t& width, int32_t& height) override
+    HandlerResult GetImageSize(int32_t& width, int32_t& height) override
     {
         width = 8;
         height = 8;
         return HandlerResult::Success;
     }
 
-    int ReadXmpData() override
+    HandlerResult ReadXmpData() override
     {
         if (!IsOpen())
             return HandlerResult::NotOpen;
@@ -31,7 +31,7 @@ public:
         return HandlerResult::Success;
     }
 
-    int ReadIPTCData() override
+    HandlerResult ReadIPTCData() override
     {
         m_iptcRead = true;
         m_iptcBlock = iptcBlock;

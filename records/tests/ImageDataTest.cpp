@@ -55,7 +55,7 @@ TEST(ImageData, EveryFieldCodeOfAFolderAndAJpegBeforeLoading)
         EXPECT_EQ(jpeg.GetField(c.code), c.jpegText) << std::hex << c.code;
     }
     EXPECT_EQ(folder.m_size, 0u) << "a folder has no size";
-    EXPECT_EQ(folder.m_openResult, -1);
+    EXPECT_EQ(folder.m_openResult, std::nullopt);
     EXPECT_EQ(folder.m_objectType, 1);
 
     jpeg.m_width = 1200;
@@ -96,23 +96,24 @@ TEST(ImageData, SetFieldAnswersByCodeAndReadOnlyFlag)
     const struct {
         const _finddata_t* entry;
         uint32_t code;
-        int result;
+        HandlerResult result;
     } cases[] = {
-        {&writable, FieldCode::Headline, 0},
-        {&writable, FieldCode::Classified, 0},
-        {&writable, FieldCode::ObjectInfo, 0},
-        {&writable, FieldCode::FileName, 4},
-        {&writable, FieldCode::Uid, 4},
-        {&writable, FourCC("zzzz"), 4},
-        {&locked, FieldCode::Headline, 3},
-        {&locked, FieldCode::FileName, 3},
-        {&locked, FourCC("zzzz"), 3},
+        {&writable, FieldCode::Headline, HandlerResult::Success},
+        {&writable, FieldCode::Classified, HandlerResult::Success},
+        {&writable, FieldCode::ObjectInfo, HandlerResult::Success},
+        {&writable, FieldCode::FileName, HandlerResult::NotSupported},
+        {&writable, FieldCode::Uid, HandlerResult::NotSupported},
+        {&writable, FourCC("zzzz"), HandlerResult::NotSupported},
+        {&locked, FieldCode::Headline, HandlerResult::ReadOnly},
+        {&locked, FieldCode::FileName, HandlerResult::ReadOnly},
+        {&locked, FourCC("zzzz"), HandlerResult::ReadOnly},
     };
     for (const auto& c : cases) {
         CImageData record("/a/b.jpg", "b.jpg", FileType::Jpeg, c.entry, nullptr);
         const std::string before = record.GetField(c.code);
         EXPECT_EQ(record.SetField(c.code, "new"), c.result) << std::hex << c.code;
-        EXPECT_EQ(record.GetField(c.code), c.result == 0 ? "new" : before) << std::hex << c.code;
+        EXPECT_EQ(record.GetField(c.code), c.result == HandlerResult::Success ? "new" : before)
+            << std::hex << c.code;
     }
 
     // Every one of the sixteen texts lands in its own field.
@@ -122,7 +123,7 @@ TEST(ImageData, SetFieldAnswersByCodeAndReadOnlyFlag)
         FieldCode::Parish, FieldCode::Place, FieldCode::Library, FieldCode::Source, FieldCode::Origin,
         FieldCode::Scan, FieldCode::Copyright, FieldCode::Classified};
     for (uint32_t code : texts)
-        ASSERT_EQ(record.SetField(code, std::to_string(code)), 0);
+        ASSERT_EQ(record.SetField(code, std::to_string(code)), HandlerResult::Success);
     for (uint32_t code : texts)
         EXPECT_EQ(record.GetField(code), std::to_string(code));
 }

@@ -53,9 +53,9 @@ TEST(BioCodes, NamesAndListsOfEventsAndRelations)
 TEST(BioData, NamesAndNumbersByCode)
 {
     CBioData person;
-    EXPECT_EQ(person.SetName(FieldCode::FirstName, "Anna"), 0);
-    EXPECT_EQ(person.SetName(FieldCode::FamilyName, "Berg"), 0);
-    EXPECT_EQ(person.SetName(FieldCode::FamilyNameNumber, "x"), 4);
+    EXPECT_EQ(person.SetName(FieldCode::FirstName, "Anna"), HandlerResult::Success);
+    EXPECT_EQ(person.SetName(FieldCode::FamilyName, "Berg"), HandlerResult::Success);
+    EXPECT_EQ(person.SetName(FieldCode::FamilyNameNumber, "x"), HandlerResult::NotSupported);
     EXPECT_EQ(person.GetName(FieldCode::FirstName), "Anna");
     EXPECT_EQ(person.GetName(FieldCode::FamilyName), "Berg");
     EXPECT_EQ(person.GetName(FieldCode::FirstNameNumber), "");

@@ -22,14 +22,16 @@ namespace {
 class JPEGFileSave : public ::testing::Test {
 protected:
     // Opens the file, sets the texts and saves; the save's result.
-    int save(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& texts)
+    // The answer of the first step that failed, else the write's.
+    HandlerResult save(
+        const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& texts)
     {
         JPEGFile file;
-        if (file.Open(path.string(), 0) != HandlerResult::Success)
-            return -1;
+        if (const HandlerResult opened = file.Open(path.string(), 0); opened != HandlerResult::Success)
+            return opened;
         for (const auto& [name, value] : texts)
-            if (file.SetText(name, value) != HandlerResult::Success)
-                return -2;
+            if (const HandlerResult set = file.SetText(name, value); set != HandlerResult::Success)
+                return set;
         return file.WriteIfLoaded();
     }
 
@@ -196,7 +198,7 @@ TEST_F(JPEGFileSave, ASaveKilledBetweenItsStepsLeavesTheOldOrTheNewFile)
                 if (reached == step)
                     ::raise(SIGKILL);
             });
-            return file.WriteIfLoaded();
+            return ResultNumber(file.WriteIfLoaded());
         });
         EXPECT_EQ(outcome.signal, SIGKILL);
         EXPECT_EQ(testsupport::readBytes(path), step == ReplaceStep::Renamed ? after : before);
@@ -213,7 +215,7 @@ TEST_F(JPEGFileSave, ARecordSavedIntoAJpegLoadsBackAndAReadOnlyOneIsLeftAlone)
         CImageData record(path.string(), "camera.jpg", FileType::Jpeg, nullptr, nullptr);
         record.Load();
         EXPECT_EQ(record.GetField(FieldCode::Width), "64");
-        ASSERT_EQ(record.SetField(FieldCode::Headline, "Hamnen i Lund"), 0);
+        ASSERT_EQ(record.SetField(FieldCode::Headline, "Hamnen i Lund"), HandlerResult::Success);
         EXPECT_EQ(record.Save(), HandlerResult::Success);
     }
     EXPECT_EQ(toolValue(path, "XMP-photoshop:Headline"), "Hamnen i Lund");

@@ -50,15 +50,15 @@ TEST_F(JPEGFileTest, OpenAnswersByWhatTheFileIs)
         const char* name;
         Bytes bytes;
         bool validation;
-        int expected;
+        HandlerResult expected;
         int32_t width, height;
     } cases[] = {
-        {"a sound file", plain, false, 0, 40, 30},
-        {"a sound file, validated", plain, true, 0, 40, 30},
-        {"a damaged file", damagedCopy(plain), false, 0, 0, 0},
-        {"a damaged file, validated", damagedCopy(plain), true, 10, 0, 0},
-        {"no start of image", Bytes{0xFF, 0xD9, 0xFF, 0xD8}, false, 4, 0, 0},
-        {"an empty file", Bytes{}, false, 4, 0, 0},
+        {"a sound file", plain, false, HandlerResult::Success, 40, 30},
+        {"a sound file, validated", plain, true, HandlerResult::Success, 40, 30},
+        {"a damaged file", damagedCopy(plain), false, HandlerResult::Success, 0, 0},
+        {"a damaged file, validated", damagedCopy(plain), true, HandlerResult::BadFile, 0, 0},
+        {"no start of image", Bytes{0xFF, 0xD9, 0xFF, 0xD8}, false, HandlerResult::NotSupported, 0, 0},
+        {"an empty file", Bytes{}, false, HandlerResult::NotSupported, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,7 +68,7 @@ TEST_F(JPEGFileTest, OpenAnswersByWhatTheFileIs)
         JPEGFile file;
         EXPECT_EQ(file.Open(path.string(), 0), c.expected);
         int32_t width = -1, height = -1;
-        EXPECT_EQ(file.GetImageSize(width, height), 0);
+        EXPECT_EQ(file.GetImageSize(width, height), HandlerResult::Success);
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
         EXPECT_EQ(file.Open(path.string(), 0), HandlerResult::AlreadyOpen);
@@ -86,9 +86,9 @@ TEST_F(JPEGFileTest, ReadsTheIptcBlockOutOfThePhotoshopSegment)
     const auto path = dir / "camera.jpg";
     makeCameraLikeJpeg(path);
     JPEGFile file;
-    ASSERT_EQ(file.Open(path.string(), 0), 0);
+    ASSERT_EQ(file.Open(path.string(), 0), HandlerResult::Success);
     std::string text;
-    EXPECT_EQ(file.GetIPTCText(IptcDataset::Headline, text), 0);
+    EXPECT_EQ(file.GetIPTCText(IptcDataset::Headline, text), HandlerResult::Success);
     EXPECT_EQ(text, "Hamnen");
     EXPECT_EQ(file.GetIPTCText(IptcDataset::Caption, text), HandlerResult::NotFound);
 }
@@ -107,7 +107,7 @@ TEST_F(JPEGFileTest, WritesNothingIntoFilesItMustNotChange)
         const char* name;
         Bytes bytes;
         bool readOnly;
-        int expected;
+        HandlerResult expected;
     } cases[] = {
         {"a damaged file", damagedCopy(plain), false, HandlerResult::BadFile},
         {"a read-only file", plain, true, HandlerResult::ReadOnly},
@@ -124,7 +124,7 @@ TEST_F(JPEGFileTest, WritesNothingIntoFilesItMustNotChange)
             std::filesystem::permissions(
                 path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
         JPEGFile file;
-        ASSERT_EQ(file.Open(path.string(), 0), 0);
+        ASSERT_EQ(file.Open(path.string(), 0), HandlerResult::Success);
         file.SetText("Headline", "Ny rubrik");
         if (!c.readOnly) {
             EXPECT_EQ(file.WriteIfLoaded(), c.expected);
@@ -135,7 +135,7 @@ TEST_F(JPEGFileTest, WritesNothingIntoFilesItMustNotChange)
 
     JPEGFile withoutPacket;
     testsupport::writeBytes(dir / "plain.jpg", plain);
-    ASSERT_EQ(withoutPacket.Open((dir / "plain.jpg").string(), 0), 0);
+    ASSERT_EQ(withoutPacket.Open((dir / "plain.jpg").string(), 0), HandlerResult::Success);
     EXPECT_EQ(withoutPacket.WriteXmpData(), HandlerResult::NotSupported);
     EXPECT_EQ(testsupport::readBytes(dir / "plain.jpg"), plain);
 }

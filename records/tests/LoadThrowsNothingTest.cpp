@@ -48,7 +48,7 @@ void fillWholeRecord(CImageData& record)
              FieldCode::Project, FieldCode::Country, FieldCode::ObjectDate, FieldCode::Province,
              FieldCode::City, FieldCode::Parish, FieldCode::Place, FieldCode::Library, FieldCode::Source,
              FieldCode::Origin, FieldCode::Scan, FieldCode::Copyright, FieldCode::Classified})
-        ASSERT_EQ(record.SetField(code, "Text"), 0);
+        ASSERT_EQ(record.SetField(code, "Text"), HandlerResult::Success);
     *record.GetKeywords(true) = {"hamn", "kaj"};
     record.SetCoordinate(std::make_unique<Coordinate>(1, 6175000, 1325000, 0, 10));
     record.m_pBio->SetName(FieldCode::FirstName, "Anna");
@@ -98,7 +98,7 @@ protected:
             record->m_headline = "Hamnen";
             if (c.contents == Contents::WholeRecord)
                 fillWholeRecord(*record);
-            EXPECT_EQ(record->Save(), 0);
+            EXPECT_EQ(record->Save(), HandlerResult::Success);
         }
         return path;
     }

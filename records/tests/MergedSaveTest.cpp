@@ -51,7 +51,7 @@ TEST(MergedSave, KeepsBothProgramsFieldsAndAsksOnlyAboutFieldsBothChanged)
         std::function<void(const fs::path&)> otherProgram;
         std::optional<ConflictChoice> answer; // nothing: Cancel
         bool asked;
-        int result;
+        HandlerResult result;
         const char* headline; // in the file afterwards
         const char* city;
     } cases[] = {

@@ -214,10 +214,10 @@ TEST_F(MetadataFileAccess, AReadingPassAnswersAsSingleReadsDoAndSeesTheSettersWr
     // Every kind of answer: a text, a bag, a structure, a name only another schema holds, a
     // missing name, paths below names.
     struct Answers {
-        int text = 0;
+        HandlerResult text = HandlerResult::Success;
         std::string value;
         size_t items = 0;
-        int coordinate = 0;
+        HandlerResult coordinate = HandlerResult::Success;
         bool hasCoordinate = false;
         bool operator==(const Answers&) const = default;
     };

@@ -153,13 +153,13 @@ TEST(RecordSaveRefusal, AFileAwayAtTheSaveIsSavedOnceItIsBack)
         const auto away = dir / "away";
         std::filesystem::rename(c.file, away);
 
-        EXPECT_EQ(record->SetField(FieldCode::Headline, "Mine"), 0);
+        EXPECT_EQ(record->SetField(FieldCode::Headline, "Mine"), HandlerResult::Success);
         EXPECT_EQ(record->Save(), HandlerResult::CannotOpen);
         EXPECT_FALSE(record->m_readOnly);
         EXPECT_FALSE(std::filesystem::exists(c.file)) << "nothing is made in its place";
 
         std::filesystem::rename(away, c.file);
-        EXPECT_EQ(record->SetField(FieldCode::Headline, "Mine again"), 0);
+        EXPECT_EQ(record->SetField(FieldCode::Headline, "Mine again"), HandlerResult::Success);
         EXPECT_EQ(record->Save(), HandlerResult::Success);
         auto reread = MakeRecord(c.record, c.type);
         reread->Load();

@@ -95,7 +95,7 @@ struct AnswerCase {
     const char* call; // the failing call, as the tracer names it
     const char* error;
     Selector where;
-    int answer;
+    HandlerResult answer;
     int reason; // errno the record gives for the answer
 };
 
@@ -155,7 +155,7 @@ TEST_P(SaveAnswers, NameWhatHappened)
     EXPECT_EQ(outcome.saveError, c.reason);
     auto record = MakeRecord(subject, c.type);
     record->Load();
-    if (HandlerResult::SavedIntoFile(c.answer)) {
+    if (SavedIntoFile(c.answer)) {
         EXPECT_EQ(record->m_headline, "Kajen");
     } else {
         EXPECT_EQ(testsupport::readBytes(file), before) << "nothing was written";

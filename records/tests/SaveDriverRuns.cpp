@@ -35,15 +35,20 @@ Outcome Parse(int exitCode, const std::string& output, const std::string& errors
     std::istringstream words(output);
     std::string word;
     int readOnly = 0;
+    // The driver writes each answer as its number.
+    const auto readResult = [&](std::optional<HandlerResult>& result) {
+        if (int number = 0; words >> number)
+            result = static_cast<HandlerResult>(number);
+    };
     while (words >> word) {
         if (word == "open")
-            words >> outcome.openResult;
+            readResult(outcome.openResult);
         else if (word == "readonly")
             words >> readOnly;
         else if (word == "headline")
             std::getline(words >> std::ws, outcome.loadedHeadline);
         else if (word == "save")
-            words >> outcome.saveResult;
+            readResult(outcome.saveResult);
         else if (word == "error")
             words >> outcome.saveError;
         else if (word == "took")

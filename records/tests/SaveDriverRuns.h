@@ -4,7 +4,10 @@
 // it, as a program of its own: plainly, under the system-call tracer with one failure
 // injected, or to be killed at a random moment.
 
+#include "records/HandlerResult.h"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +17,10 @@ std::filesystem::path DriverPath();
 
 struct Outcome {
     int exitCode = -1;
-    int openResult = -99;
+    std::optional<HandlerResult> openResult; // nothing when the driver did not tell it
     bool readOnly = false;
     std::string loadedHeadline;
-    int saveResult = -99;
+    std::optional<HandlerResult> saveResult;
     int saveError = 0; // the system's reason the record gave for the save's answer (errno)
     int saveMilliseconds = -1; // how long the save took
     std::string errors;

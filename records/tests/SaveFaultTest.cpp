@@ -140,7 +140,7 @@ TEST_P(SaveFault, EveryFailedCallLeavesTheOldFileOrTheNew)
             ++saveFaults;
             // Each answer says what the file holds: 0, 13 and 16 the new record (13: its last
             // sync failed, 16: its folder's), 8 the old file, byte for byte.
-            if (HandlerResult::SavedIntoFile(outcome.saveResult)) {
+            if (outcome.saveResult && SavedIntoFile(*outcome.saveResult)) {
                 auto record = MakeRecord(subject, c.type);
                 record->Load();
                 EXPECT_TRUE(now == after || (!record->m_readOnly && record->m_headline == c.headline))
@@ -150,7 +150,7 @@ TEST_P(SaveFault, EveryFailedCallLeavesTheOldFileOrTheNew)
             }
             // A write, sync or rename the disk refused is told as such, not as a damaged file;
             // only a sync after the new record took the old one's place answers 13 or 16.
-            if (HandlerResult::SavedIntoFile(outcome.saveResult)
+            if (outcome.saveResult && SavedIntoFile(*outcome.saveResult)
                 && outcome.saveResult != HandlerResult::Success) {
                 EXPECT_TRUE(call.name == "fsync" || call.name == "fdatasync" || call.name == "openat");
             } else if (outcome.saveResult != HandlerResult::Success && saveCalls.count(call.name) > 0) {

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +123,35 @@ TEST_P(SaveIdentity, ARecordHandedAReadingSavesIntoTheFileItWasRead)
     EXPECT_EQ(reading->Save(), HandlerResult::NotOpen);
 }
 
+// A record made ready for another read forgets all the last read gave it, down to the file it
+// read: it saves nothing until it is read again, and then saves into the file.
+TEST_P(SaveIdentity, ARecordResetForAReadSavesNothingUntilReadAgain)
+{
+    REQUIRE_TOOL("cjpeg");
+    TestSettings settings;
+    const Kind& kind = GetParam();
+    testsupport::TempDir dir;
+    const fs::path subject = MakeSubject(dir.path(), kind, "a", "Record A");
+    auto record = Loaded(subject, kind.type);
+    const auto before = RecordBytes(subject, kind);
+    record->m_flag = true;
+
+    record->ResetForRead();
+    EXPECT_EQ(record->m_openResult, std::nullopt);
+    EXPECT_EQ(record->m_headline, "");
+    EXPECT_EQ(record->m_pBio, nullptr);
+    EXPECT_TRUE(record->m_flag) << "the shell's flag stays";
+    EXPECT_EQ(record->GetPath(), subject.string());
+    EXPECT_EQ(record->Save(), HandlerResult::NotOpen);
+    EXPECT_EQ(RecordBytes(subject, kind), before);
+
+    record->Load();
+    EXPECT_EQ(record->m_headline, "Record A");
+    record->m_headline = "Edited A";
+    EXPECT_EQ(record->Save(), HandlerResult::Success);
+    EXPECT_EQ(Loaded(subject, kind.type)->m_headline, "Edited A");
+}
+
 class ChangedByAnotherProgram : public testing::TestWithParam<Kind> { };
 
 TEST_P(ChangedByAnotherProgram, IsRefusedUntilTheRecordIsReadAgain)
@@ -190,14 +220,17 @@ pid_t StartSaver(const fs::path& subject, int type, const std::string& text, int
         ::_exit(100);
     record->m_headline = text;
     record->m_matter = text + " " + std::string(3000, 'm');
-    ::_exit(record->Save());
+    ::_exit(ResultNumber(record->Save()));
 }
 
-int ExitCode(pid_t pid)
+// The answer the saver exited with; nothing when it did not exit.
+std::optional<HandlerResult> SaveAnswerOf(pid_t pid)
 {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) { }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!WIFEXITED(status))
+        return std::nullopt;
+    return static_cast<HandlerResult>(WEXITSTATUS(status));
 }
 
 TEST_P(SaveIdentity, OfTwoProcessesSavingOneFileExactlyOneWinsWhole)
@@ -219,12 +252,13 @@ TEST_P(SaveIdentity, OfTwoProcessesSavingOneFileExactlyOneWinsWhole)
         char bytes[2];
         ASSERT_EQ(::read(loaded[0], bytes, 1) + ::read(loaded[0], bytes + 1, 1), 2);
         ASSERT_EQ(::write(go[1], "gg", 2), 2);
-        const int answers[2] = {ExitCode(savers[0]), ExitCode(savers[1])};
+        const std::optional<HandlerResult> answers[2] = {SaveAnswerOf(savers[0]), SaveAnswerOf(savers[1])};
         for (const int fd : {loaded[0], loaded[1], go[0], go[1]})
             ::close(fd);
 
         const int winners = (answers[0] == HandlerResult::Success) + (answers[1] == HandlerResult::Success);
-        ASSERT_EQ(winners, 1) << answers[0] << " " << answers[1];
+        ASSERT_EQ(winners, 1) << testing::PrintToString(answers[0]) << " "
+                              << testing::PrintToString(answers[1]);
         const int winner = answers[0] == HandlerResult::Success ? 0 : 1;
         ASSERT_EQ(answers[1 - winner], HandlerResult::FileChanged);
         const auto now = Loaded(subject, kind.type);
@@ -288,7 +322,7 @@ TEST(SaveIdentityFolders, ARecordWhoseFolderTakesNoNewFileLoadsReadOnly)
                 if (record->m_readOnly != subject.readOnly)
                     return 1;
                 record->m_headline = "Kajen";
-                const int saved = record->Save();
+                const HandlerResult saved = record->Save();
                 return saved == (subject.readOnly ? HandlerResult::ReadOnly : HandlerResult::Success) ? 0 : 2;
             },
             true);

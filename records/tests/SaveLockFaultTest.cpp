@@ -95,7 +95,7 @@ TEST_P(SaveLockFault, EverySaveEndsSoonAndTellsTheTruth)
 
         auto record = MakeRecord(subject, c.type);
         record->Load();
-        if (HandlerResult::SavedIntoFile(outcome.saveResult)) {
+        if (outcome.saveResult && SavedIntoFile(*outcome.saveResult)) {
             EXPECT_EQ(record->m_headline, headline) << "the answer says the new record is in the file";
         } else {
             EXPECT_EQ(outcome.saveResult, HandlerResult::WriteFailed);

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -95,10 +96,10 @@ std::string MatterOf(const std::string& headline)
 // The pair's answers as they should be: one 0, one 12, and the file holding the winner's
 // record whole (its matter too, `withMatter`, where the savers wrote one).
 void ExpectOneWinner(const Subject& made, int type, const std::string (&headlines)[2],
-    const int (&answers)[2], bool withMatter)
+    const std::optional<HandlerResult> (&answers)[2], bool withMatter)
 {
     const int winners = (answers[0] == HandlerResult::Success) + (answers[1] == HandlerResult::Success);
-    ASSERT_EQ(winners, 1) << answers[0] << " " << answers[1];
+    ASSERT_EQ(winners, 1) << testing::PrintToString(answers[0]) << " " << testing::PrintToString(answers[1]);
     const int winner = answers[0] == HandlerResult::Success ? 0 : 1;
     ASSERT_EQ(answers[1 - winner], HandlerResult::FileChanged);
     auto now = MakeRecord(made.subject, type);
@@ -128,7 +129,7 @@ pid_t StartUnprivilegedSaver(
         ::_exit(100);
     record->m_headline = headline;
     record->m_matter = MatterOf(headline);
-    ::_exit(record->Save());
+    ::_exit(ResultNumber(record->Save()));
 }
 
 int ExitCode(pid_t pid)
@@ -136,6 +137,15 @@ int ExitCode(pid_t pid)
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) { }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The answer the saver exited with; nothing when it did not exit.
+std::optional<HandlerResult> SaveAnswerOf(pid_t pid)
+{
+    const int code = ExitCode(pid);
+    if (code < 0)
+        return std::nullopt;
+    return static_cast<HandlerResult>(code);
 }
 
 class UnlistableFolder : public testing::TestWithParam<Kind> { };
@@ -169,7 +179,7 @@ TEST_P(UnlistableFolder, OfTwoProcessesSavingOneFileExactlyOneWins)
         char bytes[2];
         ASSERT_EQ(::read(loaded[0], bytes, 1) + ::read(loaded[0], bytes + 1, 1), 2);
         ASSERT_EQ(::write(go[1], "gg", 2), 2);
-        const int answers[2] = {ExitCode(savers[0]), ExitCode(savers[1])};
+        const std::optional<HandlerResult> answers[2] = {SaveAnswerOf(savers[0]), SaveAnswerOf(savers[1])};
         for (const int fd : {loaded[0], loaded[1], go[0], go[1]})
             ::close(fd);
         ExpectOneWinner(made, kind.type, headlines, answers, true);
@@ -312,8 +322,9 @@ TEST_P(SaveLockFaultPairs, StillLetExactlyOneOfTwoProcessesWin)
         ASSERT_EQ(exits[0], 0);
         ASSERT_EQ(exits[1], 0);
         ASSERT_NE(TextOf(log).find("(INJECTED)"), std::string::npos) << "the fault fell on the save";
-        const int answers[2] = {savedriver::Parse(0, TextOf(gate / "out-0"), "").saveResult,
-            savedriver::Parse(0, TextOf(gate / "out-1"), "").saveResult};
+        const std::optional<HandlerResult> answers[2]
+            = {savedriver::Parse(0, TextOf(gate / "out-0"), "").saveResult,
+                savedriver::Parse(0, TextOf(gate / "out-1"), "").saveResult};
         ExpectOneWinner(made, kind.type, headlines, answers, false);
     }
     RecordProperty("pairs", pairs);

@@ -28,7 +28,8 @@ bool Contains(const std::vector<uint8_t>& bytes, const std::string& text)
     return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
 }
 
-int SaveWith(const std::filesystem::path& path, int type, const std::function<void(CImageData&)>& change)
+HandlerResult SaveWith(
+    const std::filesystem::path& path, int type, const std::function<void(CImageData&)>& change)
 {
     auto record = MakeRecord(path, type);
     record->Load();

@@ -37,7 +37,7 @@ std::string headline(TIFFFile& file)
 }
 
 // Opens the file, applies the change and saves; the answer of the save.
-template <typename Change> int save(const std::filesystem::path& path, Change change)
+template <typename Change> HandlerResult save(const std::filesystem::path& path, Change change)
 {
     TIFFFile file;
     EXPECT_EQ(file.Open(path.string(), 0), HandlerResult::Success);

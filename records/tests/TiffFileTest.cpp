@@ -67,7 +67,7 @@ TEST_F(TiffFileTest, OpenAnswersForEveryKindOfFile)
     const struct {
         const char* name;
         Bytes bytes;
-        int result;
+        HandlerResult result;
     } cases[] = {
         {"good.tif", good.build(), HandlerResult::Success},
         {"jpeg.tif", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1},

@@ -88,7 +88,7 @@ TEST(TiffRecord, FilesThatMustNotBeWrittenStayByteIdentical)
         const char* name;
         std::vector<uint8_t> bytes;
         bool readOnly;
-        int saveResult;
+        HandlerResult saveResult;
     } cases[] = {
         {"locked.tif", good, true, HandlerResult::ReadOnly},
         {"circular.tif", circular, true, HandlerResult::BadFile},

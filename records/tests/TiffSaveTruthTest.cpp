@@ -95,7 +95,7 @@ TEST(TiffSaveTruth, ASyncThatFailsIsToldByWhatTheFileHolds)
     const struct {
         const char* name;
         int sync; // which of them fails
-        int answer;
+        HandlerResult answer;
         const char* headline; // the file's after the save
     } cases[] = {
         {"before the switch", 0, HandlerResult::WriteFailed, "Hemlig uppgift"},

@@ -43,7 +43,7 @@ TEST(ToolkitCalls, OtherExceptionsReachTheOnePlaceThatTellsOfThem)
     };
     for (const auto& fail : faults) {
         testing::internal::CaptureStderr();
-        const int answer = CatchUnexpected("save", "/arkiv/hamn.jpg", [&] {
+        const HandlerResult answer = CatchUnexpected("save", "/arkiv/hamn.jpg", [&] {
             return AskToolkit([&] {
                 fail();
                 return HandlerResult::Success;

@@ -44,7 +44,7 @@ void CMetadataWorker::Start(
         CImageData* record = records[i];
         // A record read already (the single file's, read before its window opened) is not
         // read a second time.
-        if (record && record->m_openResult == -1)
+        if (record && record->m_openResult == std::nullopt)
             m_jobs.push_back(
                 Job{record, i, record->m_path, record->m_fileName, record->m_type, record->m_readOnly});
     }
@@ -186,7 +186,7 @@ void CMetadataWorker::read(const Job& job)
         std::lock_guard<std::mutex> hold(m_recordsLock.mutex());
         // A record the window read meanwhile, under this lock, keeps that reading: it is as
         // new as this one, and edits may have followed it.
-        if (job.record->m_openResult == -1)
+        if (job.record->m_openResult == std::nullopt)
             job.record->TakeLoadedFrom(fresh);
     }
     // What the fresh record holds now (the record's former, empty fields) goes with it here.

@@ -241,7 +241,7 @@ bool CPreviewBar::readRecord()
     // As in the list: while the worker runs, the record stays where it is.
     if (m_pFrame->IsMetadataWorkerRunning())
         return false;
-    if (m_pRecord->m_openResult == -1) {
+    if (m_pRecord->m_openResult == std::nullopt) {
         auto hold = m_pFrame->LockRecords();
         LoadRecordMetadata(*m_pRecord);
     }

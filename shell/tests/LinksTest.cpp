@@ -144,7 +144,7 @@ TEST_F(LinksTest, ATargetOutsideTheFolderBecomesOneExtraRecordReadOnce)
     int loads = 0;
     GetShellHooks().loadRecord = [&loads](CImageData& record) {
         ++loads;
-        record.m_openResult = 0;
+        record.m_openResult = HandlerResult::Success;
     };
     const CLinkData link("", "../../Other/z.jpg");
     CImageData* first = frame.GetLinkTarget(&link, frame.m_allRecords[0].get(), true);

@@ -74,13 +74,13 @@ using MainFrameTooltipTest = ShellTest;
 TEST_F(MainFrameTooltipTest, TheTipIsTheTemplateFilledWithTheRecordsTexts)
 {
     auto record = makeRecord("kyrka.jpg", FileType::Jpeg);
-    ASSERT_EQ(record->SetField(FieldCode::Headline, "Kyrka"), 0);
+    ASSERT_EQ(record->SetField(FieldCode::Headline, "Kyrka"), HandlerResult::Success);
     const std::string tip = CMainFrame::GetItemTooltip(record.get());
     EXPECT_EQ(tip, expectedTip(""));
 
     // A text that is not UTF-8 is held decoded, as the record window shows it, and the tip
     // shows the same.
-    ASSERT_EQ(record->SetField(FieldCode::Matter, "Kyrka \xC3"), 0);
+    ASSERT_EQ(record->SetField(FieldCode::Matter, "Kyrka \xC3"), HandlerResult::Success);
     EXPECT_EQ(CMainFrame::GetItemTooltip(record.get()), expectedTip("Kyrka \xEF\xBF\xBD"));
     EXPECT_EQ(CMainFrame::GetItemTooltip(nullptr), "");
 }
@@ -95,10 +95,10 @@ TEST_F(MainFrameTooltipTest, APathThatIsNotUtf8IsShownAsTheListShowsIt)
 TEST_F(MainFrameTooltipTest, ARecordsTextNeverChangesTheTipsLayout)
 {
     auto plain = makeRecord("kyrka.jpg", FileType::Jpeg);
-    ASSERT_EQ(plain->SetField(FieldCode::Headline, "Kyrka"), 0);
+    ASSERT_EQ(plain->SetField(FieldCode::Headline, "Kyrka"), HandlerResult::Success);
     auto tagged = makeRecord("kyrka.jpg", FileType::Jpeg);
-    ASSERT_EQ(tagged->SetField(FieldCode::Headline, "Kyrka"), 0);
-    ASSERT_EQ(tagged->SetField(FieldCode::Matter, "<b>x & y</table>"), 0);
+    ASSERT_EQ(tagged->SetField(FieldCode::Headline, "Kyrka"), HandlerResult::Success);
+    ASSERT_EQ(tagged->SetField(FieldCode::Matter, "<b>x & y</table>"), HandlerResult::Success);
 
     const std::string tip = CMainFrame::GetItemTooltip(tagged.get());
     EXPECT_EQ(tip, expectedTip("&lt;b&gt;x &amp; y&lt;/table&gt;"));
@@ -311,7 +311,7 @@ TEST_F(FrameTipTest, RestingOverARowShowsItsRecordAndOverTheHeaderNothing)
 {
     CMainFrame& frame = startWithRows();
     for (int row = 0; row < frame.m_wndList.GetItemCount(); ++row)
-        frame.m_wndList.GetRecordAt(row)->m_openResult = 0;
+        frame.m_wndList.GetRecordAt(row)->m_openResult = HandlerResult::Success;
     const RECT cell = cellRect(frame, 1, 2);
     RECT headerItem{};
     ::SendMessageA(
@@ -350,7 +350,7 @@ TEST_F(FrameTipTest, TheTipLeavesItsRowAndThePointerInSight)
 {
     CMainFrame& frame = startWithRows();
     for (int row = 0; row < frame.m_wndList.GetItemCount(); ++row)
-        frame.m_wndList.GetRecordAt(row)->m_openResult = 0;
+        frame.m_wndList.GetRecordAt(row)->m_openResult = HandlerResult::Success;
     // Where the cell lies below the frame's top, and how tall the tip of its row is.
     ::SetWindowPos(frame, nullptr, 0, 0, 800, 320, SWP_NOZORDER | SWP_NOACTIVATE);
     driver.pump();
@@ -432,7 +432,7 @@ TEST_F(FrameTipTest, AModalDialogPutsTheTipAwayAndNoneOpensWhileItRuns)
 {
     CMainFrame& frame = startWithRows();
     for (int row = 0; row < frame.m_wndList.GetItemCount(); ++row)
-        frame.m_wndList.GetRecordAt(row)->m_openResult = 0;
+        frame.m_wndList.GetRecordAt(row)->m_openResult = HandlerResult::Success;
     const RECT cell = cellRect(frame, 1, 2);
     int x = (cell.left + cell.right) / 2;
     for (const bool tipShown : {true, false}) {

@@ -55,7 +55,7 @@ TEST_F(OpenFolderTest, OpenFolderListsTheWholeTreeAndTheWorkerFillsInTheRecords)
     EXPECT_EQ(cellText(frame, a, static_cast<int>(ListColumn::Parish)), "Sandberg");
     EXPECT_EQ(cellText(frame, a, static_cast<int>(ListColumn::Dimensions)), "24 x 16");
     for (CImageData* record : frame.m_shownRecords)
-        EXPECT_NE(record->m_openResult, -1) << record->GetPath();
+        EXPECT_NE(record->m_openResult, std::nullopt) << record->GetPath();
     EXPECT_EQ(status(frame), "Ready");
 }
 
@@ -123,7 +123,7 @@ TEST_F(OpenFolderTest, TheTypeBoxesDecideWhatIsShownAndRead)
         if (record->m_type == FileType::Tiff)
             tiff = record.get();
     ASSERT_NE(tiff, nullptr);
-    EXPECT_EQ(tiff->m_openResult, -1);
+    EXPECT_EQ(tiff->m_openResult, std::nullopt);
     command(frame, ShellId::TiffBox);
     EXPECT_EQ(rowNames(frame), (std::vector<std::string>{"d.jpg", "a.jpg", "S", "b.tif", "c.pdf"}));
     EXPECT_EQ(cellText(frame, 3, static_cast<int>(ListColumn::Dimensions)), "(None)");

@@ -43,8 +43,8 @@ inline void writeFields(const fs::path& path, const std::map<uint32_t, std::stri
     ASSERT_TRUE(record);
     record->Load();
     for (const auto& [code, text] : fields)
-        ASSERT_EQ(record->SetField(code, text), 0);
-    ASSERT_EQ(record->Save(), 0);
+        ASSERT_EQ(record->SetField(code, text), HandlerResult::Success);
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
 }
 
 // The records a fake load was given, by path, from any thread.
@@ -116,7 +116,7 @@ protected:
     {
         GetShellHooks().loadRecord = [this](CImageData& record) {
             loads.add(record);
-            record.m_openResult = 0;
+            record.m_openResult = HandlerResult::Success;
         };
     }
 
@@ -134,7 +134,7 @@ protected:
             }
             loads.add(record);
             gate.pass(stopping);
-            record.m_openResult = 0;
+            record.m_openResult = HandlerResult::Success;
         };
     }
 

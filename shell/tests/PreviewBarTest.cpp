@@ -41,9 +41,9 @@ protected:
             {FieldCode::ObjectInfo, "line one\nline two"},
         };
         for (const auto& [code, text] : fields)
-            ASSERT_EQ(record->SetField(code, text), 0);
+            ASSERT_EQ(record->SetField(code, text), HandlerResult::Success);
         record->GetKeywords(true)->assign({"red", "green", "blue"});
-        ASSERT_EQ(record->Save(), 0);
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
         testsupport::writeText(folder / "c.pdf", "%PDF-1.4\n%%EOF\n");
     }
 
@@ -284,7 +284,7 @@ TEST_F(PreviewBarTest, ADoubleClickReadsAnUnreadRecordUnderTheLockBeforeItsWindo
             return taken;
         }).get());
         loading.m_headline = "read";
-        loading.m_openResult = 0;
+        loading.m_openResult = HandlerResult::Success;
     };
     std::vector<std::string> headlineWhenOpened;
     GetShellHooks().openImageProperty

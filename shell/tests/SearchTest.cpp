@@ -117,7 +117,7 @@ std::unique_ptr<CImageData> picture(
     const std::string& name, int32_t type, int width, int height, uint64_t size)
 {
     auto record = makeRecord(name, type, size);
-    record->m_openResult = 0;
+    record->m_openResult = HandlerResult::Success;
     record->m_width = width;
     record->m_height = height;
     return record;

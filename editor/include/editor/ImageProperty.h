@@ -10,6 +10,7 @@
 #include "editor/FileWatch.h"
 #include "editor/ImageProp.h"
 #include "platform/afx.h"
+#include "records/HandlerResult.h"
 
 #include <memory>
 
@@ -101,7 +102,7 @@ private:
     void moveTo(CImageData* record);
     void setSaveEnabled(bool enabled);
     // Tells why the save failed.
-    void showSaveFailure(int result);
+    void showSaveFailure(HandlerResult result);
     // The read-only mark's line under the path: why the record cannot be saved, or hidden.
     void showReadOnlyReason(const CImageData& record);
     // After a save: the record, the Basic page and the browser list show the file as it is now.

@@ -4,6 +4,8 @@
 // file's path, and for each answer a reason of its own, followed by the system's reason
 // (`systemError`, an errno) where it gave one.
 
+#include "records/HandlerResult.h"
+
 #include <string>
 
-std::string SaveResultMessage(int result, const std::string& path, int systemError = 0);
+std::string SaveResultMessage(HandlerResult result, const std::string& path, int systemError = 0);

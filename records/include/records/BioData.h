@@ -3,6 +3,7 @@
 // The person part of a record: first and family name with their numbers, and the person's
 // events and relations.
 
+#include "records/HandlerResult.h"
 #include "records/ItemData.h"
 
 #include <cstdint>
@@ -18,8 +19,8 @@ public:
 
     // 'fstn' the first name, 'famn' the family name, "" for any other code.
     std::string GetName(uint32_t code) const;
-    // 0 after setting 'fstn' or 'famn'; 4 and no change for any other code.
-    int SetName(uint32_t code, std::string text);
+    // Success after setting 'fstn' or 'famn'; NotSupported and no change for any other code.
+    HandlerResult SetName(uint32_t code, std::string text);
     // 'fstn' or 'fsti' the first-name number, 'famn' or 'fami' the family-name number, else 0.
     int32_t GetNameCode(uint32_t code) const;
 

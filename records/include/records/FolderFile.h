@@ -13,12 +13,12 @@
 class FolderFile : public MetadataFile {
 public:
     // `path` is the folder's path.
-    int Open(const std::string& path, int mode) override;
+    HandlerResult Open(const std::string& path, int mode) override;
     void Print() override;
     // -1 × -1: a folder has no picture.
-    int GetImageSize(int32_t& width, int32_t& height) override;
-    int ReadXmpData() override;
-    int WriteXmpData() override;
+    HandlerResult GetImageSize(int32_t& width, int32_t& height) override;
+    HandlerResult ReadXmpData() override;
+    HandlerResult WriteXmpData() override;
 
 private:
     // The file's text before and after the packet, as read: none when the packet's end

@@ -3,12 +3,14 @@
 // The archive record of one listed picture file (JPEG, TIFF, PDF) or folder: what the folder
 // listing says about the file, what opening it revealed, and the descriptive record stored in
 // it. The shell and the editor read and set its texts by field code (FieldCodes.h) and use the
-// other members directly.
+// other members directly; those a load reads are the record's read content.
 
 #include "records/BioData.h"
 #include "records/Coordinate.h"
 #include "records/FileIdentity.h"
+#include "records/HandlerResult.h"
 #include "records/ReadOnlyReason.h"
+#include "records/RecordReadContent.h"
 #include "records/RegionItems.h"
 
 #include "platform/filefacts.h"
@@ -22,7 +24,7 @@
 
 class MetadataFile;
 
-class CImageData {
+class CImageData : public RecordReadContent {
 public:
     // The facts come from a folder listing's entry or, failing that, from the file information;
     // with neither, times and size are 0 and the record is writable.
@@ -35,10 +37,10 @@ public:
     // The field's text, "" for a code the record does not serve. A folder shows "n/a" for its
     // size and dimensions.
     std::string GetField(uint32_t code) const;
-    // 0 after setting one of the sixteen archive texts, to what the file can hold of it
-    // (StorableText.h); 3 and no change when the record is read-only (whatever the code); 4 for
-    // any other code.
-    int SetField(uint32_t code, std::string text);
+    // Success after setting one of the sixteen archive texts, to what the file can hold of it
+    // (StorableText.h); ReadOnly and no change when the record is read-only (whatever the code);
+    // NotSupported for any other code.
+    HandlerResult SetField(uint32_t code, std::string text);
 
     // Reads the record from its file through a handler made for this one load: the open result,
     // the read-only flag, the picture size and every field the file provides (with the IPTC
@@ -48,36 +50,40 @@ public:
     // read-only, so that the part it lacks is never saved over the file; so does a folder that
     // takes no new file, for the kinds of file a save replaces (JPEG, folder file). The record
     // notes which file it read (FileIdentity.h). Never throws: an unexpected error is told on
-    // the standard error and leaves the record read-only with the open result 15; a record of
-    // a type without a handler gets the open result 4 and is otherwise left alone.
+    // the standard error and leaves the record read-only with the open result Unexpected; a
+    // record of a type without a handler gets the open result NotSupported and is otherwise
+    // left alone.
     void Load();
-    // Takes what a load of `loaded`, a fresh record of the same file, read: the open result,
-    // the flags, the picture size, every field and list, and which file it read (a save writes
-    // only into that one); `loaded` keeps this record's old ones.
+    // Takes what a load of `loaded`, a fresh record of the same file, read (its read content):
+    // the open result, the flags, the picture size, every field and list, and which file it
+    // read (a save writes only into that one); `loaded` keeps this record's old ones.
     // A thread that reads a shown record's file reads it into a fresh record with no lock held,
     // and hands the result over in a moment under the lock that guards the shown one.
     void TakeLoadedFrom(CImageData& loaded);
     // Makes the record what the listing made it, before anything was read: a load that follows
     // gives exactly what a fresh record of the file reads, since a load keeps the fields the
-    // file does not provide. The path, name, type, times and size stay.
+    // file does not provide. The read content and the last save's reason go; the path, name,
+    // type, times, size and the shell's flag stay.
     void ResetForRead();
     // Writes every field of the record into its file and answers the result of the first step
-    // that failed (nothing is written after it), or 0. Nothing is written and the answer is 6
-    // for a record never loaded (it would write empty fields over the file's), 10 when its
-    // last load could not read the open file whole, 3 when the record is read-only (a PDF, a
-    // folder without its folder file, a file that could be opened for reading only), 1 when
-    // the file could not be opened at all (moved away, its share gone): the record then stays
-    // writable, so that a save once the file is back writes its edits. A save writes only into
-    // the file the record read, as it was read: 12, and nothing written, when the path names
-    // another file or the file was changed since (the record takes the file's state again when
-    // it is loaded again, or when its own save succeeded). Saves of one file from several
-    // processes run one after the other, even in a folder that gives no lock; 14 when another
-    // kept it too long. A save whose writes the disk refuses (full, or failing) answers 8 and
-    // leaves the file as it was, as does one whose reads fail with 17; 13 says the file holds
-    // the new record but the system did not confirm it reached the disk, 16 the same of the
-    // folder's change; 0 says the new record is in the file and on the disk. After 1, 8, 16
-    // and 17, `m_saveError` holds the system's reason where it gave one.
-    int Save();
+    // that failed (nothing is written after it), or Success. Nothing is written and the answer
+    // is NotOpen for a record never loaded (it would write empty fields over the file's),
+    // BadFile when its last load could not read the open file whole, ReadOnly when the record
+    // is read-only (a PDF, a folder without its folder file, a file that could be opened for
+    // reading only), CannotOpen when the file could not be opened at all (moved away, its
+    // share gone): the record then stays writable, so that a save once the file is back writes
+    // its edits. A save writes only into the file the record read, as it was read:
+    // FileChanged, and nothing written, when the path names another file or the file was
+    // changed since (the record takes the file's state again when it is loaded again, or when
+    // its own save succeeded). Saves of one file from several processes run one after the
+    // other, even in a folder that gives no lock; Busy when another kept it too long. A save
+    // whose writes the disk refuses (full, or failing) answers WriteFailed and leaves the file
+    // as it was, as does one whose reads fail with ReadFailed; NotSynced says the file holds
+    // the new record but the system did not confirm it reached the disk, FolderNotSynced the
+    // same of the folder's change; Success says the new record is in the file and on the disk.
+    // After CannotOpen, WriteFailed, FolderNotSynced and ReadFailed, `m_saveError` holds the
+    // system's reason where it gave one.
+    HandlerResult Save();
     // Whether the path no longer names the file the last load read, as it was then: another
     // program wrote, replaced, touched or removed it since (or the load could not tell).
     bool IsFileChangedSinceRead() const;
@@ -87,16 +93,16 @@ public:
     // Asks the file and its folder again, under the file's lock, whether a save may write
     // them: a file made writable since the load takes the next save, and one made read-only
     // is said to be so. What the load found wanting in the file itself (a PDF, damage, a
-    // folder without its folder file) stays until the file is read again. Answers 0 when
-    // asked, 1 (or the handler's answer) when the file could not be opened, leaving the flag
-    // as it was for the save to tell, 4 for a type without a handler, 15 after an unexpected
-    // error.
-    int RefreshReadOnly();
+    // folder without its folder file) stays until the file is read again. Answers Success when
+    // asked, CannotOpen (or the handler's answer) when the file could not be opened, leaving
+    // the flag as it was for the save to tell, NotSupported for a type without a handler,
+    // Unexpected after an unexpected error.
+    HandlerResult RefreshReadOnly();
     // Reads the fields through an open handler; the result of the last step.
-    int ReadMetadata(MetadataFile& handler);
+    HandlerResult ReadMetadata(MetadataFile& handler);
     // Sets or removes every property of the own schema in the handler's packet, in record
     // order, stopping at the first step that fails.
-    int WriteMetadata(MetadataFile& handler) const;
+    HandlerResult WriteMetadata(MetadataFile& handler) const;
 
     std::string GetPath() const { return m_path; }
     std::string GetFileName() const { return m_fileName; }
@@ -119,50 +125,11 @@ public:
     int64_t m_creationTime = 0;
     int32_t m_type = 0; // FileType
     uint64_t m_size = 0; // 0 for a folder
-    int32_t m_openResult = -1; // the handler's open result after a load
-    int32_t m_openError = 0; // why the last load could not open the file (errno), else 0
     int32_t m_saveError = 0; // the system's reason (errno) for the last save's failure, else 0
-    bool m_readOnly = false;
-    int32_t m_width = 0; // pixels; -1 for a folder or PDF after a load
-    int32_t m_height = 0;
-
-    std::string m_objectInfo;
-    std::string m_headline;
-    std::string m_matter;
-    std::string m_project;
-    std::string m_country;
-    std::string m_objectDate;
-    std::string m_province;
-    std::string m_city;
-    std::string m_parish;
-    std::string m_place;
-    std::string m_library;
-    std::string m_source;
-    std::string m_origin;
-    std::string m_scan;
-    std::string m_copyright;
-    std::string m_classified;
-
-    std::unique_ptr<std::vector<std::string>> m_pKeywords; // null when none
-    std::unique_ptr<Coordinate> m_pCoordinate; // null when none
-    std::string m_uid;
-    int32_t m_objectType = 1;
-    std::unique_ptr<CBioData> m_pBio; // null until loaded
-    std::unique_ptr<CMapData> m_pMultiData; // CMultiItem items; null when none
-    std::unique_ptr<CMapData> m_pMapData; // CMapItem items; null when none
 
 private:
-    // Every member, so that a reset forgets also those added later.
-    CImageData& operator=(CImageData&&) = default;
     void readThrough(MetadataFile& handler);
-    int saveThrough(MetadataFile& handler);
+    HandlerResult saveThrough(MetadataFile& handler);
     std::string* archiveText(uint32_t code);
-    // What Save answers without writing: 6 before the first load, 3 or 10 after a load that
-    // did not read the file whole, 0 after one that did.
-    int m_saveRefusal = 6;
-    // The file the last load read, as it was then; nothing when it changed while it was read.
-    std::optional<FileIdentity> m_fileIdentity;
     const std::string* archiveText(uint32_t code) const;
-    bool m_extensionMissing = false;
-    ReadOnlyReason m_readOnlyReason = ReadOnlyReason::None; // meaningful while read-only
 };

@@ -21,22 +21,22 @@ class JPEGFile : public MetadataFile {
 public:
     // 0, 1, 5 and 10 as the base; 4 when the file does not begin with a start of image; 10
     // when the structure is damaged and "ValidateImageData" is "true".
-    int Open(const std::string& path, int mode) override;
+    HandlerResult Open(const std::string& path, int mode) override;
     // The Photoshop resources, the IPTC datasets and the packet, to the standard output.
     void Print() override;
     // The size of the last start of frame (0 × 0 when the walk met none).
-    int GetImageSize(int32_t& width, int32_t& height) override;
+    HandlerResult GetImageSize(int32_t& width, int32_t& height) override;
     // Each answers 6 when the file is not open, else 0.
-    int ReadXmpData() override;
-    int ReadIPTCData() override;
-    int ReadPhotoshopData() override;
+    HandlerResult ReadXmpData() override;
+    HandlerResult ReadIPTCData() override;
+    HandlerResult ReadPhotoshopData() override;
     // 6 not open; 3 read-only (the file, or its folder when the file must be rewritten);
     // 4 without a metadata object; 10 when the file is damaged or its packet unreadable; 12
     // when it changed since it was opened (or since the save guard's load); 11 when the
     // record is larger than a JPEG file holds; 7 when the toolkit gave no packet. Nothing is
     // written unless the answer is 0, or 13: the file then holds the new packet, but the
     // folder's sync failed.
-    int WriteXmpData() override;
+    HandlerResult WriteXmpData() override;
 
     // The structure as the walk found it (after a write, as the file is now).
     const JpegLayout& Layout() const { return m_layout; }
@@ -49,8 +49,8 @@ private:
     // whole, the file is not read whole (IsExtensionMissing).
     void mergeExtension(const std::string& packet);
     // A record too large for one segment: a main packet and its extension.
-    int writeWithExtension(const std::string& body);
-    int writePacket(const std::string& packet, const std::string& extensionSegments);
+    HandlerResult writeWithExtension(const std::string& body);
+    HandlerResult writePacket(const std::string& packet, const std::string& extensionSegments);
     int64_t presentPacketSpace() const;
 
     JpegLayout m_layout;

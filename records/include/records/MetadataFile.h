@@ -46,20 +46,20 @@ public:
     MetadataFile& operator=(const MetadataFile&) = delete;
 
     // Opens the file for reading and writing, else for reading only (the handler is then
-    // read-only). 5 when already open, 1 when the file cannot be opened, 10 when its size
-    // cannot be determined. The mode is the handler's own (the base ignores it).
-    virtual int Open(const std::string& path, int mode);
-    // 4 in the base: the file is closed when the handler is deleted.
-    virtual int Close();
+    // read-only). AlreadyOpen when already open, CannotOpen when the file cannot be opened, BadFile
+    // when its size cannot be determined. The mode is the handler's own (the base ignores it).
+    virtual HandlerResult Open(const std::string& path, int mode);
+    // NotSupported in the base: the file is closed when the handler is deleted.
+    virtual HandlerResult Close();
     // Writes a diagnostic dump to the standard output; nothing in the base.
     virtual void Print();
     // Width and height in pixels (-1 when the file has none, as PDFs and folders).
-    virtual int GetImageSize(int32_t& width, int32_t& height) = 0;
-    // Each answers 4 in the base.
-    virtual int ReadXmpData();
-    virtual int ReadIPTCData();
-    virtual int ReadPhotoshopData();
-    virtual int WriteXmpData();
+    virtual HandlerResult GetImageSize(int32_t& width, int32_t& height) = 0;
+    // Each answers NotSupported in the base.
+    virtual HandlerResult ReadXmpData();
+    virtual HandlerResult ReadIPTCData();
+    virtual HandlerResult ReadPhotoshopData();
+    virtual HandlerResult WriteXmpData();
 
     bool IsOpen() const { return m_file.is_open(); }
     // Why the last Open could not open the file: the system's error number (ENOENT for a file
@@ -68,58 +68,60 @@ public:
     // The file the path named once it was opened; nothing when it could not be looked at.
     const std::optional<FileIdentity>& OpenedIdentity() const { return m_openedIdentity; }
     // What a save knows of the file: the writers compare the file with it before they write and
-    // again just before the new record takes its place (12 when it differs).
+    // again just before the new record takes its place (FileChanged when it differs).
     void SetSaveGuard(ReplaceGuard guard) { m_saveGuard = std::move(guard); }
     bool IsReadOnly() const { return m_readOnly; }
     const std::string& GetPath() const { return m_path; }
     // True when the file holds a packet that does not parse. Such a packet is never written
-    // over: WriteIfLoaded answers 10.
+    // over: WriteIfLoaded answers BadFile.
     bool IsXmpUnreadable() const { return m_xmpUnreadable; }
     // True while the file is open and every read of it so far succeeded and found it sound.
     // Only then does a record read through the handler hold all that the file holds, and only
-    // then is the file written: after a failed read, seek or walk WriteIfLoaded answers 10.
+    // then is the file written: after a failed read, seek or walk WriteIfLoaded answers BadFile.
     bool IsReadWhole() const { return IsOpen() && !m_readFault && !m_xmpUnreadable; }
     // True when the packet names an extension (a JPEG's extended XMP) that the file does not
     // hold whole: the metadata object holds the main packet alone, and the file is not read
     // whole.
     bool IsExtensionMissing() const { return m_extensionMissing; }
     // True when the packet is larger than any container's bound: it was not read, and the
-    // file is never written (WriteIfLoaded answers 11).
+    // file is never written (WriteIfLoaded answers TooLarge).
     bool IsXmpTooLarge() const { return m_xmpTooLarge; }
 
-    // The property's value; the items of an rdf:Bag joined with a tab. 0 or 7.
-    int GetText(const std::string& name, std::string& text);
-    // A coordinate structure's five fields (missing ones read 0). 0 and the pointer untouched
-    // when the property is missing or no structure; 7 without a packet or on a toolkit error.
-    int GetCoordinate(const std::string& name, std::unique_ptr<Coordinate>& coordinate);
-    // The array's non-empty items. 0 and the pointer untouched when it has none; 7 without a
-    // packet or on a toolkit error.
-    int GetStringList(const std::string& name, std::unique_ptr<std::vector<std::string>>& list);
-    // The text of an IPTC dataset (record × 256 + dataset, 0x0269 for 2:105) as UTF-8. 7 when
-    // the file has no IPTC block or the block lacks the dataset.
-    int GetIPTCText(int dataset, std::string& text);
+    // The property's value; the items of an rdf:Bag joined with a tab. Success or NotFound.
+    HandlerResult GetText(const std::string& name, std::string& text);
+    // A coordinate structure's five fields (missing ones read 0). Success and the pointer untouched
+    // when the property is missing or no structure; NotFound without a packet or on a toolkit
+    // error.
+    HandlerResult GetCoordinate(const std::string& name, std::unique_ptr<Coordinate>& coordinate);
+    // The array's non-empty items. Success and the pointer untouched when it has none; NotFound
+    // without a packet or on a toolkit error.
+    HandlerResult GetStringList(const std::string& name, std::unique_ptr<std::vector<std::string>>& list);
+    // The text of an IPTC dataset (record × 256 + dataset, 0x0269 for 2:105) as UTF-8. NotFound
+    // when the file has no IPTC block or the block lacks the dataset.
+    HandlerResult GetIPTCText(int dataset, std::string& text);
     // The IPTC text that stands in for an archive text (by field code) when its property is
-    // missing: the first of its datasets the block holds. 7 when none.
-    int GetIPTCFieldText(uint32_t fieldCode, std::string& text);
-    // Every occurrence of the dataset, in the order of the block. 7 when there is no block.
-    int ForEachIPTCValue(int dataset, const std::function<void(const std::string&)>& each);
+    // missing: the first of its datasets the block holds. NotFound when none.
+    HandlerResult GetIPTCFieldText(uint32_t fieldCode, std::string& text);
+    // Every occurrence of the dataset, in the order of the block. NotFound when there is no block.
+    HandlerResult ForEachIPTCValue(int dataset, const std::function<void(const std::string&)>& each);
 
-    // 3 when read-only; 0 when the property (or the whole packet) is missing.
-    int RemoveProperty(const std::string& name);
-    // Creates an empty packet when the file has none (9 when that fails). 3 when read-only.
-    int SetText(const std::string& name, const std::string& value);
+    // ReadOnly when read-only; Success when the property (or the whole packet) is missing.
+    HandlerResult RemoveProperty(const std::string& name);
+    // Creates an empty packet when the file has none (NoMetadata when that fails). ReadOnly when
+    // read-only.
+    HandlerResult SetText(const std::string& name, const std::string& value);
     // Rewrites the property as an rdf:Bag of the texts; an empty list removes it.
-    int SetStringList(const std::string& name, const std::vector<std::string>& list);
-    // Rewrites the coordinate structure; null removes it. 7 when there is no packet (none is
+    HandlerResult SetStringList(const std::string& name, const std::vector<std::string>& list);
+    // Rewrites the coordinate structure; null removes it. NotFound when there is no packet (none is
     // created here).
-    int SetCoordinate(const std::string& name, const Coordinate* coordinate);
+    HandlerResult SetCoordinate(const std::string& name, const Coordinate* coordinate);
 
-    // photoshop:DateCreated, the date other programs show for the picture; 7 when missing. The
-    // record's object date stands in for it when its text is a valid XMP date.
-    int GetDateCreated(std::string& text);
+    // photoshop:DateCreated, the date other programs show for the picture; NotFound when missing.
+    // The record's object date stands in for it when its text is a valid XMP date.
+    HandlerResult GetDateCreated(std::string& text);
     // Sets photoshop:DateCreated to the text when it is a valid XMP date, else removes it (an
-    // empty text too). 3 when read-only.
-    int SetDateCreated(const std::string& text);
+    // empty text too). ReadOnly when read-only.
+    HandlerResult SetDateCreated(const std::string& text);
 
     // The metadata object, reading the packet first when not yet read; with `create`, an empty
     // one is made when the file has none (null when that fails).
@@ -140,25 +142,26 @@ public:
     };
     // MayExist for a path of the own schema in this handler's metadata object.
     bool MayHoldOwn(const XmpMetadata& xmp, const std::string& path);
-    // 7 without a metadata object, 10 when the file's packet is unreadable, else WriteXmpData.
-    int WriteIfLoaded();
+    // NotFound without a metadata object, BadFile when the file's packet is unreadable, else
+    // WriteXmpData.
+    HandlerResult WriteIfLoaded();
     // The file's length in bytes, or -1; the stream position is kept.
     int64_t GetFileSize();
 
     // The four item lists of the record. Writers rewrite the list from scratch (an empty list
     // removes the property); readers replace the caller's list only when items were read.
-    int WriteEventList(const std::string& path, const ItemList& list);
-    int WriteRelationList(const std::string& path, const ItemList& list);
-    int WriteMultiList(const std::string& path, const ItemList& list);
-    int WriteMapList(const std::string& path, const ItemList& list);
-    int ReadEventList(const std::string& path, std::unique_ptr<ItemList>& list);
-    int ReadRelationList(const std::string& path, std::unique_ptr<ItemList>& list);
-    int ReadMultiList(const std::string& path, std::unique_ptr<ItemList>& list);
-    int ReadMapList(const std::string& path, std::unique_ptr<ItemList>& list);
+    HandlerResult WriteEventList(const std::string& path, const ItemList& list);
+    HandlerResult WriteRelationList(const std::string& path, const ItemList& list);
+    HandlerResult WriteMultiList(const std::string& path, const ItemList& list);
+    HandlerResult WriteMapList(const std::string& path, const ItemList& list);
+    HandlerResult ReadEventList(const std::string& path, std::unique_ptr<ItemList>& list);
+    HandlerResult ReadRelationList(const std::string& path, std::unique_ptr<ItemList>& list);
+    HandlerResult ReadMultiList(const std::string& path, std::unique_ptr<ItemList>& list);
+    HandlerResult ReadMapList(const std::string& path, std::unique_ptr<ItemList>& list);
 
 protected:
     // Open's work: read-write when `writable` and possible, else read-only.
-    int OpenFile(const std::string& path, bool writable);
+    HandlerResult OpenFile(const std::string& path, bool writable);
     // Writes the packet in the pretty form to the standard output, when there is one.
     void PrintXmpPacket();
     // A read of the file failed or found it damaged (see IsReadWhole).
@@ -172,13 +175,13 @@ protected:
     // the packet is then marked unreadable unless it holds nothing but blanks).
     void ParseXmp(const std::string& packet);
     // Wraps the serialized body in the text into an xpacket of the smallest multiple of `size`
-    // that holds it; the packet replaces the text and its length the size. 7 and nothing
+    // that holds it; the packet replaces the text and its length the size. NotFound and nothing
     // changed when the body is empty or the size not positive.
-    int SerializeXmp(std::string& text, int64_t& size);
-    // Moves the bytes from `position` to the end of the file `length` bytes further and fills
-    // the gap with blanks. 4 when the position lies beyond the end, 10 when the file cannot be
-    // read or written.
-    int MoveTail(int64_t position, int64_t length);
+    HandlerResult SerializeXmp(std::string& text, int64_t& size);
+    // Moves the bytes from `position` to the end of the file `length` bytes further and fills the
+    // gap with blanks. NotSupported when the position lies beyond the end, BadFile when the file
+    // cannot be read or written.
+    HandlerResult MoveTail(int64_t position, int64_t length);
 
     // Byte-stream functions. Each raises MetadataStreamError when the read comes short of its
     // bytes or the write fails. `bigEndian` says the file holds the value most significant

@@ -9,10 +9,10 @@
 
 class PDFFile : public MetadataFile {
 public:
-    int Open(const std::string& path, int mode) override;
+    HandlerResult Open(const std::string& path, int mode) override;
     void Print() override;
     // -1 × -1: the record shows no dimensions for a PDF.
-    int GetImageSize(int32_t& width, int32_t& height) override;
-    int ReadXmpData() override;
-    int WriteXmpData() override;
+    HandlerResult GetImageSize(int32_t& width, int32_t& height) override;
+    HandlerResult ReadXmpData() override;
+    HandlerResult WriteXmpData() override;
 };

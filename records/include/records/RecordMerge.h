@@ -73,7 +73,7 @@ void MergeInto(const CImageData& base, const CImageData& mine, CImageData& their
 
 // What the save of a record over a file changed since its base was read came to.
 struct MergedSave {
-    int result = 0; // the save's answer (HandlerResult); nothing written unless it says so
+    HandlerResult result = HandlerResult::Success; // the save's answer; nothing written unless it says so
     bool cancelled = false; // the user was asked about conflicts and chose to write nothing
     // The file's record as saved, with its new identity, for the caller to take in its
     // record's place; null when nothing was saved.

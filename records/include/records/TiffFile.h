@@ -33,30 +33,30 @@ public:
     // `headerOffset` is the file position at which the TIFF data starts (0 for a TIFF file).
     // 0; 4 when the file is no classic TIFF (BigTIFF included); 10 when its structure is
     // damaged; else the base's result.
-    int Open(const std::string& path, int headerOffset) override;
+    HandlerResult Open(const std::string& path, int headerOffset) override;
     // 6 when not open; else the file is closed and the structure forgotten.
-    int Close() override;
+    HandlerResult Close() override;
     void Print() override;
     // From tags 256 and 257, SHORT or LONG; -1 for a missing one. Always 0.
-    int GetImageSize(int32_t& width, int32_t& height) override;
+    HandlerResult GetImageSize(int32_t& width, int32_t& height) override;
     // 11 for a packet beyond 16 MB, which is not read (and the file then never written).
-    int ReadXmpData() override;
-    int ReadIPTCData() override;
-    int ReadPhotoshopData() override;
+    HandlerResult ReadXmpData() override;
+    HandlerResult ReadIPTCData() override;
+    HandlerResult ReadPhotoshopData() override;
     // 6 not open, 3 read-only, 4 no classic TIFF or no metadata object, 10 damaged structure
     // or unreadable packet, 11 a packet beyond 16 MB, 7 nothing to write, 8 a failed write (the
     // old packet in use), 12 when the file changed since it was opened (or since the save
     // guard's load) or another process holds it, 13 when the new packet is in use but its
     // switch was not synced, else 0.
-    int WriteXmpData() override;
+    HandlerResult WriteXmpData() override;
 
     // The first entry with the tag (and the type, unless 0) in chain order: its data's length
     // and offset from the start of the file. 0; 4 when the entry holds its value itself; 7
     // when there is none.
-    int FindEntry(uint16_t tag, uint16_t type, uint64_t& length, uint64_t& offset);
+    HandlerResult FindEntry(uint16_t tag, uint16_t type, uint64_t& length, uint64_t& offset);
     // The first number of such an entry when it holds its value (see TiffEntryInlineNumber).
     // 0; 4 when its data lies elsewhere; 7 when there is none.
-    int GetEntryValue(uint16_t tag, uint16_t type, uint32_t& value);
+    HandlerResult GetEntryValue(uint16_t tag, uint16_t type, uint32_t& value);
     // The structure, entry by entry, on the standard output.
     void Dump();
 

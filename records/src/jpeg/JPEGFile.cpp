@@ -38,7 +38,7 @@ int64_t unpaddedPacketLength(const std::string& body)
     return static_cast<int64_t>(header.size() + kPacketNewline.size() + body.size() + trailer.size());
 }
 
-int resultOf(PacketWriteResult result)
+HandlerResult resultOf(PacketWriteResult result)
 {
     switch (result) {
     case PacketWriteResult::Written:
@@ -70,9 +70,9 @@ const uint8_t* bytesOf(const std::string& block)
 
 } // namespace
 
-int JPEGFile::Open(const std::string& path, int mode)
+HandlerResult JPEGFile::Open(const std::string& path, int mode)
 {
-    const int opened = MetadataFile::Open(path, mode);
+    const HandlerResult opened = MetadataFile::Open(path, mode);
     if (opened != HandlerResult::Success)
         return opened;
     walk();
@@ -108,14 +108,14 @@ void JPEGFile::Print()
     PrintXmpPacket();
 }
 
-int JPEGFile::GetImageSize(int32_t& width, int32_t& height)
+HandlerResult JPEGFile::GetImageSize(int32_t& width, int32_t& height)
 {
     width = m_layout.width;
     height = m_layout.height;
     return HandlerResult::Success;
 }
 
-int JPEGFile::ReadXmpData()
+HandlerResult JPEGFile::ReadXmpData()
 {
     if (!IsOpen())
         return HandlerResult::NotOpen;
@@ -174,7 +174,7 @@ void JPEGFile::mergeExtension(const std::string& packet)
     m_pXmp = std::move(whole);
 }
 
-int JPEGFile::ReadPhotoshopData()
+HandlerResult JPEGFile::ReadPhotoshopData()
 {
     if (!IsOpen())
         return HandlerResult::NotOpen;
@@ -194,7 +194,7 @@ int JPEGFile::ReadPhotoshopData()
     return HandlerResult::Success;
 }
 
-int JPEGFile::ReadIPTCData()
+HandlerResult JPEGFile::ReadIPTCData()
 {
     if (!IsOpen())
         return HandlerResult::NotOpen;
@@ -210,7 +210,7 @@ int64_t JPEGFile::presentPacketSpace() const
     return space;
 }
 
-int JPEGFile::WriteXmpData()
+HandlerResult JPEGFile::WriteXmpData()
 {
     if (!IsOpen())
         return HandlerResult::NotOpen;
@@ -250,7 +250,7 @@ int JPEGFile::WriteXmpData()
     return writePacket(packet, {});
 }
 
-int JPEGFile::writeWithExtension(const std::string& body)
+HandlerResult JPEGFile::writeWithExtension(const std::string& body)
 {
     if (body.size() > ExtendedXmp::MaxLength)
         return HandlerResult::TooLarge;
@@ -272,11 +272,11 @@ int JPEGFile::writeWithExtension(const std::string& body)
     return writePacket(packet, MakeExtendedXmpSegments(split->guid, split->extension));
 }
 
-int JPEGFile::writePacket(const std::string& packet, const std::string& extensionSegments)
+HandlerResult JPEGFile::writePacket(const std::string& packet, const std::string& extensionSegments)
 {
-    const int result = resultOf(
+    const HandlerResult result = resultOf(
         WriteJpegPacket(m_path, m_layout, packet, extensionSegments, m_replaceObserver, SaveGuard()));
-    if (HandlerResult::SavedIntoFile(result)) {
+    if (SavedIntoFile(result)) {
         // Go on with the file as written, not the one a rename left behind.
         Stream().close();
         Stream().clear();

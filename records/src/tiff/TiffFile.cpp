@@ -50,9 +50,9 @@ TIFFFile::TIFFFile()
 
 TIFFFile::~TIFFFile() = default;
 
-int TIFFFile::Open(const std::string& path, int headerOffset)
+HandlerResult TIFFFile::Open(const std::string& path, int headerOffset)
 {
-    const int opened = MetadataFile::Open(path, headerOffset);
+    const HandlerResult opened = MetadataFile::Open(path, headerOffset);
     if (opened != HandlerResult::Success)
         return opened;
     m_io = std::make_unique<PosixFile>();
@@ -81,7 +81,7 @@ int TIFFFile::Open(const std::string& path, int headerOffset)
     return HandlerResult::BadFile;
 }
 
-int TIFFFile::Close()
+HandlerResult TIFFFile::Close()
 {
     if (!IsOpen())
         return HandlerResult::NotOpen;
@@ -97,7 +97,7 @@ void TIFFFile::Print()
     Dump();
 }
 
-int TIFFFile::GetImageSize(int32_t& width, int32_t& height)
+HandlerResult TIFFFile::GetImageSize(int32_t& width, int32_t& height)
 {
     const auto dimension = [this](uint16_t tag) {
         const TiffEntry* entry = m_layout->find(tag);
@@ -113,7 +113,7 @@ int TIFFFile::GetImageSize(int32_t& width, int32_t& height)
     return HandlerResult::Success;
 }
 
-int TIFFFile::ReadXmpData()
+HandlerResult TIFFFile::ReadXmpData()
 {
     if (!IsOpen() || !m_io)
         return HandlerResult::NotOpen;
@@ -154,7 +154,7 @@ bool TIFFFile::readTagData(uint16_t tag, std::string& data)
     return true;
 }
 
-int TIFFFile::ReadIPTCData()
+HandlerResult TIFFFile::ReadIPTCData()
 {
     if (!IsOpen() || !m_io)
         return HandlerResult::NotOpen;
@@ -173,7 +173,7 @@ int TIFFFile::ReadIPTCData()
     return HandlerResult::Success;
 }
 
-int TIFFFile::ReadPhotoshopData()
+HandlerResult TIFFFile::ReadPhotoshopData()
 {
     if (!IsOpen() || !m_io)
         return HandlerResult::NotOpen;
@@ -182,7 +182,7 @@ int TIFFFile::ReadPhotoshopData()
                                                              : HandlerResult::NotFound;
 }
 
-int TIFFFile::WriteXmpData()
+HandlerResult TIFFFile::WriteXmpData()
 {
     if (!IsOpen() || !m_io)
         return HandlerResult::NotOpen;
@@ -208,7 +208,7 @@ int TIFFFile::WriteXmpData()
     const uint64_t oldLength
         = index < 0 ? 0 : m_layout->directories[0].entries[static_cast<size_t>(index)].length();
     int64_t size = oldLength > 4 ? static_cast<int64_t>(oldLength) : firstPacketStep(packet.size());
-    if (const int result = SerializeXmp(packet, size); result != HandlerResult::Success)
+    if (const HandlerResult result = SerializeXmp(packet, size); result != HandlerResult::Success)
         return result;
 
     // What another program wrote since the file was read would be written over, or the packet
@@ -239,7 +239,7 @@ int TIFFFile::WriteXmpData()
     return HandlerResult::WriteFailed;
 }
 
-int TIFFFile::FindEntry(uint16_t tag, uint16_t type, uint64_t& length, uint64_t& offset)
+HandlerResult TIFFFile::FindEntry(uint16_t tag, uint16_t type, uint64_t& length, uint64_t& offset)
 {
     const TiffEntry* entry = m_layout->find(tag, type);
     if (!entry)
@@ -251,7 +251,7 @@ int TIFFFile::FindEntry(uint16_t tag, uint16_t type, uint64_t& length, uint64_t&
     return HandlerResult::Success;
 }
 
-int TIFFFile::GetEntryValue(uint16_t tag, uint16_t type, uint32_t& value)
+HandlerResult TIFFFile::GetEntryValue(uint16_t tag, uint16_t type, uint32_t& value)
 {
     const TiffEntry* entry = m_layout->find(tag, type);
     if (!entry)
