@@ -193,21 +193,25 @@ void Node::insertNode(Node* newChild, Node* refChild, bool fresh)
     newChild->m_parent = this;
     ++m_childCount;
     m_childVersion = m_arena->nextVersion();
-    if (refChild) {
-        newChild->m_next = refChild;
+    if (!m_firstChild) {
+        m_firstChild = newChild->m_previous = newChild;
+        newChild->m_next = nullptr;
+    } else if (refChild == m_firstChild) {
+        newChild->m_previous = m_firstChild->m_previous;
+        newChild->m_next = m_firstChild;
+        m_firstChild->m_previous = newChild;
+        m_firstChild = newChild;
+    } else if (refChild) {
         newChild->m_previous = refChild->m_previous;
-        if (refChild->m_previous)
-            refChild->m_previous->m_next = newChild;
-        else
-            m_firstChild = newChild;
+        newChild->m_next = refChild;
+        refChild->m_previous->m_next = newChild;
         refChild->m_previous = newChild;
     } else {
-        newChild->m_previous = m_lastChild;
-        if (m_lastChild)
-            m_lastChild->m_next = newChild;
-        else
-            m_firstChild = newChild;
-        m_lastChild = newChild;
+        Node* last = m_firstChild->m_previous;
+        newChild->m_previous = last;
+        newChild->m_next = nullptr;
+        last->m_next = newChild;
+        m_firstChild->m_previous = newChild;
     }
 }
 
@@ -221,14 +225,16 @@ Node* Node::insertBefore(Node* linkedChild, Node* refChild)
 
 void Node::unlink(Node* child)
 {
-    if (child->m_previous)
-        child->m_previous->m_next = child->m_next;
-    else
+    if (child == m_firstChild) {
+        // The new first child takes over the link to the last one.
+        if (child->m_next)
+            child->m_next->m_previous = child->m_previous;
         m_firstChild = child->m_next;
-    if (child->m_next)
-        child->m_next->m_previous = child->m_previous;
-    else
-        m_lastChild = child->m_previous;
+    } else {
+        child->m_previous->m_next = child->m_next;
+        // Either the next child's link, or the first child's link to the last.
+        (child->m_next ? child->m_next : m_firstChild)->m_previous = child->m_previous;
+    }
     child->m_parent = child->m_previous = child->m_next = nullptr;
     --m_childCount;
     m_childVersion = m_arena->nextVersion();

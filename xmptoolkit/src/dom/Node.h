@@ -73,8 +73,8 @@ public:
     Node* getParentNode() const { return m_parent; }
     NodeList getChildNodes() const { return NodeList(this); }
     Node* getFirstChild() const { return m_firstChild; }
-    Node* getLastChild() const { return m_lastChild; }
-    Node* getPreviousSibling() const { return m_previous; }
+    Node* getLastChild() const { return m_firstChild ? m_firstChild->m_previous : nullptr; }
+    Node* getPreviousSibling() const { return isFirstChild() ? nullptr : m_previous; }
     Node* getNextSibling() const { return m_next; }
     virtual NamedNodeMap* getAttributes() const { return nullptr; }
     // Null for a document, and for a node whose document is gone.
@@ -154,15 +154,15 @@ protected:
     void dropChildren(Drop drop) noexcept(noexcept(drop(std::declval<Node*>(), std::declval<Node*&>())))
     {
         Node* pending = m_firstChild;
-        m_firstChild = m_lastChild = nullptr;
+        m_firstChild = nullptr;
         m_childCount = 0;
         while (pending) {
             Node* node = pending;
             pending = node->m_next;
             if (node->m_firstChild) {
-                node->m_lastChild->m_next = pending;
+                node->m_firstChild->m_previous->m_next = pending;
                 pending = node->m_firstChild;
-                node->m_firstChild = node->m_lastChild = nullptr;
+                node->m_firstChild = nullptr;
             }
             drop(node, pending);
         }
@@ -185,6 +185,7 @@ private:
 
     void insertNode(Node* newChild, Node* refChild, bool fresh);
     void unlink(Node* child);
+    bool isFirstChild() const { return m_parent && m_parent->m_firstChild == this; }
 
     const XPString* m_name;
     // The small members side by side.
@@ -197,8 +198,9 @@ private:
     NodeArena* m_arena;
     Node* m_parent = nullptr;
     // The children are owned: the destructor deletes them (without recursing over siblings).
+    // The first child's previous link is the last child, so that appending takes no member of
+    // its own in every node.
     Node* m_firstChild = nullptr;
-    Node* m_lastChild = nullptr;
     Node* m_previous = nullptr;
     Node* m_next = nullptr;
     uint32_t m_childCount = 0;
