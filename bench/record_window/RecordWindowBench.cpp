@@ -1,7 +1,8 @@
 // The record window over large scans: ten JPEG files of 8000 x 6000 pixels (about 4 MB each)
 // listed in a main window. Opening: from the request to the window showing its first record
-// on the Basic page, then the Bio, Multi and Map pages made. Stepping: Next through the other
-// nine with all four pages made, each showing the new record. Counters: wall and processor
+// on the Basic page, then the Bio, Multi and Map pages made, each with the picture its worker
+// made. Stepping: Next through the other nine with all four pages made, each showing the new
+// record and its picture. Counters: wall and processor
 // seconds of each, the heap's peak over each (bytes held at once by what the stretch
 // allocated), the pictures decoded and the process's peak resident memory.
 
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -116,7 +118,20 @@ private:
     CKavelApp m_app;
 };
 
-// Shows each page, so that each is made and loads the record.
+// Dispatches until the window's picture, made on a worker, is shown.
+void waitForPicture(CImageProperty& window, Program& program)
+{
+    const CRecordPicture& picture = window.m_sheet.m_picture;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (picture.IsDecoding() || picture.GetState() == CRecordPicture::State::Coming) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("no picture after a minute");
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        program.pump();
+    }
+}
+
+// Shows each page, so that each is made and loads the record and its picture.
 void makeEveryPage(CImageProperty& window, Program& program)
 {
     CImageProp& sheet = window.m_sheet;
@@ -124,6 +139,7 @@ void makeEveryPage(CImageProperty& window, Program& program)
              &sheet.m_page2, &sheet.m_page3, &sheet.m_page4, &sheet.m_page1}) {
         sheet.SetActivePage(page);
         program.pump();
+        waitForPicture(window, program);
     }
 }
 
@@ -162,6 +178,7 @@ void RecordWindow(benchmark::State& state)
             window->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RECORD_NEXT, BN_CLICKED),
                 reinterpret_cast<LPARAM>(::GetDlgItem(window->m_hWnd, IDC_RECORD_NEXT)));
             program.pump();
+            waitForPicture(*window, program);
         }
         const double steps = kRecords - 1;
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - wall).count());

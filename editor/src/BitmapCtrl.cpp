@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 IMPLEMENT_DYNAMIC(CBitmapCtrl, CWnd)
 
@@ -25,6 +26,8 @@ constexpr int kHoverMargin = 5;
 // A wheel notch (120) scrolls this many one-pixel lines.
 constexpr int kLinesPerNotch = 6;
 constexpr int kPageStep = 20;
+// The reason a picture is not shown keeps this far from the canvas's edges.
+constexpr int kReasonMargin = 8;
 // Pixel values beyond this are no picture a screen shows; they only come from damaged records.
 constexpr double kPixelLimit = 1 << 28;
 
@@ -57,6 +60,7 @@ ON_WM_SETCURSOR()
 ON_WM_MOUSEWHEEL()
 ON_WM_TIMER()
 ON_WM_CAPTURECHANGED()
+ON_MESSAGE(WM_RECORD_PICTURE_READY, OnPictureReady)
 END_MESSAGE_MAP()
 
 CBitmapCtrl::CBitmapCtrl()
@@ -100,6 +104,7 @@ BOOL CBitmapCtrl::Create(DWORD style, const RECT& rect, CWnd* parent)
     m_nScrollX = m_nScrollY = 0;
     m_dcMem.FillSolidRect(&m_rcClient, kGrey);
     m_pParent = parent;
+    m_ownPicture.SetNotifyWindow(GetSafeHwnd(), WM_RECORD_PICTURE_READY);
     return created;
 }
 
@@ -130,8 +135,10 @@ void CBitmapCtrl::setHovered(CRegionItem* item)
 
 bool CBitmapCtrl::CanEditRegions() const
 {
-    return m_bDecoded && m_pImageData && !m_pImageData->m_readOnly && m_pImageData->m_width > 0
-        && m_pImageData->m_height > 0;
+    // A region is a fraction of the record's own size, so it may be drawn before the picture
+    // under it has arrived; not on a picture the file cannot give.
+    return (m_bDecoded || m_bPictureComing) && m_pImageData && !m_pImageData->m_readOnly
+        && m_pImageData->m_width > 0 && m_pImageData->m_height > 0;
 }
 
 POINT CBitmapCtrl::ScrollPosition() const
@@ -176,26 +183,33 @@ void CBitmapCtrl::LoadImage()
     SelectMultiItem(nullptr);
     m_pHoverMapItem = nullptr;
     m_pHoverMultiItem = nullptr;
+    if (!m_pPictureSource)
+        m_ownPicture.Reset(m_pImageData);
+    ShowPicture();
+}
+
+void CBitmapCtrl::ShowPicture()
+{
     m_bDecoded = false;
+    m_bPictureComing = false;
     if (!m_pImageData || m_pImageData->m_type == FileType::Folder || m_pImageData->m_type == FileType::Pdf) {
         SetBitmap(nullptr);
         return;
     }
-    CRecordPicture& source = m_pPictureSource ? *m_pPictureSource : m_ownPicture;
-    if (!m_pPictureSource)
-        m_ownPicture.Reset(m_pImageData);
+    CRecordPicture& source = pictureSource();
     // The full size first, which the zoom applies to.
     CPicture* shared = source.Get(*m_pImageData, 1, 1);
-    // A picture the decoder refuses (damaged, unknown, or beyond the pixel cap) shows grey.
+    // Grey while the picture is coming; a picture the decoder refuses (damaged, unknown, or
+    // beyond the pixel cap) shows grey with the reason.
     if (!shared) {
-        SetBitmap(nullptr);
+        showWithoutPicture(source);
         return;
     }
-    m_bDecoded = true;
     const double width = std::trunc(static_cast<double>(source.FullSize().cx) * m_dZoom);
     const double height = std::trunc(static_cast<double>(source.FullSize().cy) * m_dZoom);
     // An enlargement is held to the decoder's own cap; beyond it the canvas stays grey.
     if (width < 1 || height < 1 || width * height > static_cast<double>(kMaxDecodedPixels)) {
+        m_bDecoded = true;
         SetBitmap(nullptr);
         return;
     }
@@ -203,9 +217,10 @@ void CBitmapCtrl::LoadImage()
     const LONG shownHeight = static_cast<LONG>(height);
     shared = source.Get(*m_pImageData, shownWidth, shownHeight);
     if (!shared) {
-        SetBitmap(nullptr);
+        showWithoutPicture(source);
         return;
     }
+    m_bDecoded = true;
     CPicture picture(0);
     const CPicture* shown = shared;
     const LONG sharedWidth = static_cast<LONG>(shared->GetWidth());
@@ -223,6 +238,32 @@ void CBitmapCtrl::LoadImage()
         bitmap = shown->MakeBitmap(dc.get());
     }
     SetBitmap(bitmap);
+}
+
+void CBitmapCtrl::showWithoutPicture(const CRecordPicture& source)
+{
+    m_bPictureComing = source.GetState() == CRecordPicture::State::Coming;
+    SetBitmap(nullptr);
+    if (source.GetState() != CRecordPicture::State::Failed || !m_dcMem.GetSafeHdc())
+        return;
+    const std::string reason = LoadStringResourceStd(IDS_PICTURE_NOT_SHOWN);
+    CRect text = m_rcClient;
+    text.DeflateRect(kReasonMargin, kReasonMargin);
+    m_dcMem.SetTextColor(RGB(255, 255, 255));
+    m_dcMem.DrawText(reason.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
+}
+
+CRecordPicture& CBitmapCtrl::pictureSource()
+{
+    return m_pPictureSource ? *m_pPictureSource : m_ownPicture;
+}
+
+LRESULT CBitmapCtrl::OnPictureReady(WPARAM, LPARAM)
+{
+    // Only the canvas's own decode tells the canvas; the record window's tells the window.
+    if (!m_pPictureSource && m_ownPicture.TakeReady())
+        ShowPicture();
+    return 0;
 }
 
 void CBitmapCtrl::SetBitmap(HBITMAP bitmap)

@@ -1,7 +1,13 @@
 #include "editor/ImageProp.h"
 
+#include "editor/EditorMessages.h"
 #include "records/ImageData.h"
 #include "resources/ResourceIds.h"
+
+BEGIN_MESSAGE_MAP(CImageProp, CPropertySheet)
+ON_MESSAGE(WM_RECORD_PICTURE_READY, OnPictureReady)
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
 
 CImageProp::CImageProp()
 {
@@ -17,9 +23,33 @@ CImageProp::CImageProp()
 
 BOOL CImageProp::OnInitDialog()
 {
+    // Before the first page asks for the picture.
+    m_picture.SetNotifyWindow(m_hWnd, WM_RECORD_PICTURE_READY);
     const BOOL result = CPropertySheet::OnInitDialog();
     ChooseActivePage();
     return result;
+}
+
+LRESULT CImageProp::OnPictureReady(WPARAM, LPARAM)
+{
+    if (!m_picture.TakeReady())
+        return 0; // for a record shown before: dropped
+    if (m_page1.m_hWnd)
+        m_page1.LoadThumbnail();
+    if (m_page2.m_hWnd)
+        m_page2.LoadThumbnail();
+    for (CRegionPage* page : regionPages())
+        page->ShowPicture();
+    if (const std::function<void()> asked = m_picture.TakeWhenReady())
+        asked();
+    return 0;
+}
+
+void CImageProp::OnDestroy()
+{
+    // The decode stops now rather than when the window's object goes.
+    m_picture.Reset(nullptr);
+    CPropertySheet::OnDestroy();
 }
 
 int CImageProp::LoadPages(CImageData* record)

@@ -230,8 +230,8 @@ void CImagePropPage1::ShowFileInformation()
 
 void CImagePropPage1::LoadThumbnail()
 {
-    CRecordPicture alone;
-    ShowRecordThumbnail(*m_pImageData, m_pPicture ? *m_pPicture : alone, m_thumbnail, m_thumbnailBitmap);
+    if (m_pImageData)
+        ShowRecordThumbnail(*m_pImageData, m_pPicture, m_thumbnail, m_thumbnailBitmap);
 }
 
 void CImagePropPage1::FillKeywordList()
@@ -420,7 +420,6 @@ void CImagePropPage1::OnRemoveKeyword()
 
 void CImagePropPage1::OnThumbnailDblClk()
 {
-    CRecordPicture alone;
-    if (m_pImageData)
-        ShowRecordPicture(*m_pImageData, m_pPicture ? *m_pPicture : alone, m_thumbnail, this);
+    if (m_pImageData && m_pPicture)
+        ShowRecordPicture(*m_pImageData, *m_pPicture, m_thumbnail, this);
 }

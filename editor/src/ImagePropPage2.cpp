@@ -215,8 +215,8 @@ bool CImagePropPage2::LoadImageData()
 
 void CImagePropPage2::LoadThumbnail()
 {
-    CRecordPicture alone;
-    ShowRecordThumbnail(*m_pRecord, m_pPicture ? *m_pPicture : alone, m_staticThumbnail, m_bmpThumbnail);
+    if (m_pRecord)
+        ShowRecordThumbnail(*m_pRecord, m_pPicture, m_staticThumbnail, m_bmpThumbnail);
 }
 
 bool CImagePropPage2::SaveImageData()
@@ -508,7 +508,6 @@ LRESULT CImagePropPage2::OnLinkDropped(WPARAM list, LPARAM row)
 
 void CImagePropPage2::OnThumbnailDblClk()
 {
-    CRecordPicture alone;
-    if (m_pRecord)
-        ShowRecordPicture(*m_pRecord, m_pPicture ? *m_pPicture : alone, m_staticThumbnail, this);
+    if (m_pRecord && m_pPicture)
+        ShowRecordPicture(*m_pRecord, *m_pPicture, m_staticThumbnail, this);
 }

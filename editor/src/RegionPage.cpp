@@ -200,13 +200,26 @@ void CRegionPage::ZoomUpdate()
     m_canvas.m_dZoom = m_sliderZoom.GetPos() * 0.01;
     m_canvas.m_nKind = m_nKind;
     m_canvas.LoadImage();
+    enableTools();
+    // The modified flag stays: a change made before the zoom still needs saving.
+}
+
+void CRegionPage::ShowPicture()
+{
+    if (!m_hWnd)
+        return;
+    m_canvas.ShowPicture();
+    enableTools();
+}
+
+void CRegionPage::enableTools()
+{
     // Without a picture size or a decoded picture there is nothing to draw on.
     const BOOL tools = m_canvas.CanEditRegions() ? TRUE : FALSE;
     if (!tools && m_canvas.m_nMode != CBitmapCtrl::SelectMode)
         m_canvas.SetMode(CBitmapCtrl::SelectMode);
     for (CThemedIconButton* tool : {&m_btnSelect, &m_btnOval, &m_btnRectangle})
         tool->EnableWindow(tools);
-    // The modified flag stays: a change made before the zoom still needs saving.
 }
 
 void CRegionPage::SetModified()

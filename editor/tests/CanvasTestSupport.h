@@ -83,7 +83,7 @@ protected:
         canvas.m_dZoom = zoom;
         canvas.m_nKind = CBitmapCtrl::MultiItems;
         canvas.LoadImage();
-        driver.pump();
+        EXPECT_TRUE(waitForPicture(canvas.m_ownPicture));
         parent.take();
         return *record;
     }

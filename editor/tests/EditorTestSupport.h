@@ -5,6 +5,7 @@
 // desktop's tools, records written into them and read back through fresh records.
 
 #include "editor/ImageProperty.h"
+#include "editor/RecordPicture.h"
 #include "editor/RecordWindows.h"
 #include "platform/TestDriver.h"
 #include "platform/userdisplay.h"
@@ -23,12 +24,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace editortest {
@@ -209,6 +212,22 @@ protected:
         driver.doubleClick(frame.m_wndList.m_hWnd, {item.left + 20, (item.top + item.bottom) / 2});
         driver.pump();
     }
+
+    // Waits, dispatching, until the picture's worker is through and what it made has been
+    // taken and shown (or its failure); false when that takes longer than a minute.
+    bool waitForPicture(const CRecordPicture& picture)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            driver.pump();
+            if (!picture.IsDecoding() && picture.GetState() != CRecordPicture::State::Coming)
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    bool waitForPicture(CImageProperty& window) { return waitForPicture(window.m_sheet.m_picture); }
 
     // The record window that shows the file, or a failed test.
     CImageProperty& windowOf(const fs::path& file)

@@ -17,7 +17,9 @@ protected:
         CMainFrame& frame = start();
         list(frame, {file});
         doubleClickRow(frame, 0);
-        return windowOf(file);
+        CImageProperty& window = windowOf(file);
+        EXPECT_TRUE(waitForPicture(window));
+        return window;
     }
 
     HWND thumbnail(CImageProperty& window)
@@ -30,7 +32,8 @@ protected:
     {
         window.m_sheet.m_page1.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BASIC_THUMBNAIL, STN_DBLCLK),
             reinterpret_cast<LPARAM>(thumbnail(window)));
-        driver.pump();
+        // The pop-up's picture may need a larger decode first.
+        EXPECT_TRUE(waitForPicture(window));
     }
 
     static DWORD gdiObjects() { return ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS); }
@@ -160,7 +163,9 @@ TEST_F(FullImageTest, AHeaderDeclaringGigapixelsIsNeverDecoded)
     testsupport::writeBytes(file, bmp);
 
     CImageProperty& window = open(file);
-    EXPECT_EQ(window.m_sheet.m_page1.m_thumbnail.GetBitmap(), nullptr);
+    // Refused: the placeholder with the reason.
+    EXPECT_EQ(window.m_sheet.m_picture.GetState(), CRecordPicture::State::Failed);
+    EXPECT_NE(window.m_sheet.m_page1.m_thumbnail.GetBitmap(), nullptr);
     const auto peak = allocationwatch::peakBytes([&] {
         window.m_sheet.m_page1.LoadImageData();
         thumbnailDoubleClicked(window);

@@ -26,7 +26,7 @@ protected:
     CRegionPage& show(CImageProperty& window, CRegionPage& page)
     {
         window.m_sheet.SetActivePage(&page);
-        driver.pump();
+        EXPECT_TRUE(waitForPicture(window));
         return page;
     }
 

@@ -2,7 +2,8 @@
 
 #include "controls/ControlText.h"
 #include "controls/SplashWnd.h"
-#include "imaging/PictureLoading.h"
+#include "imaging/CaptionedPicture.h"
+#include "imaging/PictureWorker.h"
 #include "records/DisplayName.h"
 #include "records/FieldCodes.h"
 #include "records/FileTypes.h"
@@ -11,7 +12,6 @@
 #include "resources/StringResources.h"
 #include "shell/MainFrame.h"
 #include "shell/MetadataWorker.h"
-#include "shell/PictureWorker.h"
 #include "shell/ShellMessages.h"
 #include "shell/ThumbnailMaking.h"
 
@@ -37,14 +37,16 @@ ON_WM_LBUTTONDBLCLK()
 ON_STN_DBLCLK(IDC_PREVIEW_PICTURE, OnPicture)
 ON_STN_DBLCLK(IDC_PREVIEW_KIND_ICON, OnShowInFolder)
 ON_MESSAGE(WM_PREVIEW_PICTURE_READY, OnPictureReady)
+ON_MESSAGE(WM_PREVIEW_FULL_VIEW_READY, OnFullViewReady)
 END_MESSAGE_MAP()
 
 CPreviewBar::CPreviewBar() = default;
 
 CPreviewBar::~CPreviewBar()
 {
-    // Stops the decode before the box it would fill goes.
+    // Stops the decodes before the box they would fill goes.
     m_pictureWorker.reset();
+    m_fullViewWorker.reset();
     if (m_stPicture.m_hWnd)
         m_stPicture.SetBitmap(nullptr);
 }
@@ -125,6 +127,8 @@ bool CPreviewBar::ShowThumbnail()
 {
     if (m_pictureWorker)
         m_pictureWorker->Cancel();
+    if (m_fullViewWorker)
+        m_fullViewWorker->Cancel(); // the full view asked for belongs to the record before
     if (!m_stPicture.m_hWnd)
         return true;
     CRect box;
@@ -184,37 +188,11 @@ void CPreviewBar::showPlaceholder(const char* reason)
 {
     CRect box;
     m_stPicture.GetClientRect(&box);
-    // With a reason, the placeholder takes the upper part of the box and the reason the rest.
-    const LONG pictureHeight = reason ? box.Height() * 3 / 5 : box.Height();
-    CPicture picture(0);
+    CPicture placeholder(0);
     if (HRSRC resource = ::FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_PLACEHOLDER_FILE), "DEFAULT_IMG"))
-        if (picture.LoadResource(resource, 3)
-            && (!picture.Thumbnail(box.Width(), pictureHeight, kWhite)
-                || (reason && !picture.Expand(0, 0, 0, box.Height() - pictureHeight, kWhite))))
-            picture.Destroy();
-    if (!picture.IsValid() && !picture.Create(std::max(box.Width(), 1), std::max(box.Height(), 1), 24)) {
-        setPicture(nullptr);
-        return;
-    }
-    HBITMAP bitmap = nullptr;
-    {
-        const gdiscope::WindowDC dc(m_stPicture.GetSafeHwnd());
-        bitmap = picture.MakeBitmap(dc.get());
-        if (bitmap && reason) {
-            HDC memory = ::CreateCompatibleDC(dc.get());
-            HGDIOBJ old = ::SelectObject(memory, bitmap);
-            HGDIOBJ oldFont = ::SelectObject(memory, ::GetStockObject(DEFAULT_GUI_FONT));
-            ::SetBkMode(memory, TRANSPARENT);
-            ::SetTextColor(memory, RGB(0, 0, 0));
-            RECT text{4, static_cast<LONG>(picture.GetHeight()) * 2 / 3,
-                static_cast<LONG>(picture.GetWidth()) - 4, static_cast<LONG>(picture.GetHeight()) - 2};
-            ::DrawTextA(memory, reason, -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
-            ::SelectObject(memory, oldFont);
-            ::SelectObject(memory, old);
-            ::DeleteDC(memory);
-        }
-    }
-    setPicture(bitmap);
+        placeholder.LoadResource(resource, 3);
+    const gdiscope::WindowDC dc(m_stPicture.GetSafeHwnd());
+    setPicture(MakeCaptionedBitmap(placeholder, dc.get(), box.Width(), box.Height(), reason));
 }
 
 void CPreviewBar::setPicture(HBITMAP bitmap)
@@ -241,6 +219,8 @@ void CPreviewBar::Clear()
 {
     if (m_pictureWorker)
         m_pictureWorker->Cancel();
+    if (m_fullViewWorker)
+        m_fullViewWorker->Cancel();
     m_pRecord = nullptr;
     for (CString* text : {&m_strFileName, &m_strPath, &m_strType, &m_strDimensions, &m_strFileSize,
              &m_strLibrary, &m_strMatter, &m_strOrigin, &m_strCopyright, &m_strParish, &m_strScan,
@@ -278,21 +258,46 @@ void CPreviewBar::OnPicture()
 {
     if (!m_pRecord || m_pRecord->m_type == FileType::Folder)
         return;
-    CPicture picture(0);
-    LoadPictureFile(picture, m_pRecord->m_path.c_str());
+    if (m_pRecord->m_type != FileType::Jpeg && m_pRecord->m_type != FileType::Tiff) {
+        ::MessageBeep(MB_ICONASTERISK); // no picture to show (a PDF)
+        return;
+    }
+    // As the small picture: made off this thread, and shown when it is ready unless another
+    // record is shown by then. The pop-up shrinks a picture to the screen, so the decode
+    // shrinks it as far already.
+    if (!m_fullViewWorker) {
+        const HWND bar = GetSafeHwnd();
+        m_fullViewWorker = std::make_unique<CPictureWorker>(
+            [bar] { ::PostMessageA(bar, WM_PREVIEW_FULL_VIEW_READY, 0, 0); });
+    }
+    const CSize room = CSplashWnd::Room();
+    m_fullViewWorker->Start(
+        [path = m_pRecord->m_path, room](CPicture& picture, const std::atomic<bool>& stop) {
+            return MakeFittedPicture(picture, path.c_str(), room.cx, room.cy, &stop);
+        });
+}
+
+LRESULT CPreviewBar::OnFullViewReady(WPARAM, LPARAM)
+{
+    if (!m_fullViewWorker)
+        return 0;
+    std::optional<CPictureWorker::Result> result = m_fullViewWorker->Take();
+    if (!result)
+        return 0; // asked for again since, or another record shown
     HBITMAP bitmap = nullptr;
-    if (picture.IsValid()) {
+    if (result->made && result->picture->IsValid()) {
         const gdiscope::WindowDC dc(m_stPicture.GetSafeHwnd());
-        bitmap = picture.MakeBitmap(dc.get());
+        bitmap = result->picture->MakeBitmap(dc.get());
     }
     if (!bitmap) {
         ::MessageBeep(MB_ICONASTERISK);
-        return;
+        return 0;
     }
     CSplashWnd::SetShowEnabled(true);
     CSplashWnd::SetCloseOnEscape(true);
     if (!CSplashWnd::ShowBitmap(0, bitmap, this))
         ::DeleteObject(bitmap); // refused: the bitmap is still ours
+    return 0;
 }
 
 void CPreviewBar::OnShowInFolder()

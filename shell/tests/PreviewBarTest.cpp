@@ -7,7 +7,9 @@
 
 #include "platform/shell.h"
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -73,6 +75,19 @@ protected:
         CRect row;
         ASSERT_TRUE(frame.m_wndList.GetItemRect(static_cast<int>(found - names.begin()), &row, LVIR_BOUNDS));
         driver.click(frame.m_wndList, {row.left + 20, row.CenterPoint().y});
+    }
+
+    // Dispatches until the full-image pop-up shows; false after a minute without it.
+    bool waitForPopUp()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!CSplashWnd::GetInstance()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            driver.pump();
+        }
+        return true;
     }
 
     std::string text(CMainFrame& frame, UINT id)
@@ -171,7 +186,7 @@ TEST_F(PreviewBarTest, PreviewModeShowsTheFocusedRecordOnceTheFocusSettles)
     ASSERT_EQ(platform::controls::shellLog().size(), 1u);
     EXPECT_EQ(platform::controls::shellLog()[0].back(), archive.path().string()) << "the folder holding it";
     doubleClickControl(frame, IDC_PREVIEW_PICTURE);
-    ASSERT_NE(CSplashWnd::GetInstance(), nullptr);
+    ASSERT_TRUE(waitForPopUp()) << "the full view is made off the window's thread and then shown";
     driver.key(VK_ESCAPE);
     EXPECT_EQ(CSplashWnd::GetInstance(), nullptr);
 

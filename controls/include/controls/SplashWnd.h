@@ -24,6 +24,9 @@ public:
     // The size a picture of `size` is shown at: its own, or scaled down, keeping its shape,
     // until the pop-up with its caption and frame fits on the work area.
     static CSize ShownSize(CSize size);
+    // The largest client area the pop-up shows a picture in: the work area less its caption
+    // and frame.
+    static CSize Room();
     // The pop-up that is shown, or null.
     static CSplashWnd* GetInstance() { return s_pInstance; }
     const CBitmap& GetPicture() const { return m_picture; }

@@ -119,12 +119,19 @@ bool CSplashWnd::ShowBitmap(UINT timeoutMs, HBITMAP bitmap, CWnd* parent)
     return true;
 }
 
-CSize CSplashWnd::ShownSize(CSize size)
+CSize CSplashWnd::Room()
 {
     const RECT area = platform::user::workArea();
     const CSize frame = frameExtent();
-    const double roomX = std::max<LONG>(1, area.right - area.left - frame.cx);
-    const double roomY = std::max<LONG>(1, area.bottom - area.top - frame.cy);
+    return CSize(std::max<LONG>(1, area.right - area.left - frame.cx),
+        std::max<LONG>(1, area.bottom - area.top - frame.cy));
+}
+
+CSize CSplashWnd::ShownSize(CSize size)
+{
+    const CSize room = Room();
+    const double roomX = room.cx;
+    const double roomY = room.cy;
     if (size.cx <= roomX && size.cy <= roomY)
         return size;
     const double scale = std::min(roomX / size.cx, roomY / size.cy);

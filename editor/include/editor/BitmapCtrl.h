@@ -9,7 +9,8 @@
 // A region is stored as fractions of the picture's size. Where the record has no picture
 // size (folders, PDFs, unread records) or its picture does not decode, regions are shown and
 // can be selected, but not drawn, moved or resized, so that no meaningless fraction is ever
-// stored.
+// stored. The picture is decoded on a worker (CRecordPicture): the canvas is grey until it
+// arrives, and grey with the reason when the file gives none.
 
 #include "editor/RecordPicture.h"
 #include "editor/Rubberband.h"
@@ -40,10 +41,13 @@ public:
 
     void SetImageData(CImageData* record) { m_pImageData = record; }
     // The record window's decode of the record's picture, which the canvas draws from. Without
-    // one the canvas decodes the picture itself at every LoadImage.
+    // one the canvas has a decode of its own, which tells the canvas when its picture is ready.
     void SetPictureSource(CRecordPicture* source) { m_pPictureSource = source; }
     // Shows the record's picture at the zoom; clears the selections.
     void LoadImage();
+    // Shows the picture again as the source now has it (once it is ready), keeping the
+    // selections: grey while it is coming, grey with the reason when the file gives none.
+    void ShowPicture();
     void SetMode(int mode);
     // The colour of new regions; the selected region takes it at once.
     void SetColor(COLORREF color);
@@ -51,7 +55,7 @@ public:
     void SelectMultiItem(CMultiItem* item);
 
     // Whether regions can be drawn, moved and resized: the record has a picture size and
-    // its picture decoded.
+    // its picture decoded, or still decoding.
     bool CanEditRegions() const;
     // The scroll bars' positions.
     POINT ScrollPosition() const;
@@ -87,8 +91,10 @@ public:
     std::unique_ptr<CWinSelection> m_pSelection;
     CWnd* m_pParent = nullptr;
     COLORREF m_crColor = 0;
-    // The last LoadImage had a picture to show.
+    // The picture shown is decoded (the source has it); false while it is coming.
     bool m_bDecoded = false;
+    // The picture is being decoded: regions may be drawn meanwhile.
+    bool m_bPictureComing = false;
     CRecordPicture* m_pPictureSource = nullptr;
     CRecordPicture m_ownPicture;
 
@@ -104,10 +110,13 @@ protected:
     afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnCaptureChanged(CWnd* window);
+    afx_msg LRESULT OnPictureReady(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     void SetBitmap(HBITMAP bitmap);
+    void showWithoutPicture(const CRecordPicture& source);
+    CRecordPicture& pictureSource();
     void RedrawBitmap();
     void DrawShape(CDC& dc, const CRegionItem& item, bool emphasised) const;
     void TrackHover(CPoint point);

@@ -16,3 +16,7 @@ extern const UINT WM_SELECTMULTIMAPITEM;
 extern const UINT WM_REFRESHMULTMAPLIST;
 extern const UINT WM_MULTIMAPCHANGED;
 extern const UINT WM_OPENMULTIMAPITEM;
+
+// From the record window's picture worker to the window that asked (the sheet, or a canvas
+// with a decode of its own): the picture is ready.
+constexpr UINT WM_RECORD_PICTURE_READY = WM_APP + 1020;

@@ -45,9 +45,15 @@ public:
     CImagePropPage3 m_page3;
     CImagePropPage4 m_page4;
     CImageData* m_pImageData = nullptr;
-    // The record's picture, decoded once for all four pages and freed when the sheet loads
-    // another record.
+    // The record's picture, decoded once for all four pages on a worker, and freed (its
+    // decode stopped) when the sheet loads another record or goes.
     CRecordPicture m_picture;
+
+protected:
+    // The picture worker's notice: the pages with windows show the picture now held.
+    afx_msg LRESULT OnPictureReady(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
 
 private:
     std::array<CRegionPage*, 2> regionPages();

@@ -49,6 +49,9 @@ public:
     CImageData* m_pImageData = nullptr;
     // The record window's decode of the record's picture, shared with the other pages.
     CRecordPicture* m_pPicture = nullptr;
+    // Shows the record's picture, or its placeholder while the picture is coming; the record
+    // window calls it again when the picture is ready.
+    void LoadThumbnail();
     CBitmap m_thumbnailBitmap;
     bool m_bModified = false;
     CString m_strX;
@@ -73,7 +76,6 @@ protected:
 
 private:
     void FillKeywordList();
-    void LoadThumbnail();
     // Selects the kind list's entry of this kind, or none when the list has no such kind.
     void SelectCoordinateKind(int kind);
     // Whether the coordinate goes: "None" chosen by the user since the load. A coordinate

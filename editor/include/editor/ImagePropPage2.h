@@ -54,6 +54,9 @@ public:
     CBitmap m_bmpThumbnail;
     // The record window's decode of the record's picture, shared with the other pages.
     CRecordPicture* m_pPicture = nullptr;
+    // Shows the record's picture, or its placeholder while the picture is coming; the record
+    // window calls it again when the picture is ready.
+    void LoadThumbnail();
     CButton m_btnAddEvent;
     CButton m_btnRemoveEvent;
     CButton m_btnAddRelation;
@@ -93,7 +96,6 @@ private:
     void EditItem(CItemData& item, bool events);
     // The dialog's link path, code and texts into the item.
     void StoreItem(CItemData& item, const CBioItemDlg& dialog);
-    void LoadThumbnail();
     // Removes the item of the list's marked row from the record, then its row.
     void RemoveItem(CDropListCtrl& list, bool events);
     // A double click on a row: the link column's zones, or the edit dialog.

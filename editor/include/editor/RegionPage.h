@@ -36,6 +36,8 @@ public:
     bool SaveImageData();
     // Gives the record to the page and its canvas.
     void SetImageData(CImageData* record);
+    // The record window's picture is ready: the canvas shows it, and the drawing tools follow.
+    void ShowPicture();
 
     CThemedIconButton m_btnRectangle;
     CThemedIconButton m_btnOval;
@@ -79,6 +81,8 @@ protected:
     void FillList();
     void AddItemRow(CRegionItem* item, int row);
     void ZoomUpdate();
+    // The drawing tools are offered while the canvas takes new regions.
+    void enableTools();
     // Reports the first change after a load to the record window.
     void SetModified();
     // The record's list of this page's regions, or null.

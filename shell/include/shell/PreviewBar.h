@@ -67,6 +67,7 @@ protected:
     afx_msg void OnPicture();
     afx_msg void OnShowInFolder();
     afx_msg LRESULT OnPictureReady(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFullViewReady(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -79,6 +80,8 @@ private:
 
     // Makes the file's picture off this thread; made on the first file shown.
     std::unique_ptr<CPictureWorker> m_pictureWorker;
+    // Makes the picture for the full-size pop-up; made on the first double-click on a picture.
+    std::unique_ptr<CPictureWorker> m_fullViewWorker;
 
     // The bitmap the picture box shows; the bar owns it.
     CBitmap m_picture;

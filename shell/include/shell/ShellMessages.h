@@ -11,3 +11,6 @@ constexpr UINT WM_IMAGEDATA_READ = WM_APP + 1000;
 constexpr UINT WM_THUMBNAILS_READY = WM_APP + 1001;
 // From the preview bar's picture worker to the bar: the picture asked for is ready.
 constexpr UINT WM_PREVIEW_PICTURE_READY = WM_APP + 1010;
+// From the preview bar's full-view worker to the bar: the picture for the full-size pop-up is
+// ready.
+constexpr UINT WM_PREVIEW_FULL_VIEW_READY = WM_APP + 1021;

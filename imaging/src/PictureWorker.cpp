@@ -1,4 +1,4 @@
-#include "shell/PictureWorker.h"
+#include "imaging/PictureWorker.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 // Makes one picture at a time off the user-interface thread, for a window that shows a single
-// picture (the preview bar): the window asks for a picture and goes on at once; the worker's
-// notice tells it when the picture is ready. A newer request, or the window going, asks the
-// running decode to stop and drops what it makes, so a picture that takes long (a huge or
-// hostile file) never holds up the window, and the picture shown is always the last one asked
-// for.
+// picture (the preview bar, the record window): the window asks for a picture and goes on at
+// once; the worker's notice tells it when the picture is ready. A newer request, or the window
+// going, asks the running decode to stop and drops what it makes, so a picture that takes long
+// (a huge or hostile file) never holds up the window, and the picture shown is always the last
+// one asked for.
 
 #include "imaging/Picture.h"
 

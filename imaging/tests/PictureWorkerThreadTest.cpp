@@ -1,7 +1,7 @@
 // The preview's picture worker: the window goes on while a picture is made, a newer request
 // stops the older one's decode and drops what it made, and the worker's end stops every decode.
 
-#include "shell/PictureWorker.h"
+#include "imaging/PictureWorker.h"
 
 #include <gtest/gtest.h>
 
