@@ -84,6 +84,48 @@ TEST_F(Dom, RefusedInsertionsAndRemovalsChangeNothing)
 
     std::unique_ptr<Attr> attribute = doc->makeAttribute("x", "1");
     EXPECT_EQ(codeOf([&] { root->appendChild(std::move(attribute)); }), 3);
+
+    Text* text = b->appendChild(doc->createTextNode("t"));
+    EXPECT_EQ(codeOf([&] { text->appendChild(doc->createElement("under")); }), 3)
+        << "a text holds no children";
+    EXPECT_FALSE(text->hasChildNodes());
+    EXPECT_EQ(text->getLastChild(), nullptr);
+}
+
+// The last child is reached through the first one: every change at either end or in the
+// middle must leave the list reading the same both ways.
+TEST_F(Dom, SiblingLinksReadTheSameBothWays)
+{
+    const auto bothWays = [](const Node& parent) {
+        std::string forward, backward;
+        for (const Node* n = parent.getFirstChild(); n; n = n->getNextSibling())
+            forward += n->getNodeName();
+        for (const Node* n = parent.getLastChild(); n; n = n->getPreviousSibling())
+            backward.insert(0, n->getNodeName());
+        return forward == backward ? forward : forward + ", backwards " + backward;
+    };
+    Element* list = root->appendChild(doc->createElement("list"));
+    const std::pair<std::function<void()>, std::string> steps[] = {
+        {[&] { list->appendChild(doc->createElement("c")); }, "c"},
+        {[&] { list->insertBefore(doc->createElement("a"), list->getFirstChild()); }, "ac"},
+        {[&] { list->insertBefore(doc->createElement("b"), list->getLastChild()); }, "abc"},
+        {[&] { list->appendChild(doc->createElement("d")); }, "abcd"},
+        {[&] { list->removeChild(list->getFirstChild()); }, "bcd"},
+        {[&] { list->removeChild(list->getLastChild()); }, "bc"},
+        {[&] { list->appendChild(doc->createElement("e")); }, "bce"},
+        {[&] { list->removeChild(list->getFirstChild()->getNextSibling()); }, "be"},
+        {[&] { list->insertBefore(list->getLastChild(), list->getFirstChild()); }, "eb"},
+        {[&] { list->appendChild(list->getFirstChild()); }, "be"},
+        {[&] { list->removeChild(list->getLastChild()); }, "b"},
+        {[&] { list->removeChild(list->getFirstChild()); }, ""},
+        {[&] { list->appendChild(doc->createElement("f")); }, "f"},
+    };
+    for (const auto& [step, expected] : steps) {
+        step();
+        EXPECT_EQ(bothWays(*list), expected);
+        EXPECT_EQ(list->childCount(), expected.size());
+        EXPECT_EQ(list->getFirstChild() ? list->getFirstChild()->getPreviousSibling() : nullptr, nullptr);
+    }
 }
 
 TEST_F(Dom, RemovedNodesPassToTheCaller)

@@ -34,7 +34,7 @@ const XPString& documentNodeName()
 } // namespace
 
 Document::Document()
-    : Node(DOCUMENT_NODE, nullptr, &documentNodeName())
+    : ParentNode(DOCUMENT_NODE, nullptr, &documentNodeName())
 {
     adoptArena(new NodeArena(this));
 }

@@ -16,7 +16,7 @@ public:
 
 // A document: the parsed packet text, or one property tree. It makes every node of its tree
 // in its arena; deleting it deletes every node linked into it.
-class Document : public Node {
+class Document : public ParentNode {
 public:
     Document();
     ~Document() override;

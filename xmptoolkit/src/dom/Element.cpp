@@ -13,7 +13,7 @@ Attr::Attr(Document* ownerDocument, XPString name, const XPString& value)
 { }
 
 Attr::Attr(NodeArena& arena, std::string_view name, const XPString& value)
-    : Node(ATTRIBUTE_NODE, &arena, &arena.intern(name))
+    : ParentNode(ATTRIBUTE_NODE, &arena, &arena.intern(name))
 {
     setValue(value);
 }
@@ -171,7 +171,7 @@ Element::Element(Document* ownerDocument, XPString tagName)
 { }
 
 Element::Element(NodeArena& arena, std::string_view tagName)
-    : Node(ELEMENT_NODE, &arena, &arena.intern(tagName))
+    : ParentNode(ELEMENT_NODE, &arena, &arena.intern(tagName))
 { }
 
 Element::~Element()

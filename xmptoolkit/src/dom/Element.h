@@ -7,7 +7,7 @@
 namespace XmpKit {
 
 // An attribute: its value is held as a text child.
-class Attr : public Node {
+class Attr : public ParentNode {
 public:
     Attr(Document* ownerDocument, XPString name, const XPString& value);
     Attr(NodeArena& arena, std::string_view name, const XPString& value);
@@ -72,7 +72,7 @@ private:
     mutable size_t m_cursorIndex = 0;
 };
 
-class Element : public Node {
+class Element : public ParentNode {
 public:
     Element(Document* ownerDocument, XPString tagName);
     Element(NodeArena& arena, std::string_view tagName);

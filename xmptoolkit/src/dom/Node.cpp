@@ -121,7 +121,6 @@ const XPString& Node::textNodeName()
 
 Node::~Node()
 {
-    deleteChildren();
     // Still held only when making the node failed part-way (deleting a node lets the arena go
     // after its storage is given back).
     if (m_held)
@@ -135,9 +134,10 @@ void Node::setNodeValue(const XPString&)
 
 void Node::deleteChildren()
 {
-    if (!m_firstChild)
+    ChildLinks* links = childLinks();
+    if (!links || !links->first)
         return;
-    m_childVersion = m_arena->nextVersion();
+    links->version = m_arena->nextVersion();
     dropChildren([](Node* node, Node*&) { delete node; });
 }
 
@@ -177,8 +177,9 @@ void Node::insertNode(Node* newChild, Node* refChild, bool fresh)
         throw DOMException(DOMException::WRONG_DOCUMENT_ERR);
     // A node without children can only be an ancestor of this node by being this node, so
     // building a tree does not walk up to its root for every node added.
-    const bool ancestor = newChild->m_firstChild ? isSelfOrAncestor(newChild) : newChild == this;
-    if (newChild == refChild || newChild->m_type == ATTRIBUTE_NODE || ancestor)
+    const bool ancestor = newChild->hasChildNodes() ? isSelfOrAncestor(newChild) : newChild == this;
+    ChildLinks* links = childLinks();
+    if (!links || newChild == refChild || newChild->m_type == ATTRIBUTE_NODE || ancestor)
         throw DOMException(DOMException::HIERARCHY_REQUEST_ERR);
     if (refChild && !isChild(refChild))
         throw DOMException(DOMException::NOT_FOUND_ERR);
@@ -191,23 +192,28 @@ void Node::insertNode(Node* newChild, Node* refChild, bool fresh)
         newChild->m_parent->unlink(newChild);
     }
     newChild->m_parent = this;
-    ++m_childCount;
-    m_childVersion = m_arena->nextVersion();
-    if (refChild) {
-        newChild->m_next = refChild;
+    ++links->count;
+    links->version = m_arena->nextVersion();
+    Node*& first = links->first;
+    if (!first) {
+        first = newChild->m_previous = newChild;
+        newChild->m_next = nullptr;
+    } else if (refChild == first) {
+        newChild->m_previous = first->m_previous;
+        newChild->m_next = first;
+        first->m_previous = newChild;
+        first = newChild;
+    } else if (refChild) {
         newChild->m_previous = refChild->m_previous;
-        if (refChild->m_previous)
-            refChild->m_previous->m_next = newChild;
-        else
-            m_firstChild = newChild;
+        newChild->m_next = refChild;
+        refChild->m_previous->m_next = newChild;
         refChild->m_previous = newChild;
     } else {
-        newChild->m_previous = m_lastChild;
-        if (m_lastChild)
-            m_lastChild->m_next = newChild;
-        else
-            m_firstChild = newChild;
-        m_lastChild = newChild;
+        Node* last = first->m_previous;
+        newChild->m_previous = last;
+        newChild->m_next = nullptr;
+        last->m_next = newChild;
+        first->m_previous = newChild;
     }
 }
 
@@ -221,17 +227,21 @@ Node* Node::insertBefore(Node* linkedChild, Node* refChild)
 
 void Node::unlink(Node* child)
 {
-    if (child->m_previous)
+    ChildLinks& links = *childLinks();
+    Node*& first = links.first;
+    if (child == first) {
+        // The new first child takes over the link to the last one.
+        if (child->m_next)
+            child->m_next->m_previous = child->m_previous;
+        first = child->m_next;
+    } else {
         child->m_previous->m_next = child->m_next;
-    else
-        m_firstChild = child->m_next;
-    if (child->m_next)
-        child->m_next->m_previous = child->m_previous;
-    else
-        m_lastChild = child->m_previous;
+        // Either the next child's link, or the first child's link to the last.
+        (child->m_next ? child->m_next : first)->m_previous = child->m_previous;
+    }
     child->m_parent = child->m_previous = child->m_next = nullptr;
-    --m_childCount;
-    m_childVersion = m_arena->nextVersion();
+    --links.count;
+    links.version = m_arena->nextVersion();
 }
 
 std::unique_ptr<Node> Node::removeChild(Node* oldChild)
@@ -267,7 +277,7 @@ void Node::copyInto(Node& copy, bool deep) const
     copy.m_flags = m_flags;
     if (!deep)
         return;
-    for (const Node* child = m_firstChild; child; child = child->m_next)
+    for (const Node* child = getFirstChild(); child; child = child->m_next)
         copy.appendChild(child->cloneNode(true));
 }
 

@@ -72,19 +72,35 @@ public:
 
     Node* getParentNode() const { return m_parent; }
     NodeList getChildNodes() const { return NodeList(this); }
-    Node* getFirstChild() const { return m_firstChild; }
-    Node* getLastChild() const { return m_lastChild; }
-    Node* getPreviousSibling() const { return m_previous; }
+    Node* getFirstChild() const
+    {
+        const ChildLinks* links = childLinks();
+        return links ? links->first : nullptr;
+    }
+    Node* getLastChild() const
+    {
+        const Node* first = getFirstChild();
+        return first ? first->m_previous : nullptr;
+    }
+    Node* getPreviousSibling() const { return isFirstChild() ? nullptr : m_previous; }
     Node* getNextSibling() const { return m_next; }
     virtual NamedNodeMap* getAttributes() const { return nullptr; }
     // Null for a document, and for a node whose document is gone.
     Document* getOwnerDocument() const;
-    bool hasChildNodes() const { return m_firstChild != nullptr; }
+    bool hasChildNodes() const { return getFirstChild() != nullptr; }
     // The number of children, and a number that changes whenever a child is added or removed
     // (so that index lookups may remember where they were). The numbers are not given twice
     // within one document; another document may give the same.
-    size_t childCount() const { return m_childCount; }
-    uint64_t childVersion() const { return m_childVersion; }
+    size_t childCount() const
+    {
+        const ChildLinks* links = childLinks();
+        return links ? links->count : 0;
+    }
+    uint64_t childVersion() const
+    {
+        const ChildLinks* links = childLinks();
+        return links ? links->version : 0;
+    }
 
     // Links a new node before refChild (at the end when refChild is null) and answers it. The
     // node passes to the tree only when the call succeeds.
@@ -130,6 +146,17 @@ public:
     NodeArena& arena() const { return *m_arena; }
 
 protected:
+    // What a node that can have children keeps of them (see ParentNode). The first child's
+    // previous link is the last child, so that appending needs no member of its own.
+    struct ChildLinks {
+        Node* first = nullptr;
+        uint32_t count = 0;
+        uint32_t version = 0;
+    };
+    // Null for the kinds of node that never have children (texts, instructions).
+    ChildLinks* childLinks();
+    const ChildLinks* childLinks() const { return const_cast<Node*>(this)->childLinks(); }
+
     // name: a name kept by the arena (or a static one); the node starts held by its maker.
     Node(uint16_t type, NodeArena* arena, const XPString* name);
 
@@ -153,16 +180,20 @@ protected:
     template <typename Drop>
     void dropChildren(Drop drop) noexcept(noexcept(drop(std::declval<Node*>(), std::declval<Node*&>())))
     {
-        Node* pending = m_firstChild;
-        m_firstChild = m_lastChild = nullptr;
-        m_childCount = 0;
+        ChildLinks* links = childLinks();
+        if (!links)
+            return;
+        Node* pending = links->first;
+        links->first = nullptr;
+        links->count = 0;
         while (pending) {
             Node* node = pending;
             pending = node->m_next;
-            if (node->m_firstChild) {
-                node->m_lastChild->m_next = pending;
-                pending = node->m_firstChild;
-                node->m_firstChild = node->m_lastChild = nullptr;
+            if (ChildLinks* below = node->childLinks(); below && below->first) {
+                below->first->m_previous->m_next = pending;
+                pending = below->first;
+                below->first = nullptr;
+                below->count = 0;
             }
             drop(node, pending);
         }
@@ -185,6 +216,7 @@ private:
 
     void insertNode(Node* newChild, Node* refChild, bool fresh);
     void unlink(Node* child);
+    bool isFirstChild() const { return m_parent && m_parent->getFirstChild() == this; }
 
     const XPString* m_name;
     // The small members side by side.
@@ -196,14 +228,31 @@ private:
     uint32_t m_flags = 0;
     NodeArena* m_arena;
     Node* m_parent = nullptr;
-    // The children are owned: the destructor deletes them (without recursing over siblings).
-    Node* m_firstChild = nullptr;
-    Node* m_lastChild = nullptr;
     Node* m_previous = nullptr;
     Node* m_next = nullptr;
-    uint32_t m_childCount = 0;
-    uint32_t m_childVersion = 0;
 };
+
+// A node that can have children (elements, attributes, documents); texts and instructions
+// leave the child members out. The children are owned: the destructor deletes them (without
+// recursing over siblings).
+class ParentNode : public Node {
+public:
+    ~ParentNode() override { deleteChildren(); }
+
+protected:
+    using Node::Node;
+
+private:
+    friend class Node;
+
+    ChildLinks m_children;
+};
+
+inline Node::ChildLinks* Node::childLinks()
+{
+    const bool parent = m_type == ELEMENT_NODE || m_type == ATTRIBUTE_NODE || m_type == DOCUMENT_NODE;
+    return parent ? &static_cast<ParentNode*>(this)->m_children : nullptr;
+}
 
 // Makes nodes of one kind in an arena (the document's factories and the clones use it).
 template <class T> class NodeMaker {

@@ -4,7 +4,7 @@
 
 #include <expat.h>
 
-#include <climits>
+#include <algorithm>
 
 namespace XmpKit {
 
@@ -80,7 +80,7 @@ bool XPParser::parse(const char* bytes, size_t count, bool last)
     if (m_failed)
         return false;
     do {
-        const size_t part = std::min<size_t>(count, INT_MAX / 2);
+        const size_t part = std::min<size_t>(count, XPParser::kFeedPiece);
         const bool final = last && part == count;
         if (XML_Parse(m_expat->parser, bytes, static_cast<int>(part), final) != XML_STATUS_OK) {
             m_failed = true;

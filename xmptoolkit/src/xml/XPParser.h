@@ -40,6 +40,10 @@ class XPParser : public XMLDocumentHandler {
 public:
     // XMP needs about 20 levels; anything far deeper is refused rather than walked.
     static constexpr int kMaxDepth = 256;
+    // The parser copies the bytes of each call into a buffer of its own before reading them:
+    // handed a long text in pieces of this size, it holds one piece rather than the whole text.
+    // Large enough that a token longer than a piece, which it rescans on each call, costs little.
+    static constexpr size_t kFeedPiece = 1024 * 1024;
 
     // An empty encoding lets the parser take it from the byte-order mark or the declaration.
     explicit XPParser(Document& document, const std::string& encoding = {});

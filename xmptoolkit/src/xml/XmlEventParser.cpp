@@ -3,7 +3,6 @@
 #include <expat.h>
 
 #include <algorithm>
-#include <climits>
 
 namespace XmpKit {
 namespace {
@@ -118,7 +117,7 @@ bool XmlEventParser::parse(const char* bytes, size_t count, bool last)
         return false;
     const auto parser = static_cast<XML_Parser>(m_parser);
     do {
-        const size_t part = std::min<size_t>(count, INT_MAX / 2);
+        const size_t part = std::min<size_t>(count, XPParser::kFeedPiece);
         const bool final = last && part == count;
         if (XML_Parse(parser, bytes, static_cast<int>(part), final) != XML_STATUS_OK) {
             m_failed = true;
