@@ -23,3 +23,11 @@ if(KAVEL_FUZZ)
   # The usual mark of a fuzzing build: code may trade what only a fuzzer's throughput needs.
   add_compile_definitions(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
 endif()
+
+# lld links the large test programs several times faster than the default linker; it is used
+# where it is installed.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" KAVEL_HAVE_LLD)
+if(KAVEL_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
