@@ -12,6 +12,11 @@ if(KAVEL_SANITIZE)
   endif()
   add_compile_options(${_kavel_san})
   add_link_options("-fsanitize=${KAVEL_SANITIZE}")
+  if(KAVEL_SANITIZE MATCHES "address")
+    # Every test runs in a program of its own, and a position-independent program spends a
+    # third of its start-up relocating its tables; the checked builds start fixed in place.
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
+  endif()
 endif()
 
 if(KAVEL_FUZZ)
