@@ -12,6 +12,11 @@ if(KAVEL_SANITIZE)
   endif()
   add_compile_options(${_kavel_san})
   add_link_options("-fsanitize=${KAVEL_SANITIZE}")
+  if(KAVEL_SANITIZE MATCHES "address")
+    # Every test runs in a program of its own, and a position-independent program spends a
+    # third of its start-up relocating its tables; the checked builds start fixed in place.
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
+  endif()
 endif()
 
 if(KAVEL_FUZZ)
@@ -22,4 +27,12 @@ if(KAVEL_FUZZ)
   add_link_options(-fsanitize=address,undefined)
   # The usual mark of a fuzzing build: code may trade what only a fuzzer's throughput needs.
   add_compile_definitions(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
+endif()
+
+# lld links the large test programs several times faster than the default linker; it is used
+# where it is installed.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" KAVEL_HAVE_LLD)
+if(KAVEL_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()

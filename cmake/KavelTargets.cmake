@@ -38,6 +38,12 @@ function(kavel_add_subsystem name)
     file(CONFIGURE OUTPUT "${paths_header}" @ONLY CONTENT
          "#pragma once\n#define KAVEL_TEST_DATA_DIR \"@CMAKE_CURRENT_SOURCE_DIR@/tests/data\"\n#define KAVEL_SOURCE_DIR \"@PROJECT_SOURCE_DIR@\"\n")
     target_compile_options(${test_target} PRIVATE -include "${paths_header}")
+    # The test programs' own code is large (every assertion expands) and is never what is
+    # being measured; unoptimised it compiles in half the time, while the libraries it checks
+    # keep the build type's optimisation and every sanitizer.
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+      target_compile_options(${test_target} PRIVATE -O0)
+    endif()
     gtest_discover_tests(${test_target} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
                          DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "KAVEL_LANG=en;TZ=UTC")

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config ccache git
-  clang-14 libclang-rt-14-dev clang-format
+  clang-14 libclang-rt-14-dev clang-format lld
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the program calls
   libjpeg62-turbo-dev libtiff-dev zlib1g-dev libexpat1-dev libpng-dev
