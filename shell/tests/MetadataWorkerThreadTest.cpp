@@ -37,7 +37,7 @@ protected:
             }
             gate.pass(&worker.StopFlag());
             std::this_thread::sleep_for(loadTime);
-            record.m_openResult = 0;
+            record.m_openResult = HandlerResult::Success;
         };
     }
     void TearDown() override
@@ -134,7 +134,7 @@ TEST_F(MetadataWorkerThreadTest, EveryRecordIsHandedOverOnceInPacedBatches)
     for (const auto& each : taken) {
         ASSERT_LT(each.position, records.size());
         EXPECT_EQ(each.record, records[each.position]) << each.position;
-        EXPECT_EQ(each.record->m_openResult, 0) << each.position;
+        EXPECT_EQ(each.record->m_openResult, HandlerResult::Success) << each.position;
         ++seen[each.position];
     }
     for (size_t i = 0; i < seen.size(); ++i)
@@ -188,7 +188,7 @@ TEST_F(MetadataWorkerThreadTest, NamedRecordsAreReadFirstTheRestInOrder)
     makeRecords(8);
     for (const Case& test : cases) {
         for (CImageData* record : records)
-            record->m_openResult = -1;
+            record->m_openResult = std::nullopt;
         gate.shut();
         start(1);
         ASSERT_TRUE(gate.waitUntilHeld()) << test.what; // the first record is under way

@@ -270,7 +270,7 @@ TEST_F(OpeningThreadTest, TheNoticesOfAFrameRepaintTheRowsInViewOnce)
     const Case cases[] = {{"every row", 0, 300, true}, {"rows out of sight", 200, 300, false}};
     for (const Case& test : cases) {
         for (CImageData* record : records)
-            record->m_openResult = -1;
+            record->m_openResult = std::nullopt;
         const std::vector<CImageData*> read(records.begin() + test.first, records.begin() + test.end);
         gatedLoads(frame);
         startWorker(frame, read, 2);
