@@ -267,8 +267,8 @@ HandlerResult CImageData::saveThrough(MetadataFile& handler)
         m_fileIdentity = IdentityOfPath(handler.GetPath());
     const bool systemSaidWhy = result == HandlerResult::CannotOpen || result == HandlerResult::ReadFailed
         || result == HandlerResult::WriteFailed || result == HandlerResult::FolderNotSynced;
-    if (systemSaidWhy && SavesThroughNewFile(m_type))
-        m_saveError = LastReplaceError();
+    if (systemSaidWhy)
+        m_saveError = SavesThroughNewFile(m_type) ? LastReplaceError() : handler.LastWriteError();
     handler.Close();
     return result;
 }

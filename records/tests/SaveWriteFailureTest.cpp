@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -97,6 +98,7 @@ TEST_P(SaveWriteFailure, SaysTheFileCouldNotBeWrittenAndLeavesItAsItWas)
         const FileSizeLimit full(1);
         ASSERT_TRUE(full.set());
         EXPECT_EQ(record->Save(), HandlerResult::WriteFailed);
+        EXPECT_EQ(record->m_saveError, EFBIG) << "the system's reason is passed on";
     }
     EXPECT_EQ(testsupport::readBytes(file), before) << "the file changed";
     for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))

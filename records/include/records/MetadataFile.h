@@ -65,6 +65,9 @@ public:
     // Why the last Open could not open the file: the system's error number (ENOENT for a file
     // that is not there), 0 after an open that succeeded.
     int OpenError() const { return m_openError; }
+    // Why the last failed read, write or sync of a file saved in place failed: the system's
+    // error number, else 0. Files saved through a new copy tell it through the copy instead.
+    virtual int LastWriteError() const { return 0; }
     // The file the path named once it was opened; nothing when it could not be looked at.
     const std::optional<FileIdentity>& OpenedIdentity() const { return m_openedIdentity; }
     // What a save knows of the file: the writers compare the file with it before they write and

@@ -49,6 +49,7 @@ public:
     // guard's load) or another process holds it, 13 when the new packet is in use but its
     // switch was not synced, else 0.
     HandlerResult WriteXmpData() override;
+    int LastWriteError() const override;
 
     // The first entry with the tag (and the type, unless 0) in chain order: its data's length
     // and offset from the start of the file. 0; 4 when the entry holds its value itself; 7

@@ -76,26 +76,37 @@ std::optional<uint64_t> PosixFile::size()
     return static_cast<uint64_t>(facts.st_size);
 }
 
+bool PosixFile::noted(bool done)
+{
+    if (!done)
+        m_lastError = errno;
+    return done;
+}
+
 bool PosixFile::readAt(uint64_t offset, uint8_t* data, size_t length)
 {
-    return ReadWholeAt(m_fd, offset, data, length);
+    errno = 0;
+    return noted(ReadWholeAt(m_fd, offset, data, length));
 }
 
 bool PosixFile::writeAt(uint64_t offset, const uint8_t* data, size_t length)
 {
-    const bool written = WriteWholeAt(m_fd, offset, data, length);
+    errno = 0;
+    const bool written = noted(WriteWholeAt(m_fd, offset, data, length));
     m_afterOwnWrites = identity();
     return written;
 }
 
 bool PosixFile::truncate(uint64_t length)
 {
-    const bool cut = m_fd >= 0 && ::ftruncate(m_fd, static_cast<off_t>(length)) == 0;
+    errno = 0;
+    const bool cut = noted(m_fd >= 0 && ::ftruncate(m_fd, static_cast<off_t>(length)) == 0);
     m_afterOwnWrites = identity();
     return cut;
 }
 
 bool PosixFile::sync()
 {
-    return m_fd >= 0 && ::fdatasync(m_fd) == 0;
+    errno = 0;
+    return noted(m_fd >= 0 && ::fdatasync(m_fd) == 0);
 }

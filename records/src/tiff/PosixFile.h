@@ -44,12 +44,17 @@ public:
     void markChanged();
     // Takes the file as it is now for the one opened: after this process's own writes.
     void acceptChanges() { m_opened = identity(); }
+    // Why the last read, write, truncation or sync that failed did so: the system's error
+    // number, 0 when it gave none (a read that found the file shorter).
+    int lastError() const { return m_lastError; }
 
 private:
     FileIdentity identity() const;
+    bool noted(bool done);
 
     int m_fd = -1;
     FileIdentity m_opened; // as the file was when it was opened
     FileIdentity m_afterOwnWrites; // as this object's last write or truncation left it
     FileIdentity m_held; // as it was when holdUnchanged took it
+    int m_lastError = 0;
 };

@@ -239,6 +239,11 @@ HandlerResult TIFFFile::WriteXmpData()
     return HandlerResult::WriteFailed;
 }
 
+int TIFFFile::LastWriteError() const
+{
+    return m_io ? m_io->lastError() : 0;
+}
+
 HandlerResult TIFFFile::FindEntry(uint16_t tag, uint16_t type, uint64_t& length, uint64_t& offset)
 {
     const TiffEntry* entry = m_layout->find(tag, type);
