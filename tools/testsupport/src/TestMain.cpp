@@ -8,6 +8,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     const int failed = RUN_ALL_TESTS();
     const testing::UnitTest& run = *testing::UnitTest::GetInstance();
-    const bool allSkipped = run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count();
+    const bool allSkipped
+        = run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count();
     return failed == 0 && allSkipped ? 77 : failed;
 }
