@@ -2,8 +2,8 @@
 #                     [TEST_DEPS <targets...>])
 #
 # Makes the library target kavel_<name> (alias kavel::<name>) from src/**/*.cpp and
-# include/, and, when tests/*.cpp exist, the test program <name>_tests whose tests ctest
-# lists as "<name>.<Suite>.<Test>". A subsystem without sources yet is an interface target.
+# include/, and, when tests/*.cpp exist, the test program <name>_tests whose test suites ctest
+# lists as "<name>.<Suite>". A subsystem without sources yet is an interface target.
 function(kavel_add_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   set(target kavel_${name})
@@ -31,7 +31,7 @@ function(kavel_add_subsystem name)
     target_include_directories(${test_target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src"
                                "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     target_link_libraries(${test_target} PRIVATE ${target} kavel_options kavel::testsupport
-                          ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+                          ${ARG_TEST_DEPS} GTest::gtest GTest::gmock kavel::testmain)
     # The clone's own paths reach the tests through a generated header rather than -D flags,
     # so that a fresh clone elsewhere still finds the compiler cache's earlier results.
     set(paths_header "${CMAKE_CURRENT_BINARY_DIR}/${test_target}_paths.h")
@@ -44,9 +44,7 @@ function(kavel_add_subsystem name)
     if(CMAKE_BUILD_TYPE STREQUAL "Debug")
       target_compile_options(${test_target} PRIVATE -O0)
     endif()
-    gtest_discover_tests(${test_target} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
-                         DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "KAVEL_LANG=en;TZ=UTC")
+    kavel_add_test_suites(${test_target} PREFIX "${name}." ENVIRONMENT KAVEL_LANG=en TZ=UTC)
   endif()
 endfunction()
 

@@ -60,10 +60,6 @@ void CMetadataWorker::Start(
         for (size_t job = 0; job < m_jobs.size(); ++job)
             m_jobOf.emplace(m_jobs[job].record, job);
         m_read.clear();
-        m_told = false;
-        m_handling = false;
-        m_lastTaken = std::chrono::steady_clock::now() - kNoticeEvery; // the first is told at once
-        m_notify = std::move(notify);
     }
     m_frame = frame;
     const unsigned wanted = std::min<size_t>(threads != 0 ? threads : ThreadCount(), m_jobs.size());
@@ -72,7 +68,7 @@ void CMetadataWorker::Start(
     if (frame)
         ::PostMessageA(frame, WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
     try {
-        m_teller = std::thread(&CMetadataWorker::tell, this);
+        m_notices.Start(std::move(notify));
     } catch (const std::system_error&) {
         // Without notices the rows show what was read as they are drawn again.
     }
@@ -90,15 +86,14 @@ void CMetadataWorker::Start(
 void CMetadataWorker::Stop()
 {
     {
+        // Under the lock, so that no thread queues a record after it.
         std::lock_guard<std::mutex> hold(m_mutex);
         m_stop.store(true, std::memory_order_release);
     }
-    m_readCame.notify_all();
+    m_notices.Stop();
     for (std::thread& thread : m_threads)
         thread.join();
     m_threads.clear();
-    if (m_teller.joinable())
-        m_teller.join();
     m_jobs.clear();
     {
         std::lock_guard<std::mutex> hold(m_mutex);
@@ -106,7 +101,6 @@ void CMetadataWorker::Stop()
         m_firstJobs.clear();
         m_jobOf.clear();
         m_read.clear();
-        m_notify = nullptr;
     }
     m_running.store(false, std::memory_order_release);
 }
@@ -114,20 +108,13 @@ void CMetadataWorker::Stop()
 std::vector<CMetadataWorker::ReadRecord> CMetadataWorker::TakeRead()
 {
     std::lock_guard<std::mutex> hold(m_mutex);
-    m_told = false;
-    m_handling = true;
-    m_lastTaken = std::chrono::steady_clock::now();
+    m_notices.Taken();
     return std::exchange(m_read, {});
 }
 
 void CMetadataWorker::ReadHandled()
 {
-    {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        m_handling = false;
-        m_lastTaken = std::chrono::steady_clock::now();
-    }
-    m_readCame.notify_all();
+    m_notices.Handled();
 }
 
 void CMetadataWorker::Prioritise(const std::vector<const CImageData*>& records)
@@ -195,8 +182,8 @@ void CMetadataWorker::read(const Job& job)
         if (m_stop.load(std::memory_order_relaxed))
             return;
         m_read.push_back(ReadRecord{job.position, job.record});
+        m_notices.Arrived();
     }
-    m_readCame.notify_all();
 }
 
 void CMetadataWorker::leave(unsigned threads)
@@ -208,29 +195,4 @@ void CMetadataWorker::leave(unsigned threads)
     // The window may be gone by now; the layer does not deliver to a destroyed window.
     if (frame)
         ::PostMessageA(frame, WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
-}
-
-void CMetadataWorker::tell()
-{
-    std::unique_lock<std::mutex> hold(m_mutex);
-    for (;;) {
-        m_readCame.wait(
-            hold, [this] { return m_stop.load() || (!m_read.empty() && !m_told && !m_handling); });
-        if (m_stop.load())
-            return;
-        // Records read meanwhile go with this notice, a frame after the receiver was through
-        // with the last batch.
-        if (m_readCame.wait_until(hold, m_lastTaken + kNoticeEvery, [this] { return m_stop.load(); }))
-            return;
-        if (m_read.empty() || m_told || m_handling
-            || std::chrono::steady_clock::now() < m_lastTaken + kNoticeEvery)
-            continue;
-        m_told = true;
-        const Notify notify = m_notify;
-        // Outside the lock: the notice may post a message, which must not wait on it.
-        hold.unlock();
-        if (notify)
-            notify();
-        hold.lock();
-    }
 }

@@ -30,16 +30,12 @@ void CThumbnailWorker::Start(std::vector<ThumbnailJob> jobs, int width, int heig
         m_width = width;
         m_height = height;
         m_generation = generation;
-        m_notify = std::move(notify);
         m_store = std::move(store);
-        m_told = false;
-        m_handling = false;
-        m_lastTaken = std::chrono::steady_clock::now() - kNoticeEvery; // the first is told at once
     }
+    m_notices.Start(std::move(notify)); // before any result can come
     const unsigned threads = ThreadCount();
     for (unsigned i = 0; i < threads; ++i)
         m_threads.emplace_back(&CThumbnailWorker::run, this);
-    m_teller = std::thread(&CThumbnailWorker::tell, this);
 }
 
 void CThumbnailWorker::Add(std::vector<ThumbnailJob> jobs, bool first)
@@ -81,18 +77,15 @@ void CThumbnailWorker::Stop()
         m_stop = true;
     }
     m_wake.notify_all();
-    m_resultsCame.notify_all();
+    m_notices.Stop();
     for (std::thread& thread : m_threads)
         thread.join();
     m_threads.clear();
-    if (m_teller.joinable())
-        m_teller.join();
     std::lock_guard<std::mutex> guard(m_mutex);
     m_jobs.clear();
     m_making = 0;
     m_results.clear();
     m_queuedPictures = 0;
-    m_notify = nullptr;
 }
 
 std::vector<std::unique_ptr<ThumbnailResult>> CThumbnailWorker::TakeResults()
@@ -102,23 +95,15 @@ std::vector<std::unique_ptr<ThumbnailResult>> CThumbnailWorker::TakeResults()
         std::lock_guard<std::mutex> guard(m_mutex);
         results = std::exchange(m_results, {});
         m_queuedPictures = 0;
-        m_told = false;
-        m_handling = true;
-        m_lastTaken = std::chrono::steady_clock::now();
+        m_notices.Taken();
     }
-    m_resultsCame.notify_all();
-    m_wake.notify_all();
+    m_wake.notify_all(); // threads waiting on a full queue
     return results;
 }
 
 void CThumbnailWorker::ResultsHandled()
 {
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_handling = false;
-        m_lastTaken = std::chrono::steady_clock::now();
-    }
-    m_resultsCame.notify_all();
+    m_notices.Handled();
 }
 
 bool CThumbnailWorker::IsRunning() const
@@ -182,31 +167,7 @@ void CThumbnailWorker::run()
         if (result->picture.IsValid())
             ++m_queuedPictures;
         m_results.push_back(std::move(result));
-        m_resultsCame.notify_all();
-    }
-}
-
-void CThumbnailWorker::tell()
-{
-    std::unique_lock<std::mutex> hold(m_mutex);
-    for (;;) {
-        m_resultsCame.wait(hold, [this] { return m_stop || (!m_results.empty() && !m_told && !m_handling); });
-        if (m_stop)
-            return;
-        // Results that come meanwhile go with this notice, a frame after the receiver was
-        // through with the last batch.
-        if (m_resultsCame.wait_until(hold, m_lastTaken + kNoticeEvery, [this] { return m_stop.load(); }))
-            return;
-        if (m_results.empty() || m_told || m_handling
-            || std::chrono::steady_clock::now() < m_lastTaken + kNoticeEvery)
-            continue;
-        m_told = true;
-        const Notify notify = m_notify;
-        // Outside the lock: the notice may post a message, which must not wait on it.
-        hold.unlock();
-        if (notify)
-            notify();
-        hold.lock();
+        m_notices.Arrived();
     }
 }
 

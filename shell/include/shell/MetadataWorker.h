@@ -4,22 +4,21 @@
 // records of the window's rows from their files. A thread reads a file into a fresh record
 // with no lock held and swaps the result into the shown record under the records lock, so that
 // the user-interface thread never waits for a disk. The records read are handed over in
-// batches: a notice goes out at most once for each TakeRead and never sooner than kNoticeEvery
-// after it, so that the window's loop runs out of messages between two batches, paints and
-// reads its input however fast the files are read. The records are shared out in list order,
+// batches, their notices paced (CBatchNotifier) so that the window's loop runs out of messages
+// between two batches, paints and reads its input however fast the files are read. The
+// records are shared out in list order,
 // so the rows fill from the top, though not strictly one after the other; the rows the window
 // names with Prioritise go first.
 
 #include "platform/user.h"
+#include "shell/BatchNotifier.h"
 #include "shell/RecordsLock.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,9 +35,9 @@ public:
     // higher), so that a busy machine still paints and answers keys at once.
     static constexpr int kNiceness = 10;
     // The shortest time from one hand-over to the next notice.
-    static constexpr std::chrono::milliseconds kNoticeEvery{30};
+    static constexpr std::chrono::milliseconds kNoticeEvery = CBatchNotifier::kNoticeEvery;
     // Called on the worker's own thread when read records wait to be taken; it must not block.
-    using Notify = std::function<void()>;
+    using Notify = CBatchNotifier::Notify;
 
     // A record read: its position in the records the run was started over, and the record.
     struct ReadRecord {
@@ -101,8 +100,6 @@ private:
     void read(const Job& job);
     // `threads` threads are through; the last one ends the run.
     void leave(unsigned threads);
-    // The thread that gives the notices.
-    void tell();
 
     std::vector<Job> m_jobs; // written by Start alone, before any thread runs
     std::atomic<unsigned> m_active = 0;
@@ -111,19 +108,14 @@ private:
     HWND m_frame = nullptr;
     RecordsLock m_recordsLock;
     std::vector<std::thread> m_threads;
-    std::thread m_teller;
+    CBatchNotifier m_notices;
 
     mutable std::mutex m_mutex; // guards everything below
-    std::condition_variable m_readCame; // wakes the teller
     std::vector<bool> m_taken; // by job
     size_t m_nextInOrder = 0;
     std::deque<size_t> m_firstJobs;
     std::unordered_map<const CImageData*, size_t> m_jobOf;
     std::vector<ReadRecord> m_read;
-    bool m_told = false; // a notice went out that no TakeRead answered yet
-    bool m_handling = false; // records were taken and the receiver has not said it is through
-    std::chrono::steady_clock::time_point m_lastTaken;
-    Notify m_notify;
 };
 
 // Reads one record's metadata in place (or runs the shell hook that stands in for it).

@@ -8,13 +8,13 @@
 // shows are moved to the front of the queue, so what is in view is made first.
 
 #include "imaging/Picture.h"
+#include "shell/BatchNotifier.h"
 #include "shell/ThumbnailStore.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,8 +49,8 @@ public:
     // Called on the worker's own thread when results wait to be taken, at most once for each
     // TakeResults and never sooner than kNoticeEvery after its ResultsHandled, so that the receiving loop
     // runs out of messages between two batches, shows what it drew and reads its input. It must not block.
-    using Notify = std::function<void()>;
-    static constexpr std::chrono::milliseconds kNoticeEvery{30};
+    using Notify = CBatchNotifier::Notify;
+    static constexpr std::chrono::milliseconds kNoticeEvery = CBatchNotifier::kNoticeEvery;
     // Pictures decoded at once: more threads than this only share the disk and memory.
     static constexpr unsigned kMaxThreads = 8;
     // Pictures queued and not yet taken past which the threads wait: pictures fetched from the
@@ -97,26 +97,19 @@ public:
 
 private:
     void run();
-    // The thread that gives the notices.
-    void tell();
     // Makes and keeps the picture of a store-only job, unless the store holds it already.
     void keepInStore(const std::string& path, int width, int height);
 
     std::vector<std::thread> m_threads;
-    std::thread m_teller;
+    CBatchNotifier m_notices;
     std::atomic<bool> m_stop = false;
     mutable std::mutex m_mutex; // guards everything below
     std::condition_variable m_wake;
-    std::condition_variable m_resultsCame; // wakes the teller
-    bool m_told = false; // a notice went out that no TakeResults answered yet
-    bool m_handling = false; // results were taken and the receiver has not said it is through
-    std::chrono::steady_clock::time_point m_lastTaken;
     std::deque<ThumbnailJob> m_jobs;
     size_t m_making = 0; // jobs taken and not yet queued as results
     int m_width = 0;
     int m_height = 0;
     unsigned m_generation = 0;
-    Notify m_notify;
     CThumbnailStore m_store{{}};
     std::vector<std::unique_ptr<ThumbnailResult>> m_results;
     size_t m_queuedPictures = 0; // results in m_results that hold a picture
