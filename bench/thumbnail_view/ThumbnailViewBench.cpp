@@ -23,7 +23,7 @@
 //
 // The pictures (100 of 640 x 480, made once with cjpeg, each linked to 100 names so that every
 // row has a path and a thumbnail of its own) and the store live beside this program. Run it
-// alone: the peaks are the process's.
+// alone: the peaks are the process's, and each run's window is closed before the next opens.
 
 #include "platform/TestDriver.h"
 #include "platform/userdisplay.h"
@@ -200,7 +200,17 @@ public:
         frame().MoveWindow(0, 0, 1280, 1024);
         runWhile([] { return false; });
     }
-    ~Program() { m_app.ExitInstance(); }
+    // The program ends as it does for a person, its window closed: the window's thumbnails,
+    // records and worker threads go with it, so that the next run in this process starts from
+    // what the program leaves, not with a second window's worth of memory.
+    ~Program()
+    {
+        if (CMainFrame* first = m_app.m_pFirstFrame; first && ::IsWindow(first->m_hWnd)) {
+            first->SendMessage(WM_CLOSE);
+            runWhile([] { return false; });
+        }
+        m_app.ExitInstance();
+    }
 
     CMainFrame& frame() { return *m_app.m_pFirstFrame; }
     CKavelListCtrl& list() { return frame().m_wndList; }
