@@ -12,6 +12,7 @@
 #include "records/HandlerResult.h"
 #include "records/ImageData.h"
 
+#include "LittleEndian.h"
 #include "PeakHeap.h"
 #include "xmptoolkit/XmpToolkit.h"
 
@@ -65,17 +66,8 @@ std::string keywordPacket(size_t length)
     return packetAround(description + close, length);
 }
 
-void put16(std::vector<uint8_t>& bytes, uint16_t value)
-{
-    bytes.push_back(static_cast<uint8_t>(value));
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void put32(std::vector<uint8_t>& bytes, uint32_t value)
-{
-    put16(bytes, static_cast<uint16_t>(value));
-    put16(bytes, static_cast<uint16_t>(value >> 16));
-}
+using LittleEndian::put16;
+using LittleEndian::put32;
 
 // A little-endian TIFF of one grey pixel whose tag 700 holds the packet.
 std::string tiffWithPacket(const std::string& name, const std::string& packet)

@@ -31,6 +31,7 @@
 // view shows its thumbnail, and decodes (the makings that were not taken from the store).
 // ReopenFromStore: that reopening alone, over a store filled once, in several rounds.
 
+#include "ProcessMemory.h"
 #include "imaging/PictureMemory.h"
 #include "platform/TestDriver.h"
 #include "records/FileTypes.h"
@@ -699,16 +700,6 @@ BENCHMARK(FullDecodeOfAScan)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-double peakResidentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
-}
-
 constexpr int kRows = 10000;
 
 // The folder of ten hard links to each photo, made once.
@@ -805,7 +796,7 @@ void ListOfTenThousand(benchmark::State& state)
         list.EnsureVisible(kRows - 1, FALSE);
         waitForWorker();
         scrollSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["peak_rss_mb"] = peakResidentMegabytes();
+        state.counters["peak_rss_mb"] = ProcessMemory::peakResidentMegabytes();
         state.counters["kept_thumbnails"] = static_cast<double>(list.m_thumbnailCache.size());
 
         // Opened again: the rows in view come from the store.
@@ -832,7 +823,7 @@ void ListOfTenThousand(benchmark::State& state)
     state.counters["scroll_s"] = scrollSeconds;
     state.counters["view_ms"] = viewSeconds * 1000;
     state.counters["decodes"] = decodes.load();
-    state.counters["peak_rss_mb_end"] = peakResidentMegabytes();
+    state.counters["peak_rss_mb_end"] = ProcessMemory::peakResidentMegabytes();
     app.ExitInstance();
 }
 BENCHMARK(ListOfTenThousand)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

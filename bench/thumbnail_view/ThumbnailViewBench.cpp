@@ -25,6 +25,7 @@
 // row has a path and a thumbnail of its own) and the store live beside this program. Run it
 // alone: the peaks are the process's, and each run's window is closed before the next opens.
 
+#include "ProcessMemory.h"
 #include "platform/TestDriver.h"
 #include "platform/userdisplay.h"
 #include "resources/ProgramResources.h"
@@ -125,22 +126,6 @@ fs::path pictureFolder()
     }
     std::ofstream(stamp) << kFolderStamp << "\n";
     return folder;
-}
-
-double peakResidentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
-}
-
-// The peak resident memory starts again from what the process holds now.
-void resetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5\n";
 }
 
 // Shows what was drawn and takes input when the loop is idle, as the desktop display does;
@@ -291,7 +276,7 @@ void FirstRun(benchmark::State& state)
         program.runWhile([] { return false; });
         if (::GetFocus() != list.m_hWnd)
             state.SkipWithError("the list did not take the keyboard");
-        resetPeakResident();
+        ProcessMemory::resetPeak();
 
         const Clock::time_point switched = Clock::now();
         std::optional<double> firstPaint;
@@ -342,7 +327,7 @@ void FirstRun(benchmark::State& state)
             = keyTimes.empty() ? 0 : *std::max_element(keyTimes.begin(), keyTimes.end());
         state.counters["keys"] = keys;
         state.counters["all_made_s"] = allMade;
-        state.counters["peak_rss_mb"] = peakResidentMegabytes();
+        state.counters["peak_rss_mb"] = ProcessMemory::peakResidentMegabytes();
         state.SetIterationTime(allMade);
     }
 }
@@ -369,7 +354,7 @@ void Reopen(benchmark::State& state)
             GetShellHooks().loadRecord = [](CImageData&) {};
         program.list().SetViewMode(static_cast<int>(ViewMode::Thumbnails256));
         program.runWhile([] { return false; });
-        resetPeakResident();
+        ProcessMemory::resetPeak();
         const uint64_t readBefore = CThumbnailStore::EntriesRead();
 
         const Clock::time_point opened = Clock::now();
@@ -410,7 +395,7 @@ void Reopen(benchmark::State& state)
         state.counters["view_ms"] = view.value_or(0);
         state.counters["read_before_view"] = static_cast<double>(readAtView);
         state.counters["read_after_1s"] = static_cast<double>(readAfterSecond);
-        state.counters["peak_rss_mb"] = peakResidentMegabytes();
+        state.counters["peak_rss_mb"] = ProcessMemory::peakResidentMegabytes();
         state.SetIterationTime(view.value_or(0) / 1000);
     }
 }

@@ -1,5 +1,7 @@
 #include "SyntheticScan.h"
 
+#include "LittleEndian.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,17 +11,8 @@ namespace {
 constexpr uint32_t kWidth = 2480; // A4 at 300 dots per inch
 constexpr uint32_t kRowsPerStrip = 8;
 
-void put16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    put16(out, static_cast<uint16_t>(v));
-    put16(out, static_cast<uint16_t>(v >> 16));
-}
+using LittleEndian::put16;
+using LittleEndian::put32;
 
 struct Field {
     uint16_t tag, type;
