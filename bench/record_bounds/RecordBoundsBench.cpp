@@ -12,8 +12,8 @@
 #include "records/HandlerResult.h"
 #include "records/ImageData.h"
 
-#include "LittleEndian.h"
 #include "PeakHeap.h"
+#include "testsupport/LittleEndianBytes.h"
 #include "xmptoolkit/XmpToolkit.h"
 
 #include "testsupport/Files.h"
@@ -66,8 +66,8 @@ std::string keywordPacket(size_t length)
     return packetAround(description + close, length);
 }
 
-using LittleEndian::put16;
-using LittleEndian::put32;
+using littleendian::Put16;
+using littleendian::Put32;
 
 // A little-endian TIFF of one grey pixel whose tag 700 holds the packet.
 std::string tiffWithPacket(const std::string& name, const std::string& packet)
@@ -86,14 +86,14 @@ std::string tiffWithPacket(const std::string& name, const std::string& packet)
         uint32_t count, value;
     } entries[] = {{256, 3, 1, 1}, {257, 3, 1, 1}, {258, 3, 1, 8}, {262, 3, 1, 1}, {273, 4, 1, 8},
         {279, 4, 1, 1}, {700, 1, static_cast<uint32_t>(packet.size()), packetAt}};
-    put16(bytes, static_cast<uint16_t>(std::size(entries)));
+    Put16(bytes, static_cast<uint16_t>(std::size(entries)));
     for (const auto& entry : entries) {
-        put16(bytes, entry.tag);
-        put16(bytes, entry.type);
-        put32(bytes, entry.count);
-        put32(bytes, entry.value);
+        Put16(bytes, entry.tag);
+        Put16(bytes, entry.type);
+        Put32(bytes, entry.count);
+        Put32(bytes, entry.value);
     }
-    put32(bytes, 0);
+    Put32(bytes, 0);
     bytes[4] = static_cast<uint8_t>(directory);
     bytes[5] = static_cast<uint8_t>(directory >> 8);
     bytes[6] = static_cast<uint8_t>(directory >> 16);

@@ -1,6 +1,6 @@
 #include "SyntheticScan.h"
 
-#include "LittleEndian.h"
+#include "testsupport/LittleEndianBytes.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -11,8 +11,8 @@ namespace {
 constexpr uint32_t kWidth = 2480; // A4 at 300 dots per inch
 constexpr uint32_t kRowsPerStrip = 8;
 
-using LittleEndian::put16;
-using LittleEndian::put32;
+using littleendian::Put16;
+using littleendian::Put32;
 
 struct Field {
     uint16_t tag, type;
@@ -24,7 +24,7 @@ Field longs(uint16_t tag, const std::vector<uint32_t>& values)
 {
     Field f{tag, 4, static_cast<uint32_t>(values.size()), {}};
     for (uint32_t v : values)
-        put32(f.data, v);
+        Put32(f.data, v);
     return f;
 }
 
@@ -32,7 +32,7 @@ Field shorts(uint16_t tag, const std::vector<uint16_t>& values)
 {
     Field f{tag, 3, static_cast<uint32_t>(values.size()), {}};
     for (uint16_t v : values)
-        put16(f.data, v);
+        Put16(f.data, v);
     return f;
 }
 
@@ -101,30 +101,30 @@ ScanBytes LayOutScan(const SyntheticScan& scan)
         std::copy_n(reinterpret_cast<const uint8_t*>(&last), 4, fields[9].data.begin() + 4 * (strips - 1));
     }
     std::vector<uint8_t> header{'I', 'I'};
-    put16(header, 42);
-    put32(header, static_cast<uint32_t>(directoryAt));
+    Put16(header, 42);
+    Put32(header, static_cast<uint32_t>(directoryAt));
 
     std::vector<uint8_t> directory;
     std::vector<uint8_t> tagData;
-    put16(directory, static_cast<uint16_t>(fields.size()));
+    Put16(directory, static_cast<uint16_t>(fields.size()));
     const uint64_t tagDataStart = dataAt;
     for (const Field& f : fields) {
-        put16(directory, f.tag);
-        put16(directory, f.type);
-        put32(directory, f.count);
+        Put16(directory, f.tag);
+        Put16(directory, f.type);
+        Put32(directory, f.count);
         if (f.data.size() <= 4) {
             std::vector<uint8_t> value = f.data;
             value.resize(4);
             directory.insert(directory.end(), value.begin(), value.end());
         } else {
-            put32(directory, static_cast<uint32_t>(dataAt));
+            Put32(directory, static_cast<uint32_t>(dataAt));
             tagData.insert(tagData.end(), f.data.begin(), f.data.end());
             if (f.data.size() & 1)
                 tagData.push_back(0);
             dataAt += f.data.size() + (f.data.size() & 1);
         }
     }
-    put32(directory, 0);
+    Put32(directory, 0);
 
     ScanBytes bytes;
     bytes.pieces = {{0, header}, {directoryAt, directory}, {tagDataStart, tagData}};

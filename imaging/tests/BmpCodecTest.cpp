@@ -1,8 +1,8 @@
 #include "imaging/PictureBMP.h"
 
 #include "CodecTestSupport.h"
-#include "LittleEndianBytes.h"
 #include "testsupport/AllocationWatch.h"
+#include "testsupport/LittleEndianBytes.h"
 #include "testsupport/ResidentPages.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "imaging/PictureICO.h"
 
 #include "CodecTestSupport.h"
-#include "LittleEndianBytes.h"
+#include "testsupport/LittleEndianBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // Placeable Windows metafiles and enhanced metafiles put together record by record.
 
-#include "LittleEndianBytes.h"
+#include "testsupport/LittleEndianBytes.h"
 
 #include <cstdint>
 #include <initializer_list>

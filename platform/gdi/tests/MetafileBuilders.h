@@ -5,6 +5,7 @@
 #include "EmfFormat.h"
 #include "WmfFormat.h"
 #include "platform/gdi.h"
+#include "testsupport/LittleEndianBytes.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -13,16 +14,9 @@
 
 namespace testing_metafiles {
 
-inline void put16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-inline void put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
+using littleendian::Put16;
+using littleendian::Put32;
+
 inline void set32(std::vector<uint8_t>& out, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -35,13 +29,13 @@ inline std::vector<uint8_t> dib24(const std::vector<std::vector<COLORREF>>& rows
     const int height = static_cast<int>(rows.size());
     const int width = static_cast<int>(rows.front().size());
     std::vector<uint8_t> out;
-    put32(out, 40);
-    put32(out, static_cast<uint32_t>(width));
-    put32(out, static_cast<uint32_t>(height));
-    put16(out, 1);
-    put16(out, 24);
+    Put32(out, 40);
+    Put32(out, static_cast<uint32_t>(width));
+    Put32(out, static_cast<uint32_t>(height));
+    Put16(out, 1);
+    Put16(out, 24);
     for (int i = 0; i < 6; ++i)
-        put32(out, 0);
+        Put32(out, 0);
     const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
     for (int y = height - 1; y >= 0; --y) {
         size_t written = 0;
@@ -63,23 +57,23 @@ class EmfBuilder {
 public:
     explicit EmfBuilder(RECTL frame = RECTL{0, 0, 1000, 1000}, uint16_t handles = 8)
     {
-        put32(m_bytes, static_cast<uint32_t>(platform::gdi::emf::Record::Header));
-        put32(m_bytes, platform::gdi::emf::kHeaderSize);
+        Put32(m_bytes, static_cast<uint32_t>(platform::gdi::emf::Record::Header));
+        Put32(m_bytes, platform::gdi::emf::kHeaderSize);
         const RECTL bounds{frame.left / 10, frame.top / 10, frame.right / 10 - 1, frame.bottom / 10 - 1};
         for (LONG v : {bounds.left, bounds.top, bounds.right, bounds.bottom, frame.left, frame.top,
                  frame.right, frame.bottom})
-            put32(m_bytes, static_cast<uint32_t>(v));
-        put32(m_bytes, platform::gdi::emf::kSignature);
-        put32(m_bytes, 0x10000);
-        put32(m_bytes, 0); // bytes, set by finish()
-        put32(m_bytes, 0); // records, set by finish()
-        put16(m_bytes, handles);
-        put16(m_bytes, 0);
-        put32(m_bytes, 0);
-        put32(m_bytes, 0);
-        put32(m_bytes, 0); // palette entries, set by finish()
+            Put32(m_bytes, static_cast<uint32_t>(v));
+        Put32(m_bytes, platform::gdi::emf::kSignature);
+        Put32(m_bytes, 0x10000);
+        Put32(m_bytes, 0); // bytes, set by finish()
+        Put32(m_bytes, 0); // records, set by finish()
+        Put16(m_bytes, handles);
+        Put16(m_bytes, 0);
+        Put32(m_bytes, 0);
+        Put32(m_bytes, 0);
+        Put32(m_bytes, 0); // palette entries, set by finish()
         for (uint32_t v : {1000u, 1000u, 100u, 100u})
-            put32(m_bytes, v);
+            Put32(m_bytes, v);
         m_records = 1;
     }
 
@@ -87,13 +81,13 @@ public:
     {
         std::vector<uint8_t> payload;
         for (int64_t v : params)
-            put32(payload, static_cast<uint32_t>(v));
+            Put32(payload, static_cast<uint32_t>(v));
         return add(static_cast<uint32_t>(type), payload);
     }
     EmfBuilder& add(uint32_t type, const std::vector<uint8_t>& payload)
     {
-        put32(m_bytes, type);
-        put32(m_bytes, static_cast<uint32_t>(8 + ((payload.size() + 3) & ~size_t{3})));
+        Put32(m_bytes, type);
+        Put32(m_bytes, static_cast<uint32_t>(8 + ((payload.size() + 3) & ~size_t{3})));
         m_bytes.insert(m_bytes.end(), payload.begin(), payload.end());
         while (m_bytes.size() % 4)
             m_bytes.push_back(0);
@@ -106,14 +100,14 @@ public:
     {
         std::vector<uint8_t> p;
         for (int i = 0; i < 4; ++i)
-            put32(p, 0); // bounds
+            Put32(p, 0); // bounds
         const uint32_t infoSize = 40;
         const uint32_t fixed = 80;
         for (int64_t v : {int64_t{dest.left}, int64_t{dest.top}, int64_t{0}, int64_t{0}, int64_t{dibWidth},
                  int64_t{dibHeight}, int64_t{fixed}, int64_t{infoSize}, int64_t{fixed + infoSize},
                  int64_t(dib.size() - infoSize), int64_t{DIB_RGB_COLORS}, int64_t{SRCCOPY},
                  int64_t{dest.right - dest.left}, int64_t{dest.bottom - dest.top}})
-            put32(p, static_cast<uint32_t>(v));
+            Put32(p, static_cast<uint32_t>(v));
         p.insert(p.end(), dib.begin(), dib.end());
         return add(static_cast<uint32_t>(platform::gdi::emf::Record::StretchDIBits), p);
     }
@@ -123,50 +117,50 @@ public:
     {
         std::vector<uint8_t> p;
         for (int i = 0; i < 4; ++i)
-            put32(p, 0); // bounds
-        put32(p, 1); // compatible graphics mode
-        put32(p, 0);
-        put32(p, 0); // scales (floats of 0)
+            Put32(p, 0); // bounds
+        Put32(p, 1); // compatible graphics mode
+        Put32(p, 0);
+        Put32(p, 0); // scales (floats of 0)
         const uint32_t stringAt = 76;
         for (int64_t v :
             {int64_t{at.x}, int64_t{at.y}, int64_t(text.size()), int64_t{stringAt}, int64_t{options},
                 int64_t{box.left}, int64_t{box.top}, int64_t{box.right}, int64_t{box.bottom}, int64_t{0}})
-            put32(p, static_cast<uint32_t>(v));
+            Put32(p, static_cast<uint32_t>(v));
         for (char16_t c : text)
-            put16(p, c);
+            Put16(p, c);
         return add(static_cast<uint32_t>(platform::gdi::emf::Record::ExtTextOutW), p);
     }
 
     EmfBuilder& font(uint32_t slot, LONG height, const std::u16string& face)
     {
         std::vector<uint8_t> p;
-        put32(p, slot);
-        put32(p, static_cast<uint32_t>(height));
+        Put32(p, slot);
+        Put32(p, static_cast<uint32_t>(height));
         for (int i = 0; i < 3; ++i)
-            put32(p, 0);
-        put32(p, FW_NORMAL);
-        put32(p, 0);
-        put32(p, 0);
+            Put32(p, 0);
+        Put32(p, FW_NORMAL);
+        Put32(p, 0);
+        Put32(p, 0);
         for (size_t i = 0; i < LF_FACESIZE; ++i)
-            put16(p, i < face.size() ? face[i] : 0);
+            Put16(p, i < face.size() ? face[i] : 0);
         return add(static_cast<uint32_t>(platform::gdi::emf::Record::ExtCreateFontIndirectW), p);
     }
 
     std::vector<uint8_t> finish(const std::vector<PALETTEENTRY>& palette = {}) const
     {
         std::vector<uint8_t> out = m_bytes;
-        put32(out, static_cast<uint32_t>(platform::gdi::emf::Record::Eof));
+        Put32(out, static_cast<uint32_t>(platform::gdi::emf::Record::Eof));
         const uint32_t size = static_cast<uint32_t>(20 + 4 * palette.size());
-        put32(out, size);
-        put32(out, static_cast<uint32_t>(palette.size()));
-        put32(out, palette.empty() ? 0 : 16);
+        Put32(out, size);
+        Put32(out, static_cast<uint32_t>(palette.size()));
+        Put32(out, palette.empty() ? 0 : 16);
         for (const PALETTEENTRY& e : palette) {
             out.push_back(e.peRed);
             out.push_back(e.peGreen);
             out.push_back(e.peBlue);
             out.push_back(e.peFlags);
         }
-        put32(out, size);
+        Put32(out, size);
         set32(out, 48, static_cast<uint32_t>(out.size()));
         set32(out, 52, m_records + 1);
         set32(out, 68, static_cast<uint32_t>(palette.size()));
@@ -185,7 +179,7 @@ public:
     {
         std::vector<uint8_t> payload;
         for (int w : words)
-            put16(payload, static_cast<uint32_t>(w) & 0xFFFF);
+            Put16(payload, static_cast<uint32_t>(w) & 0xFFFF);
         return add(function, payload);
     }
     WmfBuilder& add(platform::gdi::wmf::Record function, const std::vector<uint8_t>& payload)
@@ -193,8 +187,8 @@ public:
         std::vector<uint8_t> padded = payload;
         if (padded.size() % 2)
             padded.push_back(0);
-        put32(m_records, static_cast<uint32_t>(3 + padded.size() / 2));
-        put16(m_records, static_cast<uint16_t>(function));
+        Put32(m_records, static_cast<uint32_t>(3 + padded.size() / 2));
+        Put16(m_records, static_cast<uint16_t>(function));
         m_records.insert(m_records.end(), padded.begin(), padded.end());
         m_largest = std::max<uint32_t>(m_largest, static_cast<uint32_t>(3 + padded.size() / 2));
         return *this;
@@ -218,17 +212,17 @@ public:
     std::vector<uint8_t> finish(uint16_t objects = 8) const
     {
         std::vector<uint8_t> out;
-        put16(out, 1);
-        put16(out, platform::gdi::wmf::kHeaderWords);
-        put16(out, 0x300);
+        Put16(out, 1);
+        Put16(out, platform::gdi::wmf::kHeaderWords);
+        Put16(out, 0x300);
         const uint32_t words = static_cast<uint32_t>((18 + m_records.size() + 6) / 2);
-        put32(out, words);
-        put16(out, objects);
-        put32(out, m_largest);
-        put16(out, 0);
+        Put32(out, words);
+        Put16(out, objects);
+        Put32(out, m_largest);
+        Put16(out, 0);
         out.insert(out.end(), m_records.begin(), m_records.end());
-        put32(out, 3);
-        put16(out, 0);
+        Put32(out, 3);
+        Put16(out, 0);
         return out;
     }
 
@@ -236,16 +230,16 @@ public:
     std::vector<uint8_t> finishPlaceable(RECT box, uint16_t unitsPerInch, uint16_t objects = 8) const
     {
         std::vector<uint8_t> out;
-        put32(out, platform::gdi::wmf::kPlaceableKey);
-        put16(out, 0);
+        Put32(out, platform::gdi::wmf::kPlaceableKey);
+        Put16(out, 0);
         for (LONG v : {box.left, box.top, box.right, box.bottom})
-            put16(out, static_cast<uint32_t>(v) & 0xFFFF);
-        put16(out, unitsPerInch);
-        put32(out, 0);
+            Put16(out, static_cast<uint32_t>(v) & 0xFFFF);
+        Put16(out, unitsPerInch);
+        Put32(out, 0);
         uint16_t sum = 0;
         for (size_t i = 0; i < 20; i += 2)
             sum ^= static_cast<uint16_t>(out[i] | (out[i + 1] << 8));
-        put16(out, sum);
+        Put16(out, sum);
         const auto rest = finish(objects);
         out.insert(out.end(), rest.begin(), rest.end());
         return out;

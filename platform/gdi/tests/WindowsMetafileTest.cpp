@@ -197,7 +197,7 @@ std::vector<uint8_t> words(std::initializer_list<int> values)
 {
     std::vector<uint8_t> out;
     for (int v : values)
-        put16(out, static_cast<uint32_t>(v) & 0xFFFF);
+        Put16(out, static_cast<uint32_t>(v) & 0xFFFF);
     return out;
 }
 

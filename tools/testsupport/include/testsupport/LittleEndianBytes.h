@@ -1,7 +1,7 @@
 #pragma once
 
-// Numbers appended to a test file's bytes least significant byte first, as the bitmap, icon
-// and metafile formats store them.
+// Numbers appended to a test file's bytes least significant byte first, as the bitmap, icon,
+// metafile and little-endian TIFF formats store them.
 
 #include <cstdint>
 #include <vector>
