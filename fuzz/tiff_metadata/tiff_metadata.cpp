@@ -2,7 +2,9 @@
 // and saves a packet into a temporary copy, both through the handler and straight through
 // the packet writer. A save into a file that opened whole must leave a file that opens whole
 // again, with the same picture size and the new packet, and with everything the structure
-// points to unchanged but the first directory and its former packet; anything else aborts.
+// points to unchanged but the switch to the new packet and the former packet; where not every
+// use of the file is known, with nothing of the old file changed but that switch. Anything
+// else aborts.
 #include "records/HandlerResult.h"
 #include "records/IptcBlocks.h"
 #include "records/TiffFile.h"
@@ -17,7 +19,6 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -106,19 +107,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ReadTiffLayout(io, 0, layout) != TiffLayoutStatus::Complete)
         return 0;
     const size_t directories = layout.directories.size();
-    // What any directory points to, but for the first directory and its packet, which the save
-    // changes: it must stay as it is, whatever it holds.
+    const std::vector<uint8_t> original(data, data + size);
     const TiffDirectory& first = layout.directories.front();
-    const TiffEntry* former = first.find(TiffTag::XmlPacket);
-    std::vector<std::pair<TiffRange, std::vector<uint8_t>>> others;
-    for (const TiffRange& range : layout.usedRanges()) {
-        const bool changed = range.offset == 0
-            || (range.offset == first.offset && range.length == first.byteSize())
-            || (former && range.offset == former->value && range.length == former->length());
-        std::vector<uint8_t> bytes(static_cast<size_t>(range.length));
-        if (!changed && io.readAt(range.offset, bytes.data(), bytes.size()))
-            others.emplace_back(range, std::move(bytes));
-    }
+    int formerIndex = layout.xmpEntryIndex();
+    const bool newEntry = formerIndex < 0;
+    if (newEntry)
+        formerIndex = layout.packetEntryIndex();
+    // The bytes whose change switches to the new packet: the entry's count and offset, or the
+    // header's pointer to a new first directory.
+    const TiffRange switchBytes = newEntry
+        ? TiffRange{TiffHeader::FirstDirectoryField, 4}
+        : TiffRange{first.entryOffset(static_cast<size_t>(formerIndex)) + 4, 8};
+    // What anything but the former packet (and a first directory given up for a new one) uses.
+    TiffRangeSet othersUse = layout.imageData;
+    othersUse.add(0, TiffHeader::Size);
+    for (const auto* list : {&layout.directories, &layout.subDirectories})
+        for (const TiffDirectory& directory : *list) {
+            const bool isFirst = &directory == &first;
+            if (!(isFirst && newEntry))
+                othersUse.add(directory.offset, directory.byteSize());
+            for (size_t i = 0; i < directory.entries.size(); ++i)
+                if (!directory.entries[i].holdsValue() && !(isFirst && static_cast<int>(i) == formerIndex))
+                    othersUse.add(directory.entries[i].value, directory.entries[i].length());
+        }
+    const bool allUsesKnown = layout.allUsesKnown;
     static const std::string packet(97, 'x');
     // The marks of the records the seeds hold, so that their leftovers are looked for.
     const TiffRecordMarks marks{"http://ns.kavel.se/kavel/1.0/", "uuid:5eed", "rdf:about=''"};
@@ -126,10 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             io, layout, {reinterpret_cast<const uint8_t*>(packet.data()), packet.size()}, {}, marks)
         != TiffPacketWrite::Written)
         return 0;
-    for (const auto& [range, bytes] : others) {
-        std::vector<uint8_t> now(bytes.size());
-        check(io.readAt(range.offset, now.data(), now.size()) && now == bytes);
-    }
+    // Nothing another structure uses changes, and nothing at all but the switch where not every
+    // use of the file is known: the old packet, a blank slot or a leftover may be read by a
+    // structure not known.
+    std::vector<uint8_t> now(original.size());
+    check(io.readAt(0, now.data(), now.size()));
+    for (size_t at = 0; at < now.size(); ++at)
+        if (now[at] != original[at] && !switchBytes.overlaps(at, 1))
+            check(allUsesKnown && !othersUse.overlaps(at, 1));
     TiffLayout reread;
     check(ReadTiffLayout(io, 0, reread) == TiffLayoutStatus::Complete
         && reread.directories.size() == directories);

@@ -12,15 +12,17 @@
 #include "tiff/TiffPacketWriter.h"
 
 #include "xmptoolkit/XmpMetadata.h"
+#include "xmptoolkit/XmpUtility.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 
 namespace {
 
 // The bound every container's packet has: a record larger than this is shown, read-only, but
-// its file is never read into memory nor written.
-constexpr uint64_t kMaxPacketLength = 16 * 1024 * 1024;
+// its file is never read into memory nor written; no save writes a packet larger.
+constexpr int64_t kMaxPacketLength = 16 * 1024 * 1024;
 
 // What tells this record's own packets: the own schema's namespace, the record's UID, and the
 // start of every description the program writes.
@@ -31,6 +33,22 @@ TiffRecordMarks ownPacketMarks(XmpMetadata& xmp)
     if (!AskToolkitOr(false, [&] { return xmp.get(OwnSchema::Namespace, OwnSchema::Uid, uid, form); }))
         return {};
     return {OwnSchema::Namespace, uid, std::string("rdf:about='") + OwnSchema::AboutText + "'"};
+}
+
+const std::string kPacketNewline = "\n";
+
+// The length of the packet the body gives without padding; -1 when the toolkit fails.
+int64_t unpaddedPacketLength(const std::string& body)
+{
+    std::string header;
+    std::string trailer;
+    const bool wrapped = AskToolkitOr(false, [&] {
+        XmpUtility::WrapInXPacket("", true, 0, kPacketNewline, header, trailer, nullptr);
+        return true;
+    });
+    if (!wrapped)
+        return -1;
+    return static_cast<int64_t>(header.size() + kPacketNewline.size() + body.size() + trailer.size());
 }
 
 // A first packet gets half as much room again as its body needs, so that later saves of a
@@ -126,7 +144,7 @@ HandlerResult TIFFFile::ReadXmpData()
     if (index < 0)
         return HandlerResult::NotFound;
     const TiffEntry& entry = m_layout->directories[0].entries[static_cast<size_t>(index)];
-    if (entry.length() > kMaxPacketLength) {
+    if (entry.length() > static_cast<uint64_t>(kMaxPacketLength)) {
         m_xmpUnreadable = true;
         m_xmpTooLarge = true;
         return HandlerResult::TooLarge;
@@ -203,13 +221,22 @@ HandlerResult TIFFFile::WriteXmpData()
     if (packet.empty())
         return HandlerResult::NotFound;
     // A packet that is there keeps its length while the new one fits, else grows by whole
-    // multiples of it.
+    // multiples of it, but never past what reading takes: a record beyond that is refused.
+    const int64_t unpadded = unpaddedPacketLength(packet);
+    if (unpadded < 0)
+        return HandlerResult::NotFound;
+    if (unpadded > kMaxPacketLength)
+        return HandlerResult::TooLarge;
     const int index = m_layout->xmpEntryIndex();
     const uint64_t oldLength
         = index < 0 ? 0 : m_layout->directories[0].entries[static_cast<size_t>(index)].length();
-    int64_t size = oldLength > 4 ? static_cast<int64_t>(oldLength) : firstPacketStep(packet.size());
+    const int64_t step = oldLength > 4 ? static_cast<int64_t>(oldLength) : firstPacketStep(packet.size());
+    int64_t size = std::min((unpadded + step - 1) / step * step, kMaxPacketLength);
+    const int64_t wanted = size;
     if (const HandlerResult result = SerializeXmp(packet, size); result != HandlerResult::Success)
         return result;
+    if (size != wanted)
+        return HandlerResult::NotFound;
 
     // What another program wrote since the file was read would be written over, or the packet
     // would go into a file that no longer has the name.

@@ -1,7 +1,5 @@
 #include "tiff/TiffLayout.h"
 
-#include <algorithm>
-
 const TiffEntry* TiffLayout::find(uint16_t tag, uint16_t type) const
 {
     for (const TiffDirectory& directory : directories)
@@ -37,21 +35,19 @@ int TiffLayout::packetEntryIndex() const
 
 bool TiffLayout::inUse(uint64_t at, uint64_t size) const
 {
-    const std::vector<TiffRange> used = usedRanges();
-    return std::any_of(
-        used.begin(), used.end(), [&](const TiffRange& range) { return range.overlaps(at, size); });
+    return usedRanges().overlaps(at, size);
 }
 
-std::vector<TiffRange> TiffLayout::usedRanges() const
+TiffRangeSet TiffLayout::usedRanges() const
 {
-    std::vector<TiffRange> used = {{0, TiffHeader::Size}};
+    TiffRangeSet used = imageData;
+    used.add(0, TiffHeader::Size);
     for (const auto* list : {&directories, &subDirectories})
         for (const TiffDirectory& directory : *list) {
-            used.push_back({directory.offset, directory.byteSize()});
+            used.add(directory.offset, directory.byteSize());
             for (const TiffEntry& entry : directory.entries)
                 if (!entry.holdsValue())
-                    used.push_back({entry.value, entry.length()});
+                    used.add(entry.value, entry.length());
         }
-    used.insert(used.end(), imageData.begin(), imageData.end());
     return used;
 }

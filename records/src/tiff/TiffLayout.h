@@ -4,6 +4,7 @@
 
 #include "records/TiffEntry.h"
 #include "tiff/TiffByteOrder.h"
+#include "tiff/TiffRangeSet.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,14 +18,6 @@ constexpr uint64_t Size = 8;
 constexpr uint64_t FirstDirectoryField = 4; // where the header keeps the first directory's offset
 } // namespace TiffHeader
 
-// A stretch of the file, counted from the start of the TIFF data.
-struct TiffRange {
-    uint64_t offset = 0;
-    uint64_t length = 0;
-
-    bool overlaps(uint64_t at, uint64_t size) const { return at < offset + length && offset < at + size; }
-};
-
 struct TiffLayout {
     TiffByteOrder order = TiffByteOrder::Little;
     uint64_t base = 0; // file position of the header; every offset in the file counts from it
@@ -36,8 +29,8 @@ struct TiffLayout {
     // False when a sub-directory, a strip or tile of one, or a thumbnail could not be read:
     // then not every byte the file uses is known.
     bool allUsesKnown = true;
-    // Every strip and tile of every directory, and every JPEG thumbnail.
-    std::vector<TiffRange> imageData;
+    // Every strip and tile of every directory, and every JPEG thumbnail, merged.
+    TiffRangeSet imageData;
 
     // First match in chain order (type 0: any type); null when none.
     const TiffEntry* find(uint16_t tag, uint16_t type = 0) const;
@@ -49,9 +42,9 @@ struct TiffLayout {
     // as text, with or without its closing zero byte), its index there, or -1.
     int packetEntryIndex() const;
 
-    // Whether anything the file's structure points to (header, directories and
-    // sub-directories, entry data, strips, tiles and thumbnails) lies in the stretch.
+    // Everything the file's structure points to (header, directories and sub-directories,
+    // entry data, strips, tiles and thumbnails), merged.
+    TiffRangeSet usedRanges() const;
+    // Whether anything of it lies in the stretch.
     bool inUse(uint64_t at, uint64_t size) const;
-    // The same as a list, in no order.
-    std::vector<TiffRange> usedRanges() const;
 };

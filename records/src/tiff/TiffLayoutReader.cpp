@@ -1,6 +1,7 @@
 #include "tiff/TiffLayoutReader.h"
 
 #include "tiff/TiffEntryBytes.h"
+#include "tiff/TiffTableReader.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -33,59 +34,67 @@ TiffLayoutStatus readHeader(RandomAccessFile& file, uint64_t base, uint64_t size
     return TiffLayoutStatus::Complete;
 }
 
-// The numbers of a SHORT or LONG entry; false for another type or unreadable data.
-bool readNumbers(
-    RandomAccessFile& file, const TiffLayout& layout, const TiffEntry& entry, std::vector<uint64_t>& numbers)
-{
-    const auto type = static_cast<TiffType>(entry.type);
-    if (type != TiffType::Short && type != TiffType::Long)
-        return false;
-    std::vector<uint8_t> data;
-    if (!ReadTiffTagData(file, layout, entry, data))
-        return false;
-    const size_t width = type == TiffType::Short ? 2 : 4;
-    numbers.clear();
-    for (size_t at = 0; at + width <= data.size(); at += width)
-        numbers.push_back(width == 2 ? ByteOrder::Read16(data.data() + at, layout.order)
-                                     : ByteOrder::Read32(data.data() + at, layout.order));
-    return true;
-}
+// What reading the data that one pair of tags locates found.
+enum class DataRanges {
+    Noted, // every piece lies inside the file, or the same tables were read before
+    Damaged, // a piece reaches past the end of the file, or the tables cannot be read
+    NotRead, // the tables read before took the budget: where the data lies is not known
+};
 
-// Notes where the data that one pair of tags locates lies (their offsets and their lengths);
-// false when a piece reaches past the end of the file or the tables cannot be read.
-bool readDataRanges(RandomAccessFile& file, uint64_t size, const TiffDirectory& directory,
+// Notes where the data that one pair of tags locates lies (their offsets and their lengths).
+DataRanges readDataRanges(TiffTableReader& tables, uint64_t size, const TiffDirectory& directory,
     uint16_t offsetsTag, uint16_t lengthsTag, TiffLayout& layout)
 {
     const TiffEntry* offsets = directory.find(offsetsTag);
     const TiffEntry* counts = directory.find(lengthsTag);
     if (!offsets || !counts)
-        return true;
+        return DataRanges::Noted;
     std::vector<uint64_t> starts;
     std::vector<uint64_t> lengths;
-    if (!readNumbers(file, layout, *offsets, starts) || !readNumbers(file, layout, *counts, lengths))
-        return false;
+    switch (tables.pair(*offsets, *counts, starts, lengths)) {
+    case TiffTableReader::Answer::Read:
+        break;
+    case TiffTableReader::Answer::ReadBefore:
+        return DataRanges::Noted;
+    case TiffTableReader::Answer::Unreadable:
+        return DataRanges::Damaged;
+    case TiffTableReader::Answer::OverBudget:
+        return DataRanges::NotRead;
+    }
     for (size_t i = 0; i < starts.size() && i < lengths.size(); ++i) {
         if (!fitsIn(starts[i], lengths[i], size))
-            return false;
-        layout.imageData.push_back({starts[i], lengths[i]});
+            return DataRanges::Damaged;
+        layout.imageData.add(starts[i], lengths[i]);
     }
-    return true;
+    return DataRanges::Noted;
 }
 
 // Notes where the directory's strips or tiles lie; false when one reaches past the end of the
-// file (a file cut short) or their tables cannot be read.
-bool readImageData(RandomAccessFile& file, uint64_t size, const TiffDirectory& directory, TiffLayout& layout)
+// file (a file cut short) or their tables cannot be read. Tables beyond the budget leave the
+// file's uses not wholly known.
+bool readImageData(TiffTableReader& tables, uint64_t size, const TiffDirectory& directory, TiffLayout& layout)
 {
-    return readDataRanges(file, size, directory, TiffTag::StripOffsets, TiffTag::StripByteCounts, layout)
-        && readDataRanges(file, size, directory, TiffTag::TileOffsets, TiffTag::TileByteCounts, layout);
+    for (const auto& [offsetsTag, lengthsTag] : {std::pair{TiffTag::StripOffsets, TiffTag::StripByteCounts},
+             std::pair{TiffTag::TileOffsets, TiffTag::TileByteCounts}})
+        switch (readDataRanges(tables, size, directory, offsetsTag, lengthsTag, layout)) {
+        case DataRanges::Noted:
+            break;
+        case DataRanges::Damaged:
+            return false;
+        case DataRanges::NotRead:
+            layout.allUsesKnown = false;
+            break;
+        }
+    return true;
 }
 
 // The same for a JPEG thumbnail, which no reader of the records needs: one that cannot be
 // found only leaves the file's uses not wholly known.
-void readThumbnail(RandomAccessFile& file, uint64_t size, const TiffDirectory& directory, TiffLayout& layout)
+void readThumbnail(TiffTableReader& tables, uint64_t size, const TiffDirectory& directory, TiffLayout& layout)
 {
-    if (!readDataRanges(file, size, directory, TiffTag::JpegInterchangeFormat,
-            TiffTag::JpegInterchangeFormatLength, layout))
+    if (readDataRanges(tables, size, directory, TiffTag::JpegInterchangeFormat,
+            TiffTag::JpegInterchangeFormatLength, layout)
+        != DataRanges::Noted)
         layout.allUsesKnown = false;
 }
 
@@ -142,41 +151,44 @@ private:
     uint64_t m_entryBytes = 0;
 };
 
-// The offsets of the directories an entry points to (SubIFDs, EXIF, GPS, Interoperability).
-bool subDirectoryOffsets(
-    RandomAccessFile& file, const TiffLayout& layout, const TiffEntry& entry, std::vector<uint64_t>& offsets)
+bool pointsToDirectories(const TiffEntry& entry)
 {
-    if (entry.tag != TiffTag::SubIfds && entry.tag != TiffTag::ExifIfd && entry.tag != TiffTag::GpsIfd
-        && entry.tag != TiffTag::InteropIfd)
-        return true;
-    if (static_cast<TiffType>(entry.type) == TiffType::Ifd) {
-        TiffEntry asLong = entry;
-        asLong.type = static_cast<uint16_t>(TiffType::Long);
-        return readNumbers(file, layout, asLong, offsets);
-    }
-    return readNumbers(file, layout, entry, offsets);
+    return entry.tag == TiffTag::SubIfds || entry.tag == TiffTag::ExifIfd || entry.tag == TiffTag::GpsIfd
+        || entry.tag == TiffTag::InteropIfd;
 }
 
 // Follows every pointer to a sub-directory, and every chain they start, from the directories
 // read so far. Nothing here makes the file damaged: a save only needs to know when not all is
 // known (allUsesKnown).
-void readSubDirectories(RandomAccessFile& file, uint64_t size, DirectoryReader& reader, TiffLayout& layout)
+void readSubDirectories(TiffTableReader& tables, uint64_t size, DirectoryReader& reader, TiffLayout& layout)
 {
     std::vector<uint64_t> pending;
     const auto notePointers = [&](const TiffDirectory& directory) {
         for (const TiffEntry& entry : directory.entries) {
-            std::vector<uint64_t> offsets;
-            if (!subDirectoryOffsets(file, layout, entry, offsets)
-                || pending.size() + offsets.size() > kMaxTiffDirectories) {
+            if (!pointsToDirectories(entry))
+                continue;
+            // A table of more pointers than directories may be read is refused unread.
+            if (pending.size() + entry.count > kMaxTiffDirectories) {
                 layout.allUsesKnown = false;
                 continue;
             }
-            pending.insert(pending.end(), offsets.begin(), offsets.end());
+            std::vector<uint64_t> offsets;
+            switch (tables.numbers(entry, offsets)) {
+            case TiffTableReader::Answer::Read:
+                pending.insert(pending.end(), offsets.begin(), offsets.end());
+                break;
+            case TiffTableReader::Answer::ReadBefore: // its directories are read or pending
+                break;
+            case TiffTableReader::Answer::Unreadable:
+            case TiffTableReader::Answer::OverBudget:
+                layout.allUsesKnown = false;
+                break;
+            }
         }
     };
     for (const TiffDirectory& directory : layout.directories) {
         notePointers(directory);
-        readThumbnail(file, size, directory, layout);
+        readThumbnail(tables, size, directory, layout);
     }
     while (!pending.empty()) {
         if (reader.full()) {
@@ -189,11 +201,11 @@ void readSubDirectories(RandomAccessFile& file, uint64_t size, DirectoryReader& 
             continue;
         TiffDirectory directory;
         if (offset > UINT32_MAX || !reader.read(static_cast<uint32_t>(offset), directory)
-            || !reader.holdsOnlyDataInside(directory) || !readImageData(file, size, directory, layout)) {
+            || !reader.holdsOnlyDataInside(directory) || !readImageData(tables, size, directory, layout)) {
             layout.allUsesKnown = false;
             continue;
         }
-        readThumbnail(file, size, directory, layout);
+        readThumbnail(tables, size, directory, layout);
         layout.subDirectories.push_back(std::move(directory));
         const TiffDirectory& read = layout.subDirectories.back();
         if (read.next != 0)
@@ -239,6 +251,7 @@ TiffLayoutStatus ReadTiffLayout(RandomAccessFile& file, uint64_t base, TiffLayou
     // Directories may not overlap the header; their entries together may not take more
     // bytes than the file has, which bounds memory even when directories overlap.
     DirectoryReader reader(file, layout, size);
+    TiffTableReader tables(file, layout, size);
     uint32_t offset = layout.firstDirectory;
     do {
         TiffDirectory directory;
@@ -250,9 +263,9 @@ TiffLayoutStatus ReadTiffLayout(RandomAccessFile& file, uint64_t base, TiffLayou
             return TiffLayoutStatus::Damaged;
     } while (offset != 0);
     for (const TiffDirectory& directory : layout.directories)
-        if (!readImageData(file, size, directory, layout))
+        if (!readImageData(tables, size, directory, layout))
             return TiffLayoutStatus::Damaged;
-    readSubDirectories(file, size, reader, layout);
+    readSubDirectories(tables, size, reader, layout);
     return TiffLayoutStatus::Complete;
 }
 

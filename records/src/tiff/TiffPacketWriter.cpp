@@ -106,25 +106,37 @@ Switch switchTo(RandomAccessFile& file, uint64_t at, const uint8_t* bytes, size_
     return Switch::Unknown;
 }
 
-void writeBlanks(RandomAccessFile& file, uint64_t at, uint64_t length)
+// Blanks are synced by the caller, once for all it blanks.
+bool writeBlanks(RandomAccessFile& file, uint64_t at, uint64_t length)
 {
     const std::vector<uint8_t> blanks(static_cast<size_t>(length), kBlank);
-    if (file.writeAt(at, blanks.data(), blanks.size()))
+    return file.writeAt(at, blanks.data(), blanks.size());
+}
+
+// Takes a slot written for a save that did not switch to it out of use again.
+void blankSlot(RandomAccessFile& file, uint64_t at, uint64_t length)
+{
+    if (writeBlanks(file, at, length))
         file.sync();
 }
 
 // The blank stretch beside the live packet that a former save left, when it can take the
-// new packet: nothing of the structure points into it. From the start of the TIFF data; 0
+// new packet: nothing of the structure points into it, and all that does point anywhere is
+// known. From the start of the TIFF data; 0
 // for none. False when the file cannot be read.
 bool findDeadSlot(RandomAccessFile& file, const TiffLayout& layout, const TiffEntry& entry, uint64_t fileSize,
     uint64_t& found)
 {
     found = 0;
+    // Something not known may point into the slot.
+    if (!layout.allUsesKnown)
+        return true;
     const uint64_t live = entry.value;
     const uint64_t length = entry.length();
+    const TiffRangeSet used = layout.usedRanges();
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
     for (const uint64_t slot : {live + length, live >= length ? live - length : 0}) {
-        if (slot < TiffHeader::Size || slot + length > fileSize - layout.base || layout.inUse(slot, length))
+        if (slot < TiffHeader::Size || slot + length > fileSize - layout.base || used.overlaps(slot, length))
             continue;
         if (!file.readAt(layout.base + slot, bytes.data(), bytes.size()))
             return false;
@@ -152,27 +164,26 @@ bool sharedWithData(const TiffLayout& layout, uint64_t at, uint64_t size)
                 if (!entry.holdsValue() && overlaps({entry.value, entry.length()}))
                     return true;
         }
-    return std::any_of(layout.imageData.begin(), layout.imageData.end(), overlaps);
+    return layout.imageData.overlaps(at, size);
 }
 
 // Overwrites a packet no entry points to any more with blanks, so that the values it held
-// leave the file. Its failure leaves the new packet in use all the same; the next save finds
-// the packet again (blankDeadPackets).
-void blankOut(RandomAccessFile& file, const TiffLayout& layout, const TiffRange& former)
+// leave the file; false when nothing was written. Only in a file every use of which is known:
+// another structure may still read the packet. Its failure leaves the new packet in use all
+// the same; the next save finds the packet again (blankDeadPackets).
+bool blankOut(
+    RandomAccessFile& file, const TiffLayout& layout, const TiffRangeSet& used, const TiffRange& former)
 {
-    if (former.length > 0 && !layout.inUse(former.offset, former.length))
-        writeBlanks(file, layout.base + former.offset, former.length);
+    return layout.allUsesKnown && former.length > 0 && !used.overlaps(former.offset, former.length)
+        && writeBlanks(file, layout.base + former.offset, former.length);
 }
 
 // The stretches of the TIFF data that nothing the structure knows points into, in order.
-std::vector<TiffRange> unusedStretches(const TiffLayout& layout, uint64_t dataSize)
+std::vector<TiffRange> unusedStretches(const TiffRangeSet& used, uint64_t dataSize)
 {
-    std::vector<TiffRange> used = layout.usedRanges();
-    std::sort(
-        used.begin(), used.end(), [](const TiffRange& a, const TiffRange& b) { return a.offset < b.offset; });
     std::vector<TiffRange> unused;
     uint64_t at = 0;
-    for (const TiffRange& range : used) {
+    for (const TiffRange& range : used.ranges()) {
         if (range.offset > at && at < dataSize)
             unused.push_back({at, std::min(range.offset, dataSize) - at});
         at = std::max(at, range.offset + range.length);
@@ -250,14 +261,17 @@ bool isOwn(const PacketText& packet, const TiffRecordMarks& marks)
 // programs (a maker note's, say) may point there in ways not known. Nothing is blanked in a
 // file not every use of which is known, and stretches longer than a packet's slots ever are
 // (image data the structure does not describe) are not read.
-void blankDeadPackets(RandomAccessFile& file, const TiffLayout& layout, const TiffRecordMarks& ownMarks)
+// Answers whether anything was written.
+bool blankDeadPackets(RandomAccessFile& file, const TiffLayout& layout, const TiffRangeSet& used,
+    const TiffRecordMarks& ownMarks)
 {
     constexpr uint64_t kLongestStretch = 64 << 20;
     constexpr size_t kShortestPacket = 16;
     const auto size = file.size();
     if (ownMarks.ns.empty() || ownMarks.uid.empty() || !layout.allUsesKnown || !size || *size < layout.base)
-        return;
-    for (const TiffRange& stretch : unusedStretches(layout, *size - layout.base)) {
+        return false;
+    bool written = false;
+    for (const TiffRange& stretch : unusedStretches(used, *size - layout.base)) {
         if (stretch.length < kShortestPacket || stretch.length > kLongestStretch)
             continue;
         std::string bytes(static_cast<size_t>(stretch.length), '\0');
@@ -266,8 +280,10 @@ void blankDeadPackets(RandomAccessFile& file, const TiffLayout& layout, const Ti
             continue;
         for (const PacketText& packet : packetsIn(bytes))
             if (isOwn(packet, ownMarks))
-                writeBlanks(file, layout.base + stretch.offset + packet.offset, packet.text.size());
+                written = writeBlanks(file, layout.base + stretch.offset + packet.offset, packet.text.size())
+                    || written;
     }
+    return written;
 }
 
 // Another program changed the file after the new bytes were appended: they are cut off again
@@ -279,12 +295,15 @@ TiffPacketWrite changedBeforeSwitch(RandomAccessFile& file, Appender& appender)
     return TiffPacketWrite::Changed;
 }
 
-// The switch made: the former packet and any other dead one are blanked.
+// The switch made: the former packet and any other dead one are blanked, with one sync for
+// all of them.
 TiffPacketWrite afterSwitch(RandomAccessFile& file, const TiffLayout& layout, const TiffRange& former,
     const TiffRecordMarks& ownMarks)
 {
-    blankOut(file, layout, former);
-    blankDeadPackets(file, layout, ownMarks);
+    const TiffRangeSet used = layout.usedRanges();
+    const bool blanked = blankOut(file, layout, used, former);
+    if (blankDeadPackets(file, layout, used, ownMarks) || blanked)
+        file.sync();
     return TiffPacketWrite::Written;
 }
 
@@ -319,7 +338,7 @@ TiffPacketWrite WriteTiffXmpPacket(RandomAccessFile& file, TiffLayout& layout,
             return TiffPacketWrite::Failed;
         if (slot != 0) {
             if (!file.writeAt(layout.base + slot, packet.data(), packet.size()) || !file.sync()) {
-                writeBlanks(file, layout.base + slot, packet.size());
+                blankSlot(file, layout.base + slot, packet.size());
                 return TiffPacketWrite::Failed;
             }
             entry.value = static_cast<uint32_t>(slot);
@@ -327,14 +346,14 @@ TiffPacketWrite WriteTiffXmpPacket(RandomAccessFile& file, TiffLayout& layout,
             EncodeTiffEntry(entry, bytes, layout.order);
             Appender nothing(file, *end);
             if (!switchAllowed()) {
-                writeBlanks(file, layout.base + slot, packet.size());
+                blankSlot(file, layout.base + slot, packet.size());
                 return TiffPacketWrite::Changed;
             }
             bool synced = false;
             const uint64_t at = layout.base + first.entryOffset(static_cast<size_t>(index)) + 4;
             switch (switchTo(file, at, bytes + 4, 8, nothing, synced)) {
             case Switch::NotMade:
-                writeBlanks(file, layout.base + slot, packet.size());
+                blankSlot(file, layout.base + slot, packet.size());
                 return TiffPacketWrite::Failed;
             case Switch::Unknown:
                 return TiffPacketWrite::NotSynced;
