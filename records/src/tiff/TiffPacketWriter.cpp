@@ -109,8 +109,15 @@ Switch switchTo(RandomAccessFile& file, uint64_t at, const uint8_t* bytes, size_
 // Blanks are synced by the caller, once for all it blanks.
 bool writeBlanks(RandomAccessFile& file, uint64_t at, uint64_t length)
 {
-    const std::vector<uint8_t> blanks(static_cast<size_t>(length), kBlank);
-    return file.writeAt(at, blanks.data(), blanks.size());
+    constexpr uint64_t kPiece = 1 << 20;
+    const std::vector<uint8_t> blanks(static_cast<size_t>(std::min(length, kPiece)), kBlank);
+    for (uint64_t done = 0; done < length;) {
+        const auto piece = static_cast<size_t>(std::min(length - done, kPiece));
+        if (!file.writeAt(at + done, blanks.data(), piece))
+            return false;
+        done += piece;
+    }
+    return true;
 }
 
 // Takes a slot written for a save that did not switch to it out of use again.
@@ -122,8 +129,7 @@ void blankSlot(RandomAccessFile& file, uint64_t at, uint64_t length)
 
 // The blank stretch beside the live packet that a former save left, when it can take the
 // new packet: nothing of the structure points into it, and all that does point anywhere is
-// known. From the start of the TIFF data; 0
-// for none. False when the file cannot be read.
+// known. From the start of the TIFF data; 0 for none. False when the file cannot be read.
 bool findDeadSlot(RandomAccessFile& file, const TiffLayout& layout, const TiffEntry& entry, uint64_t fileSize,
     uint64_t& found)
 {
@@ -270,7 +276,8 @@ bool blankDeadPackets(RandomAccessFile& file, const TiffLayout& layout, const Ti
     const auto size = file.size();
     if (ownMarks.ns.empty() || ownMarks.uid.empty() || !layout.allUsesKnown || !size || *size < layout.base)
         return false;
-    bool written = false;
+    // Copies side by side (as many killed saves leave them) are blanked by one write.
+    TiffRangeSet stale;
     for (const TiffRange& stretch : unusedStretches(used, *size - layout.base)) {
         if (stretch.length < kShortestPacket || stretch.length > kLongestStretch)
             continue;
@@ -280,9 +287,11 @@ bool blankDeadPackets(RandomAccessFile& file, const TiffLayout& layout, const Ti
             continue;
         for (const PacketText& packet : packetsIn(bytes))
             if (isOwn(packet, ownMarks))
-                written = writeBlanks(file, layout.base + stretch.offset + packet.offset, packet.text.size())
-                    || written;
+                stale.add(stretch.offset + packet.offset, packet.text.size());
     }
+    bool written = false;
+    for (const TiffRange& range : stale.ranges())
+        written = writeBlanks(file, layout.base + range.offset, range.length) || written;
     return written;
 }
 
