@@ -3,7 +3,8 @@
 // Reads a TIFF file's header and its chain of directories, trusting nothing in the file:
 // every offset and length is checked against the file's size in 64-bit arithmetic, a chain
 // that comes back to a directory already read or grows past a bound is refused, and no
-// buffer is made larger than the file.
+// buffer is made larger than the file. Its work follows the file's size: every directory and
+// table is read at most once, however many structures point at it.
 
 #include "tiff/RandomAccessFile.h"
 #include "tiff/TiffLayout.h"

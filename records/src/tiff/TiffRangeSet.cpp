@@ -36,14 +36,6 @@ bool TiffRangeSet::overlaps(uint64_t at, uint64_t size) const
     return after != m_ends.begin() && std::prev(after)->second > at;
 }
 
-bool TiffRangeSet::covers(uint64_t at, uint64_t size) const
-{
-    if (size == 0)
-        return true;
-    const auto after = m_ends.upper_bound(at);
-    return after != m_ends.begin() && std::prev(after)->second >= at + size;
-}
-
 std::vector<TiffRange> TiffRangeSet::ranges() const
 {
     std::vector<TiffRange> merged;

@@ -23,8 +23,6 @@ public:
     void add(const TiffRange& range) { add(range.offset, range.length); }
 
     bool overlaps(uint64_t at, uint64_t size) const;
-    // Whether every byte of the stretch is in the set.
-    bool covers(uint64_t at, uint64_t size) const;
     // The merged stretches in file order; none touches the next.
     std::vector<TiffRange> ranges() const;
     bool empty() const { return m_ends.empty(); }
