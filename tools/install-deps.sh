@@ -18,6 +18,7 @@ packages=(
   locales # localedef and the locale sources: number texts are checked under a decimal comma
   xvfb xdotool imagemagick
   openbox x11-utils # a window manager for the desktop tests, and xprop to read what it sets
+  xclip # puts text on the desktop's clipboard for a desktop test to paste
   # the desktop's file chooser: sd-bus reaches its portal on the session bus; the desktop
   # tests run a private bus with the portal and its GTK chooser, and the launcher's tests one
   # with a fake file manager

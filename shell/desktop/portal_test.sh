@@ -3,9 +3,12 @@
 # and a session bus of its own (dbus-run-session), where xdg-desktop-portal and its GTK backend
 # start when the program asks for a chooser: Ctrl+O shows the GTK dialog; Ctrl+L opens its
 # location box, the archive's path is typed and Enter chooses it; the main window then lists
-# that folder. Then the portal ends while its chooser is up: the program's own chooser takes its
-# place within five seconds. Screenshots of the dialogs are kept for a reviewer. Skipped where
-# the session bus tools or the portal are missing; another missing tool fails.
+# that folder. Escape in the portal's chooser leaves no chooser, and the main window takes the
+# next Ctrl+O. A stopped portal: the program's own chooser after five seconds, and the main
+# window takes input after it. Then the portal ends while its chooser is up: the program's own
+# chooser takes its place within five seconds, alone. Screenshots of the dialogs are kept for a
+# reviewer. Skipped where the session bus tools or the portal are missing; another missing tool
+# fails.
 # Arguments: the program, a folder for this run's files.
 set -u
 services=/usr/share/dbus-1/services
@@ -60,11 +63,44 @@ sleep 0.5
 import -window root "$work/opened.png"
 place_window "$frame" "main window"
 
-# The portal ends while its chooser is up, with the backend that shows the chooser (each found
-# by its name on this run's own bus, so that no other portal of the machine is touched): within
-# five seconds the program takes input again and shows its built-in chooser in the portal's
-# place, which Escape leaves.
-open_folder_chooser "Browse for Folder" >/dev/null || exit 1
+is_portal_window() { xprop -id "$1" WM_CLASS 2>/dev/null | grep -q '"xdg-desktop-portal-gtk"'; }
+# A chooser of either kind on the screen: `built_in` or `portal_chooser` names it.
+built_in_chooser_shown() {
+    local window
+    for window in $(xdotool search --onlyvisible --name '^Browse for Folder$' 2>/dev/null); do
+        is_portal_window "$window" && continue
+        built_in=$window
+        return 0
+    done
+    return 1
+}
+portal_chooser_shown() {
+    local window
+    for window in $(xdotool search --onlyvisible --class '^xdg-desktop-portal-gtk$' 2>/dev/null); do
+        portal_chooser=$window
+        return 0
+    done
+    return 1
+}
+no_portal_chooser() { ! portal_chooser_shown; }
+close_built_in_chooser() {
+    xdotool windowactivate --sync "$built_in" key Escape
+    wait_until "the built-in chooser to close" window_gone "$built_in" || fail "Escape did not close the built-in chooser"
+}
+
+# Escape in the portal's chooser is the user's Cancel: no chooser follows, and the main window
+# takes the next Ctrl+O, which brings the portal's chooser again.
+for attempt in first second; do
+    chooser=$(open_folder_chooser "Browse for Folder") || exit 1
+    is_portal_window "$chooser" || fail "the $attempt chooser after Escape is not the portal's: $(xprop -id "$chooser" WM_CLASS)"
+    built_in_chooser_shown && fail "the built-in chooser is up beside the portal's"
+    wait_focus "$chooser" "the portal's chooser"
+    sleep 0.5
+    xdotool key Escape
+    wait_until "the portal's chooser to close" window_gone "$chooser" || fail "Escape did not close the portal's chooser"
+done
+import -window root "$work/portal_escaped.png" || fail "no screenshot after Escape"
+
 pid_on_bus() {
     dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" | awk '{print $2}'
@@ -73,20 +109,44 @@ portal_pid=$(pid_on_bus org.freedesktop.portal.Desktop)
 backend_pid=$(pid_on_bus org.freedesktop.impl.portal.desktop.gtk)
 [[ "$portal_pid" =~ ^[0-9]+$ ]] || fail "the portal's process cannot be found: $portal_pid"
 [[ "$backend_pid" =~ ^[0-9]+$ ]] || fail "the portal's chooser process cannot be found: $backend_pid"
-kill "$portal_pid" "$backend_pid"
-built_in_chooser_shown() {
-    local window
-    for window in $(xdotool search --onlyvisible --name '^Browse for Folder$' 2>/dev/null); do
-        xprop -id "$window" WM_CLASS | grep -q '"xdg-desktop-portal-gtk"' && continue
-        built_in=$window
-        return 0
-    done
-    return 1
-}
+
+# A portal that hangs (stopped; each found by its name on this run's own bus, so that no other
+# portal of the machine is touched) does not answer the call: after five seconds the built-in
+# chooser stands in, and once it is left, the main window takes Ctrl+O again. When the portal
+# goes on, it closes the choosers it was asked for meanwhile.
+kill -STOP "$portal_pid"
+for attempt in first second; do
+    place_window "$frame" "main window"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    sleep 0.3
+    xdotool key ctrl+o
+    # The program gives up on the call after five seconds; the bound leaves a loaded machine
+    # time to show the chooser, and the time taken is reported.
+    asked=${EPOCHREALTIME//[!0-9]/}
+    desktop_wait=10 wait_until "the built-in chooser while the portal hangs" built_in_chooser_shown ||
+        fail "ten seconds after the $attempt Ctrl+O the program still waited for the stopped portal"
+    shown=${EPOCHREALTIME//[!0-9]/}
+    echo "the built-in chooser came $(((shown - asked) / 100000 / 10)).$(((shown - asked) / 100000 % 10)) s after Ctrl+O to a stopped portal"
+    [ "$attempt" = first ] && { import -window root "$work/portal_stopped.png" || fail "no screenshot of the stand-in"; }
+    close_built_in_chooser
+done
+kill -CONT "$portal_pid"
+# The portal has read all that was sent to it once it answers a call made after.
+dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop \
+    org.freedesktop.DBus.Peer.Ping >/dev/null || fail "the portal did not go on"
+sleep 2
+wait_until "the portal's late choosers to close" no_portal_chooser || fail "the portal's late chooser stays up"
+
+# The portal ends while its chooser is up: within five seconds the program takes input again
+# and shows its built-in chooser in the portal's place, and the chooser the portal's backend
+# showed goes.
+chooser=$(open_folder_chooser "Browse for Folder") || exit 1
+is_portal_window "$chooser" || fail "the chooser shown is not the portal's"
+kill "$portal_pid"
 desktop_wait=5 wait_until "the built-in chooser after the portal ended" built_in_chooser_shown ||
     fail "five seconds after the portal ended the program still waited for it"
+wait_until "the backend's chooser to close" window_gone "$chooser" || fail "the backend's chooser stays beside the built-in one"
 import -window root "$work/portal_gone.png" || fail "no screenshot after the portal ended"
-xdotool windowactivate --sync "$built_in" key Escape
-wait_until "the built-in chooser to close" window_gone "$built_in" || fail "Escape did not close the built-in chooser"
+close_built_in_chooser
 close_main_window
-echo "PASS: Åker opened through the portal's chooser by its typed path, and the built-in chooser shown when the portal ended; screenshots $work/portal.png, $work/portal_typed.png, $work/opened.png, $work/portal_gone.png"
+echo "PASS: Åker opened through the portal's chooser by its typed path; Escape there left no chooser; a stopped portal gave the built-in chooser after the call's five seconds, and an ended one the built-in chooser alone; screenshots $work/portal.png, $work/portal_escaped.png, $work/portal_stopped.png, $work/portal_gone.png"

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string& lastChosen()
+std::string& lastUsed()
 {
     static std::string folder;
     return folder;
@@ -68,12 +68,18 @@ bool builtInChooser(HWND owner, const std::string& start, std::string& chosen)
 
 } // namespace
 
+void RememberChooserFolder(const std::string& folder)
+{
+    if (isFolder(folder))
+        lastUsed() = folder;
+}
+
 std::string ChooserStartFolder(const std::string& start)
 {
     if (isFolder(start))
         return start;
-    if (isFolder(lastChosen()))
-        return lastChosen();
+    if (isFolder(lastUsed()))
+        return lastUsed();
     const char* home = std::getenv("HOME");
     if (home && isFolder(home))
         return home;
@@ -99,6 +105,6 @@ bool BrowseForFolder(HWND owner, const std::string& start, std::string& chosen)
         break;
     }
     chosen = picked;
-    lastChosen() = picked;
+    RememberChooserFolder(picked);
     return true;
 }

@@ -437,6 +437,7 @@ void CMainFrame::OpenFolder(const char* path)
     if (!beginOpening(titlePrefix() + std::string(platform::SplitPath(shown).name) + " (" + shown + ")"))
         return;
     m_openedFolder = folder;
+    RememberChooserFolder(folder);
     ReadFolder(path);
     UpdateCountLabels();
     if (CWinApp* app = AfxGetApp())
@@ -450,6 +451,7 @@ void CMainFrame::OpenFile(const char* path)
     if (!path || !beginOpening(titlePrefix() + DisplayName(path)))
         return;
     m_openedFolder = GetParentPath(path);
+    RememberChooserFolder(m_openedFolder);
     if (GetFileTypeFromExtension(path) == FileType::Unknown)
         return;
     if (!AddFile(path))

@@ -416,6 +416,47 @@ TEST_F(OpenFileTest, TheChooserOffersPicturesAndDocumentsAndRefusesAMissingName)
     EXPECT_EQ(rowNames(frame), before) << "the window stays as it was";
 }
 
+TEST_F(OpenFileTest, ANewWindowsChooserStartsInTheFolderUsedLast)
+{
+    for (const char* name : {"Byar/a.jpg", "Gårdar/b.jpg"}) {
+        fs::create_directories((dir / name).parent_path());
+        testsupport::writeText(dir / name, "x");
+    }
+    const std::string villages = (dir / "Byar").string(), farms = (dir / "Gårdar").string();
+    CMainFrame& first = start();
+    const auto newWindowStartsIn = [&] {
+        first.SendMessage(WM_COMMAND, ID_FILE_NEW_FRAME);
+        driver.pump();
+        auto* window = static_cast<CMainFrame*>(
+            CWnd::FromHandlePermanent(app->m_frameWindows[app->m_frameWindows.GetSize() - 1]));
+        std::string shown;
+        if (!window)
+            return shown;
+        driver.display().answerModal(0, "Open", [&](HWND dialog) {
+            shown = windowText(::GetDlgItem(dialog, stc4));
+            ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+        command(*window, ID_FILE_OPEN_FILE);
+        return shown;
+    };
+    // A file chosen in Open File.
+    driver.display().answerModal(0, "Open", [&](HWND dialog) {
+        ::SetDlgItemTextA(dialog, edt1, (villages + "/a.jpg").c_str());
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    command(first, ID_FILE_OPEN_FILE);
+    ASSERT_TRUE(waitForWorker(first));
+    EXPECT_EQ(newWindowStartsIn(), villages);
+    // A folder opened by another road (the command line, the recent list, a drop).
+    first.OpenFolder(farms.c_str());
+    ASSERT_TRUE(waitForWorker(first));
+    EXPECT_EQ(newWindowStartsIn(), farms);
+    // A folder that could not be opened is not one to start in.
+    first.OpenFolder((dir / "gone").string().c_str());
+    ASSERT_TRUE(waitForWorker(first));
+    EXPECT_EQ(newWindowStartsIn(), farms);
+}
+
 TEST_F(OpenFileTest, AFileOfNoListedTypeLeavesAnEmptyWindowTitledWithIt)
 {
     testsupport::writeText(dir / "x.txt", "x");

@@ -71,6 +71,25 @@ int ListBox::find(int after, std::string_view text, bool exact) const
     return static_cast<int>(LB_ERR);
 }
 
+void ListBox::typeAhead(const std::string& character)
+{
+    const DWORD now = GetTickCount();
+    const bool goingOn = !m_typed.empty() && now - m_typedAt <= kTypeAheadPause;
+    m_typedAt = now;
+    m_typed = goingOn ? m_typed + character : character;
+    // The whole prefix typed, from the selected row on, so that the row already found stays
+    // while it still matches.
+    int found = m_typed.size() > character.size() ? find(m_selected - 1, m_typed, false) : LB_ERR;
+    // One character pressed again and again steps through the rows that begin with it.
+    bool repeated = found == LB_ERR;
+    for (size_t at = 0; repeated && at < m_typed.size(); at += character.size())
+        repeated = m_typed.compare(at, character.size(), character) == 0;
+    if (found == LB_ERR && (repeated || m_typed.size() == character.size()))
+        found = find(m_selected, character, false);
+    if (found != LB_ERR)
+        setSelection(found, true);
+}
+
 int ListBox::itemAt(POINT point) const
 {
     const int index = m_top + point.y / itemHeight();
@@ -158,6 +177,7 @@ LRESULT ListBox::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case LB_RESETCONTENT:
         m_items.clear();
         m_selected = -1;
+        m_typed.clear();
         m_top = 0;
         updateScrollBar();
         InvalidateRect(m_window, nullptr, TRUE);
@@ -275,18 +295,14 @@ LRESULT ListBox::handle(UINT message, WPARAM wParam, LPARAM lParam)
         default:
             return 0;
         }
+        m_typed.clear();
         setSelection(to, true);
         return 0;
     }
-    case WM_CHAR: {
-        if (wParam < 0x20)
-            return 0;
-        const std::string typed = std::string(1, static_cast<char>(wParam < 0x80 ? wParam : '?'));
-        const int found = find(m_selected, typed, false);
-        if (found != LB_ERR)
-            setSelection(found, true);
+    case WM_CHAR:
+        if (wParam >= 0x20 && wParam != 0x7F && wParam <= 0x10FFFF)
+            typeAhead(utf8::encode(static_cast<char32_t>(wParam)));
         return 0;
-    }
     case WM_MOUSEWHEEL:
         scrollTo(m_top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
         return 0;

@@ -31,6 +31,8 @@ private:
     int insert(int index, std::string text);
     int find(int after, std::string_view text, bool exact) const;
     int itemAt(POINT point) const;
+    // A character typed in the list: the row that begins with all typed within a pause.
+    void typeAhead(const std::string& character);
     void setSelection(int index, bool byPerson);
     void scrollTo(int top);
     void ensureVisible(int index);
@@ -47,6 +49,11 @@ private:
     int m_top = 0;
     bool m_focused = false;
     bool m_tracking = false;
+    // What was typed in the list so far, and when its last character came; a pause longer
+    // than kTypeAheadPause starts it again.
+    static constexpr DWORD kTypeAheadPause = 1000;
+    std::string m_typed;
+    DWORD m_typedAt = 0;
 };
 
 } // namespace platform::controls

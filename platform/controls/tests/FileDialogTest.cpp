@@ -4,6 +4,8 @@
 #include "testsupport/Files.h"
 #include "testsupport/TempDir.h"
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -156,6 +158,63 @@ TEST_F(FileDialogs, AScriptOpensAFolderByNameAndChoosesAFileWithTheHookHearingEa
     EXPECT_EQ(hook.specLengths, (std::vector<LRESULT>{1, 9}))
         << "an empty box, then \"farm.jpg\" and its zero";
     EXPECT_TRUE(hook.parentIsTheDialog);
+}
+
+void putTextOnClipboard(HWND owner, const std::string& text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    ASSERT_NE(block, nullptr);
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+}
+
+// The keyboard starts in the file-name box: a name typed, or a path pasted, and Enter open
+// that file, though a list row begins with the same letters.
+TEST_F(FileDialogs, WhatIsTypedOrPastedAtOnceAndEnteredIsTheFileChosen)
+{
+    std::filesystem::create_directories(dir / "Scans/1903/Other");
+    for (int i = 1; i <= 40; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "bild_%03d.jpg", i);
+        testsupport::writeText(dir / "Scans/1903" / name, "scan");
+    }
+    testsupport::writeText(dir / "Scans/1903/Other/bild_001.jpg", "scan");
+    const std::string folder = scans + "/1903";
+    request.lpstrInitialDir = folder.c_str();
+    struct Case {
+        std::string typed;
+        bool paste;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"bild_010", false, folder + "/bild_010.jpg"}, // no extension typed: the file found in the list
+        {"bild_034.jpg", false, folder + "/bild_034.jpg"},
+        {folder + "/Other/bild_001.jpg", true, folder + "/Other/bild_001.jpg"},
+        {"../1902/farm.jpg", true, scans + "/1902/farm.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        buffer[0] = '\0';
+        std::string inBox;
+        driver.display().answerModal(0, "Open", [&](HWND dialog) {
+            if (c.paste) {
+                putTextOnClipboard(dialog, c.typed);
+                driver.key('V', platform::display::Ctrl);
+            } else {
+                driver.typeText(c.typed);
+            }
+            driver.pump();
+            inBox = windowTextOf(GetDlgItem(dialog, 1152));
+            driver.key(VK_RETURN); // taken by the dialog's own loop once this script returns
+        });
+        EXPECT_TRUE(GetOpenFileNameA(&request));
+        EXPECT_EQ(inBox, c.typed);
+        EXPECT_EQ(std::string(buffer), c.expected);
+    }
 }
 
 TEST_F(FileDialogs, ABufferTooSmallFailsWithTheSizeNeeded)

@@ -1,6 +1,8 @@
 #include "ControlTestSupport.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 using platform::display::Alt;
 
@@ -198,3 +200,54 @@ TEST_F(Lists, TheDropButtonLooksRaisedWithAnArrow)
 }
 
 } // namespace
+
+TEST_F(Lists, TypingInAListBoxFindsTheWholePrefixTypedWithinASecond)
+{
+    HWND list = create("ListBox", "", LBS_NOTIFY | WS_VSCROLL, RECT{10, 10, 200, 120}, kId);
+    std::vector<std::string> names = {"../", "Äldre/"};
+    for (int i = 1; i <= 40; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "bild_%03d.jpg", i);
+        names.push_back(name);
+    }
+    names.insert(names.end(), {"bok.jpg", "Ängen.jpg", "Ödet.jpg"});
+    for (const std::string& name : names)
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    driver.click(list, POINT{20, 2});
+    const auto selected = [&] {
+        const auto index = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        return index < 0 ? std::string("(none)") : item(list, LB_GETTEXT, static_cast<int>(index));
+    };
+    struct Case {
+        const char* typed; // typed one character after another, without a pause
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"bild_010", "bild_010.jpg"},
+        {"BILD_04", "bild_040.jpg"}, // letter case does not matter
+        {"bo", "bok.jpg"},
+        {"bild_0x", "bild_001.jpg"}, // no row matches the whole: the last row found stays
+        {"bbb", "bild_003.jpg"}, // one letter again and again steps on from the first match
+        {"äng", "Ängen.jpg"},
+        {"ö", "Ödet.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SendMessageA(list, LB_SETCURSEL, 0, 0);
+        driver.wait(1500); // a pause: what comes next is a new search
+        driver.typeText(c.typed);
+        EXPECT_EQ(selected(), c.expected);
+    }
+
+    // A pause of more than a second starts the search again from the row after the selected.
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    driver.wait(1500);
+    driver.typeText("bild_01");
+    driver.wait(1001);
+    driver.typeText("b");
+    EXPECT_EQ(selected(), "bild_011.jpg");
+    // Within a second the text goes on: "bo" finds the book, where "o" alone finds no row.
+    driver.wait(1000);
+    driver.typeText("o");
+    EXPECT_EQ(selected(), "bok.jpg");
+}

@@ -309,6 +309,10 @@ void DesktopDisplay::State::handleWindowEvent(const SDL_WindowEvent& e)
             break;
         }
         focusedPopup = nullptr;
+        // The desktop tells of another program's copy only when the program held the
+        // clipboard before: what was copied while one of its windows had no keyboard is
+        // taken as one gets it, so that a paste there brings it.
+        clipboard.takeDesktopText();
         user::inputActivation(window); // a disabled owner passes it to its modal dialog
         followed = GetActiveWindow();
         break;

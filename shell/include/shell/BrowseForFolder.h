@@ -12,5 +12,9 @@
 bool BrowseForFolder(HWND owner, const std::string& start, std::string& chosen);
 
 // Where a chooser opened with `start` begins: `start` when it names a folder, else the
-// folder chosen last in this process, else home, else the root.
+// folder used last in this process, else home, else the root.
 std::string ChooserStartFolder(const std::string& start);
+
+// Notes a folder the user opened, or the folder of a file opened, by any road: a window with
+// no folder of its own starts its choosers there. A path that names no folder is ignored.
+void RememberChooserFolder(const std::string& folder);

@@ -7,6 +7,7 @@
 
 #include "platform/gditypes.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,14 @@ struct PortalRequest {
 enum class PortalAnswer { Unavailable, Cancelled, Chosen };
 
 // Shows the portal's chooser and waits for it, keeping the program's windows painted.
-// Unavailable when no portal answers, so the caller shows its built-in chooser instead.
+// Unavailable when the call for it fails (no portal, an error, no answer within five seconds)
+// or the portal ends while its chooser is up, so the caller shows its built-in chooser
+// instead; the portal's chooser is then closed.
 PortalAnswer chooseThroughPortal(const PortalRequest& request, std::string& chosen);
+
+// The answer of a chooser that ended with the portal's response code and the path of the
+// file or folder it gave (empty when none, or not a local one).
+PortalAnswer portalAnswerOf(uint32_t response, const std::string& chosen);
 
 // The filters of a file dialog's filter text ("Name\0*.a;*.b\0...\0\0").
 std::vector<PortalFilter> portalFilters(const char* filterText);

@@ -144,6 +144,23 @@ void openFolder(HWND dialog, const std::string& folder)
     notifyHook(dialog, CDN_FOLDERCHANGE);
 }
 
+// A name typed without its extension: the one file listed whose name is that name and an
+// extension ("bild_010" for "bild_010.jpg"), or the name as typed when none or several are.
+std::string listedFileOfStem(const FileDialog& state, const std::string& stem)
+{
+    std::string found;
+    for (const std::string& row : state.entries) {
+        const size_t dot = row.rfind('.');
+        if (row.back() == '/' || dot == std::string::npos || dot != stem.size()
+            || row.compare(0, dot, stem) != 0)
+            continue;
+        if (!found.empty())
+            return stem;
+        found = row;
+    }
+    return found.empty() ? stem : found;
+}
+
 bool ask(HWND dialog, const std::string& text, UINT type, int yes)
 {
     return MessageBoxA(dialog, text.c_str(), textOf(dialog).c_str(), type) == yes;
@@ -176,6 +193,8 @@ void accept(HWND dialog)
         const platform::PathParts parts = platform::SplitPath(path);
         state.chosenFolder = parts.folder;
         names[0] = parts.name;
+        if (!state.save && !exists(path) && state.chosenFolder == state.folder)
+            names[0] = listedFileOfStem(state, names[0]);
     } else if (!(flags & OFN_ALLOWMULTISELECT)) {
         ask(dialog, text + (swedish() ? "\nFilnamnet \xC3\xA4r ogiltigt." : "\nThe file name is not valid."),
             MB_OK | MB_ICONEXCLAMATION, IDOK);
@@ -308,11 +327,18 @@ INT_PTR fileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(filter.description.c_str()));
         SendMessageA(types, CB_SETCURSEL, state.filterIndex, 0);
         fillList(dialog);
+        // The keyboard starts in the file-name box, as on the desktop: what is typed or pasted
+        // names the file, and Enter opens it. A hook may move it to a box of its own.
+        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, kFileNameId)), TRUE);
         createHook(dialog);
         notifyHook(dialog, CDN_INITDONE);
         notifyHook(dialog, CDN_FOLDERCHANGE);
         notifyHook(dialog, CDN_SELCHANGE);
-        return TRUE;
+        HWND focus = GetFocus();
+        if (!focus || !(GetWindowLongPtrA(focus, GWL_STYLE) & WS_VISIBLE)) // a hook hid the box
+            SendMessageA(dialog, WM_NEXTDLGCTL,
+                reinterpret_cast<WPARAM>(GetNextDlgTabItem(dialog, nullptr, FALSE)), TRUE);
+        return FALSE;
     }
     if (message >= CDM_FIRST && message <= CDM_SETDEFEXT) {
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, dialogMessage(dialog, message, wParam, lParam));

@@ -24,9 +24,14 @@ constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalObject = "/org/freedesktop/portal/desktop";
 constexpr const char* kChooser = "org.freedesktop.portal.FileChooser";
 constexpr const char* kRequest = "org.freedesktop.portal.Request";
+constexpr const char* kBackendRequest = "org.freedesktop.impl.portal.Request";
+constexpr const char* kBackendPrefix = "org.freedesktop.impl.portal.desktop.";
 constexpr uint64_t kWaitStep = 200'000; // µs between looks at the bus while the user chooses
+// A portal that has not answered the call itself by then hangs (the user's choosing comes
+// after the answer, in the Response signal).
+constexpr uint64_t kCallTimeout = 5'000'000; // µs
 
-enum : uint32_t { kResponseChosen = 0, kResponseCancelled = 1 };
+constexpr uint32_t kResponseChosen = 0;
 
 struct Exchange {
     std::atomic<bool> done{false};
@@ -194,6 +199,38 @@ std::string requestPath(sd_bus* bus, const std::string& token)
     return std::string(kPortalObject) + "/request/" + sender + "/" + token;
 }
 
+// Asks `destination` to close the request object at `path`, without waiting for it: the one
+// asked may hang. A name with no owner is not started for it.
+void closeRequest(sd_bus* bus, const char* destination, const char* interface, const std::string& path)
+{
+    sd_bus_message* made = nullptr;
+    if (sd_bus_message_new_method_call(bus, &made, destination, path.c_str(), interface, "Close") < 0)
+        return;
+    Message call(made);
+    if (sd_bus_message_set_expect_reply(call.get(), 0) >= 0
+        && sd_bus_message_set_auto_start(call.get(), 0) >= 0)
+        sd_bus_send(bus, call.get(), nullptr);
+}
+
+// The portal ended with its chooser up: the backends that show its dialogs keep them on
+// screen until told, so each is asked to close the request's (it has the same path there).
+void closeBackendRequests(sd_bus* bus, const std::string& path)
+{
+    sdbus::Error error;
+    sd_bus_message* answered = nullptr;
+    if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "ListNames", &error.error, &answered, "")
+        < 0)
+        return;
+    Message reply(answered);
+    if (sd_bus_message_enter_container(reply.get(), 'a', "s") < 0)
+        return;
+    const char* name = nullptr;
+    while (sd_bus_message_read_basic(reply.get(), 's', &name) > 0)
+        if (std::strncmp(name, kBackendPrefix, std::strlen(kBackendPrefix)) == 0)
+            closeRequest(bus, name, kBackendRequest, path);
+}
+
 void exchangeWithPortal(
     const PortalRequest& request, const std::string& parent, const std::string& title, Exchange& exchange)
 {
@@ -229,12 +266,17 @@ void exchangeWithPortal(
         return;
     sdbus::Error error;
     sd_bus_message* answered = nullptr;
-    const int r = sd_bus_call(bus.get(), call.get(), 0, &error.error, &answered);
-    if (r < 0)
-        return; // no portal, or none with a file chooser
+    if (sd_bus_call(bus.get(), call.get(), kCallTimeout, &error.error, &answered) < 0) {
+        // No portal, none with a file chooser, or one that hangs: the built-in chooser takes
+        // over, and a portal that gets to the call later closes its chooser straight away.
+        closeRequest(bus.get(), kPortal, kRequest, path);
+        return;
+    }
     Message reply(answered);
     const char* handle = nullptr;
+    std::string requestAt = path;
     if (sd_bus_message_read(reply.get(), "o", &handle) >= 0 && handle && path != handle) {
+        requestAt = handle;
         // An older portal names the request its own way: listen there instead.
         sd_bus_slot* moved = nullptr;
         if (sd_bus_match_signal(
@@ -250,13 +292,12 @@ void exchangeWithPortal(
         if (processed == 0 && sd_bus_wait(bus.get(), kWaitStep) < 0)
             return;
     }
-    if (!exchange.responded)
-        return; // the portal ended with its chooser up: the built-in chooser takes over
-    if (exchange.response == kResponseCancelled)
-        exchange.answer = PortalAnswer::Cancelled;
-    else if (exchange.response == kResponseChosen && !exchange.chosen.empty())
-        exchange.answer = PortalAnswer::Chosen;
-    // Any other ending (the portal could not show its chooser) leaves the built-in one to do it.
+    if (!exchange.responded) {
+        // The portal ended with its chooser up: the built-in chooser takes over, alone.
+        closeBackendRequests(bus.get(), requestAt);
+        return;
+    }
+    exchange.answer = portalAnswerOf(exchange.response, exchange.chosen);
 }
 
 std::string defaultTitle(bool folder)
@@ -268,6 +309,13 @@ std::string defaultTitle(bool folder)
 }
 
 } // namespace
+
+PortalAnswer portalAnswerOf(uint32_t response, const std::string& chosen)
+{
+    // 1 is the user's Cancel, 2 a chooser closed another way (Escape, the window's close): the
+    // user's answer too. A choice that is no local file's opens nothing.
+    return response == kResponseChosen && !chosen.empty() ? PortalAnswer::Chosen : PortalAnswer::Cancelled;
+}
 
 PortalAnswer chooseThroughPortal(const PortalRequest& request, std::string& chosen)
 {
