@@ -103,6 +103,13 @@ void CImageData::readThrough(MetadataFile& handler)
             m_saveRefusal = HandlerResult::ReadOnly;
             m_readOnlyReason = IsFolderType(m_type) && m_openError == ENOENT ? ReadOnlyReason::NoFolderFile
                                                                              : ReadOnlyReason::CannotRead;
+        } else if (handler.ReadError() != 0) {
+            // The system refused a read (a failing disk): that, and not what the part read
+            // made of the file, is the answer.
+            m_openResult = HandlerResult::ReadFailed;
+            m_openError = handler.ReadError();
+            m_saveRefusal = HandlerResult::ReadFailed;
+            m_readOnlyReason = ReadOnlyReason::CannotRead;
         } else if (m_openResult == HandlerResult::NotSupported) {
             m_saveRefusal = HandlerResult::NotSupported;
             m_readOnlyReason = ReadOnlyReason::NotWritableKind;
@@ -204,8 +211,11 @@ HandlerResult CImageData::Save()
     const std::unique_ptr<MetadataFile> handler = CreateMetadataFile(m_type);
     if (!handler)
         return m_openResult == std::nullopt ? HandlerResult::NotOpen : HandlerResult::NotSupported;
-    if (m_saveRefusal != HandlerResult::Success)
+    if (m_saveRefusal != HandlerResult::Success) {
+        // A record whose file the system would not let the load read says why.
+        m_saveError = m_saveRefusal == HandlerResult::ReadFailed ? m_openError : 0;
         return m_saveRefusal;
+    }
     if (m_readOnly)
         return HandlerResult::ReadOnly;
     return CatchUnexpected("save", m_path, [&] { return saveThrough(*handler); });
@@ -247,14 +257,18 @@ HandlerResult CImageData::saveThrough(MetadataFile& handler)
         m_readOnly = true;
         return HandlerResult::ReadOnly;
     }
-    if (opened != HandlerResult::Success)
+    if (opened != HandlerResult::Success) {
+        m_saveError = handler.ReadError();
         return opened;
+    }
     if (!m_fileIdentity || handler.OpenedIdentity() != m_fileIdentity)
         return HandlerResult::FileChanged;
     // Properties other programs wrote are kept only when the packet can be read whole.
     handler.GetXmpMetadata(false);
-    if (!handler.IsReadWhole())
-        return HandlerResult::BadFile;
+    if (!handler.IsReadWhole()) {
+        m_saveError = handler.ReadError();
+        return m_saveError != 0 ? HandlerResult::ReadFailed : HandlerResult::BadFile;
+    }
     // A copy a killed save left beside the file goes now, unless a save still holds it.
     RemoveLeftoverTemporaries(folder, hold.folderHeld());
     handler.SetSaveGuard({m_fileIdentity, hold.folderHeld()});
@@ -267,7 +281,9 @@ HandlerResult CImageData::saveThrough(MetadataFile& handler)
         m_fileIdentity = IdentityOfPath(handler.GetPath());
     const bool systemSaidWhy = result == HandlerResult::CannotOpen || result == HandlerResult::ReadFailed
         || result == HandlerResult::WriteFailed || result == HandlerResult::FolderNotSynced;
-    if (systemSaidWhy)
+    if (systemSaidWhy && result == HandlerResult::ReadFailed && handler.ReadError() != 0)
+        m_saveError = handler.ReadError();
+    else if (systemSaidWhy)
         m_saveError = SavesThroughNewFile(m_type) ? LastReplaceError() : handler.LastWriteError();
     handler.Close();
     return result;
