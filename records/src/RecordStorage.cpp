@@ -11,6 +11,7 @@
 #include "records/StringFunctions.h"
 
 #include "ArchiveTexts.h"
+#include "FolderReplacement.h"
 #include "MetadataFileLock.h"
 #include "RecordFields.h"
 #include "SaveHold.h"
@@ -18,11 +19,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -33,15 +31,6 @@ constexpr std::chrono::milliseconds kSavePatience{5000};
 bool SavesThroughNewFile(int32_t type)
 {
     return type == FileType::Jpeg || IsFolderType(type);
-}
-
-// Whether this process may make a file in the folder of the file at the path.
-bool FolderTakesNewFile(const std::string& path)
-{
-    std::error_code error;
-    const auto target = std::filesystem::canonical(path, error);
-    const std::string folder = error ? GetParentPath(path) : target.parent_path().string();
-    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 // Sets a text property, or removes it when the text is empty.
@@ -123,10 +112,14 @@ void CImageData::readThrough(MetadataFile& handler)
         }
     }
     // A file saved through a new file beside it (JPEG, folder file) cannot be saved when its
-    // folder takes no new file: shown at once, as for a file the user may not write.
-    if (!m_readOnly && SavesThroughNewFile(m_type) && !FolderTakesNewFile(handler.GetPath())) {
-        m_readOnly = true;
-        m_readOnlyReason = ReadOnlyReason::FolderTakesNoFile;
+    // folder takes no new file, or takes none in this file's place: shown at once, as for a
+    // file the user may not write.
+    if (!m_readOnly && SavesThroughNewFile(m_type)) {
+        const ReadOnlyReason refusal = ReplacementRefusal(handler.GetPath());
+        if (refusal != ReadOnlyReason::None) {
+            m_readOnly = true;
+            m_readOnlyReason = refusal;
+        }
     }
     handler.Close();
 }
@@ -137,7 +130,7 @@ HandlerResult CImageData::RefreshReadOnly()
     // Only what the file's and its folder's permissions decide can change without a new read.
     const ReadOnlyReason before = GetReadOnlyReason();
     if (before != ReadOnlyReason::None && before != ReadOnlyReason::FileReadOnly
-        && before != ReadOnlyReason::FolderTakesNoFile)
+        && before != ReadOnlyReason::FolderTakesNoFile && before != ReadOnlyReason::OwnerOnlyFolder)
         return HandlerResult::Success;
     const std::unique_ptr<MetadataFile> handler = CreateMetadataFile(m_type);
     if (!handler)
@@ -148,11 +141,13 @@ HandlerResult CImageData::RefreshReadOnly()
         if (!handler->IsOpen())
             return opened == HandlerResult::Success ? HandlerResult::CannotOpen : opened;
         const bool fileReadOnly = handler->IsReadOnly();
-        const bool folderRefuses
-            = !fileReadOnly && SavesThroughNewFile(m_type) && !FolderTakesNewFile(handler->GetPath());
+        const ReadOnlyReason folderRefusal = !fileReadOnly && SavesThroughNewFile(m_type)
+            ? ReplacementRefusal(handler->GetPath())
+            : ReadOnlyReason::None;
         handler->Close();
-        m_readOnly = fileReadOnly || folderRefuses;
-        m_readOnlyReason = folderRefuses ? ReadOnlyReason::FolderTakesNoFile : ReadOnlyReason::FileReadOnly;
+        m_readOnly = fileReadOnly || folderRefusal != ReadOnlyReason::None;
+        m_readOnlyReason
+            = folderRefusal != ReadOnlyReason::None ? folderRefusal : ReadOnlyReason::FileReadOnly;
         return HandlerResult::Success;
     });
 }
