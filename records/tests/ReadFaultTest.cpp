@@ -86,9 +86,9 @@ TEST_P(ReadFault, EveryRefusedReadAnswersReadFailedWithTheSystemsReason)
         std::vector<TracedCall> faulted;
         const auto outcome = savedriver::RunTraced(c.type, subject, "Kajen", file, inject, faulted);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
-        ASSERT_TRUE(std::any_of(faulted.begin(), faulted.end(),
-            [&](const TracedCall& f) { return f.injected && f.phase == it->phase && f.touchesFolder; }))
-            << "the failure fell where it was meant to";
+        ASSERT_TRUE(std::any_of(faulted.begin(), faulted.end(), [&](const TracedCall& f) {
+            return f.injected && f.phase == it->phase && f.touchesFolder;
+        })) << "the failure fell where it was meant to";
         if (it->phase == "load") {
             ++loadReads;
             EXPECT_EQ(outcome.openResult, HandlerResult::ReadFailed);

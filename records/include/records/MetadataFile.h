@@ -80,7 +80,8 @@ public:
     bool IsXmpUnreadable() const { return m_xmpUnreadable; }
     // True while the file is open and every read of it so far succeeded and found it sound.
     // Only then does a record read through the handler hold all that the file holds, and only
-    // then is the file written: after a failed read, seek or walk WriteIfLoaded answers BadFile.
+    // then is the file written: after a failed read, seek or walk WriteIfLoaded answers BadFile
+    // (ReadFailed when the system refused the read).
     bool IsReadWhole() const { return IsOpen() && !m_readFault && !m_xmpUnreadable; }
     // Why a read of the file failed, when the system refused it (EIO from a failing disk):
     // the system's error number of the first such read, 0 when none failed or a read only

@@ -44,8 +44,8 @@ public:
     void markChanged();
     // Takes the file as it is now for the one opened: after this process's own writes.
     void acceptChanges() { m_opened = identity(); }
-    // Why the last read, write, truncation or sync that failed did so: the system's error
-    // number, 0 when it gave none (a read that found the file shorter).
+    // Why the last opening, read, write, truncation or sync that failed did so: the system's
+    // error number, 0 when it gave none (a read that found the file shorter).
     int lastError() const { return m_lastError; }
     // Whether that failure was a read's.
     bool lastFailureWasRead() const { return m_lastFailureWasRead; }
