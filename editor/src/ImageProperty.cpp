@@ -553,7 +553,8 @@ void CImageProperty::OnActivate(UINT state, CWnd* other, BOOL minimized)
     if (state == WA_INACTIVE || !m_bShownReadOnly || !m_pImageData)
         return;
     const ReadOnlyReason shown = m_pImageData->GetReadOnlyReason();
-    if (shown != ReadOnlyReason::FileReadOnly && shown != ReadOnlyReason::FolderTakesNoFile)
+    if (shown != ReadOnlyReason::FileReadOnly && shown != ReadOnlyReason::FolderTakesNoFile
+        && shown != ReadOnlyReason::OwnerOnlyFolder)
         return;
     if (m_pImageData->RefreshReadOnly() == HandlerResult::Success
         && m_pImageData->GetReadOnlyReason() == ReadOnlyReason::None)

@@ -41,6 +41,8 @@ std::string ReadOnlyReasonText(const CImageData& record)
         return LoadStringResourceStd(IDS_READ_ONLY_FILE);
     case ReadOnlyReason::FolderTakesNoFile:
         return withFolder(IDS_READ_ONLY_FOLDER, record);
+    case ReadOnlyReason::OwnerOnlyFolder:
+        return withFolder(IDS_READ_ONLY_OWNER_ONLY_FOLDER, record);
     case ReadOnlyReason::Pdf:
         return LoadStringResourceStd(IDS_READ_ONLY_PDF);
     case ReadOnlyReason::NoFolderFile:

@@ -1,14 +1,25 @@
 #include "records/ByteSource.h"
 
+#include "StreamReadError.h"
+
+#include <cerrno>
 #include <cstring>
+
+void StreamByteSource::noteFault(int error)
+{
+    m_faulted = true;
+    if (m_error == 0)
+        m_error = error;
+}
 
 int64_t StreamByteSource::size()
 {
     m_stream.clear();
+    errno = 0;
     const auto here = m_stream.tellg();
     if (here < 0 || !m_stream.seekg(0, std::ios::end)) {
         m_stream.clear();
-        m_faulted = true;
+        noteFault(errno);
         return -1;
     }
     const auto end = m_stream.tellg();
@@ -16,7 +27,7 @@ int64_t StreamByteSource::size()
     m_stream.seekg(here);
     if (end < 0 || !m_stream) {
         m_stream.clear();
-        m_faulted = true;
+        noteFault(errno);
         return -1;
     }
     m_size = static_cast<int64_t>(end);
@@ -28,19 +39,22 @@ bool StreamByteSource::readAt(int64_t offset, uint8_t* buffer, size_t count)
     m_stream.clear();
     if (offset < 0)
         return false;
+    errno = 0;
     if (!m_stream.seekg(offset)) {
         m_stream.clear();
-        m_faulted = true;
+        noteFault(errno);
         return false;
     }
     m_stream.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(count));
     const bool whole = m_stream.gcount() == static_cast<std::streamsize>(count);
+    const int error = StreamReadError(m_stream);
     m_stream.clear();
     if (!whole) {
-        // Past the end a short read is expected; inside the file it is a failure.
+        // Past the end a short read is expected; inside the file, or refused by the system,
+        // it is a failure.
         const int64_t known = m_size >= 0 ? m_size : size();
-        if (known < 0 || offset + static_cast<int64_t>(count) <= known)
-            m_faulted = true;
+        if (error != 0 || known < 0 || offset + static_cast<int64_t>(count) <= known)
+            noteFault(error);
     }
     return whole;
 }

@@ -5,10 +5,12 @@
 #include "records/XmpClient.h"
 
 #include "FolderPacketPlace.h"
+#include "StreamReadError.h"
 #include "ToolkitCalls.h"
 
 #include "xmptoolkit/XmpMetadata.h"
 
+#include <cerrno>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -67,13 +69,15 @@ HandlerResult FolderFile::ReadXmpData()
     Stream().clear();
     Stream().seekg(0);
     std::string packet(static_cast<size_t>(length), '\0');
+    errno = 0;
     Stream().read(packet.data(), length);
     const bool complete = Stream().gcount() == length;
+    const int readError = StreamReadError(Stream());
     Stream().clear();
     if (!complete) {
         m_xmpUnreadable = true;
-        NoteReadFault();
-        return HandlerResult::BadFile;
+        NoteReadFailure(readError);
+        return readError != 0 ? HandlerResult::ReadFailed : HandlerResult::BadFile;
     }
     ParseXmp(packet);
     m_beforePacket.clear();

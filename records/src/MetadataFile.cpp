@@ -76,6 +76,7 @@ HandlerResult MetadataFile::OpenFile(const std::string& path, bool writable)
         return HandlerResult::AlreadyOpen;
     m_readOnly = false;
     m_readFault = false;
+    m_readError = 0;
     m_openError = 0;
     // Only plain files: opening a FIFO or a device would block or read without end. One look
     // at the file tells its kind, its mode and which file the record is read from (taken
@@ -451,6 +452,8 @@ HandlerResult MetadataFile::WriteIfLoaded()
 {
     if (m_xmpTooLarge)
         return HandlerResult::TooLarge;
+    if (m_readError != 0)
+        return HandlerResult::ReadFailed;
     if (m_xmpUnreadable || m_readFault)
         return HandlerResult::BadFile;
     if (!m_pXmp)

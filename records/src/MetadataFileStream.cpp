@@ -4,9 +4,11 @@
 #include "records/MetadataFile.h"
 
 #include "ByteOrder.h"
+#include "StreamReadError.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -57,9 +59,10 @@ int64_t MetadataFile::GetFileSize()
 
 void MetadataFile::readExactly(char* buffer, size_t count, const char* failure)
 {
+    errno = 0;
     m_file.read(buffer, static_cast<std::streamsize>(count));
     if (static_cast<size_t>(m_file.gcount()) != count || !m_file) {
-        NoteReadFault();
+        NoteReadFailure(StreamReadError(m_file));
         throw MetadataStreamError(failure);
     }
 }

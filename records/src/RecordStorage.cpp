@@ -11,6 +11,7 @@
 #include "records/StringFunctions.h"
 
 #include "ArchiveTexts.h"
+#include "FolderReplacement.h"
 #include "MetadataFileLock.h"
 #include "RecordFields.h"
 #include "SaveHold.h"
@@ -18,11 +19,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -33,15 +31,6 @@ constexpr std::chrono::milliseconds kSavePatience{5000};
 bool SavesThroughNewFile(int32_t type)
 {
     return type == FileType::Jpeg || IsFolderType(type);
-}
-
-// Whether this process may make a file in the folder of the file at the path.
-bool FolderTakesNewFile(const std::string& path)
-{
-    std::error_code error;
-    const auto target = std::filesystem::canonical(path, error);
-    const std::string folder = error ? GetParentPath(path) : target.parent_path().string();
-    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 // Sets a text property, or removes it when the text is empty.
@@ -103,6 +92,13 @@ void CImageData::readThrough(MetadataFile& handler)
             m_saveRefusal = HandlerResult::ReadOnly;
             m_readOnlyReason = IsFolderType(m_type) && m_openError == ENOENT ? ReadOnlyReason::NoFolderFile
                                                                              : ReadOnlyReason::CannotRead;
+        } else if (handler.ReadError() != 0) {
+            // The system refused a read (a failing disk): that, and not what the part read
+            // made of the file, is the answer.
+            m_openResult = HandlerResult::ReadFailed;
+            m_openError = handler.ReadError();
+            m_saveRefusal = HandlerResult::ReadFailed;
+            m_readOnlyReason = ReadOnlyReason::CannotRead;
         } else if (m_openResult == HandlerResult::NotSupported) {
             m_saveRefusal = HandlerResult::NotSupported;
             m_readOnlyReason = ReadOnlyReason::NotWritableKind;
@@ -116,10 +112,14 @@ void CImageData::readThrough(MetadataFile& handler)
         }
     }
     // A file saved through a new file beside it (JPEG, folder file) cannot be saved when its
-    // folder takes no new file: shown at once, as for a file the user may not write.
-    if (!m_readOnly && SavesThroughNewFile(m_type) && !FolderTakesNewFile(handler.GetPath())) {
-        m_readOnly = true;
-        m_readOnlyReason = ReadOnlyReason::FolderTakesNoFile;
+    // folder takes no new file, or takes none in this file's place: shown at once, as for a
+    // file the user may not write.
+    if (!m_readOnly && SavesThroughNewFile(m_type)) {
+        const ReadOnlyReason refusal = ReplacementRefusal(handler.GetPath());
+        if (refusal != ReadOnlyReason::None) {
+            m_readOnly = true;
+            m_readOnlyReason = refusal;
+        }
     }
     handler.Close();
 }
@@ -130,7 +130,7 @@ HandlerResult CImageData::RefreshReadOnly()
     // Only what the file's and its folder's permissions decide can change without a new read.
     const ReadOnlyReason before = GetReadOnlyReason();
     if (before != ReadOnlyReason::None && before != ReadOnlyReason::FileReadOnly
-        && before != ReadOnlyReason::FolderTakesNoFile)
+        && before != ReadOnlyReason::FolderTakesNoFile && before != ReadOnlyReason::OwnerOnlyFolder)
         return HandlerResult::Success;
     const std::unique_ptr<MetadataFile> handler = CreateMetadataFile(m_type);
     if (!handler)
@@ -141,11 +141,13 @@ HandlerResult CImageData::RefreshReadOnly()
         if (!handler->IsOpen())
             return opened == HandlerResult::Success ? HandlerResult::CannotOpen : opened;
         const bool fileReadOnly = handler->IsReadOnly();
-        const bool folderRefuses
-            = !fileReadOnly && SavesThroughNewFile(m_type) && !FolderTakesNewFile(handler->GetPath());
+        const ReadOnlyReason folderRefusal = !fileReadOnly && SavesThroughNewFile(m_type)
+            ? ReplacementRefusal(handler->GetPath())
+            : ReadOnlyReason::None;
         handler->Close();
-        m_readOnly = fileReadOnly || folderRefuses;
-        m_readOnlyReason = folderRefuses ? ReadOnlyReason::FolderTakesNoFile : ReadOnlyReason::FileReadOnly;
+        m_readOnly = fileReadOnly || folderRefusal != ReadOnlyReason::None;
+        m_readOnlyReason
+            = folderRefusal != ReadOnlyReason::None ? folderRefusal : ReadOnlyReason::FileReadOnly;
         return HandlerResult::Success;
     });
 }
@@ -204,8 +206,11 @@ HandlerResult CImageData::Save()
     const std::unique_ptr<MetadataFile> handler = CreateMetadataFile(m_type);
     if (!handler)
         return m_openResult == std::nullopt ? HandlerResult::NotOpen : HandlerResult::NotSupported;
-    if (m_saveRefusal != HandlerResult::Success)
+    if (m_saveRefusal != HandlerResult::Success) {
+        // A record whose file the system would not let the load read says why.
+        m_saveError = m_saveRefusal == HandlerResult::ReadFailed ? m_openError : 0;
         return m_saveRefusal;
+    }
     if (m_readOnly)
         return HandlerResult::ReadOnly;
     return CatchUnexpected("save", m_path, [&] { return saveThrough(*handler); });
@@ -247,14 +252,18 @@ HandlerResult CImageData::saveThrough(MetadataFile& handler)
         m_readOnly = true;
         return HandlerResult::ReadOnly;
     }
-    if (opened != HandlerResult::Success)
+    if (opened != HandlerResult::Success) {
+        m_saveError = handler.ReadError();
         return opened;
+    }
     if (!m_fileIdentity || handler.OpenedIdentity() != m_fileIdentity)
         return HandlerResult::FileChanged;
     // Properties other programs wrote are kept only when the packet can be read whole.
     handler.GetXmpMetadata(false);
-    if (!handler.IsReadWhole())
-        return HandlerResult::BadFile;
+    if (!handler.IsReadWhole()) {
+        m_saveError = handler.ReadError();
+        return m_saveError != 0 ? HandlerResult::ReadFailed : HandlerResult::BadFile;
+    }
     // A copy a killed save left beside the file goes now, unless a save still holds it.
     RemoveLeftoverTemporaries(folder, hold.folderHeld());
     handler.SetSaveGuard({m_fileIdentity, hold.folderHeld()});
@@ -267,7 +276,9 @@ HandlerResult CImageData::saveThrough(MetadataFile& handler)
         m_fileIdentity = IdentityOfPath(handler.GetPath());
     const bool systemSaidWhy = result == HandlerResult::CannotOpen || result == HandlerResult::ReadFailed
         || result == HandlerResult::WriteFailed || result == HandlerResult::FolderNotSynced;
-    if (systemSaidWhy)
+    if (systemSaidWhy && result == HandlerResult::ReadFailed && handler.ReadError() != 0)
+        m_saveError = handler.ReadError();
+    else if (systemSaidWhy)
         m_saveError = SavesThroughNewFile(m_type) ? LastReplaceError() : handler.LastWriteError();
     handler.Close();
     return result;

@@ -4,8 +4,9 @@
 //
 //   save_driver <type code> <path> <headline>
 //
-// Prints "open <result> readonly <0|1> save <result> error <the save's errno> took <milliseconds
-// the save took> headline <the headline loaded>" on the standard output.
+// Prints "open <result> openerror <the load's errno> readonly <0|1> save <result> error <the
+// save's errno> took <milliseconds the save took> headline <the headline loaded>" on the
+// standard output.
 //
 // With KAVEL_SAVE_DRIVER_GATE naming a folder, the driver makes the file "loaded-<its process
 // id>" there once the record is loaded, and saves only once the file "go" is there: two
@@ -69,8 +70,9 @@ int main(int argc, char** argv)
     const auto took
         = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     mark("saved");
-    std::printf("open %d readonly %d save %d error %d took %lld headline %s\n",
-        ResultNumber(record.m_openResult.value_or(HandlerResult::NotOpen)), record.m_readOnly ? 1 : 0,
-        ResultNumber(saved), record.m_saveError, static_cast<long long>(took.count()), headline.c_str());
+    std::printf("open %d openerror %d readonly %d save %d error %d took %lld headline %s\n",
+        ResultNumber(record.m_openResult.value_or(HandlerResult::NotOpen)), record.m_openError,
+        record.m_readOnly ? 1 : 0, ResultNumber(saved), record.m_saveError,
+        static_cast<long long>(took.count()), headline.c_str());
     return 0;
 }

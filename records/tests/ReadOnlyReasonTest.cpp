@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "JpegFixtures.h"
 #include "RecordTestSupport.h"
+#include "TiffFixtures.h"
 
 #include "testsupport/FileModesHold.h"
 
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +123,76 @@ TEST(ReadOnlyReason, AFolderThatTakesNoNewFileIsNamedAndAskedAgain)
     fs::permissions(folder, fs::perms::all);
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.exitCode, 0);
+}
+
+// A shared folder (mode 1777) lets only a file's owner, the folder's owner or the superuser
+// replace a file, as a save of a JPEG or a folder file does: another user's file there reads
+// read-only, though the file itself and the folder take writes. Run as "nobody" in a child, for
+// files the superuser hands to another user.
+TEST(ReadOnlyReason, AnotherUsersFileInASharedFolderIsNamed)
+{
+    TestSettings settings;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    constexpr uid_t kNobody = 65534;
+    constexpr uid_t kSomeoneElse = 65533;
+    testsupport::TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    struct Case {
+        const char* name;
+        int32_t type;
+        uid_t fileOwner;
+        uid_t folderOwner;
+        ReadOnlyReason reason;
+    };
+    const Case cases[] = {
+        {"others.jpg", FileType::Jpeg, kSomeoneElse, 0, ReadOnlyReason::OwnerOnlyFolder},
+        {"others folder", FileType::Folder, kSomeoneElse, 0, ReadOnlyReason::OwnerOnlyFolder},
+        {"own.jpg", FileType::Jpeg, kNobody, 0, ReadOnlyReason::None},
+        {"in own folder.jpg", FileType::Jpeg, kSomeoneElse, kNobody, ReadOnlyReason::None},
+        // Written in place, never replaced.
+        {"others.tif", FileType::Tiff, kSomeoneElse, 0, ReadOnlyReason::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path shared = dir / (std::string("shared ") + c.name);
+        fs::create_directory(shared);
+        fs::path subject = shared / c.name;
+        fs::path file = subject;
+        if (c.type == FileType::Jpeg) {
+            jpegfixtures::makeJpeg(file);
+        } else if (c.type == FileType::Tiff) {
+            subject = file = MakeTiffFixture(shared, TiffFixture{.name = "scan"});
+        } else {
+            subject = shared;
+            file = shared / OwnSchema::FolderFileName;
+            testsupport::writeText(file, XmpPacketWithHeadline("Gammal", 2000));
+        }
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(file.c_str(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        const auto before = testsupport::readBytes(file);
+        const ChildOutcome outcome = RunInChild(
+            [&] {
+                auto record = loaded(subject, c.type);
+                if (record->GetReadOnlyReason() != c.reason)
+                    return 1;
+                if (record->RefreshReadOnly() != HandlerResult::Success
+                    || record->GetReadOnlyReason() != c.reason)
+                    return 2;
+                record->m_headline = "Kajen";
+                const HandlerResult saved = record->Save();
+                const bool refused = c.reason != ReadOnlyReason::None;
+                return saved == (refused ? HandlerResult::ReadOnly : HandlerResult::Success) ? 0 : 3;
+            },
+            true);
+        ASSERT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.exitCode, 0) << "1: the load, 2: the check, 3: the save answered otherwise";
+        if (c.reason != ReadOnlyReason::None) {
+            EXPECT_EQ(testsupport::readBytes(file), before);
+        }
+    }
 }
 
 TEST(ReadOnlyReason, TheCheckBeforeASaveFollowsTheFilesMode)

@@ -43,6 +43,8 @@ Outcome Parse(int exitCode, const std::string& output, const std::string& errors
     while (words >> word) {
         if (word == "open")
             readResult(outcome.openResult);
+        else if (word == "openerror")
+            words >> outcome.openError;
         else if (word == "readonly")
             words >> readOnly;
         else if (word == "headline")

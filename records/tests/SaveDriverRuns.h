@@ -18,6 +18,7 @@ std::filesystem::path DriverPath();
 struct Outcome {
     int exitCode = -1;
     std::optional<HandlerResult> openResult; // nothing when the driver did not tell it
+    int openError = 0; // the system's reason the record gave for the load's answer (errno)
     bool readOnly = false;
     std::string loadedHeadline;
     std::optional<HandlerResult> saveResult;

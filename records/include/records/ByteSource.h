@@ -30,11 +30,17 @@ public:
     // came short of bytes that lie inside the file. A walk may still find its way past such a
     // failure, but what it read is then not to be trusted whole.
     bool Faulted() const { return m_faulted; }
+    // Why the first failed read or seek failed, when the system refused it (EIO from a
+    // failing disk); 0 when none did.
+    int Error() const { return m_error; }
 
 private:
+    void noteFault(int error);
+
     std::istream& m_stream;
     int64_t m_size = -1;
     bool m_faulted = false;
+    int m_error = 0;
 };
 
 // Over bytes held in memory, which must outlive the source.

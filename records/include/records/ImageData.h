@@ -47,8 +47,12 @@ public:
     // fallback when "MergeIPTCData" is on); fields the file does not provide keep their values.
     // An empty UID receives a new one. A load that could not read the file whole (it could not
     // be opened, a read or seek failed, the file or its packet is damaged) makes the record
-    // read-only, so that the part it lacks is never saved over the file; so does a folder that
-    // takes no new file, for the kinds of file a save replaces (JPEG, folder file). The record
+    // read-only, so that the part it lacks is never saved over the file; a read the system
+    // refused (a failing disk) gives the open result ReadFailed, with its reason in
+    // `m_openError`, whatever the part read made of the file. So does a folder that takes no
+    // new file in the file's place, for the kinds of file a save replaces (JPEG, folder file):
+    // one that takes none at all, or a shared one that lets only a file's owner replace it
+    // (its sticky bit) holding another user's file. The record
     // notes which file it read (FileIdentity.h). Never throws: an unexpected error is told on
     // the standard error and leaves the record read-only with the open result Unexpected; a
     // record of a type without a handler gets the open result NotSupported and is otherwise
@@ -68,7 +72,8 @@ public:
     // Writes every field of the record into its file and answers the result of the first step
     // that failed (nothing is written after it), or Success. Nothing is written and the answer
     // is NotOpen for a record never loaded (it would write empty fields over the file's),
-    // BadFile when its last load could not read the open file whole, ReadOnly when the record
+    // BadFile when its last load could not read the open file whole (ReadFailed when the
+    // system refused a read, with the load's reason in `m_saveError`), ReadOnly when the record
     // is read-only (a PDF, a folder without its folder file, a file that could be opened for
     // reading only), CannotOpen when the file could not be opened at all (moved away, its
     // share gone): the record then stays writable, so that a save once the file is back writes
@@ -78,7 +83,8 @@ public:
     // its own save succeeded). Saves of one file from several processes run one after the
     // other, even in a folder that gives no lock; Busy when another kept it too long. A save
     // whose writes the disk refuses (full, or failing) answers WriteFailed and leaves the file
-    // as it was, as does one whose reads fail with ReadFailed; NotSynced says the file holds
+    // as it was, as does one whose reads (its opening included) fail with ReadFailed;
+    // NotSynced says the file holds
     // the new record but the system did not confirm it reached the disk, FolderNotSynced the
     // same of the folder's change; Success says the new record is in the file and on the disk.
     // After CannotOpen, WriteFailed, FolderNotSynced and ReadFailed, `m_saveError` holds the

@@ -19,8 +19,9 @@
 
 class JPEGFile : public MetadataFile {
 public:
-    // 0, 1, 5 and 10 as the base; 4 when the file does not begin with a start of image; 10
-    // when the structure is damaged and "ValidateImageData" is "true".
+    // 0, 1, 5 and 10 as the base; 17 when the system refused a read of the file (ReadError
+    // says why); 4 when the file does not begin with a start of image; 10 when the structure
+    // is damaged and "ValidateImageData" is "true".
     HandlerResult Open(const std::string& path, int mode) override;
     // The Photoshop resources, the IPTC datasets and the packet, to the standard output.
     void Print() override;

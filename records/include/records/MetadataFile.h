@@ -80,8 +80,13 @@ public:
     bool IsXmpUnreadable() const { return m_xmpUnreadable; }
     // True while the file is open and every read of it so far succeeded and found it sound.
     // Only then does a record read through the handler hold all that the file holds, and only
-    // then is the file written: after a failed read, seek or walk WriteIfLoaded answers BadFile.
+    // then is the file written: after a failed read, seek or walk WriteIfLoaded answers BadFile
+    // (ReadFailed when the system refused the read).
     bool IsReadWhole() const { return IsOpen() && !m_readFault && !m_xmpUnreadable; }
+    // Why a read of the file failed, when the system refused it (EIO from a failing disk):
+    // the system's error number of the first such read, 0 when none failed or a read only
+    // found the file damaged or shorter than its structure says. Such a file is not read whole.
+    int ReadError() const { return m_readError; }
     // True when the packet names an extension (a JPEG's extended XMP) that the file does not
     // hold whole: the metadata object holds the main packet alone, and the file is not read
     // whole.
@@ -145,8 +150,8 @@ public:
     };
     // MayExist for a path of the own schema in this handler's metadata object.
     bool MayHoldOwn(const XmpMetadata& xmp, const std::string& path);
-    // NotFound without a metadata object, BadFile when the file's packet is unreadable, else
-    // WriteXmpData.
+    // NotFound without a metadata object, ReadFailed when a read of the file failed, BadFile
+    // when the file or its packet is unreadable, else WriteXmpData.
     HandlerResult WriteIfLoaded();
     // The file's length in bytes, or -1; the stream position is kept.
     int64_t GetFileSize();
@@ -169,6 +174,14 @@ protected:
     void PrintXmpPacket();
     // A read of the file failed or found it damaged (see IsReadWhole).
     void NoteReadFault() { m_readFault = true; }
+    // A read of the file failed; `systemError` is the system's reason, 0 when the read only
+    // came short of bytes the file should hold (see ReadError).
+    void NoteReadFailure(int systemError)
+    {
+        m_readFault = true;
+        if (m_readError == 0)
+            m_readError = systemError;
+    }
     const ReplaceGuard& SaveGuard() const { return m_saveGuard; }
 
     // The open file, read and written through one position.
@@ -220,6 +233,7 @@ protected:
     bool m_readOnly = false;
     bool m_xmpUnreadable = false;
     bool m_readFault = false;
+    int m_readError = 0;
     int m_openError = 0;
     bool m_extensionMissing = false;
     bool m_xmpTooLarge = false;

@@ -20,9 +20,10 @@
 
 class RecordReadContent {
 public:
-    // The handler's open result after a load; nothing before the first load.
+    // The handler's open result after a load (ReadFailed when the system refused a later read
+    // of the load); nothing before the first load.
     std::optional<HandlerResult> m_openResult;
-    int32_t m_openError = 0; // why the last load could not open the file (errno), else 0
+    int32_t m_openError = 0; // why the last load could not open or read the file (errno), else 0
     bool m_readOnly = false;
     int32_t m_width = 0; // pixels; -1 for a folder or PDF after a load
     int32_t m_height = 0;
@@ -53,9 +54,9 @@ public:
     std::unique_ptr<CMapData> m_pMapData; // CMapItem items; null when none
 
 protected:
-    // What Save answers without writing: NotOpen before the first load, ReadOnly or BadFile
-    // (or NotSupported, TooLarge) after a load that did not read the file whole, Success after
-    // one that did.
+    // What Save answers without writing: NotOpen before the first load, ReadOnly, BadFile or
+    // ReadFailed (or NotSupported, TooLarge) after a load that did not read the file whole,
+    // Success after one that did.
     HandlerResult m_saveRefusal = HandlerResult::NotOpen;
     // The file the last load read, as it was then; nothing when it changed while it was read.
     std::optional<FileIdentity> m_fileIdentity;

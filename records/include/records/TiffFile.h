@@ -31,8 +31,9 @@ public:
     ~TIFFFile() override;
 
     // `headerOffset` is the file position at which the TIFF data starts (0 for a TIFF file).
-    // 0; 4 when the file is no classic TIFF (BigTIFF included); 10 when its structure is
-    // damaged; else the base's result.
+    // 0; 17 when the system refused a read of the file (ReadError says why); 4 when the file
+    // is no classic TIFF (BigTIFF included); 10 when its structure is damaged; else the base's
+    // result.
     HandlerResult Open(const std::string& path, int headerOffset) override;
     // 6 when not open; else the file is closed and the structure forgotten.
     HandlerResult Close() override;
@@ -44,10 +45,10 @@ public:
     HandlerResult ReadIPTCData() override;
     HandlerResult ReadPhotoshopData() override;
     // 6 not open, 3 read-only, 4 no classic TIFF or no metadata object, 10 damaged structure
-    // or unreadable packet, 11 a packet beyond 16 MB, 7 nothing to write, 8 a failed write (the
-    // old packet in use), 12 when the file changed since it was opened (or since the save
-    // guard's load) or another process holds it, 13 when the new packet is in use but its
-    // switch was not synced, else 0.
+    // or unreadable packet, 11 a packet beyond 16 MB, 7 nothing to write, 8 a failed write and
+    // 17 a failed read (the old packet in use), 12 when the file changed since it was opened
+    // (or since the save guard's load) or another process holds it, 13 when the new packet is
+    // in use but its switch was not synced, else 0.
     HandlerResult WriteXmpData() override;
     int LastWriteError() const override;
 
@@ -64,6 +65,8 @@ public:
 private:
     // The data of the first entry with the tag, of any type; false when missing or unreadable.
     bool readTagData(uint16_t tag, std::string& data);
+    // A read of the file failed: with the system's reason, when it refused the read.
+    void noteFailedRead();
 
     std::unique_ptr<PosixFile> m_io;
     std::unique_ptr<TiffLayout> m_layout;

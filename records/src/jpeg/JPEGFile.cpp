@@ -80,6 +80,9 @@ HandlerResult JPEGFile::Open(const std::string& path, int mode)
     // the file unwritten and its record incomplete.
     if (!m_layout.complete())
         NoteReadFault();
+    // A read the system refused says nothing of the file's kind or soundness.
+    if (ReadError() != 0)
+        return HandlerResult::ReadFailed;
     if (m_layout.end == JpegWalkEnd::NotJpeg)
         return HandlerResult::NotSupported;
     if (!m_layout.complete() && GetRegistryBool(RecordText::ValidateImageData))
@@ -92,7 +95,7 @@ void JPEGFile::walk()
     StreamByteSource source(Stream());
     m_layout = WalkJpeg(source);
     if (source.Faulted())
-        NoteReadFault();
+        NoteReadFailure(source.Error());
 }
 
 void JPEGFile::Print()
@@ -128,7 +131,7 @@ HandlerResult JPEGFile::ReadXmpData()
         // A packet that cannot be read whole is never written over.
         m_pXmp.reset();
         m_xmpUnreadable = true;
-        NoteReadFault();
+        NoteReadFailure(source.Error());
         return HandlerResult::Success;
     }
     ParseXmp(packet);
@@ -153,7 +156,7 @@ void JPEGFile::mergeExtension(const std::string& packet)
             break;
         std::string data;
         if (!ReadSegmentData(source, {segment}, data) || source.Faulted()) {
-            NoteReadFault();
+            NoteReadFailure(source.Error());
             return;
         }
         if (auto part = ParseExtendedXmpPart(data))
@@ -181,7 +184,7 @@ HandlerResult JPEGFile::ReadPhotoshopData()
     if (!m_layout.photoshopSegments.empty() && m_photoshopBlock.empty()) {
         StreamByteSource source(Stream());
         if (!ReadSegmentData(source, m_layout.photoshopSegments, m_photoshopBlock) || source.Faulted())
-            NoteReadFault();
+            NoteReadFailure(source.Error());
     }
     if (m_iptcRead && !m_photoshopBlock.empty()) {
         uint64_t length = m_photoshopBlock.size();

@@ -20,6 +20,8 @@ bool PosixFile::open(const std::string& path, Mode mode)
     do
         m_fd = ::open(path.c_str(), flags);
     while (m_fd < 0 && errno == EINTR);
+    m_lastError = m_fd < 0 ? errno : 0;
+    m_lastFailureWasRead = false;
     m_opened = identity();
     m_afterOwnWrites = m_opened;
     return m_fd >= 0;
@@ -76,17 +78,19 @@ std::optional<uint64_t> PosixFile::size()
     return static_cast<uint64_t>(facts.st_size);
 }
 
-bool PosixFile::noted(bool done)
+bool PosixFile::noted(bool done, bool reading)
 {
-    if (!done)
+    if (!done) {
         m_lastError = errno;
+        m_lastFailureWasRead = reading;
+    }
     return done;
 }
 
 bool PosixFile::readAt(uint64_t offset, uint8_t* data, size_t length)
 {
     errno = 0;
-    return noted(ReadWholeAt(m_fd, offset, data, length));
+    return noted(ReadWholeAt(m_fd, offset, data, length), true);
 }
 
 bool PosixFile::writeAt(uint64_t offset, const uint8_t* data, size_t length)

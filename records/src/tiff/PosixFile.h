@@ -44,17 +44,20 @@ public:
     void markChanged();
     // Takes the file as it is now for the one opened: after this process's own writes.
     void acceptChanges() { m_opened = identity(); }
-    // Why the last read, write, truncation or sync that failed did so: the system's error
-    // number, 0 when it gave none (a read that found the file shorter).
+    // Why the last opening, read, write, truncation or sync that failed did so: the system's
+    // error number, 0 when it gave none (a read that found the file shorter).
     int lastError() const { return m_lastError; }
+    // Whether that failure was a read's.
+    bool lastFailureWasRead() const { return m_lastFailureWasRead; }
 
 private:
     FileIdentity identity() const;
-    bool noted(bool done);
+    bool noted(bool done, bool reading = false);
 
     int m_fd = -1;
     FileIdentity m_opened; // as the file was when it was opened
     FileIdentity m_afterOwnWrites; // as this object's last write or truncation left it
     FileIdentity m_held; // as it was when holdUnchanged took it
     int m_lastError = 0;
+    bool m_lastFailureWasRead = false;
 };

@@ -15,6 +15,7 @@
 #include "xmptoolkit/XmpUtility.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <iostream>
 
@@ -75,6 +76,7 @@ HandlerResult TIFFFile::Open(const std::string& path, int headerOffset)
         return opened;
     m_io = std::make_unique<PosixFile>();
     if (!m_io->open(path, m_readOnly ? PosixFile::Mode::ReadOnly : PosixFile::Mode::ReadWrite)) {
+        m_openError = m_io->lastError() != 0 ? m_io->lastError() : EIO;
         NoteReadFault();
         m_io.reset();
         Stream().close();
@@ -86,7 +88,10 @@ HandlerResult TIFFFile::Open(const std::string& path, int headerOffset)
     }
     m_status = ReadTiffLayout(*m_io, static_cast<uint64_t>(headerOffset), *m_layout);
     if (m_status != TiffLayoutStatus::Complete)
-        NoteReadFault();
+        noteFailedRead();
+    // A read the system refused says nothing of the file's kind or soundness.
+    if (ReadError() != 0)
+        return HandlerResult::ReadFailed;
     switch (m_status) {
     case TiffLayoutStatus::Complete:
         return HandlerResult::Success;
@@ -153,8 +158,8 @@ HandlerResult TIFFFile::ReadXmpData()
     std::string packet;
     if (!ReadTiffTagData(*m_io, *m_layout, entry, packet)) {
         m_xmpUnreadable = true;
-        NoteReadFault();
-        return HandlerResult::BadFile;
+        noteFailedRead();
+        return ReadError() != 0 ? HandlerResult::ReadFailed : HandlerResult::BadFile;
     }
     ParseXmp(packet);
     return HandlerResult::Success;
@@ -166,10 +171,15 @@ bool TIFFFile::readTagData(uint16_t tag, std::string& data)
     if (!entry)
         return false;
     if (!ReadTiffTagData(*m_io, *m_layout, *entry, data)) {
-        NoteReadFault();
+        noteFailedRead();
         return false;
     }
     return true;
+}
+
+void TIFFFile::noteFailedRead()
+{
+    NoteReadFailure(m_io->lastFailureWasRead() ? m_io->lastError() : 0);
 }
 
 HandlerResult TIFFFile::ReadIPTCData()
@@ -262,6 +272,10 @@ HandlerResult TIFFFile::WriteXmpData()
         return HandlerResult::BadFile;
     case TiffPacketWrite::Failed:
         break;
+    }
+    if (m_io->lastFailureWasRead()) {
+        noteFailedRead();
+        return HandlerResult::ReadFailed;
     }
     return HandlerResult::WriteFailed;
 }

@@ -177,6 +177,7 @@ constexpr UINT IDS_READ_ONLY_DAMAGED = 12156;
 constexpr UINT IDS_READ_ONLY_NOT_READ = 12157;
 constexpr UINT IDS_READ_ONLY_UNEXPECTED = 12158;
 constexpr UINT IDS_READ_ONLY_TOO_LARGE = 12159;
+constexpr UINT IDS_READ_ONLY_OWNER_ONLY_FOLDER = 12220;
 // The system's reasons for a failed file operation, by errno, in the interface language.
 constexpr UINT IDS_SYSTEM_EACCES = 12160;
 constexpr UINT IDS_SYSTEM_EPERM = 12161;
