@@ -27,6 +27,14 @@ namespace {
 constexpr DWORD kBarStyle = CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP;
 constexpr RGBQUAD kWhite{255, 255, 255, 0};
 
+bool isGroupBox(HWND control)
+{
+    char name[16] = {};
+    ::GetClassNameA(control, name, sizeof name);
+    return std::string(name) == "Button"
+        && (::GetWindowLongPtrA(control, GWL_STYLE) & BS_TYPEMASK) == static_cast<LONG_PTR>(BS_GROUPBOX);
+}
+
 } // namespace
 
 IMPLEMENT_DYNAMIC(CPreviewBar, CDialogBar)
@@ -38,6 +46,7 @@ ON_STN_DBLCLK(IDC_PREVIEW_PICTURE, OnPicture)
 ON_STN_DBLCLK(IDC_PREVIEW_KIND_ICON, OnShowInFolder)
 ON_MESSAGE(WM_PREVIEW_PICTURE_READY, OnPictureReady)
 ON_MESSAGE(WM_PREVIEW_FULL_VIEW_READY, OnFullViewReady)
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CPreviewBar::CPreviewBar() = default;
@@ -82,7 +91,54 @@ void CPreviewBar::DoDataExchange(CDataExchange* dx)
 
 LRESULT CPreviewBar::OnInitBar(WPARAM wParam, LPARAM lParam)
 {
-    return HandleInitDialog(wParam, lParam);
+    const LRESULT result = HandleInitDialog(wParam, lParam);
+    m_templatePlaces.clear();
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        CRect place;
+        ::GetWindowRect(child, &place);
+        ScreenToClient(&place);
+        m_templatePlaces.emplace_back(child, place);
+    }
+    return result;
+}
+
+void CPreviewBar::OnSize(UINT type, int cx, int cy)
+{
+    CDialogBar::OnSize(type, cx, cy);
+    layOut(cx);
+}
+
+// The bar spans its window, which is mostly wider than the template. The room beyond the
+// template goes to the texts: the "File information" and "Annotations" boxes and the texts in
+// them grow by it, so that a long path or name shows whole or with less left out, and the
+// object information keeps its width at the bar's right end. A bar narrower than its template
+// keeps the template's places.
+void CPreviewBar::layOut(int width)
+{
+    const int room = std::max(0, width - static_cast<int>(m_sizeDefault.cx));
+    static constexpr UINT kGrowing[]
+        = {IDC_PREVIEW_FILENAME, IDC_PREVIEW_PATH, IDC_PREVIEW_TYPE, IDC_PREVIEW_DIMENSIONS,
+            IDC_PREVIEW_FILE_SIZE, IDC_PREVIEW_LIBRARY, IDC_PREVIEW_MATTER, IDC_PREVIEW_ORIGIN,
+            IDC_PREVIEW_COPYRIGHT, IDC_PREVIEW_PARISH, IDC_PREVIEW_SCAN, IDC_PREVIEW_KEYWORDS};
+    for (const auto& [child, place] : m_templatePlaces) {
+        if (!::IsWindow(child))
+            continue;
+        const UINT id = static_cast<UINT>(::GetDlgCtrlID(child));
+        const bool box = isGroupBox(child);
+        CRect now = place;
+        if (id == IDC_PREVIEW_INFORMATION)
+            now.OffsetRect(room, 0);
+        else if (box || std::find(std::begin(kGrowing), std::end(kGrowing), id) != std::end(kGrowing))
+            now.right += room;
+        else
+            continue;
+        CRect shown;
+        ::GetWindowRect(child, &shown);
+        ScreenToClient(&shown);
+        if (shown != now)
+            ::SetWindowPos(
+                child, nullptr, now.left, now.top, now.Width(), now.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 bool CPreviewBar::ShowImageData(CImageData* record)

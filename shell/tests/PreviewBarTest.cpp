@@ -320,3 +320,112 @@ TEST_F(PreviewBarTest, ADoubleClickReadsAnUnreadRecordUnderTheLockBeforeItsWindo
 }
 
 } // namespace
+
+// A path longer than its room keeps its beginning and the file's name with an ellipsis between,
+// and the room is what the bar has: the bar spans its window, and the texts beside the picture
+// grow with it while the object information keeps its width at the right end.
+TEST_F(PreviewBarTest, ALongPathKeepsTheFileNameAndTheRoomOfTheWholeBar)
+{
+    const std::string name = "\xC3\x96stra \xC3\x96"
+                             "dsbyn g\xC3\xA5rd 1923.jpg"; // "Östra Ödsbyn gård 1923.jpg"
+    fs::path folder = archive.path();
+    for (const char* part : {"Arkiv", "Socknar i V\xC3\xA4sterbotten och Lappland", "1923 \xC3\x85sele",
+             "Byar och g\xC3\xA5rdar i socknens norra del"})
+        folder /= part;
+    fs::create_directories(folder);
+    makeJpeg(folder / name, 64, 48);
+    CMainFrame& frame = openArchive(archive.path());
+    frame.MoveWindow(0, 0, 1024, 700); // the whole screen's width
+    chooseView(frame, ViewMode::Preview);
+    focusRow(frame, name);
+    driver.wait(750);
+    const std::string path = (folder / name).string();
+    ASSERT_EQ(text(frame, IDC_PREVIEW_PATH), path);
+
+    // The room: the template's places, widened by what the bar has beyond the template.
+    CPreviewBar& bar = frame.m_wndPreviewBar;
+    CRect barClient;
+    bar.GetClientRect(&barClient);
+    const int room = barClient.Width() - static_cast<int>(bar.m_sizeDefault.cx);
+    ASSERT_GT(room, 100) << "a window wider than the bar's template";
+    const auto placeOf = [&](UINT id) {
+        CRect r;
+        ::GetWindowRect(control(frame, id), &r);
+        bar.ScreenToClient(&r);
+        return r;
+    };
+    const auto dialogUnits = [&](LONG left, LONG right) {
+        RECT r{left, 0, right, 0};
+        ::MapDialogRect(bar, &r);
+        return r;
+    };
+    const CRect pathPlace = placeOf(IDC_PREVIEW_PATH);
+    const RECT templatePath = dialogUnits(227, 227 + 150);
+    EXPECT_EQ(pathPlace.left, templatePath.left);
+    EXPECT_EQ(pathPlace.right, templatePath.right + room);
+    const CRect information = placeOf(IDC_PREVIEW_INFORMATION);
+    const RECT templateInformation = dialogUnits(389, 389 + 152);
+    EXPECT_EQ(information.left, templateInformation.left + room);
+    EXPECT_EQ(information.Width(), templateInformation.right - templateInformation.left);
+    EXPECT_EQ(placeOf(IDC_PREVIEW_KEYWORDS).right, dialogUnits(201, 201 + 176).right + room);
+
+    // What the path's box shows: the path's own beginning, then the file's name at the end of
+    // the ink, and all of it narrower than the whole path would be.
+    HWND box = control(frame, IDC_PREVIEW_PATH);
+    CRect boxClient;
+    ::GetClientRect(box, &boxClient);
+    const COLORREF paper = driver.windowPixel(box, boxClient.right - 1, boxClient.bottom - 1);
+    HDC screen = ::GetDC(nullptr);
+    HDC scratch = ::CreateCompatibleDC(screen);
+    HBITMAP canvas = ::CreateCompatibleBitmap(screen, 2000, boxClient.Height());
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ oldBitmap = ::SelectObject(scratch, canvas);
+    HGDIOBJ oldFont
+        = ::SelectObject(scratch, reinterpret_cast<HGDIOBJ>(::SendMessageA(box, WM_GETFONT, 0, 0)));
+    ::SetBkMode(scratch, TRANSPARENT);
+    ::SetTextColor(scratch, ::GetSysColor(COLOR_WINDOWTEXT));
+    // Ink columns of a text drawn alone, as the box would draw it from its left edge.
+    const auto drawnAlone = [&](const std::string& shown) {
+        RECT all{0, 0, 2000, boxClient.Height()};
+        HBRUSH brush = ::CreateSolidBrush(paper);
+        ::FillRect(scratch, &all, brush);
+        ::DeleteObject(brush);
+        ::DrawTextA(scratch, shown.c_str(), -1, &all, DT_SINGLELINE | DT_NOPREFIX);
+        std::vector<std::vector<COLORREF>> columns;
+        for (int x = 0; x < 2000; ++x) {
+            std::vector<COLORREF> column;
+            for (int y = 0; y < boxClient.Height(); ++y)
+                column.push_back(::GetPixel(scratch, x, y));
+            columns.push_back(column);
+        }
+        while (!columns.empty() && std::all_of(columns.back().begin(), columns.back().end(), [&](COLORREF c) {
+            return c == paper;
+        }))
+            columns.pop_back();
+        return columns;
+    };
+    const auto wholePath = drawnAlone(path);
+    const auto fileName = drawnAlone("/" + name);
+    ::SelectObject(scratch, oldFont);
+    ::SelectObject(scratch, oldBitmap);
+    ::DeleteObject(canvas);
+    ::DeleteDC(scratch);
+    std::vector<std::vector<COLORREF>> shown;
+    for (int x = 0; x < boxClient.Width(); ++x) {
+        std::vector<COLORREF> column;
+        for (int y = 0; y < boxClient.Height(); ++y)
+            column.push_back(driver.windowPixel(box, x, y));
+        shown.push_back(column);
+    }
+    while (!shown.empty()
+        && std::all_of(shown.back().begin(), shown.back().end(), [&](COLORREF c) { return c == paper; }))
+        shown.pop_back();
+    ASSERT_GT(wholePath.size(), static_cast<size_t>(boxClient.Width())) << "the path is longer than its room";
+    ASSERT_GT(shown.size(), fileName.size() + 100) << "the box shows more than the name";
+    EXPECT_TRUE(
+        std::equal(fileName.begin(), fileName.end(), shown.end() - static_cast<ptrdiff_t>(fileName.size())))
+        << "the file's name ends what the box shows";
+    EXPECT_TRUE(std::equal(shown.begin(), shown.begin() + 40, wholePath.begin()))
+        << "the path's beginning starts it";
+    EXPECT_GE(shown.size(), static_cast<size_t>(boxClient.Width() - 40)) << "the box's room is used";
+}

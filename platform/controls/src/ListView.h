@@ -86,9 +86,12 @@ private:
     HWND beginLabelEdit(int item);
 
     static constexpr int kLabelMarginForPaint = 4;
+    // Between an icon label's text and the edge of its selection band.
+    static constexpr int kIconLabelPadding = 2;
     void paint(HDC dc, const RECT& area);
     void paintReportRow(HDC dc, int item, const RECT& clip);
     void paintIconItem(HDC dc, int item);
+    static std::string fittedLabel(HDC dc, const std::string& text, const RECT& room);
     void paintCell(HDC dc, int item, int column, const RECT& cell, bool selected, bool rowSelected);
 
     HWND m_window;

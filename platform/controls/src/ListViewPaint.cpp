@@ -1,7 +1,10 @@
 #include "ControlSupport.h"
 #include "ListView.h"
+#include "Utf8.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace platform::controls {
 
@@ -100,6 +103,10 @@ void ListView::paintReportRow(HDC dc, int item, const RECT& clip)
     }
 }
 
+// An icon's label: the lines that fit its room, whole and with the font's full ascent and
+// descent, inside a band a few pixels larger on every side, so that neither the selection's
+// band nor the focus rectangle covers a ring, a dot or a descender. Text that needs more lines
+// ends in an ellipsis on the last one, in either state, rather than running into the row below.
 void ListView::paintIconItem(HDC dc, int item)
 {
     const UINT state = stateOf(item);
@@ -110,20 +117,67 @@ void ListView::paintIconItem(HDC dc, int item)
     if (m_normalImages && image >= 0)
         ImageList_Draw(
             m_normalImages, image, dc, icon.left, icon.top, ILD_TRANSPARENT | (selected ? ILD_SELECTED : 0));
-    RECT label = itemRect(item, LVIR_LABEL);
-    RECT measured = label;
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measured,
+    const RECT label = itemRect(item, LVIR_LABEL);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    const int lineHeight = std::max(1, static_cast<int>(metrics.tmHeight));
+    RECT room{label.left + kIconLabelPadding, label.top + kIconLabelPadding, label.right - kIconLabelPadding,
+        label.bottom - kIconLabelPadding};
+    const int lines = std::max(1, static_cast<int>(room.bottom - room.top) / lineHeight);
+    room.bottom = room.top + lines * lineHeight;
+    const std::string shown = fittedLabel(dc, text, room);
+    RECT measured = room;
+    DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &measured,
         DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT | DT_END_ELLIPSIS);
-    const int width = std::min<int>(measured.right - measured.left, label.right - label.left);
-    RECT band{(label.left + label.right - width) / 2 - 1, label.top,
-        (label.left + label.right + width) / 2 + 1, std::min(label.bottom, measured.bottom)};
+    const int width = std::min<int>(measured.right - measured.left, room.right - room.left);
+    const int height = std::min<int>(measured.bottom - measured.top, room.bottom - room.top);
+    const int left = (room.left + room.right - width) / 2;
+    const RECT band{left - kIconLabelPadding, label.top, left + width + kIconLabelPadding,
+        room.top + height + kIconLabelPadding};
     if (selected)
         FillRect(dc, &band, GetSysColorBrush(m_hasFocus ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
     SetTextColor(dc, GetSysColor(selected && m_hasFocus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &label,
+    DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &room,
         DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS);
     if ((state & LVIS_FOCUSED) && m_hasFocus)
         DrawFocusRect(dc, &band);
+}
+
+// The label's text as it fits `room` when wrapped at words: whole when it does, else the
+// longest beginning that fits with an ellipsis after it.
+std::string ListView::fittedLabel(HDC dc, const std::string& text, const RECT& room)
+{
+    const auto heightOf = [&](const std::string& candidate) {
+        RECT measured = room;
+        DrawTextA(dc, candidate.c_str(), static_cast<int>(candidate.size()), &measured,
+            DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT | DT_END_ELLIPSIS);
+        return static_cast<int>(measured.bottom - measured.top);
+    };
+    const int fits = room.bottom - room.top;
+    if (heightOf(text) <= fits)
+        return text;
+    const auto shortened = [&](size_t length) {
+        std::string kept = text.substr(0, length);
+        while (!kept.empty() && kept.back() == ' ')
+            kept.pop_back();
+        return kept + "...";
+    };
+    // The longest beginning, ended before a character, that fits with the ellipsis: the more
+    // is kept, the more lines it takes, so the ends can be halved.
+    std::vector<size_t> ends{0};
+    for (size_t at = utf8::next(text, 0); at < text.size(); at = utf8::next(text, at))
+        ends.push_back(at);
+    size_t low = 0; // ends[low] fits (nothing but the ellipsis is taken to fit)
+    size_t high = ends.size(); // ends[high] and later do not
+    while (high - low > 1) {
+        const size_t middle = low + (high - low) / 2;
+        if (heightOf(shortened(ends[middle])) <= fits)
+            low = middle;
+        else
+            high = middle;
+    }
+    const size_t fitting = ends[low];
+    return shortened(fitting);
 }
 
 } // namespace platform::controls

@@ -277,6 +277,108 @@ TEST_F(ListViews, HitTestsInReportAndIconViews)
     EXPECT_TRUE(ImageList_Destroy(images)) << "a shared image list outlives the list view";
 }
 
+HGDIOBJ fontOf(HWND control)
+{
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0));
+    return font ? font : GetStockObject(DEFAULT_GUI_FONT);
+}
+
+TEST_F(ListViews, ASelectedIconLabelShowsEveryPixelOfItsTextInsideTheFocusRectangle)
+{
+    // The ring of Å, the dots of Ö and the tails of j, p, y and g reach the font's full ascent
+    // and descent: the selection's band and its focus rectangle leave them whole.
+    const char* text = "\xC3\x85sa \xC3\x96"
+                       "dsbyn.jpg"; // "Åsa Ödsbyn.jpg"
+    HWND list = create(
+        "SysListView32", "", WS_CHILD | WS_VISIBLE | LVS_ICON | LVS_SHOWSELALWAYS, RECT{0, 0, 200, 220}, kId);
+    HIMAGELIST images = ImageList_Create(128, 128, ILC_COLOR24, 1, 1);
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
+    addItem(list, text, 1);
+    SetFocus(list);
+    LVITEMA select;
+    select.state = select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&select));
+    driver.pump();
+
+    // The same text drawn alone, on the band's colour, beside the list.
+    const COLORREF band = GetSysColor(COLOR_HIGHLIGHT);
+    const RECT alone{260, 20, 420, 60};
+    {
+        HDC dc = GetDC(parent);
+        HBRUSH brush = CreateSolidBrush(band);
+        FillRect(dc, &alone, brush);
+        DeleteObject(brush);
+        HGDIOBJ old = SelectObject(dc, fontOf(list));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        RECT at = alone;
+        DrawTextA(dc, text, -1, &at, DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(parent, dc);
+    }
+    struct Ink {
+        int x, y;
+        COLORREF colour;
+    };
+    std::vector<Ink> ink;
+    int top = 1000;
+    int bottom = -1;
+    for (int y = alone.top; y < alone.bottom; ++y)
+        for (int x = alone.left; x < alone.right; ++x)
+            if (const COLORREF c = driver.windowPixel(parent, x, y); c != band) {
+                ink.push_back({x - alone.left, y - alone.top, c});
+                top = std::min(top, y - alone.top);
+                bottom = std::max(bottom, y - alone.top);
+            }
+    ASSERT_FALSE(ink.empty());
+
+    // Somewhere in the label the list shows that ink pixel for pixel, nothing covering any of it.
+    RECT label{LVIR_LABEL, 0, 0, 0};
+    SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&label));
+    bool whole = false;
+    for (int dy = -top - 2; dy <= 6 && !whole; ++dy)
+        for (int dx = label.left; dx < label.right && !whole; ++dx)
+            whole = std::all_of(ink.begin(), ink.end(), [&](const Ink& i) {
+                return driver.windowPixel(list, dx + i.x, label.top + dy + i.y) == i.colour;
+            });
+    EXPECT_TRUE(whole) << "the label's text is not shown whole (ink rows " << top << " to " << bottom << ")";
+    DestroyWindow(list);
+    ImageList_Destroy(images);
+}
+
+TEST_F(ListViews, AnIconLabelTooLongForItsRoomEndsInAnEllipsisWithinIt)
+{
+    HWND list = create("SysListView32", "", WS_CHILD | WS_VISIBLE | LVS_ICON, RECT{0, 0, 200, 200}, kId);
+    HIMAGELIST images = ImageList_Create(32, 32, ILC_COLOR24, 1, 1);
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
+    addItem(list, "G\xC3\xA5rdsplan med folk och h\xC3\xA4star vid kyrkan i \xC3\x85sele 1923.jpg", 1);
+    driver.pump();
+    RECT label{LVIR_LABEL, 0, 0, 0};
+    SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&label));
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, fontOf(list));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    const int lines = (label.bottom - label.top) / metrics.tmHeight;
+    ASSERT_EQ(lines, 2) << "the label has room for two lines";
+    // The rows with ink, down to a line's height below the label (where the next row starts).
+    int first = -1;
+    int last = -1;
+    for (int y = label.top; y < label.bottom + metrics.tmHeight; ++y)
+        for (int x = label.left; x < label.right; ++x)
+            if (driver.windowPixel(list, x, y) != GetSysColor(COLOR_WINDOW)) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+    ASSERT_GE(first, label.top);
+    EXPECT_GT(last - first + 1, metrics.tmHeight) << "the text takes two lines";
+    EXPECT_LE(last - first + 1, lines * metrics.tmHeight) << "no third line shows in part";
+    DestroyWindow(list);
+    ImageList_Destroy(images);
+}
+
 TEST_F(ListViews, ASelectedFullRowIsHighlightedAcrossEveryColumn)
 {
     HWND list = makeList(LVS_REPORT | LVS_SHOWSELALWAYS);

@@ -1,9 +1,13 @@
 // Drops files on a desktop window the way a file manager does, through the X drag-and-drop
 // protocol: enter, position, drop, then hands the files over as a text/uri-list selection and
-// waits for the target to say it finished.
-//   xdnd_drop WINDOW-ID ROOT-X ROOT-Y PATH...
-// Exits 0 when the target accepted and finished the drop, 2 when its last answer before the
-// button is let go refused it (the drag then leaves), 1 otherwise (with the reason).
+// waits for the target to say it finished. The messages go to the window's drop proxy when it
+// names one, as the protocol asks.
+//   xdnd_drop [--drop-anyway] WINDOW-ID ROOT-X ROOT-Y PATH...
+// Writes each answer on its own line: "status 1" or "status 0" for a position the target would
+// or would not take, "finished 1" or "finished 0" for a drop it did or did not take.
+// Exits 0 when the target took the drop and finished it, 2 when it refused it: its last answer
+// before the button is let go refused it (the drag then leaves, unless --drop-anyway drops all
+// the same) or it finished the drop as not taken; 1 otherwise (with the reason).
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -40,11 +44,38 @@ struct Atoms {
         , selection(XInternAtom(d, "XdndSelection", False))
         , copy(XInternAtom(d, "XdndActionCopy", False))
         , uriList(XInternAtom(d, "text/uri-list", False))
+        , proxy(XInternAtom(d, "XdndProxy", False))
     { }
-    Atom enter, position, status, leave, drop, finished, selection, copy, uriList;
+    Atom enter, position, status, leave, drop, finished, selection, copy, uriList, proxy;
 };
 
-void sendClientMessage(Display* d, Window target, Atom type, const long (&data)[5])
+// The window a window names as its drop proxy, or 0.
+Window proxyNamed(Display* d, Window w, Atom proxy)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    Window named = 0;
+    if (XGetWindowProperty(d, w, proxy, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data)
+            == Success
+        && data && type == XA_WINDOW && format == 32 && count == 1)
+        named = static_cast<Window>(*reinterpret_cast<const long*>(data));
+    if (data)
+        XFree(data);
+    return named;
+}
+
+// Where the messages for `target` go: its proxy when the proxy names itself, else the window.
+Window receiverOf(Display* d, Window target, Atom proxy)
+{
+    const Window named = proxyNamed(d, target, proxy);
+    return named && proxyNamed(d, named, proxy) == named ? named : target;
+}
+
+// The message names the target even when it goes to the target's proxy.
+void sendClientMessage(Display* d, Window receiver, Window target, Atom type, const long (&data)[5])
 {
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -54,7 +85,7 @@ void sendClientMessage(Display* d, Window target, Atom type, const long (&data)[
     e.xclient.format = 32;
     for (int i = 0; i < 5; ++i)
         e.xclient.data.l[i] = data[i];
-    XSendEvent(d, target, False, NoEventMask, &e);
+    XSendEvent(d, receiver, False, NoEventMask, &e);
     XFlush(d);
 }
 
@@ -112,8 +143,13 @@ int failWith(const char* why)
 
 int main(int argc, char** argv)
 {
+    const bool dropAnyway = argc > 1 && std::strcmp(argv[1], "--drop-anyway") == 0;
+    if (dropAnyway) {
+        --argc;
+        ++argv;
+    }
     if (argc < 5)
-        return failWith("usage: xdnd_drop WINDOW-ID ROOT-X ROOT-Y PATH...");
+        return failWith("usage: xdnd_drop [--drop-anyway] WINDOW-ID ROOT-X ROOT-Y PATH...");
     const Window target = std::strtoul(argv[1], nullptr, 0);
     const long x = std::strtol(argv[2], nullptr, 10);
     const long y = std::strtol(argv[3], nullptr, 10);
@@ -122,16 +158,17 @@ int main(int argc, char** argv)
         return failWith("no X display, or no target window");
     Display* d = display.get();
     const Atoms atoms(d);
+    const Window receiver = receiverOf(d, target, atoms.proxy);
     const Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(d, atoms.selection, source, CurrentTime);
     const std::string uris = uriListOf(argc - 4, argv + 4);
     const auto until = std::chrono::steady_clock::now() + kPatience;
 
     const auto self = static_cast<long>(source);
-    sendClientMessage(
-        d, target, atoms.enter, {self, kProtocolVersion << 24, static_cast<long>(atoms.uriList), 0, 0});
-    sendClientMessage(
-        d, target, atoms.position, {self, 0, (x << 16) | y, CurrentTime, static_cast<long>(atoms.copy)});
+    const auto send
+        = [&](Atom type, const long(&data)[5]) { sendClientMessage(d, receiver, target, type, data); };
+    send(atoms.enter, {self, kProtocolVersion << 24, static_cast<long>(atoms.uriList), 0, 0});
+    send(atoms.position, {self, 0, (x << 16) | y, CurrentTime, static_cast<long>(atoms.copy)});
     // The button is let go a moment after the first answer, as a person does; what counts is
     // the last answer heard by then.
     bool answered = false;
@@ -143,14 +180,14 @@ int main(int argc, char** argv)
         if (!nextEvent(d, e, dropped ? until : std::min(until, letGoAt))) {
             if (!answered || dropped || std::chrono::steady_clock::now() >= until)
                 break;
-            if (!taken) {
-                sendClientMessage(d, target, atoms.leave, {self, 0, 0, 0, 0});
+            if (!taken && !dropAnyway) {
+                send(atoms.leave, {self, 0, 0, 0, 0});
                 XDestroyWindow(d, source);
                 XFlush(d);
                 std::fprintf(stderr, "xdnd_drop: the target refused the drop\n");
                 return kRefused;
             }
-            sendClientMessage(d, target, atoms.drop, {self, 0, CurrentTime, 0, 0});
+            send(atoms.drop, {self, 0, CurrentTime, 0, 0});
             dropped = true;
             continue;
         }
@@ -161,9 +198,16 @@ int main(int argc, char** argv)
                 letGoAt = std::chrono::steady_clock::now() + kLetGoAfter;
             answered = true;
             taken = (e.xclient.data.l[1] & 1) != 0;
+            std::printf("status %d\n", taken ? 1 : 0);
+            std::fflush(stdout);
         } else if (e.type == ClientMessage && e.xclient.message_type == atoms.finished) {
+            const bool done = (e.xclient.data.l[1] & 1) != 0;
+            std::printf("finished %d\n", done ? 1 : 0);
+            std::fflush(stdout);
             XDestroyWindow(d, source);
-            return 0;
+            if (!done)
+                std::fprintf(stderr, "xdnd_drop: the target finished the drop as not taken\n");
+            return done ? 0 : kRefused;
         }
     }
     return failWith(dropped ? "the target never finished the drop" : "the target never answered");

@@ -2,6 +2,7 @@
 
 #include "DesktopClipboard.h"
 #include "DesktopCursors.h"
+#include "DesktopDrops.h"
 #include "DesktopWindowName.h"
 #include "DesktopWindows.h"
 #include "DesktopX11.h"
@@ -42,8 +43,13 @@ POINT desktopOrigin()
 
 struct DesktopDisplay::State {
     explicit State(POINT origin)
-        : windows(origin)
+        : windows(origin, [this](SDL_Window* created) {
+            if (drops)
+                drops->answerFor(created);
+        })
     { }
+    // Drags from other programs, where the desktop is X11; made before the first window.
+    std::unique_ptr<DesktopDrops> drops;
     DesktopWindows windows;
     DesktopCursors cursors;
     DesktopClipboard clipboard;
@@ -70,6 +76,7 @@ struct DesktopDisplay::State {
     void handleWindowEvent(const SDL_WindowEvent& e);
     void handleXEvent(const SDL_SysWMEvent& e);
     void finishDrop();
+    DesktopDrops::Target dropTarget();
     POINT pointer() const;
     POINT mouseAt(uint32_t windowId, int x, int y);
 };
@@ -110,6 +117,7 @@ DesktopDisplay::DesktopDisplay()
     }
     m_state = std::make_unique<State>(desktopOrigin());
     m_state->wakeEvent = SDL_RegisterEvents(1);
+    m_state->drops = DesktopDrops::connect(m_state->dropTarget());
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     // The X events SDL passes on tell of windows destroyed by other programs and of the point
     // where a drop lands.
@@ -184,6 +192,8 @@ void DesktopDisplay::takeEvents()
         m_state->handle(e);
     m_state->keyboard.settle();
     m_state->finishDrop();
+    if (m_state->drops)
+        m_state->drops->takeEvents();
     if (m_state->activeLost) {
         m_state->activeLost = false;
         m_state->keyboard.programLostKeyboard();
@@ -273,6 +283,23 @@ void DesktopDisplay::State::finishDrop()
     user::inputFileDrop(dropPoint.value_or(pointer()), dropped);
     dropped.clear();
     dropPoint.reset();
+}
+
+// The drop protocol gives points of the X screen; the window system's are of the virtual one.
+DesktopDrops::Target DesktopDisplay::State::dropTarget()
+{
+    const auto onScreen = [this](POINT root) {
+        return POINT{root.x - windows.origin().x, root.y - windows.origin().y};
+    };
+    return DesktopDrops::Target{[onScreen](POINT root) { return user::takesFileDrop(onScreen(root)); },
+        [onScreen](POINT root, const std::vector<std::string>& paths) {
+            return user::inputFileDrop(onScreen(root), paths);
+        },
+        [wakeEvent = wakeEvent] {
+            SDL_Event e{};
+            e.type = wakeEvent;
+            SDL_PushEvent(&e);
+        }};
 }
 
 void DesktopDisplay::State::handleWindowEvent(const SDL_WindowEvent& e)

@@ -48,8 +48,9 @@ Uint32 kindFlags(HWND window)
 
 } // namespace
 
-DesktopWindows::DesktopWindows(POINT origin)
+DesktopWindows::DesktopWindows(POINT origin, std::function<void(SDL_Window*)> created)
     : m_origin(origin)
+    , m_created(std::move(created))
 { }
 
 std::unique_ptr<SDL_Window, DesktopWindows::SdlWindowClose> DesktopWindows::create(
@@ -70,6 +71,8 @@ std::unique_ptr<SDL_Window, DesktopWindows::SdlWindowClose> DesktopWindows::crea
     if (HWND owner = GetWindow(window, GW_OWNER))
         if (SDL_Window* ownerDesktop = desktopWindowOf(owner))
             SDL_SetWindowModalFor(desktop.get(), ownerDesktop);
+    if (m_created)
+        m_created(desktop.get());
     return desktop;
 }
 

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -18,8 +19,9 @@ namespace platform::display {
 
 class DesktopWindows {
 public:
-    // `origin`: where the virtual screen's top-left corner lies on the desktop.
-    explicit DesktopWindows(POINT origin);
+    // `origin`: where the virtual screen's top-left corner lies on the desktop; `created` is
+    // told of each desktop window made, before it is first shown.
+    explicit DesktopWindows(POINT origin, std::function<void(SDL_Window*)> created = {});
 
     // A top-level window was shown, moved, sized or hidden.
     void update(HWND window, const RECT& rect, bool shown);
@@ -63,6 +65,7 @@ private:
     static size_t copyToDesktop(Shown& shown);
 
     POINT m_origin{};
+    std::function<void(SDL_Window*)> m_created;
     std::map<HWND, Shown> m_windows;
     std::vector<HWND> m_lost; // shown windows whose desktop window was destroyed from outside
 };

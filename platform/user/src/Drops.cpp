@@ -41,11 +41,11 @@ bool takesFileDrop(POINT screen)
     return dropTarget(screen) != nullptr;
 }
 
-void inputFileDrop(POINT screen, const std::vector<std::string>& paths)
+bool inputFileDrop(POINT screen, const std::vector<std::string>& paths)
 {
     auto w = dropTarget(screen);
     if (!w || paths.empty())
-        return;
+        return false;
     auto drop = std::make_shared<Drop>();
     drop->paths = paths;
     drop->point = screen;
@@ -53,8 +53,10 @@ void inputFileDrop(POINT screen, const std::vector<std::string>& paths)
     const RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     drop->inClient = PtInRect(&client, drop->point) != FALSE;
     const uintptr_t h = dropTable().add(drop);
-    if (!PostMessageA(w->handle, WM_DROPFILES, h, 0))
-        dropTable().remove(h);
+    if (PostMessageA(w->handle, WM_DROPFILES, h, 0))
+        return true;
+    dropTable().remove(h);
+    return false;
 }
 
 } // namespace platform::user

@@ -326,7 +326,7 @@ TEST_F(Input, ADropOfThreePathsReachesTheWindowThatAcceptsFiles)
         EXPECT_EQ(h, frame);
         return 0;
     };
-    inputFileDrop(POINT{50, 60}, paths);
+    EXPECT_TRUE(inputFileDrop(POINT{50, 60}, paths)) << "the frame takes files";
     pumpAll();
     EXPECT_EQ(count, 3u);
     EXPECT_EQ(received, paths);
@@ -335,7 +335,7 @@ TEST_F(Input, ADropOfThreePathsReachesTheWindowThatAcceptsFiles)
     (void)list;
     DragAcceptFiles(frame, FALSE);
     received.clear();
-    inputFileDrop(POINT{50, 60}, paths);
+    EXPECT_FALSE(inputFileDrop(POINT{50, 60}, paths)) << "the drop is answered as not taken";
     pumpAll();
     EXPECT_TRUE(received.empty()) << "no window takes files any more";
 }

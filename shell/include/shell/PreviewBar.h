@@ -13,6 +13,8 @@
 #include "platform/afx.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CImageData;
 class CMainFrame;
@@ -68,6 +70,7 @@ protected:
     afx_msg void OnShowInFolder();
     afx_msg LRESULT OnPictureReady(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFullViewReady(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSize(UINT type, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -83,6 +86,11 @@ private:
     // Makes the picture for the full-size pop-up; made on the first double-click on a picture.
     std::unique_ptr<CPictureWorker> m_fullViewWorker;
 
+    // Places the controls for the bar's width (Algorithms of the layout in PreviewBar.cpp).
+    void layOut(int width);
+
     // The bitmap the picture box shows; the bar owns it.
     CBitmap m_picture;
+    // Each control and where its template puts it, taken when the bar is made.
+    std::vector<std::pair<HWND, CRect>> m_templatePlaces;
 };

@@ -89,7 +89,8 @@ void inputMouseWheel(POINT screen, int delta);
 void inputKey(int virtualKey, bool down);
 // Text typed through an input method: one WM_CHAR per character, wParam its code point.
 void inputText(std::string_view utf8);
-void inputFileDrop(POINT screen, const std::vector<std::string>& paths);
+// Files dropped at a screen point: answers whether a window there took them.
+bool inputFileDrop(POINT screen, const std::vector<std::string>& paths);
 // Whether files dropped at a screen point would reach a window that takes them.
 bool takesFileDrop(POINT screen);
 // Another program of the desktop took the keyboard, or the program got it back (the window
