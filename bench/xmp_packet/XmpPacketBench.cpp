@@ -1,4 +1,4 @@
-// Parsing packets of about 1, 10, 60 and 500 KB and packets of 100, 1,000 and 10,000 keywords,
+// Parsing packets of about 1, 10, 60 and 500 KB and packets of 100, 400, 1,000 and 10,000 keywords,
 // each beside expat's bare parse of the same bytes (with namespace processing and empty
 // handlers) in the same iterations: the counter "per_expat" is the toolkit's time over
 // expat's. The sized packets grow by longer keyword lists, event lists and texts, so a cost
@@ -172,7 +172,13 @@ void SerializePacket(benchmark::State& state)
 } // namespace
 
 BENCHMARK(ParsePacket)->ArgName("KB")->Arg(1)->Arg(10)->Arg(60)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ParseKeywords)->ArgName("items")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ParseKeywords)
+    ->ArgName("items")
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(SerializePacket)->Arg(1)->Arg(10)->Arg(60)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,9 @@
 #include "records/HandlerResult.h"
 #include "records/ItemData.h"
 #include "records/OwnSchema.h"
+#include "records/XmpClient.h"
+
+#include "xmptoolkit/XmpMetadata.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +49,45 @@ std::string readFile()
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Every listed property with its value; the order carries no meaning.
+std::set<std::string> properties(const XmpMetadata& metadata)
+{
+    std::set<std::string> lines;
+    const std::unique_ptr<XmpPaths> paths = metadata.enumerateAll(0);
+    std::string ns, path;
+    while (paths && paths->hasMorePaths()) {
+        paths->nextPath(ns, path);
+        std::string value = "<none>";
+        uint32_t form = 99;
+        try {
+            metadata.get(ns, path, value, form);
+        } catch (const std::exception& error) {
+            value = error.what();
+        }
+        lines.insert(ns + ' ' + path + " = " + value + " / " + std::to_string(form));
+    }
+    return lines;
+}
+
+// The handler may read the packet alone where the text around it can be kept: the record must
+// be the one the whole file reads as (zero bytes at its end left out), and a file that does not
+// read whole is no record.
+void requireReadAsTheWholeFile(FolderFile& file, const std::string& contents)
+{
+    std::unique_ptr<XmpMetadata> whole = MakeNewXmpMetadata(folder());
+    const size_t end = contents.find_last_not_of('\0') + 1;
+    bool read = false;
+    if (whole && end > 0 && contents.find_first_not_of(" \t\r\n") != std::string::npos) {
+        try {
+            whole->parse(contents.data(), end, true);
+            read = true;
+        } catch (const std::exception&) { }
+    }
+    XmpMetadata* handlers = file.IsXmpUnreadable() ? nullptr : file.GetXmpMetadata(false);
+    if (read != (handlers != nullptr) || (read && properties(*whole) != properties(*handlers)))
+        std::abort();
+}
+
 // Reads what a record shows of a folder: texts, a list and the item lists.
 void readRecord(FolderFile& file)
 {
@@ -73,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (file.Open(folder(), 0) != HandlerResult::Success)
             return 0;
         file.ReadXmpData();
+        requireReadAsTheWholeFile(file, before);
         readRecord(file);
         if (file.SetText(OwnSchema::Headline, headline) == HandlerResult::Success)
             written = file.WriteIfLoaded();

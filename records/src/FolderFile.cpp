@@ -10,6 +10,8 @@
 
 #include "xmptoolkit/XmpMetadata.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <iterator>
 #include <memory>
@@ -21,10 +23,7 @@ namespace {
 // unreadable, is never written over either).
 constexpr int64_t kMaxFolderFileLength = 16 * 1024 * 1024;
 
-// True when the text reads as a packet on its own. XML allows the end instruction inside the
-// document too, and then the text after it is the rest of the document: no comment to keep, as
-// the new packet holds its record, and after that packet it would leave a file that no longer
-// reads.
+// True when the text reads as a packet on its own.
 bool readsAlone(std::string_view text)
 {
     const std::unique_ptr<XmpMetadata> alone = MakeNewXmpMetadata("");
@@ -32,6 +31,52 @@ bool readsAlone(std::string_view text)
         alone->parse(text.data(), text.size(), true);
         return true;
     });
+}
+
+// The encoding the XML declaration at the start of the text names, "" when it names none.
+std::string_view declaredEncoding(std::string_view text)
+{
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
+    if (text.substr(0, 6) != "<?xml " && text.substr(0, 6) != "<?xml\t" && text.substr(0, 6) != "<?xml\n"
+        && text.substr(0, 6) != "<?xml\r")
+        return {};
+    const std::string_view declaration = text.substr(0, text.find("?>"));
+    const size_t name = declaration.find("encoding");
+    if (name == std::string_view::npos)
+        return {};
+    const size_t open = declaration.find_first_of("\"'", name);
+    if (open == std::string_view::npos)
+        return {};
+    const size_t close = declaration.find(declaration[open], open + 1);
+    return close == std::string_view::npos ? declaration.substr(open + 1)
+                                           : declaration.substr(open + 1, close - open - 1);
+}
+
+bool isUtf8(std::string_view encoding)
+{
+    std::string name(encoding);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name.empty() || name == "utf-8";
+}
+
+// True when the text around a packet is what may stand around any packet (an XML declaration,
+// comments, instructions, white space): then the whole file reads as the packet alone does.
+// Only that text is parsed, around an empty packet. XML allows the end instruction inside the
+// document too, and then the text after it is the rest of the document: no comment to keep, as
+// the new packet holds its record, and after that packet it would leave a file that no longer
+// reads. A declaration of another encoding than the packet is written in would make the new
+// packet read wrongly: the packet then stands alone.
+bool aroundAnyPacket(std::string_view before, std::string_view after)
+{
+    if (!isUtf8(declaredEncoding(before)))
+        return false;
+    const std::string around = std::string(before)
+        + "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+          "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'/></x:xmpmeta>"
+        + std::string(after);
+    return readsAlone(around);
 }
 
 } // namespace
@@ -79,23 +124,26 @@ HandlerResult FolderFile::ReadXmpData()
         NoteReadFailure(readError);
         return readError != 0 ? HandlerResult::ReadFailed : HandlerResult::BadFile;
     }
-    ParseXmp(packet);
     m_beforePacket.clear();
     m_afterPacket.clear();
-    if (m_xmpUnreadable)
-        return HandlerResult::Success;
+    // The packet is parsed once, on its own when the text around it can be kept: a folder
+    // file may be large, and its tree takes many times its size.
     const FolderPacketPlace place = FindFolderPacket(packet);
     const std::string_view contents(packet);
-    // A packet that does not read without the text after it ends with the file.
-    for (const size_t end : {place.end, packet.size()}) {
+    const auto candidates = {place.end, packet.size()};
+    for (const size_t end : candidates) {
         if (place.begin == 0 && end == packet.size())
             break;
-        if (readsAlone(contents.substr(place.begin, end - place.begin))) {
+        if (aroundAnyPacket(contents.substr(0, place.begin), contents.substr(end))
+            && ParseXmpAlone(packet, place.begin, end - place.begin)) {
             m_beforePacket = packet.substr(0, place.begin);
             m_afterPacket = packet.substr(end);
-            break;
+            return HandlerResult::Success;
         }
     }
+    // The packet does not read alone, or what stands around it is no XML around any packet, or
+    // names another encoding than the packet is written in: the whole file is the packet.
+    ParseXmp(packet);
     return HandlerResult::Success;
 }
 
@@ -119,10 +167,21 @@ HandlerResult FolderFile::WriteXmpData()
         return HandlerResult::NotFound;
     // The packet keeps its length while it fits, else grows by whole multiples of it; what
     // stood around it (a declaration, comments) stands around the new one.
-    const int64_t packetSpace = length - static_cast<int64_t>(m_beforePacket.size() + m_afterPacket.size());
+    const auto around = static_cast<int64_t>(m_beforePacket.size() + m_afterPacket.size());
+    const int64_t packetSpace = length - around;
     int64_t size = packetSpace > 0 ? packetSpace : static_cast<int64_t>(packet.size());
     if (const HandlerResult result = SerializeXmp(packet, size); result != HandlerResult::Success)
         return result;
+    // Never a file larger than what is read back: the padding stops at that bound, and a record
+    // that does not fit within it is not written at all.
+    const int64_t room = kMaxFolderFileLength - around;
+    if (size > room) {
+        SerializeToString(*xmp, packet, 1, 0);
+        size = room;
+        if (packet.empty() || room <= 0 || SerializeXmp(packet, size) != HandlerResult::Success
+            || size > room)
+            return HandlerResult::TooLarge;
+    }
     packet = m_beforePacket + packet + m_afterPacket;
 
     // The whole old file gives way to the packet, through a new file renamed over it: the

@@ -479,6 +479,23 @@ void MetadataFile::ParseXmp(const std::string& packet)
     m_xmpUnreadable = !m_pXmp;
 }
 
+bool MetadataFile::ParseXmpAlone(const std::string& text, size_t offset, size_t length)
+{
+    if (offset > text.size() || length > text.size() - offset)
+        return false;
+    std::unique_ptr<XmpMetadata> parsed = MakeNewXmpMetadata(m_path);
+    if (!parsed || !AskToolkitOr(false, [&] {
+            parsed->parse(text.data() + offset, length, true);
+            return true;
+        }))
+        return false;
+    forgetListing();
+    m_pXmp = std::move(parsed);
+    m_xmpUnreadable = false;
+    m_extensionMissing = false;
+    return true;
+}
+
 HandlerResult MetadataFile::SerializeXmp(std::string& text, int64_t& size)
 {
     const int64_t step = size;

@@ -121,6 +121,60 @@ TEST(ExtendedXmp, ASplitBodyMergesBackToTheSameProperties)
     EXPECT_EQ(SplitExtendedXmp("<x:xmpmeta/>", 1000), std::nullopt);
 }
 
+TEST(ExtendedXmp, WholeDescriptionsLeaveWithTheirDeclarationsWhenTheirPropertiesAreNotEnough)
+{
+    // Another program's many namespaces, each a description of short values only, beside the
+    // record's identity and a headline.
+    std::string body = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                       "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+                       "<rdf:Description rdf:about='' xmlns:kv='http://ns.kavel.se/kavel/1.0/' kv:UID='U-1' "
+                       "kv:ObjectType='3' kv:Matter='Hamnen'/>\n"
+                       "<rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' "
+                       "photoshop:City='Lund'><photoshop:Headline>"
+        + std::string(600, 'h') + "</photoshop:Headline></rdf:Description>\n";
+    for (int n = 0; n < 300; ++n) {
+        const std::string prefix = "ns" + std::to_string(n);
+        body += "<rdf:Description rdf:about='' xmlns:" + prefix + "='http://ns.example.org/archive/" + prefix
+            + "/' " + prefix + ":Value='value " + std::to_string(n) + "'/>\n";
+    }
+    body += "</rdf:RDF></x:xmpmeta>";
+    const auto namespaces = [](const std::string& text) {
+        size_t count = 0;
+        for (size_t at = text.find("xmlns:ns"); at != std::string::npos; at = text.find("xmlns:ns", at + 1))
+            ++count;
+        return count;
+    };
+
+    for (const size_t limit : {body.size() / 2, size_t{2000}, size_t{1000}}) {
+        SCOPED_TRACE(limit);
+        const auto split = SplitExtendedXmp(body, limit, RecordExtensionMove);
+        ASSERT_TRUE(split);
+        EXPECT_LE(split->mainBody.size(), limit);
+        EXPECT_EQ(split->guid, Md5Hex(split->extension));
+        EXPECT_NE(
+            split->mainBody.find("kv:UID='U-1' kv:ObjectType='3' kv:Matter='Hamnen'"), std::string::npos);
+        // The headline stays while the main body holds it.
+        const bool headlineInMain = split->mainBody.find(std::string(600, 'h')) != std::string::npos;
+        EXPECT_EQ(headlineInMain, limit > 1000);
+        // Each description is in one of the two, whole, with the declaration its value needs.
+        EXPECT_EQ(namespaces(split->mainBody) + namespaces(split->extension), 300u);
+        for (const int n : {0, 150, 299}) {
+            const std::string prefix = "ns" + std::to_string(n);
+            const std::string description = "<rdf:Description rdf:about='' xmlns:" + prefix
+                + "='http://ns.example.org/archive/" + prefix + "/' " + prefix + ":Value='value "
+                + std::to_string(n) + "'/>";
+            EXPECT_NE((split->mainBody + split->extension).find(description), std::string::npos) << prefix;
+        }
+        const auto merged = MergeExtendedXmp(split->mainBody, split->extension);
+        ASSERT_TRUE(merged);
+        EXPECT_EQ(namespaces(*merged), 300u);
+        EXPECT_NE(merged->find(std::string(600, 'h')), std::string::npos);
+        EXPECT_NE(merged->find("photoshop:City='Lund'"), std::string::npos);
+    }
+    EXPECT_EQ(SplitExtendedXmp(body, 300, RecordExtensionMove), std::nullopt)
+        << "the identity's own description does not fit";
+}
+
 TEST(ExtendedXmp, TheRecordsOwnPropertiesAreTheLastToLeaveTheMainPacketInTheirOrderAndItsIdentityNever)
 {
     const auto element = [](const std::string& name, size_t length) {
@@ -145,6 +199,7 @@ TEST(ExtendedXmp, TheRecordsOwnPropertiesAreTheLastToLeaveTheMainPacketInTheirOr
 
     // Tighter and tighter limits: each property leaves in its turn, and stays out.
     std::vector<std::string> left;
+    bool cityLeft = false;
     const std::vector<std::string> properties = {"<dc:description>", "<xmp:Label>", "<kv:Bio>", "<kv:Map>",
         "<kv:Project>", "<kv:Classified>", "<kv:Matter>", "<photoshop:Headline>", "<dc:subject>"};
     size_t limit = body.size() + 200;
@@ -161,8 +216,14 @@ TEST(ExtendedXmp, TheRecordsOwnPropertiesAreTheLastToLeaveTheMainPacketInTheirOr
             if (inExtension && std::find(left.begin(), left.end(), property) == left.end())
                 left.push_back(property);
         }
-        for (const char* kept : {"kv:UID='U-1'", "kv:ObjectType='3'", "photoshop:City='Lund'"})
+        for (const char* kept : {"kv:UID='U-1'", "kv:ObjectType='3'"})
             EXPECT_NE(split->mainBody.find(kept), std::string::npos) << kept;
+        // A short value leaves only with its whole description, after the headline beside it.
+        if (split->mainBody.find("photoshop:City='Lund'") == std::string::npos) {
+            cityLeft = true;
+            EXPECT_NE(split->extension.find("photoshop:City='Lund'"), std::string::npos);
+            EXPECT_EQ(split->mainBody.find("<photoshop:Headline>"), std::string::npos) << limit;
+        }
         // The extension declares what its properties need.
         if (split->extension.find("<kv:") != std::string::npos) {
             EXPECT_NE(split->extension.find("xmlns:kv='http://ns.kavel.se/kavel/1.0/'"), std::string::npos);
@@ -176,7 +237,8 @@ TEST(ExtendedXmp, TheRecordsOwnPropertiesAreTheLastToLeaveTheMainPacketInTheirOr
     EXPECT_EQ(left,
         (std::vector<std::string>{"<xmp:Label>", "<kv:Bio>", "<kv:Map>", "<kv:Project>", "<kv:Classified>",
             "<dc:subject>", "<dc:description>", "<kv:Matter>", "<photoshop:Headline>"}));
-    EXPECT_LT(limit, 800u) << "refused only when the identity and the short values do not fit";
+    EXPECT_TRUE(cityLeft);
+    EXPECT_LT(limit, 600u) << "refused only when the identity's own description does not fit";
 }
 
 TEST(ExtendedXmp, AKeptPropertyLeavesOnlyWhenTheMainPacketCannotHoldIt)
@@ -202,7 +264,9 @@ TEST(ExtendedXmp, AKeptPropertyLeavesOnlyWhenTheMainPacketCannotHoldIt)
         {100, {"<dc:subject>"}},
         {1000, {"<dc:description>"}}, // the keywords come back
         {3500, {"<dc:subject>", "<dc:description>"}},
-        {3900, {"<dc:subject>", "<dc:description>", "<photoshop:Headline>"}},
+        // The keywords' and description's own start tag leaves with them, before the headline.
+        {3900, {"<dc:subject>", "<dc:description>"}},
+        {4100, {"<dc:subject>", "<dc:description>", "<photoshop:Headline>"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.excess);
@@ -510,6 +574,55 @@ TEST_F(ExtendedXmpFiles, KeywordsAndTextsLargerThanASegmentAreSavedAndReadBackWh
         EXPECT_EQ(again->m_objectInfo, c.objectInfo);
         EXPECT_EQ(again->m_pKeywords ? *again->m_pKeywords : std::vector<std::string>{}, keywords);
     }
+}
+
+TEST_F(ExtendedXmpFiles, ARecordOfManyNamespacesSavesAndEveryNamespaceReadsBack)
+{
+    // Another program's record with a namespace of its own for each of 800 archive series: the
+    // tool learns them from a configuration file.
+    constexpr int kNamespaces = 800;
+    const auto prefix = [](int n) { return "series" + std::to_string(n); };
+    const auto value = [](int n) { return "Serie " + std::to_string(n) + " ur arkivet"; };
+    std::string tables = "%Image::ExifTool::UserDefined = ('Image::ExifTool::XMP::Main' => {\n";
+    std::string definitions;
+    const auto config = dir / "namespaces.config";
+    std::vector<std::string> assignments
+        = {"exiftool", "-config", config.string(), "-q", "-overwrite_original"};
+    for (int n = 0; n < kNamespaces; ++n) {
+        tables += prefix(n)
+            + " => { SubDirectory => { TagTable => 'Image::ExifTool::UserDefined::" + prefix(n) + "' } },\n";
+        definitions += "%Image::ExifTool::UserDefined::" + prefix(n)
+            + " = (GROUPS => { 0 => 'XMP', 1 => 'XMP-" + prefix(n) + "', 2 => 'Other' }, NAMESPACE => { '"
+            + prefix(n) + "' => 'http://ns.example.org/archive/series/" + std::to_string(n)
+            + "/' }, WRITABLE => 'string', " + "Series" + std::to_string(n) + " => { });\n";
+        assignments.push_back("-XMP-" + prefix(n) + ":Series" + std::to_string(n) + "=" + value(n));
+    }
+    testsupport::writeText(config, tables + "});\n" + definitions + "1;\n");
+    const auto path = dir / "series.jpg";
+    jpegfixtures::makeJpeg(path);
+    assignments.push_back(path.string());
+    testsupport::runTool(assignments);
+
+    auto record = MakeRecord(path, FileType::Jpeg);
+    record->Load();
+    ASSERT_FALSE(record->m_readOnly);
+    record->m_headline = "Arkivets serier";
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+    EXPECT_FALSE(jpegfixtures::walkFile(path).extendedXmpSegments.empty());
+
+    const std::string listed = testsupport::runTool(
+        {"exiftool", "-config", config.string(), "-m", "-S", "-XMP:all", path.string()});
+    for (int n = 0; n < kNamespaces; ++n)
+        EXPECT_NE(listed.find("\nSeries" + std::to_string(n) + ": " + value(n) + "\n"), std::string::npos)
+            << prefix(n);
+    EXPECT_EQ(toolValue(path, "XMP-photoshop:Headline"), "Arkivets serier");
+    EXPECT_EQ(toolValue(path, "XMP-kv:UID"), record->m_uid);
+
+    auto again = MakeRecord(path, FileType::Jpeg);
+    again->Load();
+    EXPECT_FALSE(again->m_readOnly);
+    EXPECT_EQ(again->m_headline, "Arkivets serier");
+    EXPECT_EQ(again->m_uid, record->m_uid);
 }
 
 TEST_F(ExtendedXmpFiles, ARecordBeyondWhatAnyJpegHoldsIsRefusedAsTooLargeAndTheFileStays)

@@ -303,6 +303,86 @@ TEST_F(FolderFile, AnEndInstructionInsideTheDocumentLeavesNothingAfterTheNewPack
     }
 }
 
+// The packet is read on its own when the text around it is kept; the file then must read as
+// that packet does. Where the whole file is no XML the record is unreadable, and where the
+// declaration names another encoding the new packet (written in UTF-8) stands alone.
+TEST_F(FolderFile, TextAroundThePacketIsKeptOnlyWhereTheWholeFileReadsAsThePacket)
+{
+    const std::string city
+        = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+          "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+          "<rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' "
+          "photoshop:City='G\xC3\xB6teborg'/></rdf:RDF></x:xmpmeta>\n";
+    const std::string packet = kHeader + city + std::string(500, ' ') + kTrailer;
+    for (const std::string& contents :
+        {packet + "\n<!-- arkiv -- anteckning -->\n", packet + "\nanteckning\n",
+            "<!-- arkiv -->\n<?xml version='1.0'?>\n" + packet, packet + "\n<?xml version='1.0'?>\n",
+            packet + "\n<anteckning/>\n", "<!DOCTYPE x:xmpmeta>\n" + packet}) {
+        SCOPED_TRACE(contents.substr(contents.size() - 30));
+        auto record = folderRecord(contents);
+        EXPECT_TRUE(record->m_readOnly) << "the file is no XML";
+        record->m_headline = "Hamnen";
+        EXPECT_EQ(record->Save(), HandlerResult::BadFile);
+        EXPECT_EQ(testsupport::readText(file()), contents);
+    }
+
+    const std::string latin1 = "<?xml version='1.0' encoding='ISO-8859-1'?>\n<!-- Hamnen -->\n";
+    const std::string ascii = kHeader
+        + "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+          "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+          "<rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' "
+          "photoshop:City='Visby'/></rdf:RDF></x:xmpmeta>\n"
+        + kTrailer;
+    const struct {
+        const char* what;
+        std::string contents;
+        std::string city;
+    } encodings[] = {
+        {"a Latin-1 city",
+            latin1
+                + "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                  "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                  "<rdf:Description rdf:about='' "
+                  "xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' "
+                  "photoshop:City='G\xF6teborg'/></rdf:RDF></x:xmpmeta>\n",
+            "G\xC3\xB6teborg"},
+        {"a city in plain letters", latin1 + ascii, "Visby"},
+    };
+    for (const auto& c : encodings) {
+        SCOPED_TRACE(c.what);
+        auto record = folderRecord(c.contents);
+        ASSERT_FALSE(record->m_readOnly);
+        EXPECT_EQ(record->m_city, c.city);
+        record->m_headline = "Hamnen p\xC3\xA5 Gotland";
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
+        const std::string text = testsupport::readText(file());
+        EXPECT_EQ(text.substr(0, kHeader.size()), kHeader);
+        const auto back = reloaded();
+        EXPECT_EQ(back->m_headline, "Hamnen p\xC3\xA5 Gotland");
+        EXPECT_EQ(back->m_city, c.city);
+    }
+}
+
+TEST_F(FolderFile, ThePaddingStopsWhereReadingStopsAndALargerRecordIsRefused)
+{
+    constexpr size_t kReadLimit = 16 * 1024 * 1024; // the longest folder file read back
+    const std::string comment = "\n<!-- Arkivets anteckning -->\n";
+    auto record = folderRecord(emptyPacket(9 * 1024 * 1024) + comment);
+    // Twice the packet's length would pass the limit: the packet takes what is left below it.
+    record->m_objectInfo = std::string(10 * 1024 * 1024, 'x');
+    ASSERT_EQ(record->Save(), HandlerResult::Success);
+    std::string text = testsupport::readText(file());
+    EXPECT_EQ(text.size(), kReadLimit);
+    EXPECT_EQ(text.substr(text.size() - comment.size()), comment);
+    auto back = reloaded();
+    EXPECT_FALSE(back->m_readOnly);
+    EXPECT_EQ(back->m_objectInfo.size(), 10u * 1024 * 1024);
+
+    back->m_objectInfo = std::string(kReadLimit, 'y');
+    EXPECT_EQ(back->Save(), HandlerResult::TooLarge);
+    EXPECT_EQ(testsupport::readText(file()), text);
+}
+
 TEST_F(FolderFile, AnEmptyFolderFileTakesTheLengthOfItsFirstPacket)
 {
     auto record = folderRecord("");

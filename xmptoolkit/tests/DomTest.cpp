@@ -105,6 +105,13 @@ TEST_F(Dom, SiblingLinksReadTheSameBothWays)
         return forward == backward ? forward : forward + ", backwards " + backward;
     };
     Element* list = root->appendChild(doc->createElement("list"));
+    // A new element before `before` holding one child per letter of `members`.
+    const auto groupBefore = [&](Node& parent, Node* before, const std::string& members) {
+        Element* group = parent.insertBefore(doc->createElement("group"), before);
+        for (const char member : members)
+            group->appendChild(doc->createElement(std::string(1, member)));
+        return group;
+    };
     const std::pair<std::function<void()>, std::string> steps[] = {
         {[&] { list->appendChild(doc->createElement("c")); }, "c"},
         {[&] { list->insertBefore(doc->createElement("a"), list->getFirstChild()); }, "ac"},
@@ -119,12 +126,29 @@ TEST_F(Dom, SiblingLinksReadTheSameBothWays)
         {[&] { list->removeChild(list->getLastChild()); }, "b"},
         {[&] { list->removeChild(list->getFirstChild()); }, ""},
         {[&] { list->appendChild(doc->createElement("f")); }, "f"},
+        // A group in the list gives way to its members: as the only child, first, in the
+        // middle, last, and without members.
+        {[&] { list->replaceWithChildren(groupBefore(*list, list->getFirstChild(), "hi")); }, "hif"},
+        {[&] { list->replaceWithChildren(groupBefore(*list, nullptr, "gk")); }, "hifgk"},
+        {[&] { list->replaceWithChildren(groupBefore(*list, list->getFirstChild(), "a")); }, "ahifgk"},
+        {[&] { list->replaceWithChildren(groupBefore(*list, list->getLastChild(), "jm")); }, "ahifgjmk"},
+        {[&] { list->replaceWithChildren(groupBefore(*list, list->getFirstChild()->getNextSibling(), "")); },
+            "ahifgjmk"},
+        {[&] {
+             while (list->getFirstChild())
+                 list->removeChild(list->getFirstChild());
+             Node* only = groupBefore(*list, nullptr, "nop");
+             list->replaceWithChildren(only);
+         },
+            "nop"},
     };
     for (const auto& [step, expected] : steps) {
         step();
         EXPECT_EQ(bothWays(*list), expected);
         EXPECT_EQ(list->childCount(), expected.size());
         EXPECT_EQ(list->getFirstChild() ? list->getFirstChild()->getPreviousSibling() : nullptr, nullptr);
+        for (const Node* n = list->getFirstChild(); n; n = n->getNextSibling())
+            EXPECT_EQ(n->getParentNode(), list);
     }
 }
 

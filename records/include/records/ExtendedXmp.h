@@ -69,8 +69,10 @@ ExtensionMove RecordExtensionMove(std::string_view ns, std::string_view name);
 // A serialized XMP tree cut in two for a main packet whose body takes at most `mainLimit`
 // bytes: top-level properties written as elements move into the extension in the given order
 // (every one alike when none is given) until the rest fits, and the main body gets one more
-// rdf:Description that names the extension. Properties written as attributes (short values)
-// and the node elements' own attributes stay. Nothing when even the smallest main body does
+// rdf:Description that names the extension. Where that is not enough (a record of very many
+// namespaces, each in a description of its own), whole rdf:Descriptions move too, with their
+// short values and namespace declarations, each after its own properties' group; one that
+// holds a property that never leaves stays. Nothing when even the smallest main body does
 // not fit, or the text has no rdf:RDF element.
 struct ExtendedXmpSplit {
     std::string mainBody;

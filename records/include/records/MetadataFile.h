@@ -190,6 +190,9 @@ protected:
     // Replaces the metadata object with the parsed packet (null when it does not parse, and
     // the packet is then marked unreadable unless it holds nothing but blanks).
     void ParseXmp(const std::string& packet);
+    // Replaces the metadata object with the text's part from `offset`, `length` bytes long, when
+    // that part reads as a packet on its own; else answers false, quietly, and changes nothing.
+    bool ParseXmpAlone(const std::string& text, size_t offset, size_t length);
     // Wraps the serialized body in the text into an xpacket of the smallest multiple of `size`
     // that holds it; the packet replaces the text and its length the size. NotFound and nothing
     // changed when the body is empty or the size not positive.

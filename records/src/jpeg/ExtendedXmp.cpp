@@ -8,6 +8,7 @@
 #include "records/Md5.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -193,10 +194,35 @@ std::string_view namespaceOf(std::string_view element, const std::vector<Attribu
     return {};
 }
 
+std::string_view afterPrefix(std::string_view name)
+{
+    return name.substr(name.find(':') + 1);
+}
+
 std::string_view localNameOf(std::string_view element)
 {
-    const std::string_view name = nameAt(element, 0);
-    return name.substr(name.find(':') + 1);
+    return afterPrefix(nameAt(element, 0));
+}
+
+// Whether a node element's attribute is a property (a short value), not its subject, its
+// language or a namespace declaration.
+bool isPropertyAttribute(std::string_view name)
+{
+    return name != "rdf:about" && name != "rdf:ID" && name != "rdf:nodeID" && name != "xml:lang"
+        && name != "xmlns" && name.substr(0, 6) != "xmlns:";
+}
+
+// The namespace of an attribute's prefix as the node element declares it; "" when it does not.
+std::string_view attributeNamespace(std::string_view name, const std::vector<Attribute>& attributes)
+{
+    const size_t colon = name.find(':');
+    if (colon == std::string_view::npos)
+        return {};
+    const std::string declaration = "xmlns:" + std::string(name.substr(0, colon));
+    for (const Attribute& attribute : attributes)
+        if (attribute.name == declaration)
+            return attribute.value;
+    return {};
 }
 
 // The rdf:about value of the element that starts at `at`, "" when it has none.
@@ -306,17 +332,27 @@ std::optional<ExtendedXmpSplit> SplitExtendedXmp(
             + "' xmpNote:" + ExtendedXmp::GuidProperty + "='" + std::string(guid) + "'/>";
     };
     const size_t noteLength = note(std::string(ExtendedXmp::GuidLength, '0')).size();
+    const auto moveOf = [&](std::string_view ns, std::string_view name) {
+        return order ? order(ns, name) : ExtensionMove::First;
+    };
 
-    // What may move: each property element of an rdf:Description, and whole other node
-    // elements. A description's start tag, with its short values, stays.
+    // What may move: each property element of an rdf:Description, whole other node elements,
+    // and, where that is not enough, whole rdf:Descriptions with their short values and
+    // namespace declarations. A description goes in the group of its most readily kept
+    // property, after that group's property elements, so that it takes no property out before
+    // that property's turn; one holding what never leaves stays.
     struct Movable {
         size_t begin = 0;
         size_t end = 0;
         size_t description = 0; // the rdf:RDF child it lies in (or is)
         ExtensionMove move = ExtensionMove::First;
+        bool wholeDescription = false;
+        size_t length() const { return end - begin; }
     };
+    constexpr size_t kNone = std::numeric_limits<size_t>::max();
     std::vector<Movable> movables;
     std::vector<std::vector<Attribute>> startAttributes(found->children.size());
+    std::vector<size_t> wholeMovable(found->children.size(), kNone);
     for (size_t d = 0; d < found->children.size(); ++d) {
         const auto [begin, end] = found->children[d];
         const size_t startEnd = tagEnd(body, begin);
@@ -324,19 +360,37 @@ std::optional<ExtendedXmpSplit> SplitExtendedXmp(
             movables.push_back({begin, end, d});
             continue;
         }
-        startAttributes[d] = attributesOf(body.substr(begin, startEnd - begin));
-        if (body[startEnd - 2] == '/')
-            continue;
-        const auto properties = childrenUntil(body, startEnd, "</rdf:Description");
-        if (!properties)
-            return std::nullopt;
-        for (const auto& [from, to] : properties->children) {
-            const std::string_view element = body.substr(from, to - from);
-            const ExtensionMove move = order
-                ? order(namespaceOf(element, startAttributes[d]), localNameOf(element))
-                : ExtensionMove::First;
-            if (move != ExtensionMove::Never)
-                movables.push_back({from, to, d, move});
+        std::vector<Attribute>& attributes = startAttributes[d];
+        attributes = attributesOf(body.substr(begin, startEnd - begin));
+        bool canLeaveWhole = true;
+        ExtensionMove wholeMove = ExtensionMove::First;
+        const auto joinWhole = [&](ExtensionMove move) {
+            canLeaveWhole = canLeaveWhole && move != ExtensionMove::Never;
+            wholeMove = std::max(wholeMove, move);
+        };
+        for (const Attribute& attribute : attributes)
+            if (isPropertyAttribute(attribute.name))
+                joinWhole(
+                    moveOf(attributeNamespace(attribute.name, attributes), afterPrefix(attribute.name)));
+        if (body[startEnd - 2] != '/') {
+            const auto properties = childrenUntil(body, startEnd, "</rdf:Description");
+            if (!properties)
+                return std::nullopt;
+            for (const auto& [from, to] : properties->children) {
+                const std::string_view element = body.substr(from, to - from);
+                const ExtensionMove move = moveOf(namespaceOf(element, attributes), localNameOf(element));
+                joinWhole(move);
+                if (move != ExtensionMove::Never)
+                    movables.push_back({from, to, d, move});
+            }
+        }
+        if (canLeaveWhole) {
+            // The line break after it goes with it.
+            size_t through = end;
+            while (through < found->contentEnd && isSpace(body[through]))
+                ++through;
+            wholeMovable[d] = movables.size();
+            movables.push_back({begin, through, d, wholeMove, true});
         }
     }
 
@@ -346,65 +400,104 @@ std::optional<ExtendedXmpSplit> SplitExtendedXmp(
     std::stable_sort(byOrder.begin(), byOrder.end(), [&](size_t a, size_t b) {
         if (movables[a].move != movables[b].move)
             return movables[a].move < movables[b].move;
-        return movables[a].end - movables[a].begin > movables[b].end - movables[b].begin;
+        if (movables[a].wholeDescription != movables[b].wholeDescription)
+            return movables[b].wholeDescription;
+        return movables[a].length() > movables[b].length();
     });
     std::vector<bool> moved(movables.size(), false);
+    // The bytes of each description's property elements that left on their own.
+    std::vector<size_t> leftAlone(found->children.size(), 0);
+    const auto wholeLeft = [&](size_t d) { return wholeMovable[d] != kNone && moved[wholeMovable[d]]; };
+    // What the main body loses when the movable leaves (or gains when it comes back).
+    const auto mainPart = [&](const Movable& movable) {
+        return movable.wholeDescription ? movable.length() - leftAlone[movable.description]
+                                        : movable.length();
+    };
+    const auto setMoved = [&](size_t i, bool leaves) {
+        moved[i] = leaves;
+        if (!movables[i].wholeDescription) {
+            if (leaves)
+                leftAlone[movables[i].description] += movables[i].length();
+            else
+                leftAlone[movables[i].description] -= movables[i].length();
+        }
+    };
     size_t mainLength = body.size() + noteLength;
     for (const size_t i : byOrder) {
         if (mainLength <= mainLimit)
             break;
-        moved[i] = true;
-        mainLength -= movables[i].end - movables[i].begin;
+        mainLength -= mainPart(movables[i]);
+        setMoved(i, true);
     }
     if (mainLength > mainLimit)
         return std::nullopt;
     // What is kept leaves only as far as it must: of the kept properties that left, the last to
     // leave come back first while the main packet still holds them.
     for (auto i = byOrder.rbegin(); i != byOrder.rend(); ++i) {
-        const size_t length = movables[*i].end - movables[*i].begin;
-        if (moved[*i] && movables[*i].move >= ExtensionMove::KeptFirst && mainLength + length <= mainLimit) {
-            moved[*i] = false;
+        const Movable& movable = movables[*i];
+        if (!moved[*i] || movable.move < ExtensionMove::KeptFirst
+            || (!movable.wholeDescription && wholeLeft(movable.description)))
+            continue;
+        const size_t length = mainPart(movable);
+        if (mainLength + length <= mainLimit) {
+            setMoved(*i, false);
             mainLength += length;
         }
     }
 
-    // Both keep the text around rdf:RDF's children; the extension's descriptions declare the
-    // namespaces (and the language) the moved properties use.
+    // Both keep the text around rdf:RDF's children. A description that left whole goes as it
+    // stands; the properties that left alone go in a description of their own, which declares
+    // the namespaces (and the language) they use.
     ExtendedXmpSplit split;
     split.extension.append(body.substr(0, found->children.front().first));
-    for (size_t d = 0; d < found->children.size(); ++d) {
-        std::string properties;
-        for (size_t i = 0; i < movables.size(); ++i)
-            if (moved[i] && movables[i].description == d)
-                properties.append(body.substr(movables[i].begin, movables[i].end - movables[i].begin));
-        if (properties.empty())
-            continue;
-        const bool whole = !isStartTagOf(body, found->children[d].first, "rdf:Description");
-        if (whole) {
-            split.extension.append(properties);
+    std::string properties;
+    for (size_t i = 0; i < movables.size(); ++i) {
+        const Movable& movable = movables[i];
+        const size_t d = movable.description;
+        if (wholeLeft(d)) {
+            if (i == wholeMovable[d])
+                split.extension.append(body.substr(movable.begin, movable.length()));
             continue;
         }
-        std::string start = "<rdf:Description";
-        bool hasAbout = false;
-        for (const Attribute& attribute : startAttributes[d])
-            if (attribute.name == "rdf:about" || attribute.name == "xml:lang"
-                || attribute.name.substr(0, 6) == "xmlns:") {
-                start.append(" ").append(attribute.whole);
-                hasAbout = hasAbout || attribute.name == "rdf:about";
-            }
-        if (!hasAbout)
-            start.append(" rdf:about=''");
-        split.extension.append(start).append(">").append(properties).append("</rdf:Description>");
+        if (moved[i])
+            properties.append(body.substr(movable.begin, movable.length()));
+        const bool lastOfDescription = i + 1 == movables.size() || movables[i + 1].description != d;
+        if (!lastOfDescription || properties.empty())
+            continue;
+        if (!isStartTagOf(body, found->children[d].first, "rdf:Description")) {
+            split.extension.append(properties);
+        } else {
+            std::string start = "<rdf:Description";
+            bool hasAbout = false;
+            for (const Attribute& attribute : startAttributes[d])
+                if (attribute.name == "rdf:about" || attribute.name == "xml:lang"
+                    || attribute.name.substr(0, 6) == "xmlns:") {
+                    start.append(" ").append(attribute.whole);
+                    hasAbout = hasAbout || attribute.name == "rdf:about";
+                }
+            if (!hasAbout)
+                start.append(" rdf:about=''");
+            split.extension.append(start).append(">").append(properties).append("</rdf:Description>");
+        }
+        properties.clear();
     }
     split.extension.append(body.substr(found->contentEnd));
     split.guid = Md5Hex(split.extension);
 
     size_t at = 0;
+    const auto leave = [&](size_t begin, size_t end) {
+        split.mainBody.append(body.substr(at, begin - at));
+        at = end;
+    };
     for (size_t i = 0; i < movables.size(); ++i) {
-        if (!moved[i])
-            continue;
-        split.mainBody.append(body.substr(at, movables[i].begin - at));
-        at = movables[i].end;
+        const size_t d = movables[i].description;
+        if (wholeLeft(d)) {
+            const Movable& whole = movables[wholeMovable[d]];
+            if (at <= whole.begin)
+                leave(whole.begin, whole.end);
+        } else if (moved[i]) {
+            leave(movables[i].begin, movables[i].end);
+        }
     }
     split.mainBody.append(body.substr(at, found->contentEnd - at));
     split.mainBody.append(note(split.guid));

@@ -262,9 +262,9 @@ HandlerResult JPEGFile::writeWithExtension(const std::string& body)
     constexpr int64_t kPadding = 2048;
     const auto split = SplitExtendedXmp(
         body, static_cast<size_t>(JpegLimits::MaxXmpPacket - wrapping - kPadding), RecordExtensionMove);
-    // Only what never leaves the main packet (the identity, and short values written as
-    // attributes) did not fit: no JPEG file can hold this record.
-    if (!split)
+    // Only what never leaves the main packet (the identity and what shares its description)
+    // did not fit, or the extension outgrew what is read back: no JPEG file holds this record.
+    if (!split || split->extension.size() > ExtendedXmp::MaxLength)
         return HandlerResult::TooLarge;
     std::string packet = split->mainBody;
     int64_t length = unpaddedPacketLength(packet) + kPadding;

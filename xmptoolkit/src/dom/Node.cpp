@@ -253,6 +253,35 @@ std::unique_ptr<Node> Node::removeChild(Node* oldChild)
     return std::unique_ptr<Node>(oldChild);
 }
 
+std::unique_ptr<Node> Node::replaceWithChildren(Node* oldChild)
+{
+    if (!isChild(oldChild))
+        throw DOMException(DOMException::NOT_FOUND_ERR);
+    ChildLinks* moving = oldChild->childLinks();
+    if (moving && moving->first) {
+        Node* firstMoved = moving->first;
+        Node* lastMoved = firstMoved->m_previous;
+        for (Node* child = firstMoved; child; child = child->m_next)
+            child->m_parent = this;
+        ChildLinks& links = *childLinks();
+        if (oldChild == links.first) {
+            // The first moved child takes over the link to the last one.
+            firstMoved->m_previous = oldChild->m_previous;
+            links.first = firstMoved;
+        } else {
+            firstMoved->m_previous = oldChild->m_previous;
+            oldChild->m_previous->m_next = firstMoved;
+        }
+        lastMoved->m_next = oldChild;
+        oldChild->m_previous = lastMoved;
+        links.count += moving->count;
+        moving->first = nullptr;
+        moving->count = 0;
+        moving->version = m_arena->nextVersion();
+    }
+    return removeChild(oldChild);
+}
+
 std::unique_ptr<Node> Node::replaceChild(std::unique_ptr<Node>&& newChild, Node* oldChild)
 {
     if (!isChild(oldChild))

@@ -121,6 +121,10 @@ public:
 
     // Unlinks a child and hands it to the caller. DOMException 8 when it is not a child.
     std::unique_ptr<Node> removeChild(Node* oldChild);
+    // Moves a child's own children, in their order, into its place, and hands the child, now
+    // without children, to the caller: one splice, however many children. DOMException 8 when
+    // it is not a child.
+    std::unique_ptr<Node> replaceWithChildren(Node* oldChild);
     // Puts newChild in oldChild's place and hands oldChild to the caller.
     std::unique_ptr<Node> replaceChild(std::unique_ptr<Node>&& newChild, Node* oldChild);
     std::unique_ptr<Node> replaceChild(Node* linkedChild, Node* oldChild);

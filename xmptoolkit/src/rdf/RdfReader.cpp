@@ -293,9 +293,7 @@ void RdfReader::closeProperty()
     Element* parent = ParentElement(*element);
     if (itemUnder(element->getNodeName())) {
         XMP_ASSERT(parent);
-        while (Node* child = element->getFirstChild())
-            parent->insertBefore(child, element);
-        parent->removeChild(element);
+        parent->replaceWithChildren(element);
         tree->cursor = parent;
         return;
     }
