@@ -6,13 +6,22 @@
 //   gif_empty_frames/N    a 10000 x 10000 GIF of N frames, all but the first without data;
 //                         the 101-frame file should cost at most twice the 11-frame one
 //   gif_compose_last/N    the same files, every frame composed by the library's decoder
-//   jpeg_declared_65000   a 2 KB JPEG declaring 65000 x 65000: refused, in under 0.1 s
+//   jpeg_declared_65000   a 2 KB JPEG declaring 65000 x 65000 (one or three components), as
+//                         the gate loads it at an eighth and as a thumbnail is made of it:
+//                         under 0.1 s each, the decode ending where the data ends
+//   large_scan/...        real scans, flat colour: 12000 x 10000 and 20000 x 15000 baseline
+//                         JPEGs, a 15000 x 20000 LZW TIFF; a 256-pixel thumbnail each (the
+//                         preview and the record window's first view read them the same way),
+//                         with the heap's peak
 //   jpeg_999_scans        a progressive 10000 x 10000 JPEG of 999 scans: refused or decoded
 //                         in under 2 s
 //   bmp_short_data        118 bytes declaring a 10000 x 10000 24-bit bitmap: refused
+#include "PeakHeap.h"
 #include "imaging/MemoryStream.h"
 #include "imaging/PictureGIF.h"
 #include "imaging/PictureLoading.h"
+#include "shell/ThumbnailMaking.h"
+#include "testsupport/FlatTiff.h"
 #include "testsupport/HostilePictures.h"
 
 #include <benchmark/benchmark.h>
@@ -84,10 +93,64 @@ BENCHMARK(gif_compose_last)->Arg(11)->Arg(101)->Unit(benchmark::kMillisecond)->U
 
 void jpeg_declared_65000(benchmark::State& state)
 {
-    const ScratchFile file("declared.jpg", hostilepictures::ShortBaselineJpeg(65000, 65000, 2000));
+    const int components = static_cast<int>(state.range(0));
+    const ScratchFile file(
+        "declared.jpg", hostilepictures::ShortBaselineJpeg(65000, 65000, 2000, components));
     loadAsShown(state, file, 8);
 }
-BENCHMARK(jpeg_declared_65000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(jpeg_declared_65000)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 256-pixel thumbnail as the browser makes it, with the heap's peak over one.
+void thumbnailOf(benchmark::State& state, const std::string& path)
+{
+    bool made = false;
+    for (auto _ : state) {
+        CPicture thumbnail;
+        made = MakeThumbnail(thumbnail, path.c_str(), 256, 256);
+        benchmark::DoNotOptimize(thumbnail.IsValid());
+    }
+    PeakHeap::start();
+    {
+        CPicture thumbnail;
+        MakeThumbnail(thumbnail, path.c_str(), 256, 256);
+    }
+    state.counters["peak_MB"] = static_cast<double>(PeakHeap::peak()) / (1 << 20);
+    state.counters["shown"] = made ? 1 : 0;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+}
+
+void jpeg_declared_65000_thumbnail(benchmark::State& state)
+{
+    const int components = static_cast<int>(state.range(0));
+    const ScratchFile file(
+        "declared.jpg", hostilepictures::ShortBaselineJpeg(65000, 65000, 2000, components));
+    thumbnailOf(state, file.path());
+}
+BENCHMARK(jpeg_declared_65000_thumbnail)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void large_scan_jpeg(benchmark::State& state)
+{
+    const auto width = static_cast<uint16_t>(state.range(0));
+    const auto height = static_cast<uint16_t>(state.range(1));
+    const ScratchFile file("scan.jpg", hostilepictures::FlatBaselineJpeg(width, height, 3));
+    thumbnailOf(state, file.path());
+}
+BENCHMARK(large_scan_jpeg)
+    ->Args({12000, 10000})
+    ->Args({20000, 15000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void large_scan_tiff(benchmark::State& state)
+{
+    const ScratchFile file("scan.tif", {});
+    if (!testsupport::WriteFlatLzwTiff(file.path(), 15000, 20000, {200, 100, 50})) {
+        state.SkipWithError("the TIFF could not be written");
+        return;
+    }
+    thumbnailOf(state, file.path());
+}
+BENCHMARK(large_scan_tiff)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void jpeg_999_scans(benchmark::State& state)
 {

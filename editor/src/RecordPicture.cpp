@@ -68,7 +68,8 @@ bool decode(const CRecordPicture::Decode& decodeScaled, CPicture& picture, const
     while (scale > 1 && (scaled(full.cx, scale) < need.cx || scaled(full.cy, scale) < need.cy))
         scale /= 2;
     ++decodes;
-    // The scale is a JPEG's alone; other files decode at their full size.
+    // A JPEG decodes at the scale, a TIFF page shrinks by it as it is read; other files decode
+    // at their full size.
     return decodeScaled(picture, path.c_str(), static_cast<BYTE>(scale), stop);
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/RecordPicture.h"
 #include "testsupport/AllocationWatch.h"
+#include "testsupport/FlatTiff.h"
 #include "testsupport/HostilePictures.h"
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -78,6 +80,76 @@ TEST_F(RecordPictureTest, EachRecordsPictureIsDecodedOnceForAllPages)
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->GetWidth(), 1000u);
     EXPECT_EQ(CRecordPicture::DecodeCount() - before, static_cast<uint64_t>(kRecords));
+}
+
+// Scans of 120 to 300 megapixels show in the record window: every page draws the picture,
+// decoded at the scale its first view needs (a JPEG at an eighth, a TIFF page shrunk as it is
+// read), never the 360 to 900 MB the whole scan would take.
+TEST_F(RecordPictureTest, LargeScansShowOnEveryPageFromAReducedDecode)
+{
+    const fs::path jpeg120 = folder / "a1.jpg";
+    const fs::path jpeg300 = folder / "map.jpg";
+    const fs::path tiff300 = folder / "paper.tif";
+    testsupport::writeBytes(jpeg120, hostilepictures::FlatBaselineJpeg(12000, 10000, 3));
+    testsupport::writeBytes(jpeg300, hostilepictures::FlatBaselineJpeg(20000, 15000, 3));
+    ASSERT_TRUE(testsupport::WriteFlatLzwTiff(tiff300, 15000, 20000, {200, 100, 50}));
+    const std::vector<fs::path> files{jpeg120, jpeg300, tiff300};
+    CMainFrame& frame = start();
+    list(frame, files);
+
+    // The TIFF's decode reads 900 MB of samples: slow under the sanitizers, so the wait is for
+    // the picture, however long it takes.
+    const auto waitLong = [&](const CRecordPicture& picture) {
+        while (picture.IsDecoding() || picture.GetState() == CRecordPicture::State::Coming) {
+            driver.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    const struct {
+        const fs::path& file;
+        LONG width, height;
+        DWORD heldWidth; // at an eighth
+        uint64_t peakBound;
+    } rows[] = {
+        {jpeg120, 12000, 10000, 1500, 48u << 20},
+        {jpeg300, 20000, 15000, 2500, 48u << 20},
+        // The shrink's sums, eight bytes a channel of the 1875 x 2500 picture, take 112 MB.
+        {tiff300, 15000, 20000, 1875, 160u << 20},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].file.string());
+        doubleClickRow(frame, static_cast<int>(i));
+        CImageProperty& window = windowOf(rows[i].file);
+        CImageProp& sheet = window.m_sheet;
+        std::optional<uint64_t> peak;
+        for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{
+                 &sheet.m_page2, &sheet.m_page3, &sheet.m_page4, &sheet.m_page1}) {
+            const auto pagePeak = allocationwatch::peakBytes([&] {
+                sheet.SetActivePage(page);
+                waitLong(sheet.m_picture);
+            });
+            if (pagePeak)
+                peak = std::max(peak.value_or(0), *pagePeak);
+        }
+        ASSERT_EQ(sheet.m_picture.GetState(), CRecordPicture::State::Ready);
+        EXPECT_EQ(sheet.m_picture.FullSize().cx, rows[i].width);
+        EXPECT_EQ(sheet.m_picture.FullSize().cy, rows[i].height);
+        EXPECT_NE(sheet.m_page1.m_thumbnail.GetBitmap(), nullptr);
+        EXPECT_NE(sheet.m_page2.m_staticThumbnail.GetBitmap(), nullptr);
+        for (CRegionPage* page :
+            {static_cast<CRegionPage*>(&sheet.m_page3), static_cast<CRegionPage*>(&sheet.m_page4)}) {
+            EXPECT_TRUE(page->m_canvas.m_bDecoded);
+            // The first view, about 300 pixels high (the zoom's whole percents allow 200 for 20000).
+            EXPECT_GE(page->m_canvas.m_nBitmapHeight, 200);
+            EXPECT_LE(page->m_canvas.m_nBitmapHeight, 300);
+        }
+        const CPicture* held = sheet.m_picture.Get(*window.GetImageData(), 1, 1);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->GetWidth(), rows[i].heldWidth);
+        if (peak) {
+            EXPECT_LT(*peak, rows[i].peakBound);
+        }
+    }
 }
 
 } // namespace

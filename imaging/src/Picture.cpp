@@ -111,7 +111,7 @@ void* CPicture::Create(DWORD width, DWORD height, DWORD bpp, DWORD type)
 
     bpp = NormalisedBpp(bpp);
     const unsigned __int128 bits = static_cast<unsigned __int128>(width) * height * bpp;
-    if (bits / 256 > kMaxMemoryUnits) {
+    if (bits / 256 > kMaxMemoryUnits || (m_pixelLimit != 0 && uint64_t{width} * height > m_pixelLimit)) {
         SetLastError(kMessageTooLarge);
         return nullptr;
     }
@@ -267,6 +267,7 @@ void CPicture::CopyInfo(const CPicture& src)
     CopyInfoKeepingGeometry(src.m_info);
     m_info.nearestValid = false;
     m_stop = src.m_stop;
+    m_pixelLimit = src.m_pixelLimit;
 }
 
 void CPicture::Clear(BYTE value)

@@ -234,39 +234,48 @@ TEST(HostileFile, ProgressiveJpegWhoseScansPassOverTooManyBlocksIsRefused)
     }
 }
 
-// The program's loading refuses a picture above its pixel cap at the file's full size, before
-// decoding, whatever scale it is asked for: a JPEG decoded at an eighth still reads every block.
-TEST(HostileFile, ThePixelCapHoldsAtTheFullSizeOfAScaledJpeg)
+// The program's loading bounds the picture a decode makes, at the scale it decodes: a large
+// scan read at an eighth is shown, the same file in full is refused before any memory is taken
+// for it. A JPEG whose data ends early ends its decode there: 2 KB declaring 65000 x 65000 gives
+// a uniform picture of the declared size at the scale asked for.
+TEST(HostileFile, ThePixelCapCountsThePictureAtTheScaleItIsDecodedAt)
 {
     struct Case {
         const char* name;
         uint16_t width;
         uint16_t height;
+        BYTE scale;
         bool loads;
     };
     const Case cases[] = {
-        {"65000 x 65000 in 2 KB", 65000, 65000, false},
-        {"12000 x 9000, 108 megapixels", 12000, 9000, false},
-        {"9000 x 9000, 81 megapixels", 9000, 9000, true},
+        {"65000 x 65000 in 2 KB at an eighth", 65000, 65000, 8, true},
+        {"65000 x 65000 in 2 KB in full", 65000, 65000, 1, false},
+        {"65000 x 65000 in 2 KB at a half", 65000, 65000, 2, false},
+        {"12000 x 9000 in full, 108 megapixels", 12000, 9000, 1, false},
+        {"12000 x 9000 at a half", 12000, 9000, 2, true},
+        {"9000 x 9000 in full, 81 megapixels", 9000, 9000, 1, true},
     };
     testsupport::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = dir / "declared.jpg";
         testsupport::writeBytes(path, hostilepictures::ShortBaselineJpeg(c.width, c.height, 2000));
-        for (const BYTE scale : {8, 1}) {
-            if (c.loads && scale == 1)
-                continue; // 81 megapixels at full size only take time
-            SCOPED_TRACE(int(scale));
-            CPicture picture;
-            bool loaded = !c.loads;
-            expectPeakUnder(c.loads ? kDecodeBudget : kHeaderBudget,
-                [&] { loaded = LoadPictureFile(picture, path.string().c_str(), 0, scale); });
-            EXPECT_EQ(loaded, c.loads);
-            EXPECT_EQ(picture.IsValid(), c.loads);
-            if (c.loads) {
-                EXPECT_EQ(picture.GetWidth(), c.width / 8u);
-            }
-        }
+        const uint64_t pixels
+            = uint64_t{(c.width + c.scale - 1u) / c.scale} * ((c.height + c.scale - 1u) / c.scale);
+        CPicture picture;
+        bool loaded = !c.loads;
+        expectPeakUnder(c.loads ? pixels + 16 * kMegabyte : kHeaderBudget,
+            [&] { loaded = LoadPictureFile(picture, path.string().c_str(), 0, c.scale); });
+        ASSERT_EQ(loaded, c.loads);
+        EXPECT_EQ(picture.IsValid(), c.loads);
+        if (!c.loads)
+            continue;
+        EXPECT_EQ(picture.GetWidth(), (c.width + c.scale - 1u) / c.scale);
+        EXPECT_EQ(picture.GetHeight(), (c.height + c.scale - 1u) / c.scale);
+        // Empty blocks: mid grey wherever the data did not reach.
+        const LONG w = static_cast<LONG>(picture.GetWidth());
+        const LONG h = static_cast<LONG>(picture.GetHeight());
+        for (const POINT p : {POINT{w - 1, 0}, POINT{w / 2, h / 2}, POINT{0, 0}})
+            EXPECT_EQ(picture.GetPixelGray(p.x, p.y), 128) << p.x << "," << p.y;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -210,8 +211,9 @@ TEST_F(JpegFiles, ALargeFileDecodesAcrossBufferRefills)
 
 namespace {
 
-// libjpeg's own decode at an eighth of the size, rows top first in red, green, blue (or grey).
-Raster libjpegEighth(const std::vector<uint8_t>& bytes)
+// libjpeg's own decode at 1/denominator of the size, rows top first in red, green, blue (or
+// grey), every row read from libjpeg.
+Raster libjpegScaled(const std::vector<uint8_t>& bytes, unsigned denominator)
 {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr error{};
@@ -221,7 +223,7 @@ Raster libjpegEighth(const std::vector<uint8_t>& bytes)
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     cinfo.scale_num = 1;
-    cinfo.scale_denom = 8;
+    cinfo.scale_denom = denominator;
     jpeg_start_decompress(&cinfo);
     Raster raster{
         cinfo.output_width, cinfo.output_height, static_cast<uint32_t>(cinfo.output_components), {}};
@@ -233,6 +235,11 @@ Raster libjpegEighth(const std::vector<uint8_t>& bytes)
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return raster;
+}
+
+Raster libjpegEighth(const std::vector<uint8_t>& bytes)
+{
+    return libjpegScaled(bytes, 8);
 }
 
 } // namespace
@@ -278,6 +285,59 @@ TEST_F(JpegFiles, AnEighthIsLibjpegsEighthForEveryLayoutAndDamage)
             ASSERT_TRUE(shown.ok) << shown.picture->GetLastError();
             const Raster expected = libjpegEighth(broken);
             EXPECT_EQ(differingBytes(rasterOf(*shown.picture, expected.channels), expected), 0u);
+        }
+    }
+}
+
+// Where a single scan's data ends (the stream runs out, or an end-of-image marker stands in the
+// data), the decode ends and repeats the first row made of empty blocks alone: every row below
+// is libjpeg's, at every scale and layout.
+TEST_F(JpegFiles, DataEndingEarlyGivesLibjpegsRowsAtEveryScale)
+{
+    static constexpr std::array<uint8_t, 2> kSos{0xFF, 0xDA};
+    writePnm(dir / "tall.ppm", makeTestRaster(83, 517));
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"4:2:0", {"-sample", "2x2"}},
+        {"4:4:4", {"-sample", "1x1"}},
+        {"4:2:2", {"-sample", "2x1"}},
+        {"1x2 sampling", {"-sample", "1x2"}},
+        {"greyscale", {"-grayscale"}},
+        {"restart every row", {"-restart", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = testsupport::readBytes(cjpeg("case.jpg", c.options, "tall.ppm"));
+        // Cut within the entropy-coded data of the first scan.
+        const auto sos = std::search(bytes.begin(), bytes.end(), kSos.begin(), kSos.end());
+        ASSERT_NE(sos, bytes.end());
+        const size_t dataStart
+            = static_cast<size_t>(sos - bytes.begin()) + 2 + ((size_t{sos[2]} << 8) | sos[3]);
+        const size_t dataBytes = bytes.size() - dataStart;
+        std::vector<std::vector<uint8_t>> ended;
+        for (const size_t fraction : {3u, 35u, 70u, 97u}) {
+            const size_t at = dataStart + dataBytes * fraction / 100;
+            ended.emplace_back(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+            std::vector<uint8_t> marked = bytes;
+            marked[at] = 0xFF;
+            marked[at + 1] = 0xD9;
+            ended.push_back(std::move(marked));
+        }
+        for (const unsigned scale : {1u, 2u, 4u, 8u}) {
+            SCOPED_TRACE(scale);
+            for (size_t i = 0; i < ended.size(); ++i) {
+                SCOPED_TRACE(i);
+                const std::vector<uint8_t>& cut = ended[i];
+                CMemoryStream stream(const_cast<uint8_t*>(cut.data()), static_cast<uint32_t>(cut.size()));
+                CPictureJPG picture;
+                picture.SetJpegScale(static_cast<BYTE>(scale));
+                ASSERT_TRUE(picture.Decode(&stream)) << picture.GetLastError();
+                const Raster expected = libjpegScaled(cut, scale);
+                EXPECT_EQ(differingBytes(rasterOf(picture, expected.channels), expected), 0u);
+            }
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "imaging/PictureType.h"
 #include "testsupport/AllocationWatch.h"
+#include "testsupport/FlatTiff.h"
+#include "testsupport/HostilePictures.h"
 
 #include <gtest/gtest.h>
 
@@ -206,19 +208,44 @@ TEST_F(ThumbnailMakingTest, HugeDeclaredSizesAreRefusedBeforeAnyPixelMemory)
     }
 }
 
-TEST_F(ThumbnailMakingTest, AJpegOverThePixelCapIsRefusedThoughItsEighthWouldFit)
+// Scans of 120 to 300 megapixels (maps and newspapers at 600 dpi) get their thumbnails from a
+// reduced decode: a JPEG at an eighth, a TIFF page shrunk a band of rows at a time. Neither is
+// ever held whole (300 megapixels at 24 bits would be 900 MB).
+TEST_F(ThumbnailMakingTest, LargeScansGetThumbnailsFromAReducedDecode)
 {
-    // 12,000 x 9,000 is 108 million pixels; at 1/8 it is 1,500 x 1,125, yet decoding an eighth
-    // still reads every block of the full size.
-    CPicture big;
-    ASSERT_NE(big.Create(12000, 9000, 8, FormatCode(CPictureType::Jpg)), nullptr);
-    big.SetGrayPalette();
-    const std::string path = (dir / "big.jpg").string();
-    ASSERT_TRUE(big.Save(path.c_str(), FormatCode(CPictureType::Jpg)));
-    big.Destroy();
-    CPicture thumbnail;
-    EXPECT_FALSE(MakeThumbnail(thumbnail, path.c_str(), 128, 128));
-    EXPECT_FALSE(thumbnail.IsValid());
+    const std::string jpeg120 = writeBytes("a1.jpg", hostilepictures::FlatBaselineJpeg(12000, 10000, 3));
+    const std::string jpeg300 = writeBytes("map.jpg", hostilepictures::FlatBaselineJpeg(20000, 15000, 3));
+    const std::string tiff300 = (dir / "paper.tif").string();
+    ASSERT_TRUE(testsupport::WriteFlatLzwTiff(tiff300, 15000, 20000, {200, 100, 50}));
+    const struct {
+        const std::string& path;
+        LONG width, height; // of the picture in a 256 box
+        COLORREF colour;
+    } rows[] = {
+        {jpeg120, 256, 213, RGB(128, 128, 128)},
+        {jpeg300, 256, 192, RGB(128, 128, 128)},
+        {tiff300, 192, 256, RGB(200, 100, 50)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        CPicture fitted;
+        bool made = false;
+        const auto peak = allocationwatch::peakBytes(
+            [&] { made = MakeFittedPicture(fitted, row.path.c_str(), 256, 256); });
+        ASSERT_TRUE(made) << fitted.GetLastError();
+        EXPECT_EQ(fitted.GetWidth(), static_cast<DWORD>(row.width));
+        EXPECT_EQ(fitted.GetHeight(), static_cast<DWORD>(row.height));
+        const RGBQUAD middle = fitted.GetPixelColor(row.width / 2, row.height / 2);
+        EXPECT_TRUE(
+            near(middle, RGBQUAD{GetBValue(row.colour), GetGValue(row.colour), GetRValue(row.colour), 0}, 1));
+        if (peak) {
+            EXPECT_LT(*peak, 40u << 20);
+        }
+        CPicture thumbnail;
+        ASSERT_TRUE(MakeThumbnail(thumbnail, row.path.c_str(), 128, 128));
+        EXPECT_EQ(thumbnail.GetWidth(), 128u);
+        EXPECT_EQ(thumbnail.GetHeight(), 128u);
+    }
 }
 
 } // namespace

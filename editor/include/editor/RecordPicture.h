@@ -4,7 +4,8 @@
 // it: the thumbnails of the Basic and Bio pages, the canvases of the Multi and Map pages and
 // the full-image pop-up. A scanned page may hold 50 million pixels while the pages show a
 // few hundred thousand, so a JPEG is decoded at the smallest of libjpeg's scales (1/8, 1/4,
-// 1/2, 1) that still gives every page at least what it draws.
+// 1/2, 1) that still gives every page at least what it draws, and a TIFF page is shrunk by the
+// same scale as it is read.
 //
 // The decode runs on a worker, never on the window's thread: a large scan, or a damaged or
 // hostile file, would otherwise hold the window up for as long as it takes. A page asks for

@@ -187,6 +187,10 @@ public:
     // A flag another thread may raise to stop this picture's decodes and transforms (and those
     // of the codec objects and targets that copy its information); it must outlive their work.
     void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+    // The most pixels Create may give this picture (and the codec objects that copy its
+    // information), 0 for no limit but the memory limit: a decode asked for a picture larger
+    // than the caller will hold fails when it creates it, before any row is read.
+    void SetPixelLimit(uint64_t pixels) { m_pixelLimit = pixels; }
     bool IsEnabled() const { return m_info.enabled; }
     void Enable(bool enable = true) { m_info.enabled = enable; }
     LONG GetNumFrames() const { return m_info.numFrames; }
@@ -369,6 +373,7 @@ protected:
     BYTE* m_alpha = nullptr;
     CPicture** m_children = nullptr;
     const std::atomic<bool>* m_stop = nullptr;
+    uint64_t m_pixelLimit = 0;
 
 private:
     using RowSource = const BYTE* (*)(const void* context, DWORD row, DWORD bytesPerLine);

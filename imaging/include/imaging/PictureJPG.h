@@ -62,6 +62,8 @@ private:
     enum class RunOutcome { Decoded, Failed, DecodeAgain };
     RunOutcome RunDecode(JpegDecodeJob& job, CByteStream* stream, bool haveExif, bool mayDecodeEighth);
     bool DecodeEighth(JpegDecodeJob& job, CByteStream* stream, bool haveExif);
+    // Fills the rows below the first decodedRows (counted from the top) with the last of them.
+    void RepeatLastRow(DWORD decodedRows);
     bool RunEncode(JpegEncodeJob& job, CByteStream* stream);
     void SetResolutionFromHeader(bool haveExif, int densityUnit, unsigned xDensity, unsigned yDensity);
     bool ReinsertExif(CByteStream* stream, int32_t start);

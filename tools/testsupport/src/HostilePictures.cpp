@@ -128,16 +128,26 @@ Bytes EmptyFramesGif(uint16_t width, uint16_t height, int frames)
     return out;
 }
 
-Bytes ShortBaselineJpeg(uint16_t width, uint16_t height, int dataBytes)
+Bytes ShortBaselineJpeg(uint16_t width, uint16_t height, int dataBytes, int components)
 {
     Bytes out = {0xFF, 0xD8};
     jpegTables(out, {0x00}); // end of block
-    jpegFrame(out, 0xC0, width, height, 1);
-    jpegScanHeader(out, {1}, 0, 63);
+    jpegFrame(out, 0xC0, width, height, components);
+    Bytes ids;
+    for (int c = 1; c <= components; ++c)
+        ids.push_back(static_cast<uint8_t>(c));
+    jpegScanHeader(out, ids, 0, 63);
     // Five zero bits a block: difference 0, end of block.
     out.insert(out.end(), static_cast<size_t>(std::max(dataBytes, 0)), 0);
     out.insert(out.end(), {0xFF, 0xD9});
     return out;
+}
+
+Bytes FlatBaselineJpeg(uint16_t width, uint16_t height, int components)
+{
+    const uint64_t blocks
+        = uint64_t{(width + 7u) / 8} * ((height + 7u) / 8) * static_cast<uint64_t>(components);
+    return ShortBaselineJpeg(width, height, static_cast<int>((blocks * 5 + 7) / 8), components);
 }
 
 Bytes ManyScanJpeg(uint16_t width, uint16_t height, int components, int acScans)

@@ -564,7 +564,9 @@ bool CJpegEighthDecoder::Decode(const jpeg_decompress_struct& cinfo, const uint8
     std::array<int16_t, 64> block{};
 
     for (uint32_t mcuRow = 0; mcuRow < mcusDown; ++mcuRow) {
-        if (stopped && stopped())
+        // Past the end of the data every block would be read from zero bits: libjpeg, which
+        // decodes the file again, ends such a decode where its data ends.
+        if ((stopped && stopped()) || !bits.UsedOnlyData())
             return false;
         for (uint32_t mcu = 0; mcu < mcusAcross; ++mcu) {
             if (interval != 0) {

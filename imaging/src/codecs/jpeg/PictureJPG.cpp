@@ -282,12 +282,27 @@ CPictureJPG::RunOutcome CPictureJPG::RunDecode(
         cmykRow
             = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, width * 4, 1);
 
+    // A single scan is decoded as its rows are asked for; once its data has ended, every block
+    // after it is empty and every row below the last rows that held data is the same row. The
+    // decode ends there and that row is repeated, so that the work follows the file's bytes,
+    // not the size its header declares. (Quantised rows are dithered: alike colours still give
+    // rows that differ.)
+    const bool oneScan = !jpeg_has_multiple_scans(&cinfo) && !quantizing;
+    const JDIMENSION rowsPerBand
+        = static_cast<JDIMENSION>(std::max(1, cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size));
+    JDIMENSION lastDifferentRow = cinfo.output_height;
+
     CImageIterator rows(this);
     rows.MoveToTop();
     while (cinfo.output_scanline < cinfo.output_height) {
         if (GetEscape() != 0) {
             jpeg_destroy_decompress(&cinfo);
             return RunOutcome::Failed;
+        }
+        if (cinfo.output_scanline >= lastDifferentRow) {
+            RepeatLastRow(cinfo.output_scanline);
+            jpeg_destroy_decompress(&cinfo);
+            return RunOutcome::Decoded;
         }
         if (cmyk) {
             jpeg_read_scanlines(&cinfo, cmykRow, 1);
@@ -297,10 +312,28 @@ CPictureJPG::RunOutcome CPictureJPG::RunDecode(
             jpeg_read_scanlines(&cinfo, &row, 1);
         }
         rows.StepDown();
+        // The bands decoded so far hold all the data (the end-of-image marker, or the one the
+        // source put where the stream ended, stands next); the band after them is the first
+        // whose rows and their neighbours come from empty blocks alone.
+        if (oneScan && lastDifferentRow == cinfo.output_height && cinfo.unread_marker == JPEG_EOI)
+            lastDifferentRow
+                = std::min<JDIMENSION>(cinfo.output_height, (cinfo.input_iMCU_row + 2) * rowsPerBand);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return RunOutcome::Decoded;
+}
+
+void CPictureJPG::RepeatLastRow(DWORD decodedRows)
+{
+    const DWORD height = GetHeight();
+    if (decodedRows == 0 || decodedRows >= height)
+        return;
+    // Rows are stored bottom-up: the last decoded row from the top is row height - decodedRows.
+    const BYTE* last = GetBits(height - decodedRows);
+    const DWORD rowBytes = GetEffWidth();
+    for (DWORD y = 0; y < height - decodedRows; ++y)
+        std::memcpy(GetBits(y), last, rowBytes);
 }
 
 bool CPictureJPG::DecodeEighth(JpegDecodeJob& job, CByteStream* stream, bool haveExif)

@@ -16,9 +16,14 @@ using Bytes = std::vector<uint8_t>;
 // each), each restoring the screen to its background and with a transparent index.
 Bytes EmptyFramesGif(uint16_t width, uint16_t height, int frames);
 
-// A baseline one-component JPEG declaring `width` x `height` whose entropy-coded data,
-// `dataBytes` long, covers a small part of it.
-Bytes ShortBaselineJpeg(uint16_t width, uint16_t height, int dataBytes);
+// A baseline JPEG of `components` components (1 or 3, no subsampling) declaring `width` x
+// `height` whose entropy-coded data, `dataBytes` long, covers a small part of it: every block it
+// covers is mid grey.
+Bytes ShortBaselineJpeg(uint16_t width, uint16_t height, int dataBytes, int components = 1);
+
+// The same with data for every block: a whole scan of flat mid grey, five bits a block (a
+// 20000 x 15000 colour scan in 8.8 MB).
+Bytes FlatBaselineJpeg(uint16_t width, uint16_t height, int components);
 
 // A progressive JPEG of `components` components (1 or 3, no subsampling): a DC scan over
 // every block, then `acScans` AC scans taking the components in turn, each a few end-of-band
