@@ -15,6 +15,7 @@
 #include "RecordFields.h"
 #include "SaveHold.h"
 #include "UnexpectedFailure.h"
+#include "XmpDate.h"
 
 #include <cerrno>
 #include <chrono>
@@ -157,6 +158,7 @@ HandlerResult CImageData::ReadMetadata(MetadataFile& handler)
     ReadIntField(OwnSchema::ObjectType, handler, 0, m_objectType, iptcFallback);
 
     handler.GetText(OwnSchema::Uid, m_uid);
+    m_uidInFile = !m_uid.empty();
     if (m_uid.empty())
         m_uid = CreateGuidString();
 
@@ -170,6 +172,10 @@ HandlerResult CImageData::ReadMetadata(MetadataFile& handler)
         if (iptcFallback.Enabled())
             handler.GetIPTCFieldText(field.code, text);
     }
+
+    m_objectDateRead = m_objectDate;
+    m_dateCreated.clear();
+    handler.GetDateCreated(m_dateCreated);
 
     // The IPTC keywords stand in only when the file has no packet at all.
     ReadStringListField(OwnSchema::Keywords, handler, IptcDataset::Keywords, m_pKeywords, iptcFallback);
@@ -265,12 +271,38 @@ HandlerResult CImageData::saveThrough(MetadataFile& handler)
     // old one again after a write that failed (whose undoing gave a TIFF a new time).
     if (SavedIntoFile(result) || result == HandlerResult::WriteFailed)
         m_fileIdentity = IdentityOfPath(handler.GetPath());
+    // What the file now holds is what the next save's changes are changes of.
+    if (SavedIntoFile(result)) {
+        m_dateCreated = dateCreatedToWrite();
+        m_objectDateRead = m_objectDate;
+        m_uidInFile = !m_uid.empty();
+    }
     const bool systemSaidWhy = result == HandlerResult::CannotOpen || result == HandlerResult::ReadFailed
         || result == HandlerResult::WriteFailed || result == HandlerResult::FolderNotSynced;
     if (systemSaidWhy)
         m_saveError = SavesThroughNewFile(m_type) ? LastReplaceError() : handler.LastWriteError();
     handler.Close();
     return result;
+}
+
+HandlerResult CImageData::ReadFailure() const
+{
+    if (!m_openResult)
+        return HandlerResult::NotOpen;
+    // A file the load could not open at all is refused as read-only; the save would say why.
+    return m_saveRefusal == HandlerResult::ReadOnly ? HandlerResult::CannotOpen : m_saveRefusal;
+}
+
+std::string CImageData::dateCreatedToWrite() const
+{
+    // photoshop:DateCreated follows an object date that was changed: a date replaces it, and
+    // an emptied object date removes it (the next load would show it as the object date
+    // again). A text that is no date leaves it as it is, as does an unchanged object date.
+    if (m_objectDate == m_objectDateRead)
+        return m_dateCreated;
+    if (m_objectDate.empty())
+        return {};
+    return IsXmpDate(m_objectDate) ? m_objectDate : m_dateCreated;
 }
 
 bool CImageData::IsFileChangedSinceRead() const
@@ -290,8 +322,14 @@ HandlerResult CImageData::WriteMetadata(MetadataFile& handler) const
         if (const HandlerResult r = WriteText(handler, field.property, this->*field.member);
             r != HandlerResult::Success)
             return r;
-    if (const HandlerResult r = handler.SetDateCreated(m_objectDate); r != HandlerResult::Success)
-        return r;
+    // Another program's date stays unless the object date was changed.
+    const std::string dateCreated = dateCreatedToWrite();
+    std::string held;
+    if (handler.GetDateCreated(held) != HandlerResult::Success)
+        held.clear();
+    if (dateCreated != held)
+        if (const HandlerResult r = handler.SetDateCreated(dateCreated); r != HandlerResult::Success)
+            return r;
     const HandlerResult keywords = m_pKeywords && !m_pKeywords->empty()
         ? handler.SetStringList(OwnSchema::Keywords, *m_pKeywords)
         : handler.RemoveProperty(OwnSchema::Keywords);

@@ -84,6 +84,12 @@ public:
     // After CannotOpen, WriteFailed, FolderNotSynced and ReadFailed, `m_saveError` holds the
     // system's reason where it gave one.
     HandlerResult Save();
+    // Whether the last load read the file whole (an unreadable part would be lost by a save).
+    bool WasReadWhole() const { return m_openResult && m_saveRefusal == HandlerResult::Success; }
+    // What the last load could not read, as a save's answer: Success when it read the file
+    // whole, CannotOpen when it could not open it (`m_openError` says why), else the answer a
+    // save of the record gives (BadFile for damage, ReadFailed, NotSupported, TooLarge).
+    HandlerResult ReadFailure() const;
     // Whether the path no longer names the file the last load read, as it was then: another
     // program wrote, replaced, touched or removed it since (or the load could not tell).
     bool IsFileChangedSinceRead() const;
@@ -130,6 +136,8 @@ public:
 private:
     void readThrough(MetadataFile& handler);
     HandlerResult saveThrough(MetadataFile& handler);
+    // photoshop:DateCreated as the next save writes it ("" removes it).
+    std::string dateCreatedToWrite() const;
     std::string* archiveText(uint32_t code);
     const std::string* archiveText(uint32_t code) const;
 };
