@@ -379,6 +379,7 @@ std::unique_ptr<CImageData> CopyRecordContent(const CImageData& record)
         = std::make_unique<CImageData>(record.m_path, record.m_fileName, record.m_type, nullptr, nullptr);
     for (RecordPart part : AllRecordParts())
         CopyPart(record, *copy, part);
+    copy->CopyFileReadingFrom(record);
     return copy;
 }
 
@@ -439,7 +440,10 @@ FileRecord CompareFileRecord(const CImageData& base, const CImageData& theirs)
 {
     if (theirs.m_uidInFile)
         return base.m_uidInFile && theirs.m_uid == base.m_uid ? FileRecord::Same : FileRecord::Other;
-    // Neither holds a UID: nothing tells two records apart.
+    // Without a UID to tell, a file that existed before the base was read, moved into its
+    // place, is another picture's (another program writes a new file, or the same one).
+    if (theirs.ReadOlderFileThan(base))
+        return FileRecord::Other;
     if (!base.m_uidInFile)
         return FileRecord::Same;
     const CImageData empty(theirs.m_path, theirs.m_fileName, theirs.m_type, nullptr, nullptr);

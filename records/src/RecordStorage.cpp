@@ -92,6 +92,7 @@ void CImageData::readThrough(MetadataFile& handler)
     // it was read. A file changed while it was read holds something the record may lack.
     const auto now = IdentityOfPath(handler.GetPath());
     m_fileIdentity = now && now == handler.OpenedIdentity() ? now : std::nullopt;
+    m_fileReadAt = NowNanoseconds();
     // A record read only in part takes no edits and is never saved over the file: what it
     // lacks would be lost there.
     m_saveRefusal = HandlerResult::Success;
@@ -269,8 +270,10 @@ HandlerResult CImageData::saveThrough(MetadataFile& handler)
         result = handler.WriteIfLoaded();
     // Saving again writes into the file as this save left it: with the new record, or with the
     // old one again after a write that failed (whose undoing gave a TIFF a new time).
-    if (SavedIntoFile(result) || result == HandlerResult::WriteFailed)
+    if (SavedIntoFile(result) || result == HandlerResult::WriteFailed) {
         m_fileIdentity = IdentityOfPath(handler.GetPath());
+        m_fileReadAt = NowNanoseconds();
+    }
     // What the file now holds is what the next save's changes are changes of.
     if (SavedIntoFile(result)) {
         m_dateCreated = dateCreatedToWrite();
@@ -303,6 +306,21 @@ std::string CImageData::dateCreatedToWrite() const
     if (m_objectDate.empty())
         return {};
     return IsXmpDate(m_objectDate) ? m_objectDate : m_dateCreated;
+}
+
+bool CImageData::ReadOlderFileThan(const CImageData& earlier) const
+{
+    if (!m_fileIdentity || !earlier.m_fileIdentity || m_fileIdentity->sameFile(*earlier.m_fileIdentity))
+        return false;
+    const std::string file = IsFolderType(m_type) ? m_path + "/" + OwnSchema::FolderFileName : m_path;
+    const std::optional<int64_t> made = BirthNanoseconds(file);
+    return made && *made < earlier.m_fileReadAt;
+}
+
+void CImageData::CopyFileReadingFrom(const CImageData& other)
+{
+    m_fileIdentity = other.m_fileIdentity;
+    m_fileReadAt = other.m_fileReadAt;
 }
 
 bool CImageData::IsFileChangedSinceRead() const

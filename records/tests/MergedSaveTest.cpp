@@ -141,9 +141,11 @@ TEST(MergedSave, ChangeSeenBeforeAnySaveAndNotAfterTheRecordsOwn)
 
 namespace {
 
-// A file of the kind with a record saved into it by this program (so that it holds a UID),
-// with the headline given (none when empty). For a folder, the folder.
-fs::path describedFile(const fs::path& dir, const std::string& name, int type, const std::string& headline)
+// A file of the kind with the headline given (none when empty). For a folder, the folder. With
+// `ownRecord` the record is saved by this program, so that it holds a UID; else the headline
+// is another program's, and the file holds no UID.
+fs::path describedFile(const fs::path& dir, const std::string& name, int type, const std::string& headline,
+    bool ownRecord = true)
 {
     fs::path path;
     if (type == FileType::Jpeg) {
@@ -152,7 +154,12 @@ fs::path describedFile(const fs::path& dir, const std::string& name, int type, c
     } else if (type == FileType::Tiff) {
         path = MakeTiffFixture(dir, TiffFixture{.name = name.c_str()});
     } else {
-        path = MakeFolderWithFile(dir / name, XmpPacketWithHeadline("", 2000));
+        path = MakeFolderWithFile(dir / name, XmpPacketWithHeadline(ownRecord ? "" : headline, 2000));
+    }
+    if (!ownRecord) {
+        if (type != FileType::Folder && !headline.empty())
+            exiftool(path, {"-XMP-photoshop:Headline=" + headline});
+        return path;
     }
     auto record = MakeRecord(path, type);
     record->Load();
@@ -177,42 +184,46 @@ std::string typeName(int type)
 
 // Two files swapped under their names (a renaming tool, a restored backup of another picture):
 // the save over the one the window read writes nothing into the other picture's record, and
-// says why; neither file changes.
+// says why; neither file changes. Without a UID in either, the file moved into the name's
+// place tells it.
 TEST(MergedSave, NothingIsWrittenIntoAnotherPicturesRecord)
 {
     REQUIRE_TOOL("cjpeg");
+    REQUIRE_TOOL("exiftool");
     TestSettings settings;
-    for (const int type : {FileType::Jpeg, FileType::Tiff, FileType::Folder})
-        for (const std::string headline : {"", "Hamnen"}) {
-            SCOPED_TRACE(typeName(type) + " headline '" + headline + "'");
-            testsupport::TempDir dir;
-            const fs::path a = describedFile(dir.path(), "a", type, headline);
-            const fs::path b = describedFile(dir.path(), "b", type, headline);
-            auto record = MakeRecord(a, type);
-            record->Load();
-            const auto base = CopyRecordContent(*record);
-            record->m_headline = "Min";
+    for (const bool ownRecords : {true, false})
+        for (const int type : {FileType::Jpeg, FileType::Tiff, FileType::Folder})
+            for (const std::string headline : {"", "Hamnen"}) {
+                SCOPED_TRACE(typeName(type) + " headline '" + headline + "'"
+                    + (ownRecords ? "" : ", records of another program"));
+                testsupport::TempDir dir;
+                const fs::path a = describedFile(dir.path(), "a", type, headline, ownRecords);
+                const fs::path b = describedFile(dir.path(), "b", type, headline, ownRecords);
+                auto record = MakeRecord(a, type);
+                record->Load();
+                const auto base = CopyRecordContent(*record);
+                record->m_headline = "Min";
 
-            const fs::path parked = dir / "parked";
-            fs::rename(recordFile(a, type), parked);
-            fs::rename(recordFile(b, type), recordFile(a, type));
-            fs::rename(parked, recordFile(b, type));
-            const auto atA = testsupport::readBytes(recordFile(a, type));
-            const auto atB = testsupport::readBytes(recordFile(b, type));
+                const fs::path parked = dir / "parked";
+                fs::rename(recordFile(a, type), parked);
+                fs::rename(recordFile(b, type), recordFile(a, type));
+                fs::rename(parked, recordFile(b, type));
+                const auto atA = testsupport::readBytes(recordFile(a, type));
+                const auto atB = testsupport::readBytes(recordFile(b, type));
 
-            ASSERT_EQ(record->Save(), HandlerResult::FileChanged);
-            bool asked = false;
-            const MergedSave saved = SaveMerged(*base, *record, [&](const std::vector<PartConflict>&) {
-                asked = true;
-                return ConflictChoice::KeepMine;
-            });
-            EXPECT_EQ(saved.result, HandlerResult::OtherRecord);
-            EXPECT_FALSE(asked);
-            EXPECT_EQ(saved.saved, nullptr);
-            EXPECT_EQ(testsupport::readBytes(recordFile(a, type)), atA);
-            EXPECT_EQ(testsupport::readBytes(recordFile(b, type)), atB);
-            EXPECT_EQ(record->m_headline, "Min");
-        }
+                ASSERT_EQ(record->Save(), HandlerResult::FileChanged);
+                bool asked = false;
+                const MergedSave saved = SaveMerged(*base, *record, [&](const std::vector<PartConflict>&) {
+                    asked = true;
+                    return ConflictChoice::KeepMine;
+                });
+                EXPECT_EQ(saved.result, HandlerResult::OtherRecord);
+                EXPECT_FALSE(asked);
+                EXPECT_EQ(saved.saved, nullptr);
+                EXPECT_EQ(testsupport::readBytes(recordFile(a, type)), atA);
+                EXPECT_EQ(testsupport::readBytes(recordFile(b, type)), atB);
+                EXPECT_EQ(record->m_headline, "Min");
+            }
 }
 
 // A record another program removed, or replaced by one without a UID: the first takes the

@@ -84,6 +84,13 @@ public:
     // After CannotOpen, WriteFailed, FolderNotSynced and ReadFailed, `m_saveError` holds the
     // system's reason where it gave one.
     HandlerResult Save();
+    // Whether this record read another file than `earlier` did, one that already existed when
+    // `earlier` read its own: a file moved or renamed into its place (two files swapped), not
+    // one written since. False where the file system does not tell when a file was made.
+    bool ReadOlderFileThan(const CImageData& earlier) const;
+    // Takes which file `other` read, and when, for a copy of its content that is compared with
+    // the file later (RecordMerge.h).
+    void CopyFileReadingFrom(const CImageData& other);
     // Whether the last load read the file whole (an unreadable part would be lost by a save).
     bool WasReadWhole() const { return m_openResult && m_saveRefusal == HandlerResult::Success; }
     // What the last load could not read, as a save's answer: Success when it read the file

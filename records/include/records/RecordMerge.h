@@ -68,7 +68,7 @@ bool SameRecordContent(const CImageData& a, const CImageData& b);
 void CopyPart(const CImageData& from, CImageData& to, RecordPart part);
 
 // A record of the same file holding the same descriptive content as `record` (every part), for
-// keeping a base beside a record that edits change.
+// keeping a base beside a record that edits change; it knows which file `record` read, and when.
 std::unique_ptr<CImageData> CopyRecordContent(const CImageData& record);
 
 // A part changed both in mine and in theirs since the base, each its own way.
@@ -93,7 +93,8 @@ void MergeInto(const CImageData& base, const CImageData& mine, CImageData& their
 enum class FileRecord {
     Same, // the record the window read (or neither has a UID to tell them apart)
     Removed, // no record at all: another program removed it
-    Other, // another picture's record: another UID, or none where the window read one
+    Other, // another picture's record: another UID, none where the window read one with other
+           // content, or without UIDs a file moved into the place of the one the window read
 };
 FileRecord CompareFileRecord(const CImageData& base, const CImageData& theirs);
 

@@ -64,6 +64,8 @@ protected:
     HandlerResult m_saveRefusal = HandlerResult::NotOpen;
     // The file the last load read, as it was then; nothing when it changed while it was read.
     std::optional<FileIdentity> m_fileIdentity;
+    // When the last load read it, or the record's own save wrote it (nanoseconds since 1970).
+    int64_t m_fileReadAt = 0;
     bool m_extensionMissing = false;
     // The object date as the last load (or the record's own save since) left it: a save writes
     // photoshop:DateCreated only when the object date is no longer this.
