@@ -314,8 +314,12 @@ void CImageProperty::takeFileAsSaved(std::unique_ptr<CImageData> written)
             hold = frame->LockRecords();
         m_pImageData->TakeLoadedFrom(*now);
     }
-    // The pages show it, and let go of the items they showed before, which `now` holds.
+    // The pages show it, and let go of the items they showed before, which `now` holds; the
+    // page the user saved from stays in front.
+    const int page = m_sheet.GetActiveIndex();
     LoadImageData(m_pImageData);
+    if (page >= 0)
+        m_sheet.SetActivePage(page);
 }
 
 bool CImageProperty::saveOverChange()

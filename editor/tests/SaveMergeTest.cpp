@@ -363,9 +363,12 @@ TEST_F(SaveMergeTest, TheFilesOwnFormOfASavedRecordIsNoConflict)
     typeInto(window, IDC_BASIC_HEADLINE, "Kyrkby", true);
     press(window, IDOK);
     ASSERT_TRUE(boxTexts.empty()) << boxTexts[0];
+    EXPECT_EQ(window.m_sheet.GetActiveIndex(), 0) << "the page saved from stays in front";
 
-    exiftool(file, {"-XMP-photoshop:City=Visby"});
-    // A new region and a keyword, and the first region recoloured.
+    // Typing waits (so the window does not show the other program's change at once), a new
+    // region and a keyword, and the first region recoloured; meanwhile another program changes
+    // the City.
+    typeInto(window, IDC_BASIC_MATTER, "Fiske", true);
     CImageData& now = *window.GetImageData();
     ASSERT_EQ(now.m_pMapData->Count(), 1u);
     static_cast<CRegionItem&>(*now.m_pMapData->m_pItems->front()).m_color = {0, 128, 0};
@@ -373,7 +376,7 @@ TEST_F(SaveMergeTest, TheFilesOwnFormOfASavedRecordIsNoConflict)
     square->SetRect(0.1, 0.1, 0.2, 0.2);
     now.m_pMapData->Append(std::move(square));
     window.m_sheet.m_page1.m_keywords.AddString("hamn");
-    typeInto(window, IDC_BASIC_MATTER, "Fiske", true);
+    exiftool(file, {"-XMP-photoshop:City=Visby"});
     answerDialog("Changed in both places", [this](HWND) { driver.key(VK_ESCAPE); });
     press(window, IDOK);
     EXPECT_TRUE(boxTexts.empty()) << "asked: " << boxTexts[0];
