@@ -9,6 +9,7 @@
 #include "records/MetadataFileFactory.h"
 #include "records/OwnSchema.h"
 #include "records/StringFunctions.h"
+#include "records/XmpClient.h"
 
 #include "ArchiveTexts.h"
 #include "MetadataFileLock.h"
@@ -276,6 +277,14 @@ HandlerResult CImageData::saveThrough(MetadataFile& handler)
     }
     // What the file now holds is what the next save's changes are changes of.
     if (SavedIntoFile(result)) {
+        // Region corners as the file holds them, in place (a window's pages point at the items).
+        for (CMapData* regions : {m_pMultiData.get(), m_pMapData.get()})
+            if (regions && regions->m_pItems)
+                for (const auto& item : *regions->m_pItems)
+                    if (auto* region = dynamic_cast<CRegionItem*>(item.get()))
+                        for (double* corner :
+                            {&region->m_rect.y1, &region->m_rect.x1, &region->m_rect.y2, &region->m_rect.x2})
+                            *corner = StoredDouble(*corner);
         m_dateCreated = dateCreatedToWrite();
         m_objectDateRead = m_objectDate;
         m_uidInFile = !m_uid.empty();
