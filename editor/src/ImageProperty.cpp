@@ -287,39 +287,68 @@ bool CImageProperty::SaveRecord()
     m_sheet.m_page1.SaveHistories();
     m_sheet.ClearModified();
     setSaveEnabled(false);
+    if (result == HandlerResult::Success)
+        takeFileAsSaved(nullptr);
     m_base = CopyRecordContent(*m_pImageData);
     showFileChanged(false);
     showSavedFile();
     return true;
 }
 
-bool CImageProperty::saveOverChange()
+void CImageProperty::takeFileAsSaved(std::unique_ptr<CImageData> written)
 {
-    const std::unique_ptr<CImageData> mine = CopyRecordContent(*m_pImageData);
-    const std::string name = DisplayName(m_pImageData->m_fileName);
-    const MergedSave saved = SaveMerged(*m_base, *mine, [this, &name](const std::vector<RecordPart>& parts) {
-        return CSaveConflictDlg(this, name, parts).Ask();
-    });
-    if (saved.cancelled)
-        return false; // nothing written: the edits stay, and so does Save
-    if (!saved.saved) {
-        // A file the other program left unreadable (cut short, damaged) is told as the change
-        // it is.
-        const bool unreadable = saved.result == HandlerResult::BadFile
-            || saved.result == HandlerResult::ReadOnly || saved.result == HandlerResult::NotSupported;
-        showSaveFailure(unreadable ? HandlerResult::FileChanged : saved.result);
-        setSaveEnabled(true);
-        return false;
-    }
+    // The file may keep a value otherwise than it was typed (a region's corner to six
+    // decimals, a keyword without the characters it cannot hold): what the next save's
+    // changes are changes of is what the file holds, or a change seen there would be taken
+    // for the user's own.
+    // A merged save wrote another record than the window's: it is always taken, with the
+    // file's new identity.
+    const bool merged = written != nullptr;
+    std::unique_ptr<CImageData> again = ReadRecordAgain(*m_pImageData);
+    const std::unique_ptr<CImageData> now = again->WasReadWhole() ? std::move(again) : std::move(written);
+    if (!now || (!merged && SameRecordContent(*now, *m_pImageData)))
+        return;
     {
         std::unique_lock<RecordsLock> hold;
         if (CMainFrame* frame = GetMainFrameWnd())
             hold = frame->LockRecords();
-        m_pImageData->TakeLoadedFrom(*saved.saved);
+        m_pImageData->TakeLoadedFrom(*now);
+    }
+    // The pages show it, and let go of the items they showed before, which `now` holds; the
+    // page the user saved from stays in front.
+    const int page = m_sheet.GetActiveIndex();
+    LoadImageData(m_pImageData);
+    if (page >= 0)
+        m_sheet.SetActivePage(page);
+}
+
+bool CImageProperty::saveOverChange()
+{
+    const std::unique_ptr<CImageData> mine = CopyRecordContent(*m_pImageData);
+    const std::string name = DisplayName(m_pImageData->m_fileName);
+    MergedSave saved = SaveMerged(*m_base, *mine, [this, &name](const std::vector<PartConflict>& conflicts) {
+        return CSaveConflictDlg(this, name, conflicts).Ask();
+    });
+    if (saved.cancelled)
+        return false; // nothing written: the edits stay, and so does Save
+    if (!saved.saved) {
+        // Nothing written (another picture's record there now, a file that could not be read
+        // whole, a refusal): the edits stay, and so does Save.
+        m_pImageData->m_saveError = saved.saveError;
+        showSaveFailure(saved.result);
+        setSaveEnabled(true);
+        return false;
     }
     // The window shows what the file now holds: the edits and the other program's changes.
-    LoadImageData(m_pImageData);
-    if (saved.result == HandlerResult::NotSynced) {
+    takeFileAsSaved(std::move(saved.saved));
+    if (saved.newRecord) {
+        const std::string text = FormatString(LoadStringResourceStd(IDS_SAVED_AS_NEW_RECORD).c_str(),
+            DisplayName(m_pImageData->m_path).c_str());
+        MessageBox(text.c_str(), LoadStringResource(IDS_PRODUCT), MB_OK | MB_ICONINFORMATION);
+    }
+    if (saved.result != HandlerResult::Success) {
+        // In the file, but not confirmed on the disk: Save again before relying on it.
+        m_pImageData->m_saveError = saved.saveError;
         showSaveFailure(saved.result);
         setSaveEnabled(true);
         return false;

@@ -41,6 +41,8 @@ UINT reasonOf(HandlerResult result)
         return IDS_SAVE_FAILED_BUSY;
     case Result::Unexpected:
         return IDS_SAVE_FAILED_UNEXPECTED;
+    case Result::OtherRecord:
+        return IDS_SAVE_FAILED_OTHER_RECORD;
     default:
         return 0;
     }

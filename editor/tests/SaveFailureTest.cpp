@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SaveFailureTest,
     ::testing::Values(Case{"read_only", "locked.jpg", Spoil::ReadOnly, "read-only"},
         Case{"removed", "gone.jpg", Spoil::Removed, "cannot be opened"},
         Case{"too_large", "long.jpg", Spoil::TooLarge, "too large"},
-        Case{"truncated", "cut.jpg", Spoil::TruncatedAfterReading, "changed since it was read", IDNO},
+        Case{"truncated", "cut.jpg", Spoil::TruncatedAfterReading, "damaged"},
         Case{"disk_full", "full.jpg", Spoil::DiskFull, "Output file write error --- out of disk space?"}),
     [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 

@@ -1,6 +1,8 @@
 #include "records/FileIdentity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -34,4 +36,19 @@ std::optional<FileIdentity> IdentityOfDescriptor(int fd)
     if (fd < 0 || ::fstat(fd, &facts) != 0)
         return std::nullopt;
     return identityOf(facts);
+}
+
+std::optional<int64_t> BirthNanoseconds(const std::filesystem::path& path)
+{
+    struct statx facts { };
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &facts) != 0 || !(facts.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return static_cast<int64_t>(facts.stx_btime.tv_sec) * 1'000'000'000 + facts.stx_btime.tv_nsec;
+}
+
+int64_t NowNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }

@@ -1,4 +1,4 @@
-// Saving a record window's edits over a file another program changed since the window read it.
+// Saving a record window's edits over a file another program changed since it was read.
 
 #include "records/HandlerResult.h"
 #include "records/RecordMerge.h"
@@ -21,25 +21,46 @@ MergedSave SaveMerged(const CImageData& base, const CImageData& mine, const Conf
     std::set<RecordPart> answered;
     std::optional<ConflictChoice> choice;
     for (int reading = 0; reading < kReadings; ++reading) {
-        auto theirs
-            = std::make_unique<CImageData>(mine.m_path, mine.m_fileName, mine.m_type, nullptr, nullptr);
-        theirs->Load();
-        const std::vector<RecordPart> conflicts = FindConflicts(base, mine, *theirs);
-        const bool unanswered = std::any_of(
-            conflicts.begin(), conflicts.end(), [&](RecordPart part) { return !answered.count(part); });
+        std::unique_ptr<CImageData> theirs = ReadRecordAgain(mine);
+        // A file that did not read whole (gone, cut short, failing) is nothing to compare
+        // with: every field would seem removed there.
+        if (!theirs->WasReadWhole()) {
+            outcome.result = theirs->ReadFailure();
+            outcome.saveError = theirs->m_openError;
+            return outcome;
+        }
+        switch (CompareFileRecord(base, *theirs)) {
+        case FileRecord::Other:
+            outcome.result = HandlerResult::OtherRecord;
+            return outcome;
+        case FileRecord::Removed:
+            outcome.newRecord = true;
+            break;
+        case FileRecord::Same:
+            outcome.newRecord = false;
+            break;
+        }
+        // Nothing of a removed record is left to ask about: the typing goes in as it is.
+        const std::vector<PartConflict> conflicts
+            = outcome.newRecord ? std::vector<PartConflict>() : FindConflicts(base, mine, *theirs);
+        const bool unanswered = std::any_of(conflicts.begin(), conflicts.end(),
+            [&](const PartConflict& conflict) { return !answered.count(conflict.part); });
         if (unanswered) {
             choice = ask ? ask(conflicts) : std::nullopt;
             if (!choice) {
                 outcome.cancelled = true;
                 return outcome;
             }
-            answered.insert(conflicts.begin(), conflicts.end());
+            for (const PartConflict& conflict : conflicts)
+                answered.insert(conflict.part);
         }
-        MergeInto(base, mine, *theirs, choice.value_or(ConflictChoice::KeepMine));
+        MergeInto(base, mine, *theirs,
+            outcome.newRecord ? ConflictChoice::KeepMine : choice.value_or(ConflictChoice::KeepMine));
         outcome.result = theirs->Save();
+        outcome.saveError = theirs->m_saveError;
         if (outcome.result == HandlerResult::FileChanged)
             continue;
-        if (outcome.result == HandlerResult::Success || outcome.result == HandlerResult::NotSynced)
+        if (SavedIntoFile(outcome.result))
             outcome.saved = std::move(theirs);
         return outcome;
     }

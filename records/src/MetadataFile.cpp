@@ -9,7 +9,6 @@
 
 #include "OwnSchemaRegistration.h"
 #include "ToolkitCalls.h"
-#include "XmpDate.h"
 
 #include "xmptoolkit/XmpMetadata.h"
 #include "xmptoolkit/XmpNamespaces.h"
@@ -400,7 +399,7 @@ HandlerResult MetadataFile::SetDateCreated(const std::string& text)
         return HandlerResult::Success;
     return AskToolkit([&] {
         try {
-            if (IsXmpDate(text))
+            if (!text.empty())
                 xmp->set(XmpKit::Ns::Photoshop, "DateCreated", text, XmpValueForm::Plain);
             else
                 xmp->remove(XmpKit::Ns::Photoshop, "DateCreated");

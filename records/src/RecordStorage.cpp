@@ -9,6 +9,7 @@
 #include "records/MetadataFileFactory.h"
 #include "records/OwnSchema.h"
 #include "records/StringFunctions.h"
+#include "records/XmpClient.h"
 
 #include "ArchiveTexts.h"
 #include "FolderReplacement.h"
@@ -16,6 +17,7 @@
 #include "RecordFields.h"
 #include "SaveHold.h"
 #include "UnexpectedFailure.h"
+#include "XmpDate.h"
 
 #include <cerrno>
 #include <chrono>
@@ -80,6 +82,7 @@ void CImageData::readThrough(MetadataFile& handler)
     // it was read. A file changed while it was read holds something the record may lack.
     const auto now = IdentityOfPath(handler.GetPath());
     m_fileIdentity = now && now == handler.OpenedIdentity() ? now : std::nullopt;
+    m_fileReadAt = NowNanoseconds();
     // A record read only in part takes no edits and is never saved over the file: what it
     // lacks would be lost there.
     m_saveRefusal = HandlerResult::Success;
@@ -159,6 +162,7 @@ HandlerResult CImageData::ReadMetadata(MetadataFile& handler)
     ReadIntField(OwnSchema::ObjectType, handler, 0, m_objectType, iptcFallback);
 
     handler.GetText(OwnSchema::Uid, m_uid);
+    m_uidInFile = !m_uid.empty();
     if (m_uid.empty())
         m_uid = CreateGuidString();
 
@@ -172,6 +176,10 @@ HandlerResult CImageData::ReadMetadata(MetadataFile& handler)
         if (iptcFallback.Enabled())
             handler.GetIPTCFieldText(field.code, text);
     }
+
+    m_objectDateRead = m_objectDate;
+    m_dateCreated.clear();
+    handler.GetDateCreated(m_dateCreated);
 
     // The IPTC keywords stand in only when the file has no packet at all.
     ReadStringListField(OwnSchema::Keywords, handler, IptcDataset::Keywords, m_pKeywords, iptcFallback);
@@ -272,8 +280,24 @@ HandlerResult CImageData::saveThrough(MetadataFile& handler)
         result = handler.WriteIfLoaded();
     // Saving again writes into the file as this save left it: with the new record, or with the
     // old one again after a write that failed (whose undoing gave a TIFF a new time).
-    if (SavedIntoFile(result) || result == HandlerResult::WriteFailed)
+    if (SavedIntoFile(result) || result == HandlerResult::WriteFailed) {
         m_fileIdentity = IdentityOfPath(handler.GetPath());
+        m_fileReadAt = NowNanoseconds();
+    }
+    // What the file now holds is what the next save's changes are changes of.
+    if (SavedIntoFile(result)) {
+        // Region corners as the file holds them, in place (a window's pages point at the items).
+        for (CMapData* regions : {m_pMultiData.get(), m_pMapData.get()})
+            if (regions && regions->m_pItems)
+                for (const auto& item : *regions->m_pItems)
+                    if (auto* region = dynamic_cast<CRegionItem*>(item.get()))
+                        for (double* corner :
+                            {&region->m_rect.y1, &region->m_rect.x1, &region->m_rect.y2, &region->m_rect.x2})
+                            *corner = StoredDouble(*corner);
+        m_dateCreated = dateCreatedToWrite();
+        m_objectDateRead = m_objectDate;
+        m_uidInFile = !m_uid.empty();
+    }
     const bool systemSaidWhy = result == HandlerResult::CannotOpen || result == HandlerResult::ReadFailed
         || result == HandlerResult::WriteFailed || result == HandlerResult::FolderNotSynced;
     if (systemSaidWhy && result == HandlerResult::ReadFailed && handler.ReadError() != 0)
@@ -282,6 +306,41 @@ HandlerResult CImageData::saveThrough(MetadataFile& handler)
         m_saveError = SavesThroughNewFile(m_type) ? LastReplaceError() : handler.LastWriteError();
     handler.Close();
     return result;
+}
+
+HandlerResult CImageData::ReadFailure() const
+{
+    if (!m_openResult)
+        return HandlerResult::NotOpen;
+    // A file the load could not open at all is refused as read-only; the save would say why.
+    return m_saveRefusal == HandlerResult::ReadOnly ? HandlerResult::CannotOpen : m_saveRefusal;
+}
+
+std::string CImageData::dateCreatedToWrite() const
+{
+    // photoshop:DateCreated follows an object date that was changed: a date replaces it, and
+    // an emptied object date removes it (the next load would show it as the object date
+    // again). A text that is no date leaves it as it is, as does an unchanged object date.
+    if (m_objectDate == m_objectDateRead)
+        return m_dateCreated;
+    if (m_objectDate.empty())
+        return {};
+    return IsXmpDate(m_objectDate) ? m_objectDate : m_dateCreated;
+}
+
+bool CImageData::ReadOlderFileThan(const CImageData& earlier) const
+{
+    if (!m_fileIdentity || !earlier.m_fileIdentity || m_fileIdentity->sameFile(*earlier.m_fileIdentity))
+        return false;
+    const std::string file = IsFolderType(m_type) ? m_path + "/" + OwnSchema::FolderFileName : m_path;
+    const std::optional<int64_t> made = BirthNanoseconds(file);
+    return made && *made < earlier.m_fileReadAt;
+}
+
+void CImageData::CopyFileReadingFrom(const CImageData& other)
+{
+    m_fileIdentity = other.m_fileIdentity;
+    m_fileReadAt = other.m_fileReadAt;
 }
 
 bool CImageData::IsFileChangedSinceRead() const
@@ -301,8 +360,14 @@ HandlerResult CImageData::WriteMetadata(MetadataFile& handler) const
         if (const HandlerResult r = WriteText(handler, field.property, this->*field.member);
             r != HandlerResult::Success)
             return r;
-    if (const HandlerResult r = handler.SetDateCreated(m_objectDate); r != HandlerResult::Success)
-        return r;
+    // Another program's date stays unless the object date was changed.
+    const std::string dateCreated = dateCreatedToWrite();
+    std::string held;
+    if (handler.GetDateCreated(held) != HandlerResult::Success)
+        held.clear();
+    if (dateCreated != held)
+        if (const HandlerResult r = handler.SetDateCreated(dateCreated); r != HandlerResult::Success)
+            return r;
     const HandlerResult keywords = m_pKeywords && !m_pKeywords->empty()
         ? handler.SetStringList(OwnSchema::Keywords, *m_pKeywords)
         : handler.RemoveProperty(OwnSchema::Keywords);

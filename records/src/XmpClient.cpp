@@ -137,6 +137,13 @@ void SetDouble(const std::string& schemaNS, const std::string& path, double valu
     metadata.set(schemaNS, path, FormatString("%f", value), XmpValueForm::Plain);
 }
 
+double StoredDouble(double value)
+{
+    const std::string text = FormatString("%f", value);
+    CLocaleScope cLocale;
+    return std::strtod(text.c_str(), nullptr);
+}
+
 SchemaListing::SchemaListing(const XmpMetadata& metadata, const std::string& schemaNS)
 {
     m_unlisted = !AskToolkitOr(false, [&] {

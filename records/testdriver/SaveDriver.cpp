@@ -8,12 +8,19 @@
 // save's errno> took <milliseconds the save took> headline <the headline loaded>" on the
 // standard output.
 //
+//   save_driver merge <type code> <path> <headline> <base path>
+//
+// saves as a record window does over a file changed since it was read: the record read from
+// <base path> (a copy of the file as it was) is the window's base, the headline its edit, and
+// the save merges it into what <path> holds now, keeping the edit where both changed a field.
+//
 // With KAVEL_SAVE_DRIVER_GATE naming a folder, the driver makes the file "loaded-<its process
 // id>" there once the record is loaded, and saves only once the file "go" is there: two
 // drivers then save records read from the same file.
 
 #include "records/HandlerResult.h"
 #include "records/ImageData.h"
+#include "records/RecordMerge.h"
 
 #include "platform/pathparts.h"
 
@@ -47,10 +54,30 @@ void passGate()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+int saveMerged(int type, const std::string& path, const std::string& headline, const std::string& basePath)
+{
+    CImageData base(basePath, std::string(platform::SplitPath(basePath).name), type, nullptr, nullptr);
+    mark("load");
+    base.Load();
+    mark("loaded");
+    CImageData mine(path, std::string(platform::SplitPath(path).name), type, nullptr, nullptr);
+    for (RecordPart part : AllRecordParts())
+        CopyPart(base, mine, part);
+    mine.m_headline = headline;
+    mark("save");
+    const MergedSave saved
+        = SaveMerged(base, mine, [](const std::vector<PartConflict>&) { return ConflictChoice::KeepMine; });
+    mark("saved");
+    std::printf("save %d error %d\n", ResultNumber(saved.result), saved.saveError);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 6 && std::string(argv[1]) == "merge")
+        return saveMerged(std::atoi(argv[2]), argv[3], argv[4], argv[5]);
     if (argc != 4) {
         std::fprintf(stderr, "usage: save_driver <type code> <path> <headline>\n");
         return 2;

@@ -15,7 +15,7 @@ TEST(HandlerResult, TheListHoldsEveryAnswerOnceByItsKnownNumber)
     for (const HandlerResult result : kAllHandlerResults)
         EXPECT_TRUE(numbers.insert(ResultNumber(result)).second) << "listed twice: " << result;
     std::set<int> known;
-    for (int number = 0; number <= 17; ++number)
+    for (int number = 0; number <= 18; ++number)
         if (number != 2)
             known.insert(number);
     EXPECT_EQ(numbers, known);

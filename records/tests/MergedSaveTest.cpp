@@ -4,6 +4,7 @@
 
 #include "JpegFixtures.h"
 #include "RecordTestSupport.h"
+#include "TiffFixtures.h"
 
 #include "records/HandlerResult.h"
 #include "records/RecordMerge.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -80,8 +83,8 @@ TEST(MergedSave, KeepsBothProgramsFieldsAndAsksOnlyAboutFieldsBothChanged)
         ASSERT_TRUE(record->IsFileChangedSinceRead());
         const auto before = testsupport::readBytes(file);
 
-        std::vector<std::vector<RecordPart>> questions;
-        const MergedSave saved = SaveMerged(*base, *record, [&](const std::vector<RecordPart>& parts) {
+        std::vector<std::vector<PartConflict>> questions;
+        const MergedSave saved = SaveMerged(*base, *record, [&](const std::vector<PartConflict>& parts) {
             questions.push_back(parts);
             return c.answer;
         });
@@ -89,7 +92,10 @@ TEST(MergedSave, KeepsBothProgramsFieldsAndAsksOnlyAboutFieldsBothChanged)
         EXPECT_EQ(saved.cancelled, !c.answer);
         EXPECT_EQ(questions.size(), c.asked ? 1u : 0u);
         if (c.asked && !questions.empty()) {
-            EXPECT_EQ(questions.front(), std::vector<RecordPart>{RecordPart::Headline});
+            ASSERT_EQ(questions.front().size(), 1u);
+            EXPECT_EQ(questions.front()[0].part, RecordPart::Headline);
+            EXPECT_EQ(questions.front()[0].mine, "Min");
+            EXPECT_EQ(questions.front()[0].theirs, "Deras");
         }
         EXPECT_EQ(jpegfixtures::toolValue(file, "XMP-photoshop:Headline"), c.headline);
         EXPECT_EQ(jpegfixtures::toolValue(file, "XMP-photoshop:City"), c.city);
@@ -131,4 +137,215 @@ TEST(MergedSave, ChangeSeenBeforeAnySaveAndNotAfterTheRecordsOwn)
     EXPECT_FALSE(record->IsFileChangedSinceRead());
     fs::remove(file);
     EXPECT_TRUE(record->IsFileChangedSinceRead());
+}
+
+namespace {
+
+// A file of the kind with the headline given (none when empty). For a folder, the folder. With
+// `ownRecord` the record is saved by this program, so that it holds a UID; else the headline
+// is another program's, and the file holds no UID.
+fs::path describedFile(const fs::path& dir, const std::string& name, int type, const std::string& headline,
+    bool ownRecord = true)
+{
+    fs::path path;
+    if (type == FileType::Jpeg) {
+        path = dir / (name + ".jpg");
+        jpegfixtures::makeJpeg(path);
+    } else if (type == FileType::Tiff) {
+        path = MakeTiffFixture(dir, TiffFixture{.name = name.c_str()});
+    } else {
+        path = MakeFolderWithFile(dir / name, XmpPacketWithHeadline(ownRecord ? "" : headline, 2000));
+    }
+    if (!ownRecord) {
+        if (type != FileType::Folder && !headline.empty())
+            exiftool(path, {"-XMP-photoshop:Headline=" + headline});
+        return path;
+    }
+    auto record = MakeRecord(path, type);
+    record->Load();
+    record->m_headline = headline;
+    record->m_matter = name;
+    EXPECT_EQ(record->Save(), HandlerResult::Success);
+    return path;
+}
+
+// The file that holds the record: the folder file for a folder.
+fs::path recordFile(const fs::path& path, int type)
+{
+    return type == FileType::Folder ? path / OwnSchema::FolderFileName : path;
+}
+
+std::string typeName(int type)
+{
+    return type == FileType::Jpeg ? "JPEG" : type == FileType::Tiff ? "TIFF" : "folder";
+}
+
+} // namespace
+
+// Two files swapped under their names (a renaming tool, a restored backup of another picture):
+// the save over the one the window read writes nothing into the other picture's record, and
+// says why; neither file changes. Without a UID in either, the file moved into the name's
+// place tells it.
+TEST(MergedSave, NothingIsWrittenIntoAnotherPicturesRecord)
+{
+    REQUIRE_TOOL("cjpeg");
+    REQUIRE_TOOL("exiftool");
+    TestSettings settings;
+    for (const bool ownRecords : {true, false})
+        for (const int type : {FileType::Jpeg, FileType::Tiff, FileType::Folder})
+            for (const std::string headline : {"", "Hamnen"}) {
+                SCOPED_TRACE(typeName(type) + " headline '" + headline + "'"
+                    + (ownRecords ? "" : ", records of another program"));
+                testsupport::TempDir dir;
+                const fs::path a = describedFile(dir.path(), "a", type, headline, ownRecords);
+                const fs::path b = describedFile(dir.path(), "b", type, headline, ownRecords);
+                auto record = MakeRecord(a, type);
+                record->Load();
+                const auto base = CopyRecordContent(*record);
+                record->m_headline = "Min";
+
+                const fs::path parked = dir / "parked";
+                fs::rename(recordFile(a, type), parked);
+                fs::rename(recordFile(b, type), recordFile(a, type));
+                fs::rename(parked, recordFile(b, type));
+                const auto atA = testsupport::readBytes(recordFile(a, type));
+                const auto atB = testsupport::readBytes(recordFile(b, type));
+
+                ASSERT_EQ(record->Save(), HandlerResult::FileChanged);
+                bool asked = false;
+                const MergedSave saved = SaveMerged(*base, *record, [&](const std::vector<PartConflict>&) {
+                    asked = true;
+                    return ConflictChoice::KeepMine;
+                });
+                EXPECT_EQ(saved.result, HandlerResult::OtherRecord);
+                EXPECT_FALSE(asked);
+                EXPECT_EQ(saved.saved, nullptr);
+                EXPECT_EQ(testsupport::readBytes(recordFile(a, type)), atA);
+                EXPECT_EQ(testsupport::readBytes(recordFile(b, type)), atB);
+                EXPECT_EQ(record->m_headline, "Min");
+            }
+}
+
+// A record another program removed, or replaced by one without a UID: the first takes the
+// typing as a new record, and says so; the second is another picture's.
+TEST(MergedSave, ARemovedRecordIsSavedAsNewAndAnUnnamedOneIsLeftAlone)
+{
+    REQUIRE_TOOL("cjpeg");
+    REQUIRE_TOOL("exiftool");
+    TestSettings settings;
+    const struct {
+        const char* name;
+        std::vector<std::string> otherProgram;
+        HandlerResult result;
+        const char* headline; // in the file afterwards
+    } cases[] = {
+        {"removed altogether", {"-xmp:all="}, HandlerResult::Success, "Min"},
+        {"replaced by a record without a UID", {"-xmp:all=", "-XMP-photoshop:Headline=Deras"},
+            HandlerResult::OtherRecord, "Deras"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const fs::path file = describedFile(dir.path(), "a", FileType::Jpeg, "Gammal");
+        auto record = MakeRecord(file, FileType::Jpeg);
+        record->Load();
+        const auto base = CopyRecordContent(*record);
+        record->m_headline = "Min";
+        exiftool(file, c.otherProgram);
+        const auto before = testsupport::readBytes(file);
+
+        const MergedSave saved = SaveMerged(*base, *record, nullptr);
+        EXPECT_EQ(saved.result, c.result);
+        EXPECT_EQ(saved.newRecord, c.result == HandlerResult::Success);
+        EXPECT_EQ(jpegfixtures::toolValue(file, "XMP-photoshop:Headline"), c.headline);
+        if (c.result != HandlerResult::Success) {
+            EXPECT_EQ(testsupport::readBytes(file), before);
+            continue;
+        }
+        const auto again = MakeRecord(file, FileType::Jpeg);
+        again->Load();
+        EXPECT_TRUE(again->m_uidInFile);
+        EXPECT_NE(again->m_uid, record->m_uid) << "a new record, not the removed one";
+        EXPECT_EQ(again->m_matter, "") << "only the typing";
+    }
+}
+
+// A file that could not be read whole is no record to compare with: no question, the read's
+// failure, nothing written.
+TEST(MergedSave, AFileThatDoesNotReadWholeAnswersItsReadFailure)
+{
+    REQUIRE_TOOL("cjpeg");
+    TestSettings settings;
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> otherProgram;
+        std::vector<HandlerResult> results; // any of them
+        int error;
+    } cases[] = {
+        {"vanished", [](const fs::path& f) { fs::remove(f); }, {HandlerResult::CannotOpen}, ENOENT},
+        {"cut to nothing", [](const fs::path& f) { fs::resize_file(f, 0); },
+            {HandlerResult::BadFile, HandlerResult::NotSupported}, 0},
+        {"cut short", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 3); },
+            {HandlerResult::BadFile}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const fs::path file = describedFile(dir.path(), "a", FileType::Jpeg, "Gammal");
+        auto record = MakeRecord(file, FileType::Jpeg);
+        record->Load();
+        const auto base = CopyRecordContent(*record);
+        record->m_headline = "Min";
+        c.otherProgram(file);
+        const bool there = fs::exists(file);
+        const auto before = there ? testsupport::readBytes(file) : std::vector<uint8_t>();
+
+        bool asked = false;
+        const MergedSave saved = SaveMerged(*base, *record, [&](const std::vector<PartConflict>&) {
+            asked = true;
+            return ConflictChoice::KeepMine;
+        });
+        EXPECT_FALSE(asked);
+        EXPECT_NE(std::find(c.results.begin(), c.results.end(), saved.result), c.results.end())
+            << saved.result;
+        EXPECT_EQ(saved.saveError, c.error);
+        EXPECT_EQ(saved.saved, nullptr);
+        EXPECT_EQ(fs::exists(file), there);
+        if (there) {
+            EXPECT_EQ(testsupport::readBytes(file), before);
+        }
+    }
+}
+
+// A region corner the file holds as "nan" is the same corner at the next save.
+TEST(MergedSave, ACornerThatIsNoNumberIsNoConflict)
+{
+    REQUIRE_TOOL("cjpeg");
+    REQUIRE_TOOL("exiftool");
+    TestSettings settings;
+    testsupport::TempDir dir;
+    const fs::path file = describedFile(dir.path(), "a", FileType::Jpeg, "Gammal");
+    {
+        auto record = MakeRecord(file, FileType::Jpeg);
+        record->Load();
+        auto item = std::make_unique<CMapItem>("Kyrkan");
+        item->SetRect(std::nan(""), 0.1, 0.5, 0.5);
+        record->m_pMapData->Append(std::move(item));
+        ASSERT_EQ(record->Save(), HandlerResult::Success);
+    }
+    auto record = MakeRecord(file, FileType::Jpeg);
+    record->Load();
+    ASSERT_EQ(record->m_pMapData->Count(), 1u);
+    const auto base = CopyRecordContent(*record);
+    record->m_city = "Visby";
+    exiftool(file, {"-XMP-photoshop:Headline=Deras"});
+    bool asked = false;
+    const MergedSave saved = SaveMerged(*base, *record, [&](const std::vector<PartConflict>&) {
+        asked = true;
+        return ConflictChoice::KeepMine;
+    });
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(saved.result, HandlerResult::Success);
+    EXPECT_EQ(jpegfixtures::toolValue(file, "XMP-photoshop:Headline"), "Deras");
+    EXPECT_EQ(jpegfixtures::toolValue(file, "XMP-photoshop:City"), "Visby");
 }

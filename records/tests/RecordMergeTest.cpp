@@ -5,6 +5,7 @@
 #include "records/FileTypes.h"
 #include "records/RelationData.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -95,6 +96,14 @@ const Edit recolourMapItem = [](CImageData& r) { firstRegion(r.m_pMapData).m_col
 const Edit dropMapItems = [](CImageData& r) { r.DeleteMapData(); };
 const Edit renamePerson = [](CImageData& r) { r.m_pBio->SetName(FieldCode::FirstName, "Anne"); };
 const Edit moveCoordinate = [](CImageData& r) { r.m_pCoordinate->m_x += 100; };
+
+std::set<RecordPart> conflictParts(const CImageData& base, const CImageData& mine, const CImageData& theirs)
+{
+    std::set<RecordPart> parts;
+    for (const PartConflict& conflict : FindConflicts(base, mine, theirs))
+        parts.insert(conflict.part);
+    return parts;
+}
 
 Edit both(Edit a, Edit b)
 {
@@ -209,9 +218,11 @@ TEST(RecordMerge, OneSidedChangesComeThroughAndConflictsAreNamed)
             }},
         {"same field, same text", typeHeadline, typeHeadline, {},
             [](const CImageData& r) { EXPECT_EQ(r.m_headline, "Hamnen i Slite"); }, nullptr},
-        {"keywords both ways", addKeyword, addOtherKeyword, {RecordPart::Keywords},
-            [](const CImageData& r) { EXPECT_EQ(r.m_pKeywords->back(), "b\xC3\xA5t"); },
-            [](const CImageData& r) { EXPECT_EQ(r.m_pKeywords->back(), "fiske"); }},
+        {"keywords added both ways", addKeyword, addOtherKeyword, {},
+            [](const CImageData& r) {
+                EXPECT_EQ(*r.m_pKeywords, (std::vector<std::string>{"hamn", "kaj", "fiske", "b\xC3\xA5t"}));
+            },
+            nullptr},
         {"events here, relations there", redateBirth, relinkFather, {},
             [](const CImageData& r) {
                 EXPECT_EQ(
@@ -233,7 +244,7 @@ TEST(RecordMerge, OneSidedChangesComeThroughAndConflictsAreNamed)
             [](const CImageData& r) {
                 const auto& item = static_cast<const CRegionItem&>(*r.m_pMultiData->m_pItems->front());
                 EXPECT_EQ(item.GetText(), "Anna Berg");
-                EXPECT_EQ(item.m_rect.y2, 0.6); // mine's whole list: its rectangle was not moved
+                EXPECT_EQ(item.m_rect.y2, 0.6); // mine's item: its rectangle was not moved
             },
             [](const CImageData& r) {
                 const auto& item = static_cast<const CRegionItem&>(*r.m_pMultiData->m_pItems->front());
@@ -267,8 +278,7 @@ TEST(RecordMerge, OneSidedChangesComeThroughAndConflictsAreNamed)
         SCOPED_TRACE(c.name);
         const auto mine = edited(*base, c.mine);
         const auto theirs = edited(*base, c.theirs);
-        const auto conflicts = FindConflicts(*base, *mine, *theirs);
-        EXPECT_EQ(std::set<RecordPart>(conflicts.begin(), conflicts.end()), c.conflicts);
+        EXPECT_EQ(conflictParts(*base, *mine, *theirs), c.conflicts);
 
         // Every part either side left alone stays as the base has it.
         std::set<RecordPart> touched = differences(*base, *mine);
@@ -286,4 +296,186 @@ TEST(RecordMerge, OneSidedChangesComeThroughAndConflictsAreNamed)
             }
         }
     }
+}
+
+namespace {
+
+std::unique_ptr<CEventData> eventOn(const std::string& date)
+{
+    auto event = std::make_unique<CEventData>();
+    event->m_code = 50;
+    event->SetDate(date);
+    return event;
+}
+
+// A record whose events are dated as given, one event for each date.
+std::unique_ptr<CImageData> withEvents(const std::vector<std::string>& dates)
+{
+    auto record = std::make_unique<CImageData>("/archive/a.jpg", "a.jpg", FileType::Jpeg, nullptr, nullptr);
+    record->m_pBio = std::make_unique<CBioData>();
+    record->m_pBio->m_pEvents = std::make_unique<ItemList>();
+    for (const std::string& date : dates)
+        record->m_pBio->m_pEvents->push_back(eventOn(date));
+    return record;
+}
+
+std::vector<std::string> eventDates(const CImageData& record)
+{
+    std::vector<std::string> dates;
+    if (record.m_pBio && record.m_pBio->m_pEvents)
+        for (const auto& item : *record.m_pBio->m_pEvents)
+            dates.push_back(static_cast<const CEventData&>(*item).GetDate());
+    return dates;
+}
+
+} // namespace
+
+// Items have no names: an item one side replaced in its place (between the same unchanged
+// neighbours) is that item changed. Only an item both changed, each its own way, or one
+// changed and the other removed, is a conflict; everything else either side did is kept.
+TEST(RecordMerge, ListsMergeItemByItem)
+{
+    using Dates = std::vector<std::string>;
+    const Dates base{"1890", "1900", "1910"};
+    const struct {
+        const char* name;
+        Dates mine;
+        Dates theirs;
+        bool conflict;
+        Dates keptMine;
+        Dates tookTheirs; // empty: as keptMine
+    } cases[] = {
+        {"added on both sides", {"1890", "1900", "1910", "1920"}, {"1890", "1900", "1910", "1930"}, false,
+            {"1890", "1900", "1910", "1930", "1920"}, {}},
+        {"the same added on both sides", {"1890", "1900", "1910", "1920"}, {"1890", "1900", "1910", "1920"},
+            false, {"1890", "1900", "1910", "1920"}, {}},
+        {"changed here, another removed there", {"1890", "1901", "1910"}, {"1890", "1900"}, false,
+            {"1890", "1901"}, {}},
+        {"removed on both sides, different ones", {"1900", "1910"}, {"1890", "1900"}, false, {"1900"}, {}},
+        {"the same change on both sides", {"1890", "1901", "1910"}, {"1890", "1901", "1910"}, false,
+            {"1890", "1901", "1910"}, {}},
+        {"changed here, moved there", {"1890", "1901", "1910"}, {"1900", "1910", "1890"}, false,
+            {"1901", "1910", "1890"}, {}},
+        {"changed both ways", {"1890", "1901", "1910"}, {"1890", "1902", "1910"}, true,
+            {"1890", "1901", "1910"}, {"1890", "1902", "1910"}},
+        {"changed here, removed there", {"1890", "1901", "1910"}, {"1890", "1910"}, true,
+            {"1890", "1910", "1901"}, {"1890", "1910"}},
+        {"removed here, changed there", {"1890", "1910"}, {"1890", "1902", "1910"}, true, {"1890", "1910"},
+            {"1890", "1902", "1910"}},
+        {"all removed here, one added there", {}, {"1890", "1900", "1910", "1920"}, false, {"1920"}, {}},
+    };
+    const auto baseRecord = withEvents(base);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto mine = withEvents(c.mine);
+        const auto theirs = withEvents(c.theirs);
+        EXPECT_EQ(conflictParts(*baseRecord, *mine, *theirs),
+            c.conflict ? std::set<RecordPart>{RecordPart::Events} : std::set<RecordPart>{});
+        for (const ConflictChoice choice : {ConflictChoice::KeepMine, ConflictChoice::TakeTheirs}) {
+            const auto merged = withEvents(c.theirs);
+            MergeInto(*baseRecord, *mine, *merged, choice);
+            const bool theirsChosen = choice == ConflictChoice::TakeTheirs && !c.tookTheirs.empty();
+            EXPECT_EQ(eventDates(*merged), theirsChosen ? c.tookTheirs : c.keptMine);
+        }
+    }
+}
+
+TEST(RecordMerge, KeywordsAreABagWhoseAdditionsAndRemovalsAllCount)
+{
+    using Words = std::vector<std::string>;
+    const struct {
+        const char* name;
+        Words mine;
+        Words theirs;
+        Words merged;
+    } cases[] = {
+        {"added both ways", {"hamn", "kaj", "b\xC3\xA5t"}, {"hamn", "kaj", "kust"},
+            {"hamn", "kaj", "kust", "b\xC3\xA5t"}},
+        {"removed here, added there", {"kaj"}, {"hamn", "kaj", "kust"}, {"kaj", "kust"}},
+        {"the same added both ways", {"hamn", "kaj", "kust"}, {"kust", "hamn", "kaj"},
+            {"kust", "hamn", "kaj"}},
+        {"removed both ways", {"kaj"}, {"hamn"}, {}},
+        {"doubled here", {"hamn", "kaj", "kaj"}, {"hamn", "kaj", "kust"}, {"hamn", "kaj", "kust", "kaj"}},
+    };
+    const auto base = baseRecord(); // keywords hamn, kaj
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto mine = edited(*base, [&](CImageData& r) { *r.m_pKeywords = c.mine; });
+        const auto merged = edited(*base, [&](CImageData& r) { *r.m_pKeywords = c.theirs; });
+        EXPECT_TRUE(FindConflicts(*base, *mine, *merged).empty());
+        MergeInto(*base, *mine, *merged, ConflictChoice::TakeTheirs);
+        EXPECT_EQ(*merged->m_pKeywords, c.merged);
+    }
+}
+
+// The date other programs show (photoshop:DateCreated) is part of the object date: their
+// change of it is their change of the object date.
+TEST(RecordMerge, TheOtherProgramsDateIsPartOfTheObjectDate)
+{
+    const auto base = edited(*baseRecord(), [](CImageData& r) {
+        r.m_objectDate = "1923-05-04";
+        r.m_dateCreated = "1923-05-04";
+    });
+    const Edit theirDate = [](CImageData& r) { r.m_dateCreated = "2019-05-04"; };
+    const Edit myDate = [](CImageData& r) { r.m_objectDate = "omkring 1920"; };
+
+    const auto theirs = edited(*base, theirDate);
+    const auto headlineOnly = edited(*base, typeHeadline);
+    EXPECT_TRUE(FindConflicts(*base, *headlineOnly, *theirs).empty());
+    auto merged = edited(*theirs, nullptr);
+    MergeInto(*base, *headlineOnly, *merged, ConflictChoice::KeepMine);
+    EXPECT_EQ(merged->m_dateCreated, "2019-05-04");
+    EXPECT_EQ(merged->m_objectDate, "1923-05-04");
+
+    const auto mine = edited(*base, myDate);
+    const auto conflicts = FindConflicts(*base, *mine, *theirs);
+    ASSERT_EQ(conflicts.size(), 1u);
+    EXPECT_EQ(conflicts[0].part, RecordPart::ObjectDate);
+    EXPECT_TRUE(conflicts[0].hasTexts);
+    EXPECT_EQ(conflicts[0].mine, "omkring 1920");
+    EXPECT_EQ(conflicts[0].theirs, "2019-05-04") << "what the other program changed is shown";
+    merged = edited(*theirs, nullptr);
+    MergeInto(*base, *mine, *merged, ConflictChoice::KeepMine);
+    EXPECT_EQ(merged->m_objectDate, "omkring 1920");
+    EXPECT_EQ(merged->m_dateCreated, "2019-05-04") << "not changed here: theirs stays";
+    merged = edited(*theirs, nullptr);
+    MergeInto(*base, *mine, *merged, ConflictChoice::TakeTheirs);
+    EXPECT_EQ(merged->m_objectDate, "1923-05-04");
+    EXPECT_EQ(merged->m_dateCreated, "2019-05-04");
+}
+
+TEST(RecordMerge, ConflictsShowBothTextsAndNameOtherParts)
+{
+    const auto base = baseRecord();
+    const auto mine = edited(*base, both(typeHeadline, renameMultiItem));
+    const auto theirs = edited(*base, both(otherHeadline, moveMultiItem));
+    const auto conflicts = FindConflicts(*base, *mine, *theirs);
+    ASSERT_EQ(conflicts.size(), 2u);
+    EXPECT_EQ(conflicts[0].part, RecordPart::Headline);
+    EXPECT_TRUE(conflicts[0].hasTexts);
+    EXPECT_EQ(conflicts[0].mine, "Hamnen i Slite");
+    EXPECT_EQ(conflicts[0].theirs, "Kajen");
+    EXPECT_EQ(conflicts[1].part, RecordPart::MultiItems);
+    EXPECT_FALSE(conflicts[1].hasTexts);
+}
+
+// A corner the file holds as "nan" is no number: it equals itself all the same, or every
+// merge would take it for changed on both sides.
+TEST(RecordMerge, CornersThatAreNoNumberAreTheSame)
+{
+    const auto base = edited(
+        *baseRecord(), [](CImageData& r) { firstRegion(r.m_pMapData).SetRect(std::nan(""), 0.1, 0.5, 0.5); });
+    const auto mine = edited(*base, cityVisby);
+    const auto theirs = edited(*base, otherHeadline);
+    EXPECT_TRUE(differences(*base, *edited(*base, nullptr)).empty());
+    EXPECT_TRUE(FindConflicts(*base, *mine, *theirs).empty());
+}
+
+TEST(RecordMerge, EveryPartIsListedOnceInRecordOrder)
+{
+    const auto& parts = AllRecordParts();
+    ASSERT_FALSE(parts.empty());
+    for (size_t i = 0; i < parts.size(); ++i)
+        EXPECT_EQ(static_cast<size_t>(parts[i]), i);
+    EXPECT_EQ(parts.back(), RecordPart::MapItems);
 }

@@ -3,12 +3,21 @@
 #include "testsupport/Files.h"
 #include "testsupport/Tools.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace savedriver {
 
@@ -19,6 +28,71 @@ const char* const kTracedCalls
 std::filesystem::path DriverPath()
 {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "save_driver";
+}
+
+std::vector<std::string> MergeDriverArguments(int type, const std::filesystem::path& path,
+    const std::string& headline, const std::filesystem::path& basePath)
+{
+    return {DriverPath().string(), "merge", std::to_string(type), path.string(), headline, basePath.string()};
+}
+
+int Kills()
+{
+    const char* text = std::getenv("KAVEL_SAVE_KILLS");
+    return text ? std::max(1, std::atoi(text)) : 25;
+}
+
+bool RunAndKill(const std::vector<std::string>& arguments, std::optional<std::chrono::microseconds> delay,
+    std::chrono::microseconds* span)
+{
+    int errors[2];
+    if (::pipe(errors) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
+    posix_spawn_file_actions_addclose(&actions, errors[0]);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(errors[1]);
+    if (spawned != 0) {
+        ::close(errors[0]);
+        return false;
+    }
+    std::string said;
+    char buffer[256];
+    while (said.find("@@save\n") == std::string::npos) {
+        const ssize_t got = ::read(errors[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        said.append(buffer, static_cast<size_t>(got));
+    }
+    bool killed = false;
+    if (delay) {
+        std::this_thread::sleep_for(*delay);
+        killed = ::kill(pid, SIGKILL) == 0;
+    } else {
+        const auto start = std::chrono::steady_clock::now();
+        while (said.find("@@saved\n") == std::string::npos) {
+            const ssize_t got = ::read(errors[0], buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            said.append(buffer, static_cast<size_t>(got));
+        }
+        if (span)
+            *span = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - start);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    ::close(errors[0]);
+    return killed && WIFSIGNALED(status);
 }
 
 std::vector<std::string> DriverArguments(

@@ -6,6 +6,7 @@
 
 #include "records/HandlerResult.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +31,17 @@ struct Outcome {
 // The driver's arguments for a record of the type at the path.
 std::vector<std::string> DriverArguments(
     int type, const std::filesystem::path& path, const std::string& headline);
+// The driver's arguments for a merged save over the file at the path, of the record read from
+// the copy at `basePath`.
+std::vector<std::string> MergeDriverArguments(int type, const std::filesystem::path& path,
+    const std::string& headline, const std::filesystem::path& basePath);
+// How many kills a kill test makes of each kind of file: KAVEL_SAVE_KILLS, or 25.
+int Kills();
+// Starts the driver and kills it `delay` after it says it begins to save (or lets it end).
+// Answers whether it was killed. Without a delay it lets the driver save and measures how long
+// the save took.
+bool RunAndKill(const std::vector<std::string>& arguments, std::optional<std::chrono::microseconds> delay,
+    std::chrono::microseconds* span = nullptr);
 Outcome Parse(int exitCode, const std::string& output, const std::string& errors);
 Outcome Run(int type, const std::filesystem::path& path, const std::string& headline);
 

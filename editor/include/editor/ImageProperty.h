@@ -115,6 +115,11 @@ private:
     // edits pending, says so under the path until Save brings both together.
     void noticeFileChange();
     void showFileChanged(bool changed);
+    // After a save: the record becomes the file's record as read back now, and the pages show
+    // it. After a plain save (`written` null) only where it differs from what they showed;
+    // after a merged one `written`, the record as that save wrote it, stands in when the file
+    // cannot be read back whole.
+    void takeFileAsSaved(std::unique_ptr<CImageData> written);
 
     // The record as the window last read or saved it: what the edits are changes of.
     std::unique_ptr<CImageData> m_base;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The question a save asks when the user and another program changed the same fields of a
-// record: it names them and offers Keep mine (the default), Take theirs and Cancel.
+// record: it names them, with both texts of each text field, and offers Keep mine (the
+// default), Take theirs and Cancel.
 
 #include "records/RecordMerge.h"
 
@@ -14,13 +15,14 @@
 class CSaveConflictDlg : public CDialog {
 public:
     // `fileName` is the file's name as the window shows it.
-    CSaveConflictDlg(CWnd* parent, std::string fileName, std::vector<RecordPart> parts);
+    CSaveConflictDlg(CWnd* parent, std::string fileName, std::vector<PartConflict> conflicts);
 
     // Shows the question; the choice, or nothing for Cancel (and for a closed window).
     std::optional<ConflictChoice> Ask();
 
-    // The question's text: the file and the parts' names, in the interface language.
-    static std::string QuestionText(const std::string& fileName, const std::vector<RecordPart>& parts);
+    // The question's text: the file, and the parts' names with the texts on both sides, in the
+    // interface language.
+    static std::string QuestionText(const std::string& fileName, const std::vector<PartConflict>& conflicts);
 
 protected:
     BOOL OnInitDialog() override;
@@ -29,7 +31,7 @@ protected:
 
 private:
     std::string m_fileName;
-    std::vector<RecordPart> m_parts;
+    std::vector<PartConflict> m_conflicts;
 };
 
 // A part's name as the record window labels it, in the interface language.

@@ -25,3 +25,9 @@ std::optional<FileIdentity> IdentityOfPath(const std::filesystem::path& path);
 // The same, with the file's type and permission bits (st_mode) from that one look.
 std::optional<FileIdentity> IdentityOfPath(const std::filesystem::path& path, uint32_t& mode);
 std::optional<FileIdentity> IdentityOfDescriptor(int fd);
+
+// When the file at the path was made (nanoseconds since 1970, the system's clock); nothing
+// where the file system does not keep it, or the path names nothing.
+std::optional<int64_t> BirthNanoseconds(const std::filesystem::path& path);
+// The system's clock now, in the same measure.
+int64_t NowNanoseconds();

@@ -27,6 +27,8 @@ enum class HandlerResult : int {
     FolderNotSynced = 16, // the file holds the new record, but the system did not confirm that
                           // its folder took the new file for good
     ReadFailed = 17, // the file could not be read (a failing disk); nothing was written
+    OtherRecord = 18, // the file now holds another picture's record (another file took its
+                      // name); nothing was written
 };
 
 // Every code, for what must hold of each one (a message for every answer).
@@ -34,7 +36,8 @@ inline constexpr std::array kAllHandlerResults{HandlerResult::Success, HandlerRe
     HandlerResult::ReadOnly, HandlerResult::NotSupported, HandlerResult::AlreadyOpen, HandlerResult::NotOpen,
     HandlerResult::NotFound, HandlerResult::WriteFailed, HandlerResult::NoMetadata, HandlerResult::BadFile,
     HandlerResult::TooLarge, HandlerResult::FileChanged, HandlerResult::NotSynced, HandlerResult::Busy,
-    HandlerResult::Unexpected, HandlerResult::FolderNotSynced, HandlerResult::ReadFailed};
+    HandlerResult::Unexpected, HandlerResult::FolderNotSynced, HandlerResult::ReadFailed,
+    HandlerResult::OtherRecord};
 
 // The code's number, where it leaves the program's own types: a message's text, a log line, a
 // process's output.

@@ -90,6 +90,19 @@ public:
     // After CannotOpen, WriteFailed, FolderNotSynced and ReadFailed, `m_saveError` holds the
     // system's reason where it gave one.
     HandlerResult Save();
+    // Whether this record read another file than `earlier` did, one that already existed when
+    // `earlier` read its own: a file moved or renamed into its place (two files swapped), not
+    // one written since. False where the file system does not tell when a file was made.
+    bool ReadOlderFileThan(const CImageData& earlier) const;
+    // Takes which file `other` read, and when, for a copy of its content that is compared with
+    // the file later (RecordMerge.h).
+    void CopyFileReadingFrom(const CImageData& other);
+    // Whether the last load read the file whole (an unreadable part would be lost by a save).
+    bool WasReadWhole() const { return m_openResult && m_saveRefusal == HandlerResult::Success; }
+    // What the last load could not read, as a save's answer: Success when it read the file
+    // whole, CannotOpen when it could not open it (`m_openError` says why), else the answer a
+    // save of the record gives (BadFile for damage, ReadFailed, NotSupported, TooLarge).
+    HandlerResult ReadFailure() const;
     // Whether the path no longer names the file the last load read, as it was then: another
     // program wrote, replaced, touched or removed it since (or the load could not tell).
     bool IsFileChangedSinceRead() const;
@@ -136,6 +149,8 @@ public:
 private:
     void readThrough(MetadataFile& handler);
     HandlerResult saveThrough(MetadataFile& handler);
+    // photoshop:DateCreated as the next save writes it ("" removes it).
+    std::string dateCreatedToWrite() const;
     std::string* archiveText(uint32_t code);
     const std::string* archiveText(uint32_t code) const;
 };

@@ -125,10 +125,10 @@ public:
     HandlerResult SetCoordinate(const std::string& name, const Coordinate* coordinate);
 
     // photoshop:DateCreated, the date other programs show for the picture; NotFound when missing.
-    // The record's object date stands in for it when its text is a valid XMP date.
+    // A file without the record's own object date shows this one as its object date.
     HandlerResult GetDateCreated(std::string& text);
-    // Sets photoshop:DateCreated to the text when it is a valid XMP date, else removes it (an
-    // empty text too). ReadOnly when read-only.
+    // Sets photoshop:DateCreated to the text; an empty text removes it. ReadOnly when
+    // read-only. The record decides what goes there (a date, never free text).
     HandlerResult SetDateCreated(const std::string& text);
 
     // The metadata object, reading the packet first when not yet read; with `create`, an empty

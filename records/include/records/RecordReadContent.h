@@ -48,6 +48,11 @@ public:
     std::unique_ptr<std::vector<std::string>> m_pKeywords; // null when none
     std::unique_ptr<Coordinate> m_pCoordinate; // null when none
     std::string m_uid;
+    // The UID was read from the file, not made by the load for a file that had none.
+    bool m_uidInFile = false;
+    // photoshop:DateCreated, the date other programs show for the picture, as the file holds it
+    // ("" when it holds none). A save changes it only where the object date was changed.
+    std::string m_dateCreated;
     int32_t m_objectType = 1;
     std::unique_ptr<CBioData> m_pBio; // null until loaded
     std::unique_ptr<CMapData> m_pMultiData; // CMultiItem items; null when none
@@ -60,6 +65,11 @@ protected:
     HandlerResult m_saveRefusal = HandlerResult::NotOpen;
     // The file the last load read, as it was then; nothing when it changed while it was read.
     std::optional<FileIdentity> m_fileIdentity;
+    // When the last load read it, or the record's own save wrote it (nanoseconds since 1970).
+    int64_t m_fileReadAt = 0;
     bool m_extensionMissing = false;
+    // The object date as the last load (or the record's own save since) left it: a save writes
+    // photoshop:DateCreated only when the object date is no longer this.
+    std::string m_objectDateRead;
     ReadOnlyReason m_readOnlyReason = ReadOnlyReason::None; // meaningful while read-only
 };

@@ -34,6 +34,8 @@ std::string PropertyValue(const std::string& text);
 double GetDouble(const XmpMetadata& metadata, const std::string& schemaNS, const std::string& path);
 // Writes the number with six decimals in the C locale ("0.250000"). Toolkit errors pass.
 void SetDouble(const std::string& schemaNS, const std::string& path, double value, XmpMetadata& metadata);
+// The value as SetDouble stores it and GetDouble reads it back (to six decimals).
+double StoredDouble(double value);
 
 // The top-level property names of one schema in an object, listed once: the first step of
 // many MayExist questions about an object that does not change meanwhile is then a look-up

@@ -235,6 +235,14 @@ constexpr UINT IDS_PART_EVENTS = 12093;
 constexpr UINT IDS_PART_RELATIONS = 12094;
 constexpr UINT IDS_PART_MULTI_ITEMS = 12095;
 constexpr UINT IDS_PART_MAP_ITEMS = 12096;
+// Saving over a file that now holds another picture's record (nothing written), and over one
+// whose record another program removed (the typing saved as a new record).
+constexpr UINT IDS_SAVE_FAILED_OTHER_RECORD = 12200;
+constexpr UINT IDS_SAVED_AS_NEW_RECORD = 12201;
+// The two values of a text changed both here and by another program, in the question.
+constexpr UINT IDS_CONFLICT_YOURS = 12202;
+constexpr UINT IDS_CONFLICT_THEIRS = 12203;
+constexpr UINT IDS_CONFLICT_EMPTY = 12204;
 
 // Controls. Dialogs share the small ids (IDOK 1, IDCANCEL 2, 1001 ...); a name says whose
 // control it is. Labels and other controls the code never touches have the id -1.
