@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,7 +49,22 @@ struct DesktopDisplay::State {
     DesktopCursors cursors;
     DesktopClipboard clipboard;
     std::unique_ptr<DesktopX11> x11 = DesktopX11::connect(); // null on another desktop
-    KeyboardHandOver keyboard{[](int virtualKey, bool down) { user::inputKey(virtualKey, down); }};
+    KeyboardHandOver keyboard{
+        [](int virtualKey, bool down) { user::inputKey(virtualKey, down); }, [this](int place) { return held(place); }};
+    // The X key code of each key by its place, learnt from the X event SDL tells of just before
+    // its own press; the code of the X press just told of, until SDL's press follows.
+    std::map<int, unsigned> xKeyCodes;
+    unsigned xKeyJustPressed = 0;
+    // Whether a key is down on the keyboard now: as the X server knows it where its code is
+    // known, else as SDL's own state has it.
+    bool held(int place) const
+    {
+        if (const auto code = xKeyCodes.find(place); x11 && code != xKeyCodes.end())
+            return x11->isKeyDown(code->second);
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        return place >= 0 && place < count && state[place] != 0;
+    }
     Uint32 wakeEvent = 0;
     // Files of a drop in progress; they arrive one event each.
     std::vector<std::string> dropped;
@@ -364,6 +380,9 @@ void DesktopDisplay::State::handleXEvent(const SDL_SysWMEvent& e)
     case DesktopXEvent::Kind::Pointer:
         pointerAt = POINT{x.root.x - windows.origin().x, x.root.y - windows.origin().y};
         break;
+    case DesktopXEvent::Kind::Key:
+        xKeyJustPressed = x.down ? x.keyCode : 0;
+        break;
     default:
         break;
     }
@@ -373,6 +392,10 @@ void DesktopDisplay::State::handle(const SDL_Event& e)
 {
     if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP && e.type != SDL_WINDOWEVENT)
         keyboard.settle();
+    if (e.type == SDL_KEYDOWN && xKeyJustPressed != 0)
+        xKeyCodes[e.key.keysym.scancode] = xKeyJustPressed;
+    if (e.type != SDL_SYSWMEVENT)
+        xKeyJustPressed = 0;
     switch (e.type) {
     case SDL_SYSWMEVENT:
         handleXEvent(e.syswm);

@@ -8,7 +8,10 @@
 // manager each pop-up (a menu, a tip) takes the keyboard as it is shown, so a person who holds
 // Alt and presses F would have the window system see Alt let go and pressed anew while the
 // File menu opens: a fresh Alt closes a menu. For the program the keyboard never left, and the
-// keys were held all along; only what really changed meanwhile is passed on.
+// keys were held all along; only what really changed meanwhile is passed on. A window manager
+// hands the keyboard over a while after the window that takes it is shown: the key repeats that
+// come meanwhile, which SDL takes for fresh presses, are repeats of the key held all along, so
+// that a held Enter that opened a question does not answer it.
 
 #include <functional>
 #include <vector>
@@ -19,8 +22,12 @@ class KeyboardHandOver {
 public:
     // A key as the window system is to hear of it.
     using Send = std::function<void(int virtualKey, bool down)>;
+    // Whether a key (by its place) is down on the keyboard now, ahead of the events still
+    // queued. Without it a key SDL let go of is taken for let go unless SDL presses it again
+    // right after the gain.
+    using IsHeld = std::function<bool(int place)>;
 
-    explicit KeyboardHandOver(Send send);
+    explicit KeyboardHandOver(Send send, IsHeld isHeld = nullptr);
 
     // A key of the desktop, by its place on the keyboard, as SDL reports it.
     void key(int place, int virtualKey, bool down, bool repeat);
@@ -39,9 +46,12 @@ private:
         int virtualKey;
     };
     void endPressingAgain();
+    // Releases the kept keys the keyboard no longer holds.
+    void releaseKeptLetGo();
     void sendReleases(std::vector<Key>& keys);
 
     Send m_send;
+    IsHeld m_isHeld;
     std::vector<Key> m_releasing; // released, but the loss of the keyboard may follow
     std::vector<Key> m_kept; // let go by SDL as the keyboard left a window: still held here
     bool m_pressingAgain = false; // right after a window gained the keyboard
