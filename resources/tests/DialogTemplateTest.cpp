@@ -122,7 +122,7 @@ const std::vector<Template>& templates()
                 at({kNone, "Static", SS_ETCHEDHORZ, ""}, 0, 32, 539, 1),
                 at({IDC_RECORD_KIND_ICON, "Static", SS_ICON | SS_NOTIFY, ""}, 16, 5, 20, 20),
                 at({IDC_RECORD_PATH, "Static", SS_PATHELLIPSIS, "Static"}, 53, 11, 450, 11),
-                at({IDC_RECORD_READ_ONLY_LINE, "Static", SS_NOPREFIX | SS_ENDELLIPSIS, "", nullptr,
+                at({IDC_RECORD_READ_ONLY_LINE, "Static", SS_NOPREFIX, "", nullptr,
                        WS_VISIBLE},
                     53, 22, 470, 10),
                 at({IDC_RECORD_SHEET_HOST, "Static", SS_BLACKFRAME, "", nullptr, WS_VISIBLE}, 16, 39, 507,

@@ -27,7 +27,19 @@ namespace {
 constexpr DWORD kBarStyle = CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP;
 constexpr RGBQUAD kWhite{255, 255, 255, 0};
 
+// Set by tests before a picture is asked for, read when the bar starts its worker.
+CPreviewBar::MakePicture& makePictureForTests()
+{
+    static CPreviewBar::MakePicture make;
+    return make;
+}
+
 } // namespace
+
+void CPreviewBar::SetMakePictureForTests(MakePicture make)
+{
+    makePictureForTests() = std::move(make);
+}
 
 IMPLEMENT_DYNAMIC(CPreviewBar, CDialogBar)
 
@@ -144,8 +156,10 @@ bool CPreviewBar::ShowThumbnail()
             m_pictureWorker = std::make_unique<CPictureWorker>(
                 [bar] { ::PostMessageA(bar, WM_PREVIEW_PICTURE_READY, 0, 0); });
         }
-        m_pictureWorker->Start([path = m_pRecord->m_path, width = box.Width(), height = box.Height()](
-                                   CPicture& picture, const std::atomic<bool>& stop) {
+        m_pictureWorker->Start([path = m_pRecord->m_path, width = box.Width(), height = box.Height(),
+                                   make = makePictureForTests()](CPicture& picture, const std::atomic<bool>& stop) {
+            if (make)
+                return make(picture, path.c_str(), width, height, stop);
             return MakeThumbnail(picture, path.c_str(), width, height, &stop);
         });
         return true;
