@@ -108,8 +108,8 @@ void CImageProp::ClearModified()
 
 void CImageProp::ShowReadOnly(bool readOnly)
 {
-    for (CWnd* page : {static_cast<CWnd*>(&m_page1), static_cast<CWnd*>(&m_page2), static_cast<CWnd*>(&m_page3),
-             static_cast<CWnd*>(&m_page4)})
+    for (CWnd* page : {static_cast<CWnd*>(&m_page1), static_cast<CWnd*>(&m_page2),
+             static_cast<CWnd*>(&m_page3), static_cast<CWnd*>(&m_page4)})
         ShowFieldsReadOnly(*page, readOnly);
 }
 

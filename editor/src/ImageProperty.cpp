@@ -67,7 +67,8 @@ CImageProperty::FileModes modesOf(const CImageData& record)
         struct stat facts { };
         return ::stat(path.c_str(), &facts) == 0 ? facts.st_mode : 0;
     };
-    const std::string folder = record.m_type == FileType::Folder ? record.m_path : GetParentPath(record.m_path);
+    const std::string folder
+        = record.m_type == FileType::Folder ? record.m_path : GetParentPath(record.m_path);
     return {modeOf(record.m_path), modeOf(folder)};
 }
 
@@ -295,12 +296,14 @@ void CImageProperty::placeHeaderLines()
     if (anyLine)
         path.OffsetRect(0, kPathRaised - path.top);
     MapDialogRect(&path);
-    m_pathLink.SetWindowPos(nullptr, path.left, path.top, path.Width(), path.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pathLink.SetWindowPos(
+        nullptr, path.left, path.top, path.Width(), path.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     CRect lines(kLinesPlace);
     MapDialogRect(&lines);
     for (CColorStatic* line : {&m_changedLine, &m_readOnlyLine}) {
         const bool shown = line == &m_changedLine ? fileLine : m_bShownReadOnly && !fileLine;
-        line->SetWindowPos(nullptr, lines.left, lines.top, lines.Width(), lines.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        line->SetWindowPos(
+            nullptr, lines.left, lines.top, lines.Width(), lines.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
         line->ShowWindow(shown ? SW_SHOWNOACTIVATE : SW_HIDE);
     }
     // The band where the path was.

@@ -14,7 +14,8 @@ CKeywordDlg::CKeywordDlg(CWnd* parent)
 
 bool CKeywordDlg::IsKeyword(const CString& text)
 {
-    return std::string_view(static_cast<LPCSTR>(text)).find_first_not_of(" \t\r\n\v\f") != std::string_view::npos;
+    return std::string_view(static_cast<LPCSTR>(text)).find_first_not_of(" \t\r\n\v\f")
+        != std::string_view::npos;
 }
 
 void CKeywordDlg::DoDataExchange(CDataExchange* dx)

@@ -60,7 +60,10 @@ protected:
     {
         return ::GetDlgItem(window.m_sheet.m_page1.m_hWnd, static_cast<int>(id));
     }
-    static HWND comboEdit(CImageProperty& window, UINT id) { return ::GetWindow(basicControl(window, id), GW_CHILD); }
+    static HWND comboEdit(CImageProperty& window, UINT id)
+    {
+        return ::GetWindow(basicControl(window, id), GW_CHILD);
+    }
 
     std::string clipboardText()
     {
@@ -145,7 +148,8 @@ TEST_F(RecordWindowWatchTest, ARecordThatCannotBeSavedCanStillBeRead)
         ASSERT_EQ(record->Save(), HandlerResult::Success);
     }
     const fs::path packet = root / "record.xmp";
-    testsupport::runTool({"sh", "-c", "exiftool -b -XMP '" + source.string() + "' > '" + packet.string() + "'"});
+    testsupport::runTool(
+        {"sh", "-c", "exiftool -b -XMP '" + source.string() + "' > '" + packet.string() + "'"});
     fs::copy_file(kSourceDir / "records/tests/data/plain.pdf", pdf);
     testsupport::runTool({"exiftool", "-q", "-overwrite_original", "-xmp<=" + packet.string(), pdf.string()});
     const std::vector<uint8_t> before = testsupport::readBytes(pdf);

@@ -70,13 +70,15 @@ TEST(CaptionedPicture, ALongReasonIsDrawnWholeInASmallBox)
 {
     constexpr int kWidth = 145;
     constexpr int kHeight = 128;
-    const char* reason = "The picture cannot be shown: the file is damaged, of an unknown kind, or too large.";
+    const char* reason
+        = "The picture cannot be shown: the file is damaged, of an unknown kind, or too large.";
     CPicture placeholder(2 * kWidth, 2 * kHeight, 24);
     for (LONG y = 0; y < 2 * kHeight; ++y)
         for (LONG x = 0; x < 2 * kWidth; ++x)
             placeholder.SetPixelColor(x, y, RGB(255, 0, 0));
     const gdiscope::ScreenDC screen;
-    const gdiscope::Object<HBITMAP> bitmap(MakeCaptionedBitmap(placeholder, screen.get(), kWidth, kHeight, reason));
+    const gdiscope::Object<HBITMAP> bitmap(
+        MakeCaptionedBitmap(placeholder, screen.get(), kWidth, kHeight, reason));
     ASSERT_NE(bitmap, nullptr);
     // The same text drawn alone with room to spare.
     constexpr int kRoom = 400;

@@ -156,12 +156,13 @@ bool CPreviewBar::ShowThumbnail()
             m_pictureWorker = std::make_unique<CPictureWorker>(
                 [bar] { ::PostMessageA(bar, WM_PREVIEW_PICTURE_READY, 0, 0); });
         }
-        m_pictureWorker->Start([path = m_pRecord->m_path, width = box.Width(), height = box.Height(),
-                                   make = makePictureForTests()](CPicture& picture, const std::atomic<bool>& stop) {
-            if (make)
-                return make(picture, path.c_str(), width, height, stop);
-            return MakeThumbnail(picture, path.c_str(), width, height, &stop);
-        });
+        m_pictureWorker->Start(
+            [path = m_pRecord->m_path, width = box.Width(), height = box.Height(),
+                make = makePictureForTests()](CPicture& picture, const std::atomic<bool>& stop) {
+                if (make)
+                    return make(picture, path.c_str(), width, height, stop);
+                return MakeThumbnail(picture, path.c_str(), width, height, &stop);
+            });
         return true;
     }
     CPicture picture(0);

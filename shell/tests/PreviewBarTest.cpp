@@ -261,7 +261,8 @@ TEST_F(PreviewBarTest, ThePictureIsMadeOffTheWindowsThreadWhileTheWindowAnswers)
     EXPECT_FALSE(onWindowsThread);
     CRect box;
     bar.m_stPicture.GetClientRect(&box);
-    const auto middle = [&] { return driver.windowPixel(bar.m_stPicture, box.Width() / 2, box.Height() / 2); };
+    const auto middle
+        = [&] { return driver.windowPixel(bar.m_stPicture, box.Width() / 2, box.Height() / 2); };
     driver.wait(100);
     ASSERT_NE(bar.m_stPicture.GetBitmap(), nullptr) << "the placeholder";
     EXPECT_NE(middle(), RGB(0, 0, 0));

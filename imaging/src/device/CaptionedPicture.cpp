@@ -39,7 +39,7 @@ HBITMAP MakeCaptionedBitmap(CPicture& picture, HDC dc, LONG boxWidth, LONG boxHe
     const LONG textHeight = caption ? captionHeight(dc, caption, boxWidth) + kTextMargin : 0;
     const LONG pictureHeight = caption
         ? std::clamp<LONG>(boxHeight - textHeight, std::max<LONG>(boxHeight / 4, 1),
-              std::max<LONG>(boxHeight * kPictureShareNumerator / kPictureShareDenominator, 1))
+            std::max<LONG>(boxHeight * kPictureShareNumerator / kPictureShareDenominator, 1))
         : boxHeight;
     CPicture shown(0);
     if (!picture.IsValid() || !picture.Thumbnail(boxWidth, pictureHeight, kWhite, &shown)
@@ -60,7 +60,8 @@ HBITMAP MakeCaptionedBitmap(CPicture& picture, HDC dc, LONG boxWidth, LONG boxHe
     ::SetTextColor(memory.get(), RGB(0, 0, 0));
     // The text starts a little below the picture's share, clear of its lower edge; higher, up to
     // the picture, when its lines need the room.
-    const LONG textTop = std::max(pictureHeight, std::min(boxHeight * 2 / 3, boxHeight - 2 - textHeight + kTextMargin));
+    const LONG textTop
+        = std::max(pictureHeight, std::min(boxHeight * 2 / 3, boxHeight - 2 - textHeight + kTextMargin));
     RECT text{kTextMargin, textTop, boxWidth - kTextMargin, boxHeight - 2};
     ::DrawTextA(memory.get(), caption, -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
     return bitmap;

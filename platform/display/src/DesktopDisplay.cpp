@@ -49,8 +49,8 @@ struct DesktopDisplay::State {
     DesktopCursors cursors;
     DesktopClipboard clipboard;
     std::unique_ptr<DesktopX11> x11 = DesktopX11::connect(); // null on another desktop
-    KeyboardHandOver keyboard{
-        [](int virtualKey, bool down) { user::inputKey(virtualKey, down); }, [this](int place) { return held(place); }};
+    KeyboardHandOver keyboard{[](int virtualKey, bool down) { user::inputKey(virtualKey, down); },
+        [this](int place) { return held(place); }};
     // The X key code of each key by its place, learnt from the X event SDL tells of just before
     // its own press; the code of the X press just told of, until SDL's press follows.
     std::map<int, unsigned> xKeyCodes;

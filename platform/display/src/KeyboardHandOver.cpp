@@ -18,7 +18,8 @@ void KeyboardHandOver::key(int place, int virtualKey, bool down, bool repeat)
         m_releasing.push_back(Key{place, virtualKey});
         return;
     }
-    auto kept = std::find_if(m_kept.begin(), m_kept.end(), [place](const Key& k) { return k.place == place; });
+    auto kept
+        = std::find_if(m_kept.begin(), m_kept.end(), [place](const Key& k) { return k.place == place; });
     if (kept != m_kept.end()) {
         // Held all along. SDL presses it again after a gain, or, before the gain (a window
         // manager hands the keyboard over a while after the window is shown), takes its repeat

@@ -50,7 +50,8 @@ std::string play(const std::string& said)
         [&heard](int virtualKey, bool down) {
             heard += (heard.empty() ? "" : " ") + nameOf(virtualKey) + (down ? "+" : "-");
         },
-        keyboardTells ? KeyboardHandOver::IsHeld([&held](int place) { return held.contains(place); }) : nullptr);
+        keyboardTells ? KeyboardHandOver::IsHeld([&held](int place) { return held.contains(place); })
+                      : nullptr);
     std::istringstream words(said);
     std::string word;
     while (words >> word) {
