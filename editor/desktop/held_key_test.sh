@@ -85,12 +85,24 @@ question_stays() {
     "$1" || fail "$2 was answered by the held Enter (held $3 s, round $4)"
 }
 
-# 1. The conflict question after Enter held on the typed headline.
+# The dark red line under the path that says another program changed the file while typing
+# waits for Save: shown only once the window has the typing.
+changed_line_shown() {
+    import -window root -crop "420x14+$((X + 84))+$((Y + 43))" -depth 8 txt:- 2>/dev/null | grep -q '#A00000'
+}
+
+# 1. The conflict question after Enter held on the typed headline. Enter is held once the window
+# says the file changed under its typing: a window that saw the change before the typing would
+# show the other program's headline, and the typing over it would need no question.
 for hold in 0.45 1.0 1.6; do
     for round in $(seq "$rounds"); do
-        type_headline "Min $hold $round"
-        exiftool -q -overwrite_original "-XMP-photoshop:Headline=Deras $hold $round" "$archive/a.jpg" ||
-            fail "exiftool failed"
+        for try in 1 2 3; do
+            type_headline "Min $hold $round"
+            exiftool -q -overwrite_original "-XMP-photoshop:Headline=Deras $hold $round" "$archive/a.jpg" ||
+                fail "exiftool failed"
+            desktop_wait=10 wait_until "the line about the change" changed_line_shown && break
+            [ "$try" = 3 ] && fail "the window never said the file changed under its typing"
+        done
         hold_enter "$hold"
         question_stays conflict_shown "the conflict question" "$hold" "$round"
         headline_is a "Deras $hold $round" || fail "the other program's headline was overwritten: $(headline_of a)"

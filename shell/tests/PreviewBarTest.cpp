@@ -234,8 +234,8 @@ TEST_F(PreviewBarTest, PreviewModeShowsTheFocusedRecordOnceTheFocusSettles)
 TEST_F(PreviewBarTest, ThePictureIsMadeOffTheWindowsThreadWhileTheWindowAnswers)
 {
     makeArchive(archive.path());
-    WorkerGate gate;
-    gate.shut();
+    WorkerGate pictureGate;
+    pictureGate.shut();
     struct MakerPutBack {
         ~MakerPutBack() { CPreviewBar::SetMakePictureForTests(nullptr); }
     } putBack;
@@ -244,7 +244,7 @@ TEST_F(PreviewBarTest, ThePictureIsMadeOffTheWindowsThreadWhileTheWindowAnswers)
     CPreviewBar::SetMakePictureForTests(
         [&](CPicture& picture, const char*, LONG, LONG, const std::atomic<bool>& stop) {
             onWindowsThread = std::this_thread::get_id() == windowsThread;
-            gate.pass(&stop);
+            pictureGate.pass(&stop);
             if (stop || !picture.Create(8, 8, 24))
                 return false;
             picture.Clear(0); // black, which neither the placeholder nor the box has
@@ -257,7 +257,7 @@ TEST_F(PreviewBarTest, ThePictureIsMadeOffTheWindowsThreadWhileTheWindowAnswers)
     driver.wait(750);
     ASSERT_EQ(text(frame, IDC_PREVIEW_FILENAME), "a.jpg");
     // Had the window made it itself, it would be held here and the test with it.
-    ASSERT_TRUE(gate.waitUntilHeld());
+    ASSERT_TRUE(pictureGate.waitUntilHeld());
     EXPECT_FALSE(onWindowsThread);
     CRect box;
     bar.m_stPicture.GetClientRect(&box);
@@ -274,14 +274,14 @@ TEST_F(PreviewBarTest, ThePictureIsMadeOffTheWindowsThreadWhileTheWindowAnswers)
     driver.wait(750);
     ASSERT_EQ(text(frame, IDC_PREVIEW_FILENAME), "a.jpg");
 
-    gate.open();
+    pictureGate.open();
     bool shown = false;
     for (int waited = 0; waited < 1200 && !shown; ++waited) {
         driver.wait(50);
         shown = middle() == RGB(0, 0, 0);
     }
     EXPECT_TRUE(shown) << "the picture made on the worker reaches the bar";
-    EXPECT_FALSE(gate.timedOut());
+    EXPECT_FALSE(pictureGate.timedOut());
 }
 
 // The window's records go when another folder opens; the bar must not keep one of them.

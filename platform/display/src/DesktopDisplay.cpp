@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,6 +56,11 @@ struct DesktopDisplay::State {
     // its own press; the code of the X press just told of, until SDL's press follows.
     std::map<int, unsigned> xKeyCodes;
     unsigned xKeyJustPressed = 0;
+    // The keys the X server told the program's windows are down, and whether the one just
+    // pressed was down already: then it is the key's own repeat, which SDL takes for a fresh
+    // press when it let go of the key as the keyboard moved between the program's windows.
+    std::set<unsigned> xKeysDown;
+    bool xKeyJustRepeated = false;
     // Whether a key is down on the keyboard now: as the X server knows it where its code is
     // known, else as SDL's own state has it.
     bool held(int place) const
@@ -203,6 +209,7 @@ void DesktopDisplay::takeEvents()
     if (m_state->activeLost) {
         m_state->activeLost = false;
         m_state->keyboard.programLostKeyboard();
+        m_state->xKeysDown.clear(); // their releases go to the program that has the keyboard
         user::inputActivation(nullptr); // the focus went to another program
     }
 }
@@ -382,6 +389,11 @@ void DesktopDisplay::State::handleXEvent(const SDL_SysWMEvent& e)
         break;
     case DesktopXEvent::Kind::Key:
         xKeyJustPressed = x.down ? x.keyCode : 0;
+        xKeyJustRepeated = x.down && xKeysDown.contains(x.keyCode);
+        if (x.down)
+            xKeysDown.insert(x.keyCode);
+        else
+            xKeysDown.erase(x.keyCode);
         break;
     default:
         break;
@@ -430,7 +442,8 @@ void DesktopDisplay::State::handle(const SDL_Event& e)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (const int vk = virtualKeyOf(e.key.keysym.sym, e.key.keysym.scancode))
-            keyboard.key(e.key.keysym.scancode, vk, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+            keyboard.key(e.key.keysym.scancode, vk, e.type == SDL_KEYDOWN,
+                e.key.repeat != 0 || (e.type == SDL_KEYDOWN && xKeyJustPressed != 0 && xKeyJustRepeated));
         break;
     case SDL_TEXTINPUT:
         // With Ctrl or Alt held a key is a command, and its key message says so already.

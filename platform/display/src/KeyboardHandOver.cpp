@@ -29,7 +29,19 @@ void KeyboardHandOver::key(int place, int virtualKey, bool down, bool repeat)
             return;
     }
     sendReleases(m_releasing);
-    m_send(virtualKey, true);
+    if (repeat && !m_down.contains(virtualKey))
+        return;
+    send(virtualKey, true);
+}
+
+void KeyboardHandOver::send(int virtualKey, bool down)
+{
+    // A key let go already (said when the keyboard showed it up) is not let go again.
+    if (!down && m_down.erase(virtualKey) == 0)
+        return;
+    if (down)
+        m_down.insert(virtualKey);
+    m_send(virtualKey, down);
 }
 
 void KeyboardHandOver::windowLostKeyboard()
@@ -91,7 +103,7 @@ void KeyboardHandOver::sendReleases(std::vector<Key>& keys)
     // Taken first: a key sent may run code that comes back here.
     const std::vector<Key> released = std::exchange(keys, {});
     for (const Key& k : released)
-        m_send(k.virtualKey, false);
+        send(k.virtualKey, false);
 }
 
 } // namespace platform::display

@@ -14,6 +14,7 @@
 // that a held Enter that opened a question does not answer it.
 
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace platform::display {
@@ -29,7 +30,8 @@ public:
 
     explicit KeyboardHandOver(Send send, IsHeld isHeld = nullptr);
 
-    // A key of the desktop, by its place on the keyboard, as SDL reports it.
+    // A key of the desktop, by its place on the keyboard, as SDL reports it. A repeat of a key
+    // the window system was told is up is no press: its own press was let go meanwhile.
     void key(int place, int virtualKey, bool down, bool repeat);
     // One of the program's windows lost the keyboard: the releases just before were SDL's.
     void windowLostKeyboard();
@@ -49,12 +51,14 @@ private:
     // Releases the kept keys the keyboard no longer holds.
     void releaseKeptLetGo();
     void sendReleases(std::vector<Key>& keys);
+    void send(int virtualKey, bool down);
 
     Send m_send;
     IsHeld m_isHeld;
     std::vector<Key> m_releasing; // released, but the loss of the keyboard may follow
     std::vector<Key> m_kept; // let go by SDL as the keyboard left a window: still held here
     bool m_pressingAgain = false; // right after a window gained the keyboard
+    std::set<int> m_down; // the virtual keys the window system was told are down
 };
 
 } // namespace platform::display

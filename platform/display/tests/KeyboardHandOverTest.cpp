@@ -120,6 +120,11 @@ TEST(KeyboardHandOver, KeysHeldWhileTheKeyboardMovesBetweenTheProgramsWindowsSta
         {"Enter held and let go while SDL knew nothing of it",
             "Enter^ Enter+ Enter- lost settle gained settle settle Enter_ settle Enter+ settle",
             "Enter+ Enter- Enter+"},
+        // Enter let go as the keyboard moves, and the X server's repeat of it, sent before
+        // the release, still queued: no press.
+        {"a repeat of a key let go meanwhile",
+            "Enter^ Enter+ Enter- lost settle Enter_ gained settle Enter* settle Enter- settle",
+            "Enter+ Enter-"},
         {"a key let go while the keyboard was on its way", "Alt+ Alt- lost settle gained settle",
             "Alt+ Alt-"},
         {"a release just before a gain is a release", "F+ F- gained settle", "F+ F-"},
