@@ -56,9 +56,10 @@ struct DesktopDisplay::State {
     // its own press; the code of the X press just told of, until SDL's press follows.
     std::map<int, unsigned> xKeyCodes;
     unsigned xKeyJustPressed = 0;
-    // The keys the X server told the program's windows are down, and whether the one just
-    // pressed was down already: then it is the key's own repeat, which SDL takes for a fresh
-    // press when it let go of the key as the keyboard moved between the program's windows.
+    // The keys the X server told the program's windows are down (by their presses and releases,
+    // and whole as a window gains the keyboard), and whether the one just pressed was down
+    // already: then it is the key's own repeat, which SDL takes for a fresh press when it let go
+    // of the key as the keyboard moved between the program's windows.
     std::set<unsigned> xKeysDown;
     bool xKeyJustRepeated = false;
     // Whether a key is down on the keyboard now: as the X server knows it where its code is
@@ -394,6 +395,15 @@ void DesktopDisplay::State::handleXEvent(const SDL_SysWMEvent& e)
             xKeysDown.insert(x.keyCode);
         else
             xKeysDown.erase(x.keyCode);
+        break;
+    case DesktopXEvent::Kind::Keymap:
+        // The keys down as a window of the program gained the keyboard: a key down then whose
+        // press comes later is its repeat, also when the keyboard was with no window of the
+        // program for a while (the window manager's own, as it hands the keyboard over).
+        xKeysDown.clear();
+        for (unsigned code = 0; code < x.keys.size() * 8; ++code)
+            if (x.keys[code / 8] & (1u << (code % 8)))
+                xKeysDown.insert(code);
         break;
     default:
         break;

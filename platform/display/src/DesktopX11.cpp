@@ -304,6 +304,11 @@ DesktopXEvent DesktopX11::understand(const SDL_SysWMEvent& event)
         meaning.window = e.xkey.window;
         meaning.keyCode = e.xkey.keycode;
         meaning.down = e.type == KeyPress;
+    } else if (e.type == KeymapNotify) {
+        // Laid out as XQueryKeymap's answer; the server names no window.
+        meaning.kind = DesktopXEvent::Kind::Keymap;
+        for (std::size_t i = 0; i < meaning.keys.size(); ++i)
+            meaning.keys[i] = static_cast<unsigned char>(e.xkeymap.key_vector[i]);
     } else if (e.type == EnterNotify || e.type == LeaveNotify) {
         meaning = DesktopXEvent{
             DesktopXEvent::Kind::Pointer, e.xcrossing.window, POINT{e.xcrossing.x_root, e.xcrossing.y_root}};

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <memory>
 
 struct _XDisplay;
@@ -19,13 +20,16 @@ namespace platform::display {
 struct DesktopXEvent {
     // Pointer: the pointer moved, a button went down or up, or the pointer came in or left.
     // Key: a key went down (down) or up on the keyboard, by its X key code.
-    enum class Kind { Other, WindowDestroyed, DropPosition, Pointer, Key };
+    // Keymap: the keys down on the keyboard as one of the program's windows gained the keyboard
+    // or the pointer, ahead of every key event that came later.
+    enum class Kind { Other, WindowDestroyed, DropPosition, Pointer, Key, Keymap };
     Kind kind = Kind::Other;
     unsigned long window = 0; // the X window it is about
     POINT root{}; // DropPosition, Pointer: the point on the X screen
     unsigned long source = 0; // DropPosition: the window of the program that drags
     unsigned keyCode = 0; // Key: the X key code
     bool down = false; // Key: pressed rather than let go
+    std::array<unsigned char, 32> keys{}; // Keymap: a bit for each X key code that is down
 };
 
 class DesktopX11 {
