@@ -20,6 +20,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 # The question's title as a pattern; the Swedish one ("Ändrat på båda håll") by its plain letters,
 # which match in any locale.
 if [ "$language" = sv ]; then question='^.*ndrat p.* b.*da h.*ll$'; else question='^Changed in both places$'; fi
+# The record window's title, "Kavel Record 1 of 1 - a.jpg" in the language.
+if [ "$language" = sv ]; then title='Kavel Post 1 av 1 - a\.jpg'; else title='Kavel Record 1 of 1 - a\.jpg'; fi
 
 for tool in cjpeg exiftool convert cmp openbox; do
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
@@ -38,11 +40,11 @@ tag() { exiftool -s3 "-XMP-photoshop:$1" "$archive/a.jpg"; }
 headline_is() { [ "$(tag Headline)" = "$1" ]; }
 question_shown() { [ -n "$(xdotool search --onlyvisible --name "$question" 2>/dev/null)" ]; }
 question_gone() { ! question_shown; }
-record_windows() { xdotool search --onlyvisible --name '^Kavel Record 1 of 1 - a\.jpg$' 2>/dev/null; }
+record_windows() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null; }
 
 # The file given on the command line is listed alone, its record window open.
 run_program "$program" "$archive/a.jpg"
-first=$(wait_window 'Kavel Record 1 of 1 - a\.jpg')
+first=$(wait_window "$title")
 [[ "$first" =~ ^[0-9]+$ ]] || fail "the record window did not appear: $first"
 # At the bottom right, so that a second window at the top left keeps its Headline in sight.
 xdotool windowmove "$first" 215 150

@@ -1,6 +1,7 @@
 #include "editor/ImageProp.h"
 
 #include "editor/EditorMessages.h"
+#include "editor/ReadOnlyFields.h"
 #include "records/ImageData.h"
 #include "resources/ResourceIds.h"
 
@@ -54,6 +55,9 @@ void CImageProp::OnDestroy()
 
 int CImageProp::LoadPages(CImageData* record)
 {
+    // The same record read again (another program touched its file, a save brought changes
+    // in, Revert) stays on the page the user is on; another record gets its own page.
+    const bool anotherRecord = record != m_pImageData;
     m_pImageData = record;
     m_picture.Reset(record);
     if (record) {
@@ -62,7 +66,8 @@ int CImageProp::LoadPages(CImageData* record)
         for (CRegionPage* page : regionPages())
             page->SetImageData(record);
     }
-    ChooseActivePage();
+    if (anotherRecord || !m_hWnd)
+        ChooseActivePage();
     if (!m_hWnd)
         return 0;
     m_page1.LoadImageData();
@@ -99,6 +104,13 @@ void CImageProp::ClearModified()
     m_page2.m_bModified = false;
     for (CRegionPage* page : regionPages())
         page->m_bModified = false;
+}
+
+void CImageProp::ShowReadOnly(bool readOnly)
+{
+    for (CWnd* page : {static_cast<CWnd*>(&m_page1), static_cast<CWnd*>(&m_page2),
+             static_cast<CWnd*>(&m_page3), static_cast<CWnd*>(&m_page4)})
+        ShowFieldsReadOnly(*page, readOnly);
 }
 
 std::array<CRegionPage*, 2> CImageProp::regionPages()

@@ -101,9 +101,13 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
+// Posted to the page itself: its controls show the record again.
+constexpr UINT kShowRecordAgain = WM_APP + 102;
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CImagePropPage1, CPropertyPage)
+ON_MESSAGE(kShowRecordAgain, OnShowRecordAgain)
 ON_CONTROL_RANGE(CBN_EDITCHANGE, IDC_BASIC_HEADLINE, IDC_BASIC_CLASSIFIED, OnFieldRangeChanged)
 ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_BASIC_HEADLINE, IDC_BASIC_CLASSIFIED, OnFieldRangeChanged)
 ON_CONTROL_RANGE(EN_CHANGE, IDC_BASIC_COORDINATE_X, IDC_BASIC_COORDINATE_R, OnFieldRangeChanged)
@@ -362,6 +366,22 @@ void CImagePropPage1::StoreKeywords()
     }
 }
 
+BOOL CImagePropPage1::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (m_pImageData && m_pImageData->m_readOnly && IsChoiceInComboBox(wParam, lParam)) {
+        // Once the list has closed: the record is as it was, and so are the fields.
+        PostMessage(kShowRecordAgain);
+        return TRUE;
+    }
+    return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+LRESULT CImagePropPage1::OnShowRecordAgain(WPARAM, LPARAM)
+{
+    LoadImageData();
+    return 0;
+}
+
 void CImagePropPage1::OnFieldRangeChanged(UINT)
 {
     OnFieldChanged();
@@ -402,7 +422,10 @@ void CImagePropPage1::OnAddKeyword()
     CKeywordDlg dialog(this);
     if (dialog.DoModal() != IDOK)
         return;
-    m_keywords.AddString(trimmed(static_cast<LPCSTR>(dialog.m_strKeyword)).c_str());
+    const std::string keyword = trimmed(static_cast<LPCSTR>(dialog.m_strKeyword));
+    if (keyword.empty())
+        return;
+    m_keywords.AddString(keyword.c_str());
     OnFieldChanged();
 }
 

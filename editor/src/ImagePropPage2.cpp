@@ -454,7 +454,9 @@ void CImagePropPage2::OnRowDblClk(CDropListCtrl& list, const NMHDR* header, bool
     if (!item)
         return;
     if (activate->iSubItem > 0) {
-        EditItem(*item, events);
+        // A record that cannot be saved shows its rows; only their links are followed.
+        if (!m_pRecord->m_readOnly)
+            EditItem(*item, events);
         return;
     }
     if (link_rows::OnLinkColumnDblClk(*this, *m_pRecord, *item, activate->ptAction.x)) {

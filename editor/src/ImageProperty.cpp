@@ -28,6 +28,8 @@
 #include <cerrno>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -45,12 +47,29 @@ constexpr UINT kFileChanged = WM_APP + 137;
 constexpr UINT_PTR kLookAgainTimer = 137;
 constexpr UINT kLookAgainDelay = 500; // ms
 constexpr COLORREF kChangedText = RGB(160, 0, 0);
+// The header band's places, in dialog units: the path where the template puts it, where it
+// goes up to with a line under it, and the two rows of that line.
+constexpr RECT kPathPlace{53, 11, 503, 22};
+constexpr int kPathRaised = 3;
+constexpr RECT kLinesPlace{53, 14, 523, 32};
 
 // Whether the last load could not open the record's file for a reason the user should hear. A
 // file that is not there has its own message, and a folder without its folder file is usual.
 bool couldNotRead(const CImageData& record)
 {
     return record.m_openError != 0 && record.m_openError != ENOENT;
+}
+
+// The modes of the record's file and of the folder a save writes in; 0 for one not there.
+CImageProperty::FileModes modesOf(const CImageData& record)
+{
+    const auto modeOf = [](const std::string& path) -> unsigned {
+        struct stat facts { };
+        return ::stat(path.c_str(), &facts) == 0 ? facts.st_mode : 0;
+    };
+    const std::string folder
+        = record.m_type == FileType::Folder ? record.m_path : GetParentPath(record.m_path);
+    return {modeOf(record.m_path), modeOf(folder)};
 }
 
 std::string readFailureText(const CImageData& record)
@@ -205,11 +224,7 @@ int CImageProperty::LoadImageData(CImageData* record)
     if (CKavelListCtrl* list = GetBrowserList())
         list->GetRecordPosition(record, m_nPosition, m_nCount);
 
-    const std::string name = platform::IsValidUtf8(record->m_fileName) ? record->m_fileName : std::string();
-    const std::string caption = m_nPosition >= 1
-        ? FormatString(LoadStringResourceStd(IDS_RECORD_TITLE).c_str(), m_nPosition, m_nCount, name.c_str())
-        : name;
-    SetWindowText(ReadOnlyCaption(*record, caption).c_str());
+    showCaption(*record);
     showReadOnlyReason(*record);
 
     setSaveEnabled(false);
@@ -234,6 +249,7 @@ int CImageProperty::LoadImageData(CImageData* record)
         : record->m_path;
     if (m_watch.File() != watched)
         m_watch.Watch(m_hWnd, kFileChanged, watched);
+    m_modes = modesOf(*record);
 
     if (!m_sheet.LoadPages(record))
         return 0;
@@ -241,12 +257,61 @@ int CImageProperty::LoadImageData(CImageData* record)
     return 1;
 }
 
+void CImageProperty::showCaption(const CImageData& record)
+{
+    const std::string name = platform::IsValidUtf8(record.m_fileName) ? record.m_fileName : std::string();
+    const std::string caption = m_nPosition >= 1
+        ? FormatString(LoadStringResourceStd(IDS_RECORD_TITLE).c_str(), m_nPosition, m_nCount, name.c_str())
+        : name;
+    SetWindowText(ReadOnlyCaption(record, caption).c_str());
+}
+
 void CImageProperty::showReadOnlyReason(const CImageData& record)
 {
     m_bShownReadOnly = record.GetReadOnlyReason() != ReadOnlyReason::None;
-    if (m_readOnlyLine.GetSafeHwnd()) {
+    if (m_readOnlyLine.GetSafeHwnd())
         m_readOnlyLine.SetWindowText(ReadOnlyReasonText(record).c_str());
-        m_readOnlyLine.ShowWindow(m_bShownReadOnly ? SW_SHOWNOACTIVATE : SW_HIDE);
+    placeHeaderLines();
+}
+
+void CImageProperty::showReadOnlyState()
+{
+    showCaption(*m_pImageData);
+    showReadOnlyReason(*m_pImageData);
+    m_sheet.ShowReadOnly(m_bShownReadOnly);
+    // What was typed stays; Save takes it once the file takes a save again.
+    setSaveEnabled(!m_bShownReadOnly && m_sheet.IsModified());
+}
+
+void CImageProperty::placeHeaderLines()
+{
+    if (!m_pathLink.GetSafeHwnd() || !m_changedLine.GetSafeHwnd() || !m_readOnlyLine.GetSafeHwnd())
+        return;
+    // One line at a time under the path: what became of the file outranks why it cannot be
+    // saved, which the title says too. A line takes two rows, so that a long path in it shows
+    // its end; the path moves up to make room.
+    const bool fileLine = m_fileLine != 0;
+    const bool anyLine = fileLine || m_bShownReadOnly;
+    CRect path(kPathPlace);
+    if (anyLine)
+        path.OffsetRect(0, kPathRaised - path.top);
+    MapDialogRect(&path);
+    m_pathLink.SetWindowPos(
+        nullptr, path.left, path.top, path.Width(), path.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect lines(kLinesPlace);
+    MapDialogRect(&lines);
+    for (CColorStatic* line : {&m_changedLine, &m_readOnlyLine}) {
+        const bool shown = line == &m_changedLine ? fileLine : m_bShownReadOnly && !fileLine;
+        line->SetWindowPos(
+            nullptr, lines.left, lines.top, lines.Width(), lines.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        line->ShowWindow(shown ? SW_SHOWNOACTIVATE : SW_HIDE);
+    }
+    // The band where the path was.
+    if (m_headerStatic.GetSafeHwnd()) {
+        CRect band;
+        m_headerStatic.GetWindowRect(&band);
+        ScreenToClient(&band);
+        InvalidateRect(&band, TRUE);
     }
 }
 
@@ -542,7 +607,17 @@ void CImageProperty::OnTimer(UINT_PTR id)
 
 void CImageProperty::noticeFileChange()
 {
-    if (!m_pImageData || !m_pImageData->IsFileChangedSinceRead())
+    if (!m_pImageData)
+        return;
+    // Deleted or renamed: the record and the typing stay on screen, and a line says so.
+    if (!PathExists(m_pImageData->m_path.c_str())) {
+        showFileLine(IDS_FILE_GONE_LINE);
+        return;
+    }
+    if (m_fileLine == IDS_FILE_GONE_LINE)
+        showFileLine(0); // back under its name
+    noticeModeChange();
+    if (!m_pImageData->IsFileChangedSinceRead())
         return;
     if (m_sheet.IsModified()) {
         showFileChanged(true); // Save brings both together
@@ -561,12 +636,37 @@ void CImageProperty::noticeFileChange()
         list->Invalidate(FALSE);
 }
 
+void CImageProperty::noticeModeChange()
+{
+    // Only the file's and its folder's permissions can change under a record read whole. They
+    // are asked of the file only when its or its folder's mode changed: asking opens the file
+    // for writing, which the watch sees in turn.
+    const ReadOnlyReason shown = m_pImageData->GetReadOnlyReason();
+    if (shown != ReadOnlyReason::None && shown != ReadOnlyReason::FileReadOnly
+        && shown != ReadOnlyReason::FolderTakesNoFile)
+        return;
+    const FileModes modes = modesOf(*m_pImageData);
+    if (modes == m_modes)
+        return;
+    m_modes = modes;
+    if (m_pImageData->RefreshReadOnly() != HandlerResult::Success)
+        return;
+    if (m_pImageData->GetReadOnlyReason() != shown)
+        showReadOnlyState();
+}
+
 void CImageProperty::showFileChanged(bool changed)
 {
+    showFileLine(changed ? IDS_FILE_CHANGED_LINE : 0);
+}
+
+void CImageProperty::showFileLine(UINT text)
+{
+    m_fileLine = text;
     if (!m_changedLine.GetSafeHwnd())
         return;
-    m_changedLine.SetWindowText(changed ? LoadStringResource(IDS_FILE_CHANGED_LINE) : CString());
-    m_changedLine.ShowWindow(changed ? SW_SHOW : SW_HIDE);
+    m_changedLine.SetWindowText(text != 0 ? LoadStringResource(text) : CString());
+    placeHeaderLines();
 }
 
 LRESULT CImageProperty::OnLinkClicked(WPARAM, LPARAM)
@@ -585,9 +685,10 @@ void CImageProperty::OnActivate(UINT state, CWnd* other, BOOL minimized)
     if (shown != ReadOnlyReason::FileReadOnly && shown != ReadOnlyReason::FolderTakesNoFile
         && shown != ReadOnlyReason::OwnerOnlyFolder)
         return;
+    // What was typed before the file turned read-only stays.
     if (m_pImageData->RefreshReadOnly() == HandlerResult::Success
         && m_pImageData->GetReadOnlyReason() == ReadOnlyReason::None)
-        LoadImageData(m_pImageData);
+        showReadOnlyState();
 }
 
 void CImageProperty::OnPaint()

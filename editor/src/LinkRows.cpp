@@ -176,7 +176,8 @@ bool OnLinkColumnDblClk(CWnd& page, CImageData& record, CItemData& item, int x)
     CLinkData* link = item.m_pLink.get();
     switch (ZoneAt(x)) {
     case Zone::Unlink:
-        if (!link)
+        // A record that cannot be saved keeps its links; they are only followed.
+        if (!link || record.m_readOnly)
             return false;
         if (page.MessageBox(LoadStringResource(IDS_REMOVE_LINK_ASK), LoadStringResource(IDS_REMOVE_LINK),
                 MB_YESNO | MB_ICONQUESTION)
@@ -186,7 +187,7 @@ bool OnLinkColumnDblClk(CWnd& page, CImageData& record, CItemData& item, int x)
         return true;
     case Zone::OpenHere:
         if (!link)
-            return chooseTarget(page, record, item);
+            return !record.m_readOnly && chooseTarget(page, record, item);
         openHere(page, record, *link);
         return false;
     case Zone::OpenInOwnWindow:
@@ -212,7 +213,7 @@ CItemData* DroppedOnItem(CDropListCtrl& list, WPARAM wParam, LPARAM lParam)
 
 bool LinkItemToFile(CWnd& page, const CImageData& record, CItemData& item, const std::string& path)
 {
-    if (path.empty() || refusedPath(page, path))
+    if (record.m_readOnly || path.empty() || refusedPath(page, path))
         return false;
     const std::string question
         = FormatString(LoadStringResourceStd(IDS_CREATE_LINK_ASK).c_str(), path.c_str());

@@ -18,12 +18,40 @@ std::string folderOfSave(const CImageData& record)
     return IsFolderType(record.m_type) ? record.m_path : GetParentPath(record.m_path);
 }
 
+// The most of a path the window's line shows whole: with the longest sentence it still takes no
+// more than its two rows.
+constexpr size_t kLongestPathShown = 90;
+
 std::string withFolder(UINT text, const CImageData& record)
 {
-    return FormatString(LoadStringResourceStd(text).c_str(), DisplayName(folderOfSave(record)).c_str());
+    return FormatString(LoadStringResourceStd(text).c_str(),
+        ShortenedPath(DisplayName(folderOfSave(record)), kLongestPathShown).c_str());
 }
 
 } // namespace
+
+std::string ShortenedPath(const std::string& path, size_t most)
+{
+    static const std::string kLeftOut = "\u2026/";
+    if (path.size() <= most)
+        return path;
+    // The first folder, with the slashes around it.
+    const size_t headEnd = path.find('/', 1);
+    if (headEnd == std::string::npos)
+        return path;
+    const size_t head = headEnd + 1;
+    // The last name, and the folders before it while they fit.
+    size_t tail = path.find_last_of('/', path.size() - 2) + 1;
+    if (tail <= head)
+        return path;
+    while (tail > head + 1) {
+        const size_t before = path.find_last_of('/', tail - 2) + 1;
+        if (before <= head || head + kLeftOut.size() + (path.size() - before) > most)
+            break;
+        tail = before;
+    }
+    return path.substr(0, head) + kLeftOut + path.substr(tail);
+}
 
 std::string ReadOnlyCaption(const CImageData& record, const std::string& caption)
 {

@@ -394,6 +394,8 @@ void CRegionPage::OnBeginLabelEdit(NMHDR* header, LRESULT* result)
     const auto* info = reinterpret_cast<NMLVDISPINFO*>(header);
     *result = TRUE; // refused unless the cursor is over an editable cell
     m_nEditColumn = -1;
+    if (!m_pImageData || m_pImageData->m_readOnly)
+        return; // a record that cannot be saved is only read
     const int row = info->item.iItem;
     POINT cursor{};
     ::GetCursorPos(&cursor);

@@ -124,17 +124,18 @@ TEST_F(BasicPageTest, CoordinatesAreKeptAsTypedOrRefused)
     }
 }
 
-TEST_F(BasicPageTest, KeywordsAreTrimmedAndBlankOnesNeverStored)
+TEST_F(BasicPageTest, KeywordsAreTrimmedAndBlankOnesNeverListed)
 {
     const fs::path file = folder / "k.jpg";
     makeJpeg(file, 16, 16);
     CImageProperty& window = open(file);
     nextKeyword(" red ");
     window.m_sheet.m_page1.SendMessage(WM_COMMAND, IDC_BASIC_KEYWORD_ADD);
+    // A blank keyword: the dialog refuses OK and, left unanswered, ends as cancelled.
     nextKeyword("   ");
     window.m_sheet.m_page1.SendMessage(WM_COMMAND, IDC_BASIC_KEYWORD_ADD);
     driver.pump();
-    ASSERT_EQ(keywords(window).GetCount(), 2) << "a blank keyword is listed";
+    ASSERT_EQ(keywords(window).GetCount(), 1) << "no blank keyword is listed";
     EXPECT_TRUE(enabled(window, IDOK));
     press(window, IDOK);
     auto saved = readRecord(file);
@@ -148,12 +149,10 @@ TEST_F(BasicPageTest, KeywordsAreTrimmedAndBlankOnesNeverStored)
     driver.pump();
     ASSERT_EQ(boxTexts.size(), 1u);
     EXPECT_EQ(boxTexts[0], "No item selected");
-    EXPECT_EQ(keywords(window).GetCount(), 2);
+    EXPECT_EQ(keywords(window).GetCount(), 1);
 
-    for (int i = 0; i < 2; ++i) {
-        keywords(window).SetCurSel(0);
-        window.m_sheet.m_page1.SendMessage(WM_COMMAND, IDC_BASIC_KEYWORD_REMOVE);
-    }
+    keywords(window).SetCurSel(0);
+    window.m_sheet.m_page1.SendMessage(WM_COMMAND, IDC_BASIC_KEYWORD_REMOVE);
     EXPECT_EQ(keywords(window).GetCount(), 0);
     press(window, IDOK);
     EXPECT_EQ(readRecord(file)->GetKeywords(false), nullptr);

@@ -264,7 +264,10 @@ TEST_F(RecordPictureThreadTest, ClosingOrSteppingStopsTheRunningDecode)
         } else {
             press(window, IDC_RECORD_NEXT);
             ASSERT_EQ(window.GetImageData()->m_fileName, "second.jpg");
-            EXPECT_TRUE(waitUntil([&] { return decode.stopped == 1; }));
+            // The first decode's stop and the next record's own decode come on their own threads,
+            // in either order.
+            EXPECT_TRUE(waitUntil([&] { return decode.stopped == 1 && decode.started == 2; }));
+            EXPECT_EQ(decode.stopped, 1);
             EXPECT_EQ(decode.started, 2) << "the next record's own decode";
             EXPECT_EQ(window.m_sheet.m_picture.GetState(), CRecordPicture::State::Coming);
         }

@@ -64,6 +64,41 @@ TEST(CaptionedPicture, TheReasonTakesTheLowerPartAndThePlaceholderTheRest)
     }
 }
 
+// A reason of five lines in a small box (the record window's) is drawn whole: the placeholder
+// gives up room rather than the text its last lines.
+TEST(CaptionedPicture, ALongReasonIsDrawnWholeInASmallBox)
+{
+    constexpr int kWidth = 145;
+    constexpr int kHeight = 128;
+    const char* reason
+        = "The picture cannot be shown: the file is damaged, of an unknown kind, or too large.";
+    CPicture placeholder(2 * kWidth, 2 * kHeight, 24);
+    for (LONG y = 0; y < 2 * kHeight; ++y)
+        for (LONG x = 0; x < 2 * kWidth; ++x)
+            placeholder.SetPixelColor(x, y, RGB(255, 0, 0));
+    const gdiscope::ScreenDC screen;
+    const gdiscope::Object<HBITMAP> bitmap(
+        MakeCaptionedBitmap(placeholder, screen.get(), kWidth, kHeight, reason));
+    ASSERT_NE(bitmap, nullptr);
+    // The same text drawn alone with room to spare.
+    constexpr int kRoom = 400;
+    const gdiscope::Object<HBITMAP> alone(CreateCompatibleBitmap(screen.get(), kWidth, kRoom));
+    {
+        const gdiscope::MemoryDC memory(CreateCompatibleDC(screen.get()));
+        const gdiscope::Selection selected(memory.get(), alone.get());
+        const RECT all{0, 0, kWidth, kRoom};
+        FillRect(memory.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        const gdiscope::Selection font(memory.get(), GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(memory.get(), TRANSPARENT);
+        RECT text{4, 0, kWidth - 4, kRoom};
+        DrawTextA(memory.get(), reason, -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    }
+    const int whole = countRows(alone.get(), kWidth, 0, kRoom).dark;
+    ASSERT_GT(whole, 0);
+    EXPECT_EQ(countRows(bitmap.get(), kWidth, 0, kHeight).dark, whole) << "every line of the reason";
+    EXPECT_GT(countRows(bitmap.get(), kWidth, 0, kHeight / 4).red, 0) << "and the placeholder above it";
+}
+
 TEST(CaptionedPicture, WithoutAPlaceholderTheBoxIsWhiteAndTheTextStillShows)
 {
     CPicture none(0);

@@ -41,14 +41,14 @@ TEST_F(ProgramResourceTest, StringsInEitherLanguage)
     };
     const Case cases[] = {
         {Language::English, IDS_CREATE_LINK_ASK, "Create link to '%s' ?  "},
-        {Language::Swedish, IDS_CREATE_LINK_ASK, "Create link to '%s' ?  "},
+        {Language::Swedish, IDS_CREATE_LINK_ASK, "Skapa l\xC3\xA4nk till '%s' ?  "},
         {Language::English, IDS_VIEW_LIST, "List"},
         {Language::Swedish, IDS_VIEW_LIST, "Lista"},
         {Language::English, IDS_SAVE_CHANGES_ASK, "Do you want save changes ?"},
         {Language::Swedish, IDS_SAVE_CHANGES_ASK, "Vill du spara ändringarna?"},
         {Language::Swedish, IDS_VIEW_SEARCH_RESULTS, "Sök resultat"},
         {Language::Swedish, IDS_FILTER_TIFF, "TIFF:"},
-        {Language::Swedish, IDS_FILE_NOT_FOUND, "File Not Found"}, // no Swedish text: English
+        {Language::Swedish, IDS_EXTRACTING, "Extracting image information..."}, // no Swedish text: English
         {Language::English, IDS_COMPONENTS_FAILED, "Kavel could not start its component services."},
         {Language::English, IDR_MAINFRAME, "Kavel"},
         {Language::English, AFX_IDS_IDLEMESSAGE, "Ready"},

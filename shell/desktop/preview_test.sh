@@ -7,7 +7,10 @@
 # or grey of an empty box. Screenshots of both are kept for a reviewer (preview_a.png,
 # preview_b.png). Then a slow picture (a progressive 81-megapixel scan) and a hostile one (a GIF of
 # empty 100-megapixel frames named as a JPEG) are chosen in turn: the File menu still opens and the
-# next row's picture shows (menu_row3.png, menu_row4.png). Enter on the slow row shows its record
+# next row's picture shows (menu_row3.png, menu_row4.png). That the picture is made off the
+# window's thread is proved where the test can hold the decode, by the bar's unit test
+# (PreviewBarTest.ThePictureIsMadeOffTheWindowsThreadWhileTheWindowAnswers); here the real files
+# show that neither picture leaves the desktop program stuck. Enter on the slow row shows its record
 # window with the placeholder first and the picture later (record_placeholder.png,
 # record_picture.png). The close box ends the program with exit code 0. A missing tool fails.
 # Arguments: the program, a folder for this run's files.

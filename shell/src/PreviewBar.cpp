@@ -35,7 +35,19 @@ bool isGroupBox(HWND control)
         && (::GetWindowLongPtrA(control, GWL_STYLE) & BS_TYPEMASK) == static_cast<LONG_PTR>(BS_GROUPBOX);
 }
 
+// Set by tests before a picture is asked for, read when the bar starts its worker.
+CPreviewBar::MakePicture& makePictureForTests()
+{
+    static CPreviewBar::MakePicture make;
+    return make;
+}
+
 } // namespace
+
+void CPreviewBar::SetMakePictureForTests(MakePicture make)
+{
+    makePictureForTests() = std::move(make);
+}
 
 IMPLEMENT_DYNAMIC(CPreviewBar, CDialogBar)
 
@@ -200,10 +212,13 @@ bool CPreviewBar::ShowThumbnail()
             m_pictureWorker = std::make_unique<CPictureWorker>(
                 [bar] { ::PostMessageA(bar, WM_PREVIEW_PICTURE_READY, 0, 0); });
         }
-        m_pictureWorker->Start([path = m_pRecord->m_path, width = box.Width(), height = box.Height()](
-                                   CPicture& picture, const std::atomic<bool>& stop) {
-            return MakeThumbnail(picture, path.c_str(), width, height, &stop);
-        });
+        m_pictureWorker->Start(
+            [path = m_pRecord->m_path, width = box.Width(), height = box.Height(),
+                make = makePictureForTests()](CPicture& picture, const std::atomic<bool>& stop) {
+                if (make)
+                    return make(picture, path.c_str(), width, height, stop);
+                return MakeThumbnail(picture, path.c_str(), width, height, &stop);
+            });
         return true;
     }
     CPicture picture(0);

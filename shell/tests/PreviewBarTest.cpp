@@ -229,6 +229,61 @@ TEST_F(PreviewBarTest, PreviewModeShowsTheFocusedRecordOnceTheFocusSettles)
     EXPECT_FALSE(bar.IsWindowVisible());
 }
 
+// The bar's picture is made on the worker's thread: held there, it leaves the window answering
+// with the placeholder shown, and once let go it shows.
+TEST_F(PreviewBarTest, ThePictureIsMadeOffTheWindowsThreadWhileTheWindowAnswers)
+{
+    makeArchive(archive.path());
+    WorkerGate pictureGate;
+    pictureGate.shut();
+    struct MakerPutBack {
+        ~MakerPutBack() { CPreviewBar::SetMakePictureForTests(nullptr); }
+    } putBack;
+    std::atomic<bool> onWindowsThread{false};
+    const std::thread::id windowsThread = std::this_thread::get_id();
+    CPreviewBar::SetMakePictureForTests(
+        [&](CPicture& picture, const char*, LONG, LONG, const std::atomic<bool>& stop) {
+            onWindowsThread = std::this_thread::get_id() == windowsThread;
+            pictureGate.pass(&stop);
+            if (stop || !picture.Create(8, 8, 24))
+                return false;
+            picture.Clear(0); // black, which neither the placeholder nor the box has
+            return true;
+        });
+    CMainFrame& frame = openArchive(archive.path());
+    CPreviewBar& bar = frame.m_wndPreviewBar;
+    chooseView(frame, ViewMode::Preview);
+    focusRow(frame, "a.jpg");
+    driver.wait(750);
+    ASSERT_EQ(text(frame, IDC_PREVIEW_FILENAME), "a.jpg");
+    // Had the window made it itself, it would be held here and the test with it.
+    ASSERT_TRUE(pictureGate.waitUntilHeld());
+    EXPECT_FALSE(onWindowsThread);
+    CRect box;
+    bar.m_stPicture.GetClientRect(&box);
+    const auto middle
+        = [&] { return driver.windowPixel(bar.m_stPicture, box.Width() / 2, box.Height() / 2); };
+    driver.wait(100);
+    ASSERT_NE(bar.m_stPicture.GetBitmap(), nullptr) << "the placeholder";
+    EXPECT_NE(middle(), RGB(0, 0, 0));
+    // The window goes on answering: another row's texts show while the picture is held.
+    focusRow(frame, "c.pdf");
+    driver.wait(750);
+    EXPECT_EQ(text(frame, IDC_PREVIEW_FILENAME), "c.pdf");
+    focusRow(frame, "a.jpg");
+    driver.wait(750);
+    ASSERT_EQ(text(frame, IDC_PREVIEW_FILENAME), "a.jpg");
+
+    pictureGate.open();
+    bool shown = false;
+    for (int waited = 0; waited < 1200 && !shown; ++waited) {
+        driver.wait(50);
+        shown = middle() == RGB(0, 0, 0);
+    }
+    EXPECT_TRUE(shown) << "the picture made on the worker reaches the bar";
+    EXPECT_FALSE(pictureGate.timedOut());
+}
+
 // The window's records go when another folder opens; the bar must not keep one of them.
 TEST_F(PreviewBarTest, AfterAnotherFolderOpensTheBarIsBlankAndDoubleClicksDoNothing)
 {

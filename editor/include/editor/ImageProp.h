@@ -26,12 +26,15 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     // Gives the record to the pages and asks those with windows to show it; 1 when the sheet
-    // has a window, else 0.
+    // has a window, else 0. Another record than the one shown chooses the page shown; the same
+    // record read again keeps it.
     int LoadPages(CImageData* record);
     // Stores every page into the record; true when at least one page stored something.
     bool SavePages(CImageData* record);
     bool IsModified() const;
     void ClearModified();
+    // The pages with windows take edits, or only show the record, keeping what they show.
+    void ShowReadOnly(bool readOnly);
     // Multi when the record has multi items, else Map when it has map items, else Basic.
     void ChooseActivePage();
     // Enter and Escape typed on a page belong to the record window (Save and close), not to the

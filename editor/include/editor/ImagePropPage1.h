@@ -64,6 +64,9 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
+    // A choice in a drop-down list of a record that cannot be saved is taken back.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnShowRecordAgain(WPARAM, LPARAM);
     afx_msg void OnFieldChanged();
     afx_msg void OnFieldRangeChanged(UINT id);
     afx_msg void OnCoordinateKindChanged();

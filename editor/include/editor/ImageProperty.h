@@ -13,6 +13,7 @@
 #include "records/HandlerResult.h"
 
 #include <memory>
+#include <utility>
 
 class CImageData;
 class CKavelListCtrl;
@@ -26,6 +27,9 @@ public:
         Saved, // saved, or nothing to save
         Discarded, // the edits were declined and the record read again from its file
     };
+
+    // The modes of a record's file and of its folder, as the window last saw them.
+    using FileModes = std::pair<unsigned, unsigned>;
 
     explicit CImageProperty(CWnd* parent = nullptr);
     ~CImageProperty() override;
@@ -103,8 +107,16 @@ private:
     void setSaveEnabled(bool enabled);
     // Tells why the save failed.
     void showSaveFailure(HandlerResult result);
+    // The title: the record's place in the list and its file's name, marked when it cannot be
+    // saved.
+    void showCaption(const CImageData& record);
     // The read-only mark's line under the path: why the record cannot be saved, or hidden.
     void showReadOnlyReason(const CImageData& record);
+    // Says whether the shown record can be saved (title, line, fields, Save), keeping the
+    // fields' texts.
+    void showReadOnlyState();
+    // The lines under the path, and the path above them.
+    void placeHeaderLines();
     // After a save: the record, the Basic page and the browser list show the file as it is now.
     void showSavedFile();
     // Saves the edits over a file another program changed since the record was read: the
@@ -120,6 +132,10 @@ private:
     // after a merged one `written`, the record as that save wrote it, stands in when the file
     // cannot be read back whole.
     void takeFileAsSaved(std::unique_ptr<CImageData> written);
+    // The line under the path about the file (a string id), or none (0).
+    void showFileLine(UINT text);
+    // The file's or its folder's permissions changed: said at once.
+    void noticeModeChange();
 
     // The record as the window last read or saved it: what the edits are changes of.
     std::unique_ptr<CImageData> m_base;
@@ -127,6 +143,8 @@ private:
 
     HWND m_hTracked = nullptr; // the handle the window had, for the list of open windows
     bool m_bShownReadOnly = false; // the record was shown as one that cannot be saved
+    UINT m_fileLine = 0; // the line shown about the file: changed, gone, or none (0)
+    FileModes m_modes{0, 0};
 };
 
 // Reads a record again from its file, forgetting what it held: fields the file no longer

@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,7 +56,28 @@ struct DesktopDisplay::State {
     DesktopCursors cursors;
     DesktopClipboard clipboard;
     std::unique_ptr<DesktopX11> x11 = DesktopX11::connect(); // null on another desktop
-    KeyboardHandOver keyboard{[](int virtualKey, bool down) { user::inputKey(virtualKey, down); }};
+    KeyboardHandOver keyboard{[](int virtualKey, bool down) { user::inputKey(virtualKey, down); },
+        [this](int place) { return held(place); }};
+    // The X key code of each key by its place, learnt from the X event SDL tells of just before
+    // its own press; the code of the X press just told of, until SDL's press follows.
+    std::map<int, unsigned> xKeyCodes;
+    unsigned xKeyJustPressed = 0;
+    // The keys the X server told the program's windows are down (by their presses and releases,
+    // and whole as a window gains the keyboard), and whether the one just pressed was down
+    // already: then it is the key's own repeat, which SDL takes for a fresh press when it let go
+    // of the key as the keyboard moved between the program's windows.
+    std::set<unsigned> xKeysDown;
+    bool xKeyJustRepeated = false;
+    // Whether a key is down on the keyboard now: as the X server knows it where its code is
+    // known, else as SDL's own state has it.
+    bool held(int place) const
+    {
+        if (const auto code = xKeyCodes.find(place); x11 && code != xKeyCodes.end())
+            return x11->isKeyDown(code->second);
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        return place >= 0 && place < count && state[place] != 0;
+    }
     Uint32 wakeEvent = 0;
     // Files of a drop in progress; they arrive one event each.
     std::vector<std::string> dropped;
@@ -197,6 +220,7 @@ void DesktopDisplay::takeEvents()
     if (m_state->activeLost) {
         m_state->activeLost = false;
         m_state->keyboard.programLostKeyboard();
+        m_state->xKeysDown.clear(); // their releases go to the program that has the keyboard
         user::inputActivation(nullptr); // the focus went to another program
     }
 }
@@ -395,6 +419,23 @@ void DesktopDisplay::State::handleXEvent(const SDL_SysWMEvent& e)
     case DesktopXEvent::Kind::Pointer:
         pointerAt = POINT{x.root.x - windows.origin().x, x.root.y - windows.origin().y};
         break;
+    case DesktopXEvent::Kind::Key:
+        xKeyJustPressed = x.down ? x.keyCode : 0;
+        xKeyJustRepeated = x.down && xKeysDown.contains(x.keyCode);
+        if (x.down)
+            xKeysDown.insert(x.keyCode);
+        else
+            xKeysDown.erase(x.keyCode);
+        break;
+    case DesktopXEvent::Kind::Keymap:
+        // The keys down as a window of the program gained the keyboard: a key down then whose
+        // press comes later is its repeat, also when the keyboard was with no window of the
+        // program for a while (the window manager's own, as it hands the keyboard over).
+        xKeysDown.clear();
+        for (unsigned code = 0; code < x.keys.size() * 8; ++code)
+            if (x.keys[code / 8] & (1u << (code % 8)))
+                xKeysDown.insert(code);
+        break;
     default:
         break;
     }
@@ -404,6 +445,10 @@ void DesktopDisplay::State::handle(const SDL_Event& e)
 {
     if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP && e.type != SDL_WINDOWEVENT)
         keyboard.settle();
+    if (e.type == SDL_KEYDOWN && xKeyJustPressed != 0)
+        xKeyCodes[e.key.keysym.scancode] = xKeyJustPressed;
+    if (e.type != SDL_SYSWMEVENT)
+        xKeyJustPressed = 0;
     switch (e.type) {
     case SDL_SYSWMEVENT:
         handleXEvent(e.syswm);
@@ -438,7 +483,8 @@ void DesktopDisplay::State::handle(const SDL_Event& e)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (const int vk = virtualKeyOf(e.key.keysym.sym, e.key.keysym.scancode))
-            keyboard.key(e.key.keysym.scancode, vk, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+            keyboard.key(e.key.keysym.scancode, vk, e.type == SDL_KEYDOWN,
+                e.key.repeat != 0 || (e.type == SDL_KEYDOWN && xKeyJustPressed != 0 && xKeyJustRepeated));
         break;
     case SDL_TEXTINPUT:
         // With Ctrl or Alt held a key is a command, and its key message says so already.

@@ -99,6 +99,13 @@ WindowInfo x11Of(SDL_Window* window)
 
 } // namespace
 
+bool DesktopX11::isKeyDown(unsigned keyCode) const
+{
+    char keys[32] = {};
+    XQueryKeymap(m_display, keys);
+    return keyCode < 256 && (keys[keyCode / 8] & (1 << (keyCode % 8))) != 0;
+}
+
 std::unique_ptr<DesktopX11> DesktopX11::connect()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -292,6 +299,16 @@ DesktopXEvent DesktopX11::understand(const SDL_SysWMEvent& event)
     } else if (e.type == ButtonPress || e.type == ButtonRelease) {
         meaning = DesktopXEvent{
             DesktopXEvent::Kind::Pointer, e.xbutton.window, POINT{e.xbutton.x_root, e.xbutton.y_root}};
+    } else if (e.type == KeyPress || e.type == KeyRelease) {
+        meaning.kind = DesktopXEvent::Kind::Key;
+        meaning.window = e.xkey.window;
+        meaning.keyCode = e.xkey.keycode;
+        meaning.down = e.type == KeyPress;
+    } else if (e.type == KeymapNotify) {
+        // Laid out as XQueryKeymap's answer; the server names no window.
+        meaning.kind = DesktopXEvent::Kind::Keymap;
+        for (std::size_t i = 0; i < meaning.keys.size(); ++i)
+            meaning.keys[i] = static_cast<unsigned char>(e.xkeymap.key_vector[i]);
     } else if (e.type == EnterNotify || e.type == LeaveNotify) {
         meaning = DesktopXEvent{
             DesktopXEvent::Kind::Pointer, e.xcrossing.window, POINT{e.xcrossing.x_root, e.xcrossing.y_root}};

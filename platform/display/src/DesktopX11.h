@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <memory>
 
 struct _XDisplay;
@@ -18,11 +19,17 @@ namespace platform::display {
 // An X event SDL passed on, as far as the backend cares about it.
 struct DesktopXEvent {
     // Pointer: the pointer moved, a button went down or up, or the pointer came in or left.
-    enum class Kind { Other, WindowDestroyed, DropPosition, Pointer };
+    // Key: a key went down (down) or up on the keyboard, by its X key code.
+    // Keymap: the keys down on the keyboard as one of the program's windows gained the keyboard
+    // or the pointer, ahead of every key event that came later.
+    enum class Kind { Other, WindowDestroyed, DropPosition, Pointer, Key, Keymap };
     Kind kind = Kind::Other;
     unsigned long window = 0; // the X window it is about
     POINT root{}; // DropPosition, Pointer: the point on the X screen
     unsigned long source = 0; // DropPosition: the window of the program that drags
+    unsigned keyCode = 0; // Key: the X key code
+    bool down = false; // Key: pressed rather than let go
+    std::array<unsigned char, 32> keys{}; // Keymap: a bit for each X key code that is down
 };
 
 class DesktopX11 {
@@ -44,6 +51,9 @@ public:
     bool areaMayHaveChanged();
     // Rings the desktop's bell.
     void bell();
+    // Whether the key (an X key code) is down on the keyboard now, as the server knows it,
+    // whichever window has the keyboard or none.
+    bool isKeyDown(unsigned keyCode) const;
 
     // The X window that shows an SDL window, or 0.
     static unsigned long windowOf(SDL_Window* window);

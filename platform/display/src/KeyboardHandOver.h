@@ -8,9 +8,13 @@
 // manager each pop-up (a menu, a tip) takes the keyboard as it is shown, so a person who holds
 // Alt and presses F would have the window system see Alt let go and pressed anew while the
 // File menu opens: a fresh Alt closes a menu. For the program the keyboard never left, and the
-// keys were held all along; only what really changed meanwhile is passed on.
+// keys were held all along; only what really changed meanwhile is passed on. A window manager
+// hands the keyboard over a while after the window that takes it is shown: the key repeats that
+// come meanwhile, which SDL takes for fresh presses, are repeats of the key held all along, so
+// that a held Enter that opened a question does not answer it.
 
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace platform::display {
@@ -19,10 +23,15 @@ class KeyboardHandOver {
 public:
     // A key as the window system is to hear of it.
     using Send = std::function<void(int virtualKey, bool down)>;
+    // Whether a key (by its place) is down on the keyboard now, ahead of the events still
+    // queued. Without it a key SDL let go of is taken for let go unless SDL presses it again
+    // right after the gain.
+    using IsHeld = std::function<bool(int place)>;
 
-    explicit KeyboardHandOver(Send send);
+    explicit KeyboardHandOver(Send send, IsHeld isHeld = nullptr);
 
-    // A key of the desktop, by its place on the keyboard, as SDL reports it.
+    // A key of the desktop, by its place on the keyboard, as SDL reports it. A repeat of a key
+    // the window system was told is up is no press: its own press was let go meanwhile.
     void key(int place, int virtualKey, bool down, bool repeat);
     // One of the program's windows lost the keyboard: the releases just before were SDL's.
     void windowLostKeyboard();
@@ -39,12 +48,17 @@ private:
         int virtualKey;
     };
     void endPressingAgain();
+    // Releases the kept keys the keyboard no longer holds.
+    void releaseKeptLetGo();
     void sendReleases(std::vector<Key>& keys);
+    void send(int virtualKey, bool down);
 
     Send m_send;
+    IsHeld m_isHeld;
     std::vector<Key> m_releasing; // released, but the loss of the keyboard may follow
     std::vector<Key> m_kept; // let go by SDL as the keyboard left a window: still held here
     bool m_pressingAgain = false; // right after a window gained the keyboard
+    std::set<int> m_down; // the virtual keys the window system was told are down
 };
 
 } // namespace platform::display

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -36,14 +37,21 @@ std::string nameOf(int virtualKey)
 
 // Plays what SDL says, in a few words: "Alt+" a press, "Alt-" a release, "Alt*" a repeat,
 // "lost" and "gained" the keyboard leaving or reaching one of the program's windows, "settle"
-// anything else, "away" the keyboard going to another program. Answers what the window
-// system heard, in the same words.
+// anything else, "away" the keyboard going to another program; "Alt^" and "Alt_" say that
+// the keyboard holds the key, or no longer, ahead of SDL's queued events (without either word
+// the hand-over is not told). Answers what the window system heard, in the same words.
 std::string play(const std::string& said)
 {
     std::string heard;
-    KeyboardHandOver keyboard([&heard](int virtualKey, bool down) {
-        heard += (heard.empty() ? "" : " ") + nameOf(virtualKey) + (down ? "+" : "-");
-    });
+    std::set<int> held;
+    // Without a word of the keyboard's state, the hand-over goes by SDL's timing alone.
+    const bool keyboardTells = said.find_first_of("^_") != std::string::npos;
+    KeyboardHandOver keyboard(
+        [&heard](int virtualKey, bool down) {
+            heard += (heard.empty() ? "" : " ") + nameOf(virtualKey) + (down ? "+" : "-");
+        },
+        keyboardTells ? KeyboardHandOver::IsHeld([&held](int place) { return held.contains(place); })
+                      : nullptr);
     std::istringstream words(said);
     std::string word;
     while (words >> word) {
@@ -62,7 +70,12 @@ std::string play(const std::string& said)
                 continue;
             }
             const char how = word.back();
-            keyboard.key(k->place, k->virtualKey, how != '-', how == '*');
+            if (how == '^')
+                held.insert(k->place);
+            else if (how == '_')
+                held.erase(k->place);
+            else
+                keyboard.key(k->place, k->virtualKey, how != '-', how == '*');
         }
     }
     keyboard.settle();
@@ -91,6 +104,27 @@ TEST(KeyboardHandOver, KeysHeldWhileTheKeyboardMovesBetweenTheProgramsWindowsSta
             "Alt+ F+ F- settle Alt- lost gained Alt+ settle Alt- lost settle gained Alt+ settle",
             "Alt+ F+ F-"},
         {"Enter held while a dialog takes the keyboard", "Enter+ Enter- lost gained Enter+ settle", "Enter+"},
+        // A window manager gives the question the keyboard a while after it is shown; SDL has
+        // let go of Enter meanwhile and takes its first repeat for a fresh press.
+        {"Enter held while a window manager hands the keyboard over late",
+            "Enter+ Enter- lost settle Enter+ settle Enter* settle gained settle Enter* Enter- settle",
+            "Enter+ Enter+ Enter+ Enter-"},
+        {"Enter held, let go and pressed anew while the keyboard is on its way",
+            "Enter+ Enter- lost settle Enter+ settle gained settle Enter- settle Enter+ settle",
+            "Enter+ Enter- Enter+"},
+        // SDL says the gain, then other events, and presses Enter again only later: the
+        // keyboard has held it all along.
+        {"Enter held, SDL's press again coming after other events",
+            "Enter^ Enter+ Enter- lost settle gained settle Enter+ settle Enter* Enter- Enter_ settle",
+            "Enter+ Enter+ Enter-"},
+        {"Enter held and let go while SDL knew nothing of it",
+            "Enter^ Enter+ Enter- lost settle gained settle settle Enter_ settle Enter+ settle",
+            "Enter+ Enter- Enter+"},
+        // Enter let go as the keyboard moves, and the X server's repeat of it, sent before
+        // the release, still queued: no press.
+        {"a repeat of a key let go meanwhile",
+            "Enter^ Enter+ Enter- lost settle Enter_ gained settle Enter* settle Enter- settle",
+            "Enter+ Enter-"},
         {"a key let go while the keyboard was on its way", "Alt+ Alt- lost settle gained settle",
             "Alt+ Alt-"},
         {"a release just before a gain is a release", "F+ F- gained settle", "F+ F-"},

@@ -12,12 +12,15 @@
 
 #include "platform/afx.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class CImageData;
 class CMainFrame;
+class CPicture;
 class CPictureWorker;
 
 class CPreviewBar : public CDialogBar {
@@ -44,6 +47,13 @@ public:
     // Forgets the record and blanks every control, before the record goes.
     void Clear();
     CImageData* GetImageData() const { return m_pRecord; }
+
+    // What the bar's worker runs to make a file's picture for a box of the size (giving up once
+    // `stop` turns true). Tests put one in its place that waits for them; empty puts the
+    // thumbnail maker back.
+    using MakePicture = std::function<bool(
+        CPicture& picture, const char* path, LONG width, LONG height, const std::atomic<bool>& stop)>;
+    static void SetMakePictureForTests(MakePicture make);
 
     CString m_strFileName;
     CString m_strPath;
