@@ -8,6 +8,7 @@
 #include "records/XmpClient.h"
 
 #include "OwnSchemaRegistration.h"
+#include "PacketLength.h"
 #include "ToolkitCalls.h"
 
 #include "xmptoolkit/XmpMetadata.h"
@@ -25,8 +26,6 @@
 namespace {
 
 const std::string kOwnNamespace = OwnSchema::Namespace;
-
-const std::string kPacketNewline = "\n";
 
 constexpr int kStructureForm = 1;
 constexpr int kBagKind = 2;

@@ -12,6 +12,7 @@
 #include "records/Settings.h"
 #include "records/XmpClient.h"
 
+#include "PacketLength.h"
 #include "ToolkitCalls.h"
 
 #include "xmptoolkit/XmpMetadata.h"
@@ -21,22 +22,7 @@
 
 namespace {
 
-const std::string kPacketNewline = "\n";
 constexpr int kCompactForm = 1;
-
-// The length of the packet the body gives without padding.
-int64_t unpaddedPacketLength(const std::string& body)
-{
-    std::string header;
-    std::string trailer;
-    const bool wrapped = AskToolkitOr(false, [&] {
-        XmpUtility::WrapInXPacket("", true, 0, kPacketNewline, header, trailer, nullptr);
-        return true;
-    });
-    if (!wrapped)
-        return -1;
-    return static_cast<int64_t>(header.size() + kPacketNewline.size() + body.size() + trailer.size());
-}
 
 HandlerResult resultOf(PacketWriteResult result)
 {
@@ -236,14 +222,14 @@ HandlerResult JPEGFile::WriteXmpData()
     SerializeToString(*xmp, packet, kCompactForm, 0);
     if (packet.empty())
         return HandlerResult::NotFound;
-    if (unpaddedPacketLength(packet) > JpegLimits::MaxXmpPacket)
+    if (UnpaddedPacketLength(packet) > JpegLimits::MaxXmpPacket)
         return writeWithExtension(packet);
     // The present packet's space is the step, so that the file keeps its length while the
     // packet still fits; a first packet (or one without any space) gets half as much again as
     // it needs.
     const int64_t present = presentPacketSpace();
     const int64_t step = present > 0 ? present : FirstPacketStep(static_cast<int64_t>(packet.size()));
-    int64_t length = ChoosePacketLength(unpaddedPacketLength(packet), step);
+    int64_t length = ChoosePacketLength(UnpaddedPacketLength(packet), step);
     if (length < 0)
         return HandlerResult::NotFound;
     const int64_t wanted = length;
@@ -257,7 +243,7 @@ HandlerResult JPEGFile::writeWithExtension(const std::string& body)
 {
     if (body.size() > ExtendedXmp::MaxLength)
         return HandlerResult::TooLarge;
-    const int64_t wrapping = unpaddedPacketLength("");
+    const int64_t wrapping = UnpaddedPacketLength("");
     // Some room for padding, so that other programs can change the main packet in place.
     constexpr int64_t kPadding = 2048;
     const auto split = SplitExtendedXmp(
@@ -267,7 +253,7 @@ HandlerResult JPEGFile::writeWithExtension(const std::string& body)
     if (!split || split->extension.size() > ExtendedXmp::MaxLength)
         return HandlerResult::TooLarge;
     std::string packet = split->mainBody;
-    int64_t length = unpaddedPacketLength(packet) + kPadding;
+    int64_t length = UnpaddedPacketLength(packet) + kPadding;
     if (SerializeXmp(packet, length) != HandlerResult::Success)
         return HandlerResult::NotFound;
     if (length > JpegLimits::MaxXmpPacket)

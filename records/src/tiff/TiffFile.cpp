@@ -4,6 +4,7 @@
 #include "records/OwnSchema.h"
 #include "records/XmpClient.h"
 
+#include "PacketLength.h"
 #include "ToolkitCalls.h"
 
 #include "tiff/PosixFile.h"
@@ -34,22 +35,6 @@ TiffRecordMarks ownPacketMarks(XmpMetadata& xmp)
     if (!AskToolkitOr(false, [&] { return xmp.get(OwnSchema::Namespace, OwnSchema::Uid, uid, form); }))
         return {};
     return {OwnSchema::Namespace, uid, std::string("rdf:about='") + OwnSchema::AboutText + "'"};
-}
-
-const std::string kPacketNewline = "\n";
-
-// The length of the packet the body gives without padding; -1 when the toolkit fails.
-int64_t unpaddedPacketLength(const std::string& body)
-{
-    std::string header;
-    std::string trailer;
-    const bool wrapped = AskToolkitOr(false, [&] {
-        XmpUtility::WrapInXPacket("", true, 0, kPacketNewline, header, trailer, nullptr);
-        return true;
-    });
-    if (!wrapped)
-        return -1;
-    return static_cast<int64_t>(header.size() + kPacketNewline.size() + body.size() + trailer.size());
 }
 
 // A first packet gets half as much room again as its body needs, so that later saves of a
@@ -232,7 +217,7 @@ HandlerResult TIFFFile::WriteXmpData()
         return HandlerResult::NotFound;
     // A packet that is there keeps its length while the new one fits, else grows by whole
     // multiples of it, but never past what reading takes: a record beyond that is refused.
-    const int64_t unpadded = unpaddedPacketLength(packet);
+    const int64_t unpadded = UnpaddedPacketLength(packet);
     if (unpadded < 0)
         return HandlerResult::NotFound;
     if (unpadded > kMaxPacketLength)
