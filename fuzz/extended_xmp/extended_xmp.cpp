@@ -9,6 +9,7 @@
 // in two bytes (big-endian). The GUID sought is the first part's; the last byte of the input
 // chooses the main body's size, as a share of the record's.
 
+#include "../PropertyLines.h"
 #include "records/ExtendedXmp.h"
 #include "records/JpegFormat.h"
 #include "records/Md5.h"
@@ -45,26 +46,6 @@ std::unique_ptr<XmpMetadata> read(std::string_view packet)
         return nullptr;
     }
     return metadata;
-}
-
-// Every listed property with its value and value form; the order carries no meaning.
-std::set<std::string> properties(const XmpMetadata& metadata)
-{
-    std::set<std::string> lines;
-    const std::unique_ptr<XmpPaths> paths = metadata.enumerateAll(0);
-    std::string ns, path;
-    while (paths && paths->hasMorePaths()) {
-        paths->nextPath(ns, path);
-        std::string value = "<none>";
-        uint32_t form = 99;
-        try {
-            metadata.get(ns, path, value, form);
-        } catch (const std::exception& error) {
-            value = error.what();
-        }
-        lines.insert(ns + ' ' + path + " = " + value + " / " + std::to_string(form));
-    }
-    return lines;
 }
 
 std::string note(const XmpMetadata& metadata)
@@ -135,10 +116,10 @@ void checkSplit(std::string_view packet, uint8_t share)
     require(AssembleExtendedXmp(split->guid, parts) == split->extension);
 
     // The main packet alone names the extension and holds the record's identity.
-    const std::set<std::string> whole = properties(*record);
+    const std::set<std::string> whole = PropertyLines(*record);
     const std::unique_ptr<XmpMetadata> main = read(split->mainBody);
     require(main && note(*main) == split->guid);
-    const std::set<std::string> mainLines = properties(*main);
+    const std::set<std::string> mainLines = PropertyLines(*main);
     for (const std::string& line : neverLeaving(whole))
         require(mainLines.count(line) == 1);
 
@@ -148,7 +129,7 @@ void checkSplit(std::string_view packet, uint8_t share)
     const std::unique_ptr<XmpMetadata> rejoined = read(*merged);
     require(rejoined && note(*rejoined) == split->guid);
     rejoined->remove(ExtendedXmp::NoteNamespace, ExtendedXmp::GuidProperty);
-    require(properties(*rejoined) == whole);
+    require(PropertyLines(*rejoined) == whole);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // reads a record or refuses, and a save either stores the change (read back the same) or leaves
 // the file exactly as it was. The file lies in a folder of its own in memory-backed storage
 // where there is one, so that the writes' syncing stays cheap.
+#include "../PropertyLines.h"
 #include "../ScratchFolder.h"
 #include "records/FolderFile.h"
 #include "records/HandlerResult.h"
@@ -49,26 +50,6 @@ std::string readFile()
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Every listed property with its value; the order carries no meaning.
-std::set<std::string> properties(const XmpMetadata& metadata)
-{
-    std::set<std::string> lines;
-    const std::unique_ptr<XmpPaths> paths = metadata.enumerateAll(0);
-    std::string ns, path;
-    while (paths && paths->hasMorePaths()) {
-        paths->nextPath(ns, path);
-        std::string value = "<none>";
-        uint32_t form = 99;
-        try {
-            metadata.get(ns, path, value, form);
-        } catch (const std::exception& error) {
-            value = error.what();
-        }
-        lines.insert(ns + ' ' + path + " = " + value + " / " + std::to_string(form));
-    }
-    return lines;
-}
-
 // The handler may read the packet alone where the text around it can be kept: the record must
 // be the one the whole file reads as (zero bytes at its end left out), and a file that does not
 // read whole is no record.
@@ -84,7 +65,7 @@ void requireReadAsTheWholeFile(FolderFile& file, const std::string& contents)
         } catch (const std::exception&) { }
     }
     XmpMetadata* handlers = file.IsXmpUnreadable() ? nullptr : file.GetXmpMetadata(false);
-    if (read != (handlers != nullptr) || (read && properties(*whole) != properties(*handlers)))
+    if (read != (handlers != nullptr) || (read && PropertyLines(*whole) != PropertyLines(*handlers)))
         std::abort();
 }
 
