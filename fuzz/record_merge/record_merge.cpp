@@ -7,6 +7,7 @@
 //
 // Input: four bytes of mine's part mask, four of theirs', one choice byte, then the three
 // packets separated by the byte 0x1E.
+#include "../PacketFile.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "records/MetadataFile.h"
@@ -23,29 +24,6 @@
 #include <vector>
 
 namespace {
-
-// A handler whose file is a packet in memory.
-class PacketFile : public MetadataFile {
-public:
-    explicit PacketFile(std::string packet)
-        : m_packet(std::move(packet))
-    { }
-
-    HandlerResult GetImageSize(int32_t& width, int32_t& height) override
-    {
-        width = height = -1;
-        return HandlerResult::Success;
-    }
-    HandlerResult ReadXmpData() override
-    {
-        m_xmpRead = true;
-        ParseXmp(m_packet);
-        return HandlerResult::Success;
-    }
-
-private:
-    std::string m_packet;
-};
 
 std::unique_ptr<CImageData> emptyRecord()
 {

@@ -1,5 +1,6 @@
 // Feeds one input to the packet scan that reads PDFs, and, as the packet of a file, to the
 // reading of a whole record and to writing the record back into the packet.
+#include "../PacketFile.h"
 #include "records/FileTypes.h"
 #include "records/ImageData.h"
 #include "records/MetadataFile.h"
@@ -10,33 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-namespace {
-
-// A handler whose file is the input itself.
-class PacketFile : public MetadataFile {
-public:
-    explicit PacketFile(std::string packet)
-        : m_packet(std::move(packet))
-    { }
-
-    HandlerResult GetImageSize(int32_t& width, int32_t& height) override
-    {
-        width = height = -1;
-        return HandlerResult::Success;
-    }
-    HandlerResult ReadXmpData() override
-    {
-        m_xmpRead = true;
-        ParseXmp(m_packet);
-        return HandlerResult::Success;
-    }
-
-private:
-    std::string m_packet;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
