@@ -9,6 +9,7 @@
 #include "DesktopXErrors.h"
 #include "KeyboardHandOver.h"
 #include "SdlKeys.h"
+#include "XKeyTrail.h"
 #include "platform/desktopwindowmanager.h"
 #include "platform/desktopwindowname.h"
 #include "platform/gdi_surface.h"
@@ -19,9 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -58,22 +57,14 @@ struct DesktopDisplay::State {
     std::unique_ptr<DesktopX11> x11 = DesktopX11::connect(); // null on another desktop
     KeyboardHandOver keyboard{[](int virtualKey, bool down) { user::inputKey(virtualKey, down); },
         [this](int place) { return held(place); }};
-    // The X key code of each key by its place, learnt from the X event SDL tells of just before
-    // its own press; the code of the X press just told of, until SDL's press follows.
-    std::map<int, unsigned> xKeyCodes;
-    unsigned xKeyJustPressed = 0;
-    // The keys the X server told the program's windows are down (by their presses and releases,
-    // and whole as a window gains the keyboard), and whether the one just pressed was down
-    // already: then it is the key's own repeat, which SDL takes for a fresh press when it let go
-    // of the key as the keyboard moved between the program's windows.
-    std::set<unsigned> xKeysDown;
-    bool xKeyJustRepeated = false;
+    // What the X server said of each key, from the X events SDL hands on (X11 only).
+    XKeyTrail xKeys;
     // Whether a key is down on the keyboard now: as the X server knows it where its code is
     // known, else as SDL's own state has it.
     bool held(int place) const
     {
-        if (const auto code = xKeyCodes.find(place); x11 && code != xKeyCodes.end())
-            return x11->isKeyDown(code->second);
+        if (const auto code = xKeys.codeOf(place); x11 && code)
+            return x11->isKeyDown(*code);
         int count = 0;
         const Uint8* state = SDL_GetKeyboardState(&count);
         return place >= 0 && place < count && state[place] != 0;
@@ -142,8 +133,8 @@ DesktopDisplay::DesktopDisplay()
     m_state->wakeEvent = SDL_RegisterEvents(1);
     m_state->drops = DesktopDrops::connect(m_state->dropTarget());
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
-    // The X events SDL passes on tell of windows destroyed by other programs and of the point
-    // where a drop lands.
+    // The X events SDL passes on tell of windows destroyed by other programs, of the point
+    // where a drop lands, and of the keys as the X server saw them.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StartTextInput();
     m_state->updateArea();
@@ -220,7 +211,7 @@ void DesktopDisplay::takeEvents()
     if (m_state->activeLost) {
         m_state->activeLost = false;
         m_state->keyboard.programLostKeyboard();
-        m_state->xKeysDown.clear(); // their releases go to the program that has the keyboard
+        m_state->xKeys.forgetKeysDown(); // their releases go to the program that has the keyboard
         user::inputActivation(nullptr); // the focus went to another program
     }
 }
@@ -420,21 +411,10 @@ void DesktopDisplay::State::handleXEvent(const SDL_SysWMEvent& e)
         pointerAt = POINT{x.root.x - windows.origin().x, x.root.y - windows.origin().y};
         break;
     case DesktopXEvent::Kind::Key:
-        xKeyJustPressed = x.down ? x.keyCode : 0;
-        xKeyJustRepeated = x.down && xKeysDown.contains(x.keyCode);
-        if (x.down)
-            xKeysDown.insert(x.keyCode);
-        else
-            xKeysDown.erase(x.keyCode);
+        xKeys.xKey(x.keyCode, x.down);
         break;
     case DesktopXEvent::Kind::Keymap:
-        // The keys down as a window of the program gained the keyboard: a key down then whose
-        // press comes later is its repeat, also when the keyboard was with no window of the
-        // program for a while (the window manager's own, as it hands the keyboard over).
-        xKeysDown.clear();
-        for (unsigned code = 0; code < x.keys.size() * 8; ++code)
-            if (x.keys[code / 8] & (1u << (code % 8)))
-                xKeysDown.insert(code);
+        xKeys.xKeymap(x.keys);
         break;
     default:
         break;
@@ -445,10 +425,8 @@ void DesktopDisplay::State::handle(const SDL_Event& e)
 {
     if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP && e.type != SDL_WINDOWEVENT)
         keyboard.settle();
-    if (e.type == SDL_KEYDOWN && xKeyJustPressed != 0)
-        xKeyCodes[e.key.keysym.scancode] = xKeyJustPressed;
-    if (e.type != SDL_SYSWMEVENT)
-        xKeyJustPressed = 0;
+    if (e.type != SDL_SYSWMEVENT && e.type != SDL_KEYDOWN && e.type != SDL_KEYUP)
+        xKeys.sdlEvent();
     switch (e.type) {
     case SDL_SYSWMEVENT:
         handleXEvent(e.syswm);
@@ -481,11 +459,20 @@ void DesktopDisplay::State::handle(const SDL_Event& e)
         break;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (const int vk = virtualKeyOf(e.key.keysym.sym, e.key.keysym.scancode))
-            keyboard.key(e.key.keysym.scancode, vk, e.type == SDL_KEYDOWN,
-                e.key.repeat != 0 || (e.type == SDL_KEYDOWN && xKeyJustPressed != 0 && xKeyJustRepeated));
+    case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        const int place = e.key.keysym.scancode;
+        const XKeyTrail::SdlKey told = xKeys.sdlKey(place, down);
+        const int vk = virtualKeyOf(e.key.keysym.sym, e.key.keysym.scancode);
+        if (!vk)
+            break;
+        // Where the X server tells of every key, a release it did not make is SDL's own.
+        if (x11 && told.sdlsOwn)
+            keyboard.keyLetGoBySdl(place, vk);
+        else
+            keyboard.key(place, vk, down, e.key.repeat != 0 || told.xRepeat);
         break;
+    }
     case SDL_TEXTINPUT:
         // With Ctrl or Alt held a key is a command, and its key message says so already.
         if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)))

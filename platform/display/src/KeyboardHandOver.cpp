@@ -34,6 +34,17 @@ void KeyboardHandOver::key(int place, int virtualKey, bool down, bool repeat)
     send(virtualKey, true);
 }
 
+void KeyboardHandOver::keyLetGoBySdl(int place, int virtualKey)
+{
+    if (!m_isHeld || !m_isHeld(place)) {
+        key(place, virtualKey, false, false);
+        return;
+    }
+    endPressingAgain();
+    if (std::none_of(m_kept.begin(), m_kept.end(), [place](const Key& k) { return k.place == place; }))
+        m_kept.push_back(Key{place, virtualKey});
+}
+
 void KeyboardHandOver::send(int virtualKey, bool down)
 {
     // A key let go already (said when the keyboard showed it up) is not let go again.

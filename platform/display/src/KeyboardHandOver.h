@@ -33,6 +33,10 @@ public:
     // A key of the desktop, by its place on the keyboard, as SDL reports it. A repeat of a key
     // the window system was told is up is no press: its own press was let go meanwhile.
     void key(int place, int virtualKey, bool down, bool repeat);
+    // SDL let go of a key by itself, with no word of the keyboard's (it does so as the
+    // keyboard leaves a window, at times before it says the window lost it): a key the
+    // keyboard still holds stays held.
+    void keyLetGoBySdl(int place, int virtualKey);
     // One of the program's windows lost the keyboard: the releases just before were SDL's.
     void windowLostKeyboard();
     // One of the program's windows gained the keyboard: the presses just after are SDL's.

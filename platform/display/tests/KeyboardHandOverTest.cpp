@@ -37,7 +37,8 @@ std::string nameOf(int virtualKey)
 
 // Plays what SDL says, in a few words: "Alt+" a press, "Alt-" a release, "Alt*" a repeat,
 // "lost" and "gained" the keyboard leaving or reaching one of the program's windows, "settle"
-// anything else, "away" the keyboard going to another program; "Alt^" and "Alt_" say that
+// anything else, "away" the keyboard going to another program, "Alt~" a release SDL made by
+// itself with no word of the keyboard's; "Alt^" and "Alt_" say that
 // the keyboard holds the key, or no longer, ahead of SDL's queued events (without either word
 // the hand-over is not told). Answers what the window system heard, in the same words.
 std::string play(const std::string& said)
@@ -74,6 +75,8 @@ std::string play(const std::string& said)
                 held.insert(k->place);
             else if (how == '_')
                 held.erase(k->place);
+            else if (how == '~')
+                keyboard.keyLetGoBySdl(k->place, k->virtualKey);
             else
                 keyboard.key(k->place, k->virtualKey, how != '-', how == '*');
         }
@@ -125,6 +128,14 @@ TEST(KeyboardHandOver, KeysHeldWhileTheKeyboardMovesBetweenTheProgramsWindowsSta
         {"a repeat of a key let go meanwhile",
             "Enter^ Enter+ Enter- lost settle Enter_ gained settle Enter* settle Enter- settle",
             "Enter+ Enter-"},
+        // SDL lets go of Enter by itself and says the window lost the keyboard only after
+        // other events; the X server's repeat of Enter, the question's by then, is a repeat.
+        {"SDL's own release told apart from the loss",
+            "Enter^ Enter+ Enter~ settle lost settle gained settle Enter* settle Enter_ Enter- settle",
+            "Enter+ Enter+ Enter-"},
+        {"SDL's own release of a key let go meanwhile", "Enter^ Enter+ Enter_ Enter~ settle",
+            "Enter+ Enter-"},
+        {"SDL's own release where the keyboard does not tell", "Enter+ Enter~ settle", "Enter+ Enter-"},
         {"a key let go while the keyboard was on its way", "Alt+ Alt- lost settle gained settle",
             "Alt+ Alt-"},
         {"a release just before a gain is a release", "F+ F- gained settle", "F+ F-"},
