@@ -437,6 +437,11 @@ void CImageProperty::showSavedFile()
 
 void CImageProperty::showSaveFailure(HandlerResult result)
 {
+    // The line under the path would still promise that Save keeps both sides.
+    if (result == HandlerResult::OtherRecord) {
+        m_otherRecordFile = IdentityOfPath(m_watch.File());
+        showFileLine(IDS_OTHER_RECORD_LINE);
+    }
     const std::string& path = m_pImageData->m_path;
     const std::string shownPath = DisplayName(path);
     // Refused because the file could not be read: that, and its reason, is what the user needs.
@@ -617,8 +622,13 @@ void CImageProperty::noticeFileChange()
     if (m_fileLine == IDS_FILE_GONE_LINE)
         showFileLine(0); // back under its name
     noticeModeChange();
-    if (!m_pImageData->IsFileChangedSinceRead())
+    if (!m_pImageData->IsFileChangedSinceRead()) {
+        if (m_fileLine == IDS_OTHER_RECORD_LINE)
+            showFileLine(0); // the picture's own file is back as it was read
         return;
+    }
+    if (m_fileLine == IDS_OTHER_RECORD_LINE && IdentityOfPath(m_watch.File()) == m_otherRecordFile)
+        return; // still the other picture's record the last save found
     if (m_sheet.IsModified()) {
         showFileChanged(true); // Save brings both together
         return;

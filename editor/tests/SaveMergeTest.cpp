@@ -314,11 +314,31 @@ TEST_F(SaveMergeTest, NothingIsWrittenIntoAnotherPicturesRecord)
             press(window, IDOK);
             ASSERT_EQ(boxTexts.size(), 1u);
             EXPECT_NE(boxTexts[0].find("another picture's record"), std::string::npos) << boxTexts[0];
+            // The line under the path says so, also once the watch has told of the swap,
+            // and no longer promises that Save keeps both sides.
+            const HWND line = ::GetDlgItem(window.m_hWnd, IDC_RECORD_FILE_CHANGED);
+            const auto lineSaysOtherRecord = [&] {
+                return ::IsWindowVisible(line)
+                    && windowText(line).rfind("This file now holds another picture's record", 0) == 0;
+            };
+            EXPECT_TRUE(lineSaysOtherRecord()) << windowText(line);
+            driver.wait(200);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            driver.pump();
+            EXPECT_TRUE(lineSaysOtherRecord()) << windowText(line);
             EXPECT_EQ(testsupport::readBytes(recordFile(a)), atA);
             EXPECT_EQ(testsupport::readBytes(recordFile(b)), atB);
             EXPECT_EQ(basicText(window, IDC_BASIC_HEADLINE), "Kyrkby") << "the typing stays";
             EXPECT_TRUE(enabled(window, IDOK));
             EXPECT_TRUE(window.m_sheet.IsModified());
+            // With the picture's own file put back, the line goes, and Save takes the typing.
+            fs::rename(recordFile(a), parked);
+            fs::rename(recordFile(b), recordFile(a));
+            fs::rename(parked, recordFile(b));
+            EXPECT_TRUE(pumpUntilReal([&] { return !::IsWindowVisible(line); })) << windowText(line);
+            press(window, IDOK);
+            EXPECT_EQ(boxTexts.size(), 1u);
+            EXPECT_EQ(readRecord(a)->m_headline, "Kyrkby");
             window.DestroyWindow();
             driver.pump();
         }

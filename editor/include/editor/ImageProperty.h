@@ -10,9 +10,11 @@
 #include "editor/FileWatch.h"
 #include "editor/ImageProp.h"
 #include "platform/afx.h"
+#include "records/FileIdentity.h"
 #include "records/HandlerResult.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 class CImageData;
@@ -144,6 +146,9 @@ private:
     HWND m_hTracked = nullptr; // the handle the window had, for the list of open windows
     bool m_bShownReadOnly = false; // the record was shown as one that cannot be saved
     UINT m_fileLine = 0; // the line shown about the file: changed, gone, or none (0)
+    // The file as a save found another picture's record in it: the line saying so stays until
+    // the file changes again.
+    std::optional<FileIdentity> m_otherRecordFile;
     FileModes m_modes{0, 0};
 };
 

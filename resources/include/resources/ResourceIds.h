@@ -209,6 +209,8 @@ constexpr UINT IDS_FILE_CHANGED_LINE = 12065;
 constexpr UINT IDS_REVERT_DISCARD_ASK = 12066;
 // The record window's line when its file was deleted or renamed while it was shown.
 constexpr UINT IDS_FILE_GONE_LINE = 12240;
+// The same line once a save found another picture's record in the file.
+constexpr UINT IDS_OTHER_RECORD_LINE = 12330;
 // The names of a record's parts in that question, in record order.
 constexpr UINT IDS_PART_OBJECT_INFORMATION = 12070;
 constexpr UINT IDS_PART_HEADLINE = 12071;
