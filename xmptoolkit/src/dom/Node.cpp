@@ -91,6 +91,16 @@ void Node::operator delete(Node* node, std::destroying_delete_t)
         arena->dropRef();
 }
 
+void* Node::operator new(size_t size)
+{
+    return ::operator new(size);
+}
+
+void Node::operator delete(void* storage) noexcept
+{
+    ::operator delete(storage);
+}
+
 Document* Node::getOwnerDocument() const
 {
     return m_type == DOCUMENT_NODE ? nullptr : m_arena->document();

@@ -61,8 +61,12 @@ public:
     Node& operator=(const Node&) = delete;
     virtual ~Node();
 
-    // Deleting a node (through its std::unique_ptr) returns its storage to where it came from.
+    // Deleting a node (through its std::unique_ptr) returns its storage to where it came from:
+    // its arena, or the heap for a node made with new (a document), which takes it from here.
     static void operator delete(Node* node, std::destroying_delete_t);
+    static void* operator new(size_t size);
+    // Frees what the new above gave when the constructor throws.
+    static void operator delete(void* storage) noexcept;
 
     const XPString& getNodeName() const { return *m_name; }
     virtual XPString getNodeValue() const { return {}; }
