@@ -51,7 +51,7 @@ public:
         }
         ++m_depth;
         if (element.getAttributes() && element.getAttributeNode(kLangAttribute) && languageListed(element))
-            m_list.add(m_tree.schemaNS(), path + "/@" + kLangAttribute);
+            m_list.add(m_tree.schemaNS(), path + "/@" + std::string(kLangAttribute));
         int elements = 0, texts = 0;
         CountChildren(&element, elements, texts);
         uint32_t flags = 0;

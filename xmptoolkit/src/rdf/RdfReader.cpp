@@ -13,7 +13,7 @@
 namespace XmpKit {
 namespace {
 
-constexpr char kNoLanguage[] = "notdef";
+constexpr std::string_view kNoLanguage = "notdef";
 constexpr char kXmlNS[] = "xml";
 constexpr char kXmlnsNS[] = "xmlns";
 
@@ -38,11 +38,11 @@ const char* itemUnder(const std::string& containerName)
         return nullptr;
     const std::string_view kind = std::string_view(containerName).substr(6);
     if (kind == "alt")
-        return kAltItem;
+        return kAltItem.data();
     if (kind == "bag")
-        return kBagItem;
+        return kBagItem.data();
     if (kind == "seq")
-        return kSeqItem;
+        return kSeqItem.data();
     return nullptr;
 }
 
