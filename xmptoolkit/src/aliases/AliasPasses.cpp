@@ -721,7 +721,10 @@ private:
         const auto& last = static_cast<const Element&>(*array.getLastChild());
         Element* inserted = mirror.tree->insertNew(
             array, mirror.tree->document().createElement(last.getNodeName()), nullptr);
-        if (!value.empty())
+        // The new item holds nothing yet: a plain value is just its text.
+        if (!value.empty() && form == 0)
+            mirror.tree->setText(*inserted, value);
+        else if (!value.empty())
             mirror.tree->setValue(*inserted, value, form);
         m_data.recordChange(mirror.ns, *mirror.tree, array, XmpChangeKind::Set);
     }

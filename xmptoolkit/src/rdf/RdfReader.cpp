@@ -118,6 +118,22 @@ const std::string& RdfReader::ExpandedName::ns() const
 
 RdfReader::ExpandedName RdfReader::expand(std::string_view whole, const Tag* owner) const
 {
+    LastElementName& last = m_lastElementName;
+    const bool elementName = owner == nullptr;
+    if (elementName && last.bindingsVersion == m_bindingsVersion && whole == last.name)
+        return ExpandedName{last.uri, whole.substr(last.localStart)};
+    const ExpandedName name = expandAnew(whole, owner);
+    if (elementName) {
+        last.name.assign(whole);
+        last.bindingsVersion = m_bindingsVersion;
+        last.uri = name.uri;
+        last.localStart = static_cast<size_t>(name.local.data() - whole.data());
+    }
+    return name;
+}
+
+RdfReader::ExpandedName RdfReader::expandAnew(std::string_view whole, const Tag* owner) const
+{
     static const std::string xmlNS = kXmlNS;
     static const std::string xmlnsNS = kXmlnsNS;
     ExpandedName name;
@@ -184,6 +200,7 @@ void RdfReader::pushNamespaceScope(const Tag& tag)
             continue; // "xmlns:" declares nothing
         const std::string uri = a[1] ? a[1] : "";
         m_bindings.emplace_back(prefix, uri);
+        ++m_bindingsVersion;
         if (!uri.empty()) {
             const bool known = !PrefixOf(uri).empty();
             RegisterNamespace(uri, prefix == kXmlnsNS ? std::string() : std::string(prefix));
@@ -196,6 +213,8 @@ void RdfReader::pushNamespaceScope(const Tag& tag)
 
 void RdfReader::popNamespaceScope()
 {
+    if (m_bindings.size() != m_scopeStarts.back())
+        ++m_bindingsVersion;
     m_bindings.resize(m_scopeStarts.back());
     m_scopeStarts.pop_back();
 }
@@ -597,7 +616,7 @@ void RdfReader::start(const Tag& tag)
         }
         break;
     case State::InDescription:
-        startPropertyLike(tag, name, false);
+        startPropertyLike(tag, name, false, findAttribute(tag, Ns::Rdf, "parseType"));
         break;
     case State::InProperty: {
         if (rdf && (name.local == "Alt" || name.local == "Bag" || name.local == "Seq")) {
@@ -614,7 +633,7 @@ void RdfReader::start(const Tag& tag)
             }
         } else if (!m_open.empty() && m_open.back().resourceContent) {
             m_state = State::InDescription;
-            startPropertyLike(tag, name, false);
+            startPropertyLike(tag, name, false, findAttribute(tag, Ns::Rdf, "parseType"));
         } else if (!isReadable(name.ns())) {
             skip(m_depth);
         } else {
@@ -625,19 +644,22 @@ void RdfReader::start(const Tag& tag)
         }
         break;
     }
-    case State::InContainer:
-        if (!(rdf && name.local == "li") || hasParseType(tag, "Literal"))
+    case State::InContainer: {
+        const char* parseType
+            = rdf && name.local == "li" ? findAttribute(tag, Ns::Rdf, "parseType") : nullptr;
+        if (!(rdf && name.local == "li") || (parseType && std::strcmp(parseType, "Literal") == 0))
             skip(m_depth);
         else
-            startPropertyLike(tag, name, true);
+            startPropertyLike(tag, name, true, parseType);
         break;
+    }
     }
 }
 
-void RdfReader::startPropertyLike(const Tag& tag, const ExpandedName& name, bool isItem)
+void RdfReader::startPropertyLike(
+    const Tag& tag, const ExpandedName& name, bool isItem, const char* parseType)
 {
     const State stateBefore = m_state;
-    const char* parseType = findAttribute(tag, Ns::Rdf, "parseType");
     if (!isItem) {
         // A name whose prefix nothing binds has no namespace to be read into.
         if (!isReadable(name.ns()) || isItemLike(name.ns(), name.local)) {
