@@ -587,6 +587,7 @@ private:
         std::string step;
         Node* array = nullptr;
         NormTree* tree = nullptr;
+        bool prepared = false; // its namespace checked and its tree's change noted
     };
 
     // The targets of item n of the array, reused from the last item resolved, when each one
@@ -712,11 +713,15 @@ private:
     void append(Mirror& mirror, const std::string& value, uint32_t form)
     {
         CheckValueForm(form);
-        if (!m_memo.registered(mirror.ns)) {
-            RequireNamespace(mirror.ns);
-            m_memo.noteRegistered(mirror.ns);
+        if (!mirror.prepared) {
+            // Once per array: both answer alike for every item after the first.
+            if (!m_memo.registered(mirror.ns)) {
+                RequireNamespace(mirror.ns);
+                m_memo.noteRegistered(mirror.ns);
+            }
+            m_data.willChange(mirror.ns);
+            mirror.prepared = true;
         }
-        m_data.willChange(mirror.ns);
         auto& array = static_cast<Element&>(*mirror.array);
         const auto& last = static_cast<const Element&>(*array.getLastChild());
         Element* inserted = mirror.tree->insertNew(

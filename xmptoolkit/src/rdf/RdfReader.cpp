@@ -30,20 +30,20 @@ const char* containerName(XmpContainerKind kind)
     return "";
 }
 
-// The item name under an intermediate container element, or null. Asked for every item
+// The item name under an intermediate container element, or empty. Asked for every item
 // opened and every element closed, so the common answer (none) comes from the length.
-const char* itemUnder(const std::string& containerName)
+std::string_view itemUnder(const std::string& containerName)
 {
     if (containerName.size() != 9 || containerName.compare(0, 6, "ntree:") != 0)
-        return nullptr;
+        return {};
     const std::string_view kind = std::string_view(containerName).substr(6);
     if (kind == "alt")
-        return kAltItem.data();
+        return kAltItem;
     if (kind == "bag")
-        return kBagItem.data();
+        return kBagItem;
     if (kind == "seq")
-        return kSeqItem.data();
-    return nullptr;
+        return kSeqItem;
+    return {};
 }
 
 bool isRdfSyntax(const std::string& ns)
@@ -288,7 +288,7 @@ bool RdfReader::cursorAtTop() const
     return !tree || !tree->cursor || tree->cursor == &tree->root();
 }
 
-void RdfReader::openInternal(const char* name)
+void RdfReader::openInternal(std::string_view name)
 {
     NormTree& tree = ensureTree();
     Element* parent = tree.cursor ? tree.cursor : &tree.root();
@@ -310,7 +310,7 @@ void RdfReader::closeProperty()
     XMP_ASSERT(tree && tree->cursor);
     Element* element = tree->cursor;
     Element* parent = ParentElement(*element);
-    if (itemUnder(element->getNodeName())) {
+    if (!itemUnder(element->getNodeName()).empty()) {
         XMP_ASSERT(parent);
         parent->replaceWithChildren(element);
         tree->cursor = parent;
@@ -675,8 +675,9 @@ void RdfReader::startPropertyLike(
         registerTreePrefix(name.ns());
     } else {
         const Element* container = cursor();
-        const char* itemName = container ? itemUnder(container->getNodeName()) : nullptr;
-        if (!itemName)
+        const std::string_view itemName
+            = container ? itemUnder(container->getNodeName()) : std::string_view();
+        if (itemName.empty())
             throw xmp_bad_xml({}, 0);
         openInternal(itemName);
     }

@@ -123,7 +123,7 @@ private:
     bool cursorAtTop() const;
     Element* cursor() const;
     void openProperty(const std::string& ns, std::string_view local);
-    void openInternal(const char* name);
+    void openInternal(std::string_view name);
     void closeProperty();
     void setCursorValue(const std::string& text);
     void setCursorFlags(uint32_t flags);
