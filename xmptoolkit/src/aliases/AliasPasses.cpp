@@ -724,8 +724,7 @@ private:
         }
         auto& array = static_cast<Element&>(*mirror.array);
         const auto& last = static_cast<const Element&>(*array.getLastChild());
-        Element* inserted = mirror.tree->insertNew(
-            array, mirror.tree->document().createElement(last.getNodeName()), nullptr);
+        Element* inserted = mirror.tree->appendNewElement(array, last.getNodeName());
         // The new item holds nothing yet: a plain value is just its text.
         if (!value.empty() && form == 0)
             mirror.tree->setText(*inserted, value);

@@ -227,6 +227,25 @@ void Node::insertNode(Node* newChild, Node* refChild, bool fresh)
     }
 }
 
+void Node::linkNew(Node* newChild)
+{
+    ChildLinks* links = childLinks();
+    XMP_ASSERT(links);
+    newChild->linked();
+    newChild->m_parent = this;
+    ++links->count;
+    links->version = m_arena->nextVersion();
+    newChild->m_next = nullptr;
+    if (Node* first = links->first) {
+        Node* last = first->m_previous;
+        newChild->m_previous = last;
+        last->m_next = newChild;
+        first->m_previous = newChild;
+    } else {
+        links->first = newChild->m_previous = newChild;
+    }
+}
+
 Node* Node::insertBefore(Node* linkedChild, Node* refChild)
 {
     if (!linkedChild)

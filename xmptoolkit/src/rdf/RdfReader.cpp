@@ -1,5 +1,6 @@
 #include "rdf/RdfReader.h"
 
+#include "dom/NodeMaking.h"
 #include "rdf/RdfNormalization.h"
 #include "rdf/RdfTables.h"
 #include "registry/NamespaceRegistry.h"
@@ -292,7 +293,7 @@ void RdfReader::openInternal(std::string_view name)
 {
     NormTree& tree = ensureTree();
     Element* parent = tree.cursor ? tree.cursor : &tree.root();
-    tree.cursor = parent->appendChild(tree.document().createElement(name));
+    tree.cursor = parent->appendNew<Element>(name);
 }
 
 void RdfReader::openProperty(const std::string& ns, std::string_view local)
@@ -301,7 +302,7 @@ void RdfReader::openProperty(const std::string& ns, std::string_view local)
     std::string name = tree.qualifyWith(prefixOf(ns), ns, std::string(local));
     XMP_ASSERT(name.find(':') != std::string::npos); // every property namespace has a prefix
     Element* parent = tree.cursor ? tree.cursor : &tree.root();
-    tree.cursor = parent->appendChild(tree.document().createElement(name));
+    tree.cursor = parent->appendNew<Element>(name);
 }
 
 void RdfReader::closeProperty()

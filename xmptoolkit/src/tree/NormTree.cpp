@@ -1,5 +1,6 @@
 #include "tree/NormTree.h"
 
+#include "dom/NodeMaking.h"
 #include "registry/NamespaceRegistry.h"
 #include "startup/WellKnownNames.h"
 #include "text/PathText.h"
@@ -306,9 +307,20 @@ void NormTree::setText(Element& element, const std::string& text) const
     }
     if (m_log)
         m_log->prepare();
-    Text* made = element.insertBefore(m_document->createTextNode(text), first);
+    Text* made = first ? element.insertBefore(m_document->createTextNode(text), first)
+                       : element.appendNew<Text>(std::string_view(text));
     if (m_log)
         m_log->added(*made);
+}
+
+Element* NormTree::appendNewElement(Element& parent, std::string_view name)
+{
+    if (m_log)
+        m_log->prepare();
+    Element* made = parent.appendNew<Element>(name);
+    if (m_log)
+        m_log->added(*made);
+    return made;
 }
 
 void NormTree::removeNode(Node& child)

@@ -93,6 +93,8 @@ public:
             m_log->added(*inserted);
         return inserted;
     }
+    // Makes an element of this tree and links it as the last child of parent.
+    Element* appendNewElement(Element& parent, std::string_view name);
     // Unlinks a child from its parent and deletes it (or keeps it in the log).
     void removeNode(Node& child);
     void setAttributeOf(Element& element, std::string_view name, const std::string& value);
