@@ -730,7 +730,8 @@ private:
             mirror.tree->setText(*inserted, value);
         else if (!value.empty())
             mirror.tree->setValue(*inserted, value, form);
-        m_data.recordChange(mirror.ns, *mirror.tree, array, XmpChangeKind::Set);
+        if (stamping(m_data))
+            m_data.recordChange(mirror.ns, *mirror.tree, array, XmpChangeKind::Set);
     }
 
     XmpMetadata& m_metadata;

@@ -123,12 +123,6 @@ void Node::released()
     }
 }
 
-const XPString& Node::textNodeName()
-{
-    static const XPString name = "#text";
-    return name;
-}
-
 Node::~Node()
 {
     // Still held only when making the node failed part-way (deleting a node lets the arena go

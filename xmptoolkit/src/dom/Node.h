@@ -220,7 +220,11 @@ protected:
         pending = node;
     }
 
-    static const XPString& textNodeName();
+    static const XPString& textNodeName()
+    {
+        static const XPString name = "#text";
+        return name;
+    }
 
 private:
     friend class NodeArena;

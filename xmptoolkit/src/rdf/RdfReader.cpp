@@ -822,7 +822,7 @@ void RdfReader::processAttributes(const Tag& tag, bool creating)
     }
 }
 
-void RdfReader::end(std::string_view elementName)
+void RdfReader::end(const char* elementName)
 {
     switch (m_state) {
     case State::Outside:

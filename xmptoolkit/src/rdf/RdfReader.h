@@ -133,7 +133,8 @@ private:
     // Elements by state.
     void skip(int depth);
     void start(const Tag& tag);
-    void end(std::string_view name);
+    // name: as the XML parser gives it (only a few states read it).
+    void end(const char* name);
     // False when the tag is about another resource: it is then skipped.
     bool acceptAbout(const Tag& tag);
     bool startDescription(const Tag& tag);
