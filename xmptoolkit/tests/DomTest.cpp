@@ -1,6 +1,7 @@
 #include "DomDump.h"
 
 #include "dom/Document.h"
+#include "dom/NodeMaking.h"
 #include "xmptoolkit/XmpErrors.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,26 @@ TEST_F(Dom, InsertingLinksAndMovesNodes)
     EXPECT_EQ(b->getParentNode(), nullptr);
     EXPECT_EQ(dump(*root), "<root>\n  <first>\n  <a>\n  \"t\"\n  <a1>\n");
     EXPECT_EQ(root->replaceChild(a, a), nullptr) << "the same node twice changes nothing";
+}
+
+TEST_F(Dom, AppendNewLinksAsTheLastChild)
+{
+    const uint64_t version = root->childVersion();
+    Element* c = root->appendNew<Element>("c");
+    Text* t = b->appendNew<Text>("t");
+    EXPECT_EQ(dump(*root), "<root>\n  <a>\n    <a1>\n  <b>\n    \"t\"\n  <c>\n");
+    EXPECT_EQ(c->getParentNode(), root);
+    EXPECT_EQ(c->getPreviousSibling(), b);
+    EXPECT_EQ(c->getNextSibling(), nullptr);
+    EXPECT_EQ(root->getLastChild(), c);
+    EXPECT_EQ(root->childCount(), 3u);
+    EXPECT_NE(root->childVersion(), version);
+    EXPECT_EQ(b->getFirstChild(), t);
+    EXPECT_EQ(t->getPreviousSibling(), nullptr);
+    EXPECT_EQ(c->getOwnerDocument(), doc.get());
+    // A linked node belongs to the tree: removing it hands it back like any other.
+    std::unique_ptr<Node> removed = root->removeChild(c);
+    EXPECT_EQ(root->getLastChild(), b);
 }
 
 TEST_F(Dom, RefusedInsertionsAndRemovalsChangeNothing)

@@ -29,6 +29,16 @@ bool stamping(const Data& data)
     return (data.features & XmpFeature::AutoChangeStamps) && data.clock;
 }
 
+// The simple value of an element, as a query reads it, without a copy (valid while the element
+// keeps its text); null for anything else.
+const std::string* simpleValue(const Element& element, uint32_t& form)
+{
+    form = 0;
+    if (PropertyForm(&element) != XmpPropertyForm::Simple)
+        return nullptr;
+    return NormTree::valueText(element, form);
+}
+
 // The simple value of a node, as a query reads it; false for anything else.
 bool readNode(const Node* node, std::string& value, uint32_t& form)
 {
@@ -41,10 +51,11 @@ bool readNode(const Node* node, std::string& value, uint32_t& form)
     }
     if (node->getNodeType() != ELEMENT_NODE)
         return false;
-    const auto& element = static_cast<const Element&>(*node);
-    if (PropertyForm(&element) != XmpPropertyForm::Simple)
+    const std::string* text = simpleValue(static_cast<const Element&>(*node), form);
+    if (!text)
         return false;
-    return NormTree::getValue(element, value, form);
+    value = *text;
+    return true;
 }
 
 // The n of an item step "*[n]" (n of at most nine digits); 0 for any other step.
@@ -156,7 +167,7 @@ void setLangAltItem(XmpMetadata& metadata, const std::string& ns, const std::str
     try {
         shape = data.getForm(ns, arrayPath);
     } catch (const xmp_no_match&) {
-        const std::string qualifier = kLangAttribute;
+        const std::string qualifier(kLangAttribute);
         CreateArray(
             metadata, ns, arrayPath, value, XmpContainerKind::Alternative, &qualifier, &language, true, form);
         return;
@@ -350,7 +361,7 @@ void copyValue(XmpMetadata& metadata, ArrayMemo& memo, Source& source,
         if (language.empty())
             language = LanguageOf(targetPath);
         if (!language.empty()) {
-            const std::string qualifier = kLangAttribute;
+            const std::string qualifier(kLangAttribute);
             CreateArray(metadata, targetNS, targetProperty, value, XmpContainerKind::Alternative, &qualifier,
                 &language, true, form);
         } else {
@@ -576,6 +587,7 @@ private:
         std::string step;
         Node* array = nullptr;
         NormTree* tree = nullptr;
+        bool prepared = false; // its namespace checked and its tree's change noted
     };
 
     // The targets of item n of the array, reused from the last item resolved, when each one
@@ -652,14 +664,16 @@ private:
         }
         NormTree* tree = m_data.tree(ns);
         Node* item = tree->itemAt(*array, first);
-        std::string value;
         uint32_t form = 0;
         size_t n = first;
-        // The array's own items are not written to, so they are read in turn. A value in XML
-        // form is left to copyLeaf: it brings a prefix into the tree the arrays are in.
+        // The array's own items are not written to, so they are read in turn, each value where
+        // the item holds it. A value in XML form is left to copyLeaf: it brings a prefix into
+        // the tree the arrays are in.
         for (; n <= last && item; ++n, item = item->getNextSibling()) {
-            if (item->getNodeType() != ELEMENT_NODE || !readNode(item, value, form)
-                || (form & XmpValueForm::Xml))
+            if (item->getNodeType() != ELEMENT_NODE)
+                break;
+            const std::string* value = simpleValue(static_cast<const Element&>(*item), form);
+            if (!value || (form & XmpValueForm::Xml))
                 break;
             for (size_t i = 0; i < mirrors.size(); ++i) {
                 if (i == own)
@@ -669,7 +683,7 @@ private:
                     m_written.add(mirrors[i].ns, mirrors[i].step);
                 }
                 try {
-                    append(mirrors[i], value, form);
+                    append(mirrors[i], *value, form);
                 } catch (...) {
                     // A member that cannot take the value keeps its own.
                 }
@@ -699,18 +713,25 @@ private:
     void append(Mirror& mirror, const std::string& value, uint32_t form)
     {
         CheckValueForm(form);
-        if (!m_memo.registered(mirror.ns)) {
-            RequireNamespace(mirror.ns);
-            m_memo.noteRegistered(mirror.ns);
+        if (!mirror.prepared) {
+            // Once per array: both answer alike for every item after the first.
+            if (!m_memo.registered(mirror.ns)) {
+                RequireNamespace(mirror.ns);
+                m_memo.noteRegistered(mirror.ns);
+            }
+            m_data.willChange(mirror.ns);
+            mirror.prepared = true;
         }
-        m_data.willChange(mirror.ns);
         auto& array = static_cast<Element&>(*mirror.array);
         const auto& last = static_cast<const Element&>(*array.getLastChild());
-        Element* inserted = mirror.tree->insertNew(
-            array, mirror.tree->document().createElement(last.getNodeName()), nullptr);
-        if (!value.empty())
+        Element* inserted = mirror.tree->appendNewElement(array, last.getNodeName());
+        // The new item holds nothing yet: a plain value is just its text.
+        if (!value.empty() && form == 0)
+            mirror.tree->setText(*inserted, value);
+        else if (!value.empty())
             mirror.tree->setValue(*inserted, value, form);
-        m_data.recordChange(mirror.ns, *mirror.tree, array, XmpChangeKind::Set);
+        if (stamping(m_data))
+            m_data.recordChange(mirror.ns, *mirror.tree, array, XmpChangeKind::Set);
     }
 
     XmpMetadata& m_metadata;

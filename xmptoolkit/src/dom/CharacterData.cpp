@@ -45,12 +45,12 @@ void CharacterData::abandon(Node*&) noexcept
     m_text.~XPString();
 }
 
-Text::Text(Document* ownerDocument, XPString data)
-    : Text(ownerDocument->arena(), std::move(data))
+Text::Text(Document* ownerDocument, std::string_view data)
+    : Text(ownerDocument->arena(), data)
 { }
 
-Text::Text(NodeArena& arena, XPString data)
-    : CharacterData(TEXT_NODE, &arena, std::move(data))
+Text::Text(NodeArena& arena, std::string_view data)
+    : CharacterData(TEXT_NODE, &arena, data)
 { }
 
 std::unique_ptr<Node> Text::cloneNode(bool) const

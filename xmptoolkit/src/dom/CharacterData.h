@@ -26,9 +26,10 @@ public:
     void appendCharacters(const char* characters, size_t count) { m_text.append(characters, count); }
 
 protected:
-    CharacterData(uint16_t type, NodeArena* arena, XPString data)
+    // The text is copied once, straight into the node.
+    CharacterData(uint16_t type, NodeArena* arena, std::string_view data)
         : Node(type, arena, &textNodeName())
-        , m_text(std::move(data))
+        , m_text(data)
     { }
 
     void abandon(Node*& pending) noexcept override;
@@ -38,8 +39,8 @@ protected:
 
 class Text : public CharacterData {
 public:
-    Text(Document* ownerDocument, XPString data);
-    Text(NodeArena& arena, XPString data);
+    Text(Document* ownerDocument, std::string_view data);
+    Text(NodeArena& arena, std::string_view data);
 
     std::unique_ptr<Node> cloneNode(bool deep) const override;
     // Not supported: DOMException 11.

@@ -77,10 +77,10 @@ std::unique_ptr<Element> Document::createElement(std::string_view tagName)
     return NodeMaker<Element>::make(arena(), tagName);
 }
 
-std::unique_ptr<Text> Document::createTextNode(XPString data)
+std::unique_ptr<Text> Document::createTextNode(std::string_view data)
 {
     requireFactory();
-    return NodeMaker<Text>::make(arena(), std::move(data));
+    return NodeMaker<Text>::make(arena(), data);
 }
 
 std::unique_ptr<ProcessingInstruction> Document::createProcessingInstruction(

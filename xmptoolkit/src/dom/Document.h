@@ -27,7 +27,7 @@ public:
     Element* getDocumentElement() const;
 
     std::unique_ptr<Element> createElement(std::string_view tagName);
-    std::unique_ptr<Text> createTextNode(XPString data);
+    std::unique_ptr<Text> createTextNode(std::string_view data);
     std::unique_ptr<ProcessingInstruction> createProcessingInstruction(
         std::string_view target, XPString data);
     // A new attribute of this document, for Element::setAttributeNode and NamedNodeMap.

@@ -91,6 +91,16 @@ void Node::operator delete(Node* node, std::destroying_delete_t)
         arena->dropRef();
 }
 
+void* Node::operator new(size_t size)
+{
+    return ::operator new(size);
+}
+
+void Node::operator delete(void* storage) noexcept
+{
+    ::operator delete(storage);
+}
+
 Document* Node::getOwnerDocument() const
 {
     return m_type == DOCUMENT_NODE ? nullptr : m_arena->document();
@@ -111,12 +121,6 @@ void Node::released()
         m_held = true;
         m_arena->addRef();
     }
-}
-
-const XPString& Node::textNodeName()
-{
-    static const XPString name = "#text";
-    return name;
 }
 
 Node::~Node()
@@ -214,6 +218,25 @@ void Node::insertNode(Node* newChild, Node* refChild, bool fresh)
         newChild->m_next = nullptr;
         last->m_next = newChild;
         first->m_previous = newChild;
+    }
+}
+
+void Node::linkNew(Node* newChild)
+{
+    ChildLinks* links = childLinks();
+    XMP_ASSERT(links);
+    newChild->linked();
+    newChild->m_parent = this;
+    ++links->count;
+    links->version = m_arena->nextVersion();
+    newChild->m_next = nullptr;
+    if (Node* first = links->first) {
+        Node* last = first->m_previous;
+        newChild->m_previous = last;
+        last->m_next = newChild;
+        first->m_previous = newChild;
+    } else {
+        links->first = newChild->m_previous = newChild;
     }
 }
 

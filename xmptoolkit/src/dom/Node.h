@@ -61,8 +61,12 @@ public:
     Node& operator=(const Node&) = delete;
     virtual ~Node();
 
-    // Deleting a node (through its std::unique_ptr) returns its storage to where it came from.
+    // Deleting a node (through its std::unique_ptr) returns its storage to where it came from:
+    // its arena, or the heap for a node made with new (a document), which takes it from here.
     static void operator delete(Node* node, std::destroying_delete_t);
+    static void* operator new(size_t size);
+    // Frees what the new above gave when the constructor throws.
+    static void operator delete(void* storage) noexcept;
 
     const XPString& getNodeName() const { return *m_name; }
     virtual XPString getNodeValue() const { return {}; }
@@ -115,6 +119,11 @@ public:
     {
         return insertBefore(std::move(newChild), nullptr);
     }
+    // Makes a node of this document (an Element or a Text, from the arguments of its
+    // constructor after the arena) and links it as the last child. A new node is none of the
+    // things insertBefore refuses, so nothing is checked; the node passes to the tree only once
+    // it is made. For nodes that can have children (see NodeMaking.h).
+    template <class T, class... Args> T* appendNew(Args&&... args);
     // Moves a node that is already linked into this document to its new place.
     Node* insertBefore(Node* linkedChild, Node* refChild);
     Node* appendChild(Node* linkedChild) { return insertBefore(linkedChild, nullptr); }
@@ -211,7 +220,11 @@ protected:
         pending = node;
     }
 
-    static const XPString& textNodeName();
+    static const XPString& textNodeName()
+    {
+        static const XPString name = "#text";
+        return name;
+    }
 
 private:
     friend class NodeArena;
@@ -219,6 +232,8 @@ private:
     template <class T> friend class NodeMaker;
 
     void insertNode(Node* newChild, Node* refChild, bool fresh);
+    // Links a new node of this node's arena, without children, after the last child.
+    void linkNew(Node* newChild);
     void unlink(Node* child);
     bool isFirstChild() const { return m_parent && m_parent->getFirstChild() == this; }
 

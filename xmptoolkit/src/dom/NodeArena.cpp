@@ -204,8 +204,10 @@ void NodeArena::release(void* storage, size_t size) noexcept
 
 const std::string& NodeArena::intern(std::string_view name)
 {
-    // Trees repeat one name many times in a row (the items of an array).
-    if (m_lastName && *m_lastName == name)
+    // Trees repeat one name many times in a row (the items of an array), often given as the
+    // name of a node of this arena, which is the held name itself.
+    if (m_lastName
+        && ((name.data() == m_lastName->data() && name.size() == m_lastName->size()) || *m_lastName == name))
         return *m_lastName;
     if ((m_nameCount + 1) * 2 > m_nameTable.size())
         growNames();

@@ -1,6 +1,7 @@
 #pragma once
 
-// How the document model places a node in its arena (for the model's own files).
+// How a node is placed in its arena: the model's own files, and those that make nodes with
+// Node::appendNew.
 
 #include "dom/Node.h"
 #include "dom/NodeArena.h"
@@ -22,6 +23,13 @@ std::unique_ptr<T> NodeMaker<T>::make(NodeArena& arena, Args&&... args)
     }
     node->m_granules = static_cast<uint8_t>((sizeof(T) + NodeArena::kGranule - 1) / NodeArena::kGranule);
     return std::unique_ptr<T>(node);
+}
+
+template <class T, class... Args> T* Node::appendNew(Args&&... args)
+{
+    std::unique_ptr<T> made = NodeMaker<T>::make(arena(), std::forward<Args>(args)...);
+    linkNew(made.get());
+    return made.release();
 }
 
 } // namespace XmpKit

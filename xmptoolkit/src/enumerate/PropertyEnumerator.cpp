@@ -51,7 +51,7 @@ public:
         }
         ++m_depth;
         if (element.getAttributes() && element.getAttributeNode(kLangAttribute) && languageListed(element))
-            m_list.add(m_tree.schemaNS(), path + "/@" + kLangAttribute);
+            m_list.add(m_tree.schemaNS(), path + "/@" + std::string(kLangAttribute));
         int elements = 0, texts = 0;
         CountChildren(&element, elements, texts);
         uint32_t flags = 0;
@@ -86,12 +86,21 @@ private:
         const Node* first = element.getFirstChild();
         if (!first || !first->getNextSibling())
             return false;
+        // The items of an array share one name string (their document keeps one of each name),
+        // so a name is looked at once, not once per item.
+        const XPString* name = nullptr;
+        bool alternative = false;
         for (const Node* child = first; child; child = child->getNextSibling()) {
             if (child->getNodeType() != ELEMENT_NODE)
                 return false;
             const auto& item = static_cast<const Element&>(*child);
-            if (!IsItemName(item.getNodeName())
-                || (item.getNodeName() == kAltItem && item.getAttributeNode(kLangAttribute)))
+            if (&item.getNodeName() != name) {
+                name = &item.getNodeName();
+                if (!IsItemName(*name))
+                    return false;
+                alternative = *name == kAltItem;
+            }
+            if (alternative && item.getAttributeNode(kLangAttribute))
                 return false;
             const Node* text = item.getFirstChild();
             if (text && (text->getNodeType() != TEXT_NODE || text->getNextSibling()))

@@ -178,12 +178,12 @@ void Data::set(const std::string& ns, const std::string& path, const std::string
     std::string language;
     if (XmpUtility::IsAltByLang(&m_owner, ns, path, &language)) {
         if (!arrayExists) {
-            const std::string qualifier = kLangAttribute;
+            const std::string qualifier(kLangAttribute);
             createFirstItem(
                 ns, propertyPart, value, XmpContainerKind::Alternative, &qualifier, &language, true, form);
         } else {
             insertItem(ns, lastItem, value, false, form);
-            set(ns, lastItem + "/@" + kLangAttribute, language, aliasForm, 0);
+            set(ns, lastItem + "/@" + std::string(kLangAttribute), language, aliasForm, 0);
         }
         return;
     }

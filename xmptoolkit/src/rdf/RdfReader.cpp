@@ -1,5 +1,6 @@
 #include "rdf/RdfReader.h"
 
+#include "dom/NodeMaking.h"
 #include "rdf/RdfNormalization.h"
 #include "rdf/RdfTables.h"
 #include "registry/NamespaceRegistry.h"
@@ -13,7 +14,7 @@
 namespace XmpKit {
 namespace {
 
-constexpr char kNoLanguage[] = "notdef";
+constexpr std::string_view kNoLanguage = "notdef";
 constexpr char kXmlNS[] = "xml";
 constexpr char kXmlnsNS[] = "xmlns";
 
@@ -30,12 +31,12 @@ const char* containerName(XmpContainerKind kind)
     return "";
 }
 
-// The item name under an intermediate container element, or null. Asked for every item
+// The item name under an intermediate container element, or empty. Asked for every item
 // opened and every element closed, so the common answer (none) comes from the length.
-const char* itemUnder(const std::string& containerName)
+std::string_view itemUnder(const std::string& containerName)
 {
     if (containerName.size() != 9 || containerName.compare(0, 6, "ntree:") != 0)
-        return nullptr;
+        return {};
     const std::string_view kind = std::string_view(containerName).substr(6);
     if (kind == "alt")
         return kAltItem;
@@ -43,7 +44,7 @@ const char* itemUnder(const std::string& containerName)
         return kBagItem;
     if (kind == "seq")
         return kSeqItem;
-    return nullptr;
+    return {};
 }
 
 bool isRdfSyntax(const std::string& ns)
@@ -118,6 +119,22 @@ const std::string& RdfReader::ExpandedName::ns() const
 
 RdfReader::ExpandedName RdfReader::expand(std::string_view whole, const Tag* owner) const
 {
+    LastElementName& last = m_lastElementName;
+    const bool elementName = owner == nullptr;
+    if (elementName && last.bindingsVersion == m_bindingsVersion && whole == last.name)
+        return ExpandedName{last.uri, whole.substr(last.localStart)};
+    const ExpandedName name = expandAnew(whole, owner);
+    if (elementName) {
+        last.name.assign(whole);
+        last.bindingsVersion = m_bindingsVersion;
+        last.uri = name.uri;
+        last.localStart = static_cast<size_t>(name.local.data() - whole.data());
+    }
+    return name;
+}
+
+RdfReader::ExpandedName RdfReader::expandAnew(std::string_view whole, const Tag* owner) const
+{
     static const std::string xmlNS = kXmlNS;
     static const std::string xmlnsNS = kXmlnsNS;
     ExpandedName name;
@@ -184,6 +201,7 @@ void RdfReader::pushNamespaceScope(const Tag& tag)
             continue; // "xmlns:" declares nothing
         const std::string uri = a[1] ? a[1] : "";
         m_bindings.emplace_back(prefix, uri);
+        ++m_bindingsVersion;
         if (!uri.empty()) {
             const bool known = !PrefixOf(uri).empty();
             RegisterNamespace(uri, prefix == kXmlnsNS ? std::string() : std::string(prefix));
@@ -196,6 +214,8 @@ void RdfReader::pushNamespaceScope(const Tag& tag)
 
 void RdfReader::popNamespaceScope()
 {
+    if (m_bindings.size() != m_scopeStarts.back())
+        ++m_bindingsVersion;
     m_bindings.resize(m_scopeStarts.back());
     m_scopeStarts.pop_back();
 }
@@ -269,11 +289,11 @@ bool RdfReader::cursorAtTop() const
     return !tree || !tree->cursor || tree->cursor == &tree->root();
 }
 
-void RdfReader::openInternal(const char* name)
+void RdfReader::openInternal(std::string_view name)
 {
     NormTree& tree = ensureTree();
     Element* parent = tree.cursor ? tree.cursor : &tree.root();
-    tree.cursor = parent->appendChild(tree.document().createElement(name));
+    tree.cursor = parent->appendNew<Element>(name);
 }
 
 void RdfReader::openProperty(const std::string& ns, std::string_view local)
@@ -282,7 +302,7 @@ void RdfReader::openProperty(const std::string& ns, std::string_view local)
     std::string name = tree.qualifyWith(prefixOf(ns), ns, std::string(local));
     XMP_ASSERT(name.find(':') != std::string::npos); // every property namespace has a prefix
     Element* parent = tree.cursor ? tree.cursor : &tree.root();
-    tree.cursor = parent->appendChild(tree.document().createElement(name));
+    tree.cursor = parent->appendNew<Element>(name);
 }
 
 void RdfReader::closeProperty()
@@ -291,7 +311,7 @@ void RdfReader::closeProperty()
     XMP_ASSERT(tree && tree->cursor);
     Element* element = tree->cursor;
     Element* parent = ParentElement(*element);
-    if (itemUnder(element->getNodeName())) {
+    if (!itemUnder(element->getNodeName()).empty()) {
         XMP_ASSERT(parent);
         parent->replaceWithChildren(element);
         tree->cursor = parent;
@@ -597,7 +617,7 @@ void RdfReader::start(const Tag& tag)
         }
         break;
     case State::InDescription:
-        startPropertyLike(tag, name, false);
+        startPropertyLike(tag, name, false, findAttribute(tag, Ns::Rdf, "parseType"));
         break;
     case State::InProperty: {
         if (rdf && (name.local == "Alt" || name.local == "Bag" || name.local == "Seq")) {
@@ -614,7 +634,7 @@ void RdfReader::start(const Tag& tag)
             }
         } else if (!m_open.empty() && m_open.back().resourceContent) {
             m_state = State::InDescription;
-            startPropertyLike(tag, name, false);
+            startPropertyLike(tag, name, false, findAttribute(tag, Ns::Rdf, "parseType"));
         } else if (!isReadable(name.ns())) {
             skip(m_depth);
         } else {
@@ -625,19 +645,22 @@ void RdfReader::start(const Tag& tag)
         }
         break;
     }
-    case State::InContainer:
-        if (!(rdf && name.local == "li") || hasParseType(tag, "Literal"))
+    case State::InContainer: {
+        const char* parseType
+            = rdf && name.local == "li" ? findAttribute(tag, Ns::Rdf, "parseType") : nullptr;
+        if (!(rdf && name.local == "li") || (parseType && std::strcmp(parseType, "Literal") == 0))
             skip(m_depth);
         else
-            startPropertyLike(tag, name, true);
+            startPropertyLike(tag, name, true, parseType);
         break;
+    }
     }
 }
 
-void RdfReader::startPropertyLike(const Tag& tag, const ExpandedName& name, bool isItem)
+void RdfReader::startPropertyLike(
+    const Tag& tag, const ExpandedName& name, bool isItem, const char* parseType)
 {
     const State stateBefore = m_state;
-    const char* parseType = findAttribute(tag, Ns::Rdf, "parseType");
     if (!isItem) {
         // A name whose prefix nothing binds has no namespace to be read into.
         if (!isReadable(name.ns()) || isItemLike(name.ns(), name.local)) {
@@ -653,8 +676,9 @@ void RdfReader::startPropertyLike(const Tag& tag, const ExpandedName& name, bool
         registerTreePrefix(name.ns());
     } else {
         const Element* container = cursor();
-        const char* itemName = container ? itemUnder(container->getNodeName()) : nullptr;
-        if (!itemName)
+        const std::string_view itemName
+            = container ? itemUnder(container->getNodeName()) : std::string_view();
+        if (itemName.empty())
             throw xmp_bad_xml({}, 0);
         openInternal(itemName);
     }
@@ -798,7 +822,7 @@ void RdfReader::processAttributes(const Tag& tag, bool creating)
     }
 }
 
-void RdfReader::end(std::string_view elementName)
+void RdfReader::end(const char* elementName)
 {
     switch (m_state) {
     case State::Outside:

@@ -21,6 +21,7 @@
 #include "tree/NormTree.h"
 #include "xmptoolkit/XmpMetadata.h"
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -102,7 +103,9 @@ private:
     // Names.
     const std::string& prefixOf(const std::string& ns) const;
     bool isReadable(const std::string& ns) const;
+    // An attribute name (with its element as owner) or an element name (without).
     ExpandedName expand(std::string_view qualifiedName, const Tag* owner) const;
+    ExpandedName expandAnew(std::string_view qualifiedName, const Tag* owner) const;
     const std::string* lookupPrefix(std::string_view prefix) const;
     const char* findAttribute(const Tag& tag, const char* ns, const char* local) const;
     bool hasParseType(const Tag& tag, const char* type) const;
@@ -120,7 +123,7 @@ private:
     bool cursorAtTop() const;
     Element* cursor() const;
     void openProperty(const std::string& ns, std::string_view local);
-    void openInternal(const char* name);
+    void openInternal(std::string_view name);
     void closeProperty();
     void setCursorValue(const std::string& text);
     void setCursorFlags(uint32_t flags);
@@ -130,12 +133,14 @@ private:
     // Elements by state.
     void skip(int depth);
     void start(const Tag& tag);
-    void end(std::string_view name);
+    // name: as the XML parser gives it (only a few states read it).
+    void end(const char* name);
     // False when the tag is about another resource: it is then skipped.
     bool acceptAbout(const Tag& tag);
     bool startDescription(const Tag& tag);
     bool startTypedNode(const Tag& tag, const ExpandedName& name, bool topLevel);
-    void startPropertyLike(const Tag& tag, const ExpandedName& name, bool isItem);
+    // parseType: the tag's rdf:parseType, or null.
+    void startPropertyLike(const Tag& tag, const ExpandedName& name, bool isItem, const char* parseType);
     void startContainer(const Tag& tag, XmpContainerKind kind);
     void processAttributes(const Tag& tag, bool creating);
     void takeResource(const Tag& tag);
@@ -170,6 +175,17 @@ private:
     // begin, so a lookup scans back from the innermost.
     std::vector<std::pair<std::string, std::string>> m_bindings;
     std::vector<size_t> m_scopeStarts;
+    // Changes whenever a binding is added or removed.
+    uint64_t m_bindingsVersion = 0;
+    // The element name expanded last and its answer, kept while the bindings stay as they were:
+    // element names come again and again (the items of an array).
+    struct LastElementName {
+        std::string name;
+        uint64_t bindingsVersion = 0;
+        const std::string* uri = nullptr;
+        size_t localStart = 0;
+    };
+    mutable LastElementName m_lastElementName;
     std::vector<Open> m_open;
     // Languages given by xml:lang, and for each open element the one in scope.
     std::vector<std::string> m_languageValues;

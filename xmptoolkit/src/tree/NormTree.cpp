@@ -1,6 +1,8 @@
 #include "tree/NormTree.h"
 
+#include "dom/NodeMaking.h"
 #include "registry/NamespaceRegistry.h"
+#include "startup/WellKnownNames.h"
 #include "text/PathText.h"
 #include "tree/DOMWalker.h"
 #include "tree/PropertyForms.h"
@@ -305,9 +307,20 @@ void NormTree::setText(Element& element, const std::string& text) const
     }
     if (m_log)
         m_log->prepare();
-    Text* made = element.insertBefore(m_document->createTextNode(text), first);
+    Text* made = first ? element.insertBefore(m_document->createTextNode(text), first)
+                       : element.appendNew<Text>(std::string_view(text));
     if (m_log)
         m_log->added(*made);
+}
+
+Element* NormTree::appendNewElement(Element& parent, std::string_view name)
+{
+    if (m_log)
+        m_log->prepare();
+    Element* made = parent.appendNew<Element>(name);
+    if (m_log)
+        m_log->added(*made);
+    return made;
 }
 
 void NormTree::removeNode(Node& child)
@@ -340,25 +353,29 @@ void NormTree::setAttributeValue(Attr& attribute, const std::string& value)
 
 bool NormTree::getValue(const Element& element, std::string& value, uint32_t& flags)
 {
+    const std::string* text = valueText(element, flags);
+    if (!text)
+        return false;
+    value = *text;
+    return true;
+}
+
+const std::string* NormTree::valueText(const Element& element, uint32_t& flags)
+{
     GetValueFlags(element, flags);
     const Node* first = element.getFirstChild();
-    if (!first) {
-        value.clear();
-        return true;
-    }
+    if (!first)
+        return &EmptyText();
     if (!first->getNextSibling()) {
         if (first->getNodeType() != TEXT_NODE)
-            return false;
-        value = static_cast<const Text*>(first)->getData();
-        return true;
+            return nullptr;
+        return &static_cast<const Text*>(first)->getData();
     }
     for (const Node* child = first; child; child = child->getNextSibling()) {
-        if (child->getNodeType() == TEXT_NODE) {
-            value = static_cast<const Text*>(child)->getData();
-            return true;
-        }
+        if (child->getNodeType() == TEXT_NODE)
+            return &static_cast<const Text*>(child)->getData();
     }
-    return false;
+    return nullptr;
 }
 
 Element* NormTree::setValue(Element& given, const std::string& value, uint32_t flags)

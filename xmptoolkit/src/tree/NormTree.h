@@ -68,6 +68,9 @@ public:
     Element* indexedChild(const Element& element, size_t n);
     // The value and its flags; false when the element holds no readable value.
     static bool getValue(const Element& element, std::string& value, uint32_t& flags);
+    // The same without a copy: the value as the element holds it (valid while the element
+    // keeps its text), or null when it holds no readable value.
+    static const std::string* valueText(const Element& element, uint32_t& flags);
     // Stores a value with its flags and answers the element that took it.
     Element* setValue(Element& element, const std::string& value, uint32_t flags);
     void setText(Element& element, const std::string& text) const;
@@ -90,6 +93,8 @@ public:
             m_log->added(*inserted);
         return inserted;
     }
+    // Makes an element of this tree and links it as the last child of parent.
+    Element* appendNewElement(Element& parent, std::string_view name);
     // Unlinks a child from its parent and deletes it (or keeps it in the log).
     void removeNode(Node& child);
     void setAttributeOf(Element& element, std::string_view name, const std::string& value);

@@ -40,11 +40,11 @@ const char* ItemName(XmpContainerKind kind)
 {
     switch (kind) {
     case XmpContainerKind::Alternative:
-        return kAltItem;
+        return kAltItem.data();
     case XmpContainerKind::Unordered:
-        return kBagItem;
+        return kBagItem.data();
     case XmpContainerKind::Ordered:
-        return kSeqItem;
+        return kSeqItem.data();
     }
     return nullptr;
 }

@@ -7,17 +7,21 @@
 #include "xmptoolkit/XmpMetadata.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace XmpKit {
 
+// Names compared with the names of nearly every element read or written: as views, a
+// comparison looks at the lengths first. Each stands for a whole literal, so data() is a
+// NUL-terminated text.
 // The attribute holding an element's value flags, and the letters of the flags.
-inline constexpr char kFlagsAttribute[] = "ntree:f";
+inline constexpr std::string_view kFlagsAttribute = "ntree:f";
 // Element names of the array items, by container kind.
-inline constexpr char kAltItem[] = "rdf:Alt";
-inline constexpr char kBagItem[] = "rdf:Bag";
-inline constexpr char kSeqItem[] = "rdf:Seq";
-inline constexpr char kLangAttribute[] = "xml:lang";
-inline constexpr char kRdfValue[] = "rdf:value";
+inline constexpr std::string_view kAltItem = "rdf:Alt";
+inline constexpr std::string_view kBagItem = "rdf:Bag";
+inline constexpr std::string_view kSeqItem = "rdf:Seq";
+inline constexpr std::string_view kLangAttribute = "xml:lang";
+inline constexpr std::string_view kRdfValue = "rdf:value";
 
 // Node flags of the alias marking pass.
 namespace AliasMark {

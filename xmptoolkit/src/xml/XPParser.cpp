@@ -158,7 +158,7 @@ void XPParser::handleCharacters(const char* characters, size_t count)
         m_currentText->appendCharacters(characters, count);
         return;
     }
-    m_currentText = m_current->appendChild(m_document.createTextNode(std::string(characters, count)));
+    m_currentText = m_current->appendChild(m_document.createTextNode(std::string_view(characters, count)));
 }
 
 void XPParser::handleProcessingInstruction(const char* target, const char* data)
