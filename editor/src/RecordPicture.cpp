@@ -67,6 +67,11 @@ bool decode(const CRecordPicture::Decode& decodeScaled, CPicture& picture, const
     LONG scale = 8;
     while (scale > 1 && (scaled(full.cx, scale) < need.cx || scaled(full.cy, scale) < need.cy))
         scale /= 2;
+    // No decode makes a picture over the cap: a larger view gets the largest picture the cap
+    // allows, which its page shows enlarged.
+    while (
+        scale < 8 && uint64_t(scaled(full.cx, scale)) * uint64_t(scaled(full.cy, scale)) > kMaxDecodedPixels)
+        scale *= 2;
     ++decodes;
     // A JPEG decodes at the scale, a TIFF page shrinks by it as it is read; other files decode
     // at their full size.
@@ -129,11 +134,12 @@ CPicture* CRecordPicture::Get(const CImageData& record, LONG width, LONG height)
     height = std::max<LONG>(height, 1);
     if (m_picture) {
         // A file may give less than its header declares (a GIF's first frame on a larger
-        // screen): what a request of this size gave is all there is, and is not asked again.
+        // screen, a scan over the cap): what a request of this size gave is all there is, and
+        // is not asked again; nor is a larger one that failed, where a smaller picture is held.
         const SIZE need = needed(m_fullSize, width, height);
         const bool large = static_cast<LONG>(m_picture->GetWidth()) >= need.cx
             && static_cast<LONG>(m_picture->GetHeight()) >= need.cy;
-        if (large || covers(m_servedSize, width, height))
+        if (large || m_failed || covers(m_servedSize, width, height))
             return m_picture.get();
     }
     if (m_failed || (m_coming && covers(m_comingSize, width, height)))
@@ -174,9 +180,9 @@ CRecordPicture::State CRecordPicture::GetState() const
         return State::None;
     if (m_coming)
         return State::Coming;
-    if (m_failed)
-        return State::Failed;
-    return m_picture ? State::Ready : State::None;
+    if (m_picture)
+        return State::Ready;
+    return m_failed ? State::Failed : State::None;
 }
 
 bool CRecordPicture::TakeReady()
@@ -195,7 +201,7 @@ bool CRecordPicture::TakeReady()
         m_picture = std::move(result->picture);
         m_servedSize = m_comingSize;
     } else
-        m_failed = true; // a smaller picture held before still serves the smaller views
+        m_failed = true; // a smaller picture held before serves every view from now on
     return true;
 }
 
