@@ -69,13 +69,11 @@ bool decode(const CRecordPicture::Decode& decodeScaled, CPicture& picture, const
         scale /= 2;
     // No decode makes a picture over the cap: a larger view gets the largest picture the cap
     // allows, which its page shows enlarged.
-    while (
-        scale < 8 && uint64_t(scaled(full.cx, scale)) * uint64_t(scaled(full.cy, scale)) > kMaxDecodedPixels)
-        scale *= 2;
+    const BYTE allowed = ScaleWithinCap(DWORD(full.cx), DWORD(full.cy), static_cast<BYTE>(scale));
     ++decodes;
     // A JPEG decodes at the scale, a TIFF page shrinks by it as it is read; other files decode
     // at their full size.
-    return decodeScaled(picture, path.c_str(), static_cast<BYTE>(scale), stop);
+    return decodeScaled(picture, path.c_str(), allowed, stop);
 }
 
 } // namespace
