@@ -22,7 +22,10 @@ template <class Slot> bool placeSlots(std::vector<Slot>& slots, LONG count, LONG
         slot.cell = cell;
         if (static_cast<float>(i) < end || cell >= cells)
             continue;
-        slot.split = static_cast<int64_t>((static_cast<float>(i) - end) * 1000);
+        // A split at 0 gives the next cell nothing: the slot is whole, by the same sums, and
+        // takes the quicker road (a shrink by a whole factor splits nothing).
+        const auto split = static_cast<int64_t>((static_cast<float>(i) - end) * 1000);
+        slot.split = split == 0 ? -1 : split;
         end += scale;
         ++cell;
     }

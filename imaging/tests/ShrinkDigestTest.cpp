@@ -104,8 +104,8 @@ void writeTiff(const std::filesystem::path& path, const TiffShape& shape)
 // A TIFF page shrunk as it is read, and a picture shrunk by its own resample, both average the
 // source area under each result pixel. The bytes they give are pinned here for pages of odd
 // sizes and layouts, strips and tiles, grey and colour, upright and turned (read through
-// libtiff's colour reader), with shrinks by a hair and by hundreds: a change to how the sums are
-// kept must give the same pixels.
+// libtiff's colour reader), with shrinks by a hair, by whole factors and by hundreds: a change to
+// how the sums are kept or added must give the same pixels.
 TEST(ShrinkDigest, AreaShrinksGiveThePinnedPixels)
 {
     testsupport::TempDir dir;
@@ -130,6 +130,10 @@ TEST(ShrinkDigest, AreaShrinksGiveThePinnedPixels)
             0x30234a682ae60de2},
         {"turned colour", {300, 211, 3, 9, 0, 0, ORIENTATION_RIGHTTOP, COMPRESSION_LZW}, 101,
             0x039ae2dc6b61d449},
+        {"colour by a whole factor", {600, 400, 3, 16, 0, 0, ORIENTATION_TOPLEFT, COMPRESSION_LZW}, 150,
+            0x7082a7103a302d16},
+        {"grey by a whole factor", {640, 480, 1, 16, 0, 0, ORIENTATION_TOPLEFT, COMPRESSION_NONE}, 320,
+            0x8c33964531a675c9},
         {"bottom-up colour", {299, 200, 3, 13, 0, 0, ORIENTATION_BOTLEFT, COMPRESSION_NONE}, 150,
             0xfd9572488983e91d},
     };
@@ -152,6 +156,7 @@ TEST(ShrinkDigest, AreaShrinksGiveThePinnedPixels)
         {601, 403, 97, 65, 0x20d536bf7b0be7d2},
         {640, 480, 639, 479, 0x1712a81fb048e889},
         {1001, 31, 10, 3, 0xd9704f69e437feaa},
+        {800, 600, 200, 150, 0x02a4bf7c7a8ae8a6},
     };
     for (const Resample& r : resamples) {
         SCOPED_TRACE(r.width);
