@@ -36,12 +36,16 @@ LONG scaled(LONG size, LONG scale)
     return (size + scale - 1) / scale;
 }
 
-// What a request for width x height needs of a picture of `full`: never more than the picture,
-// and never less than the first view's height.
+// What a request for width x height needs of a picture of `full`: never more than the picture
+// or the largest picture of it the pixel cap allows, and never less than the first view's
+// height.
 SIZE needed(SIZE full, LONG width, LONG height)
 {
-    return SIZE{std::min(std::max<LONG>(width, 1), full.cx),
-        std::min(std::max({height, CRecordPicture::kFirstViewHeight, LONG{1}}), full.cy)};
+    const LONG allowed
+        = ScaleWithinCap(DWORD(std::max<LONG>(full.cx, 0)), DWORD(std::max<LONG>(full.cy, 0)), 1);
+    return SIZE{std::min({std::max<LONG>(width, 1), full.cx, scaled(full.cx, allowed)}),
+        std::min({std::max({height, CRecordPicture::kFirstViewHeight, LONG{1}}), full.cy,
+            scaled(full.cy, allowed)})};
 }
 
 bool hasPicture(const CImageData& record)

@@ -463,7 +463,10 @@ TEST_F(CanvasTest, AScanOverThePixelCapShowsAtEveryZoom)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
+        const uint64_t before = CRecordPicture::DecodeCount();
         show(file, c.zoom);
+        EXPECT_EQ(CRecordPicture::DecodeCount() - before, c.enlarged ? 2u : 1u)
+            << "the first view, then a half";
         ASSERT_TRUE(canvas.m_bDecoded);
         EXPECT_TRUE(canvas.CanEditRegions());
         EXPECT_EQ(canvas.m_nBitmapWidth, c.width);
@@ -490,6 +493,16 @@ TEST_F(CanvasTest, AScanOverThePixelCapShowsAtEveryZoom)
         EXPECT_TRUE(scan(driver.windowPixel(canvas.m_hWnd, canvas.m_rcClient.right, canvas.m_rcClient.bottom))
             || !c.enlarged);
     }
+
+    // 65000 x 65000: the eighth the first view decodes is the largest the cap allows, and serves
+    // every zoom without another decode.
+    testsupport::writeBytes(file, hostilepictures::ShortBaselineJpeg(65000, 65000, 2000));
+    const uint64_t before = CRecordPicture::DecodeCount();
+    show(file, 0.75);
+    EXPECT_EQ(CRecordPicture::DecodeCount() - before, 1u);
+    ASSERT_NE(canvas.m_pEnlarged, nullptr);
+    EXPECT_EQ(canvas.m_pEnlarged->GetWidth(), 8125u);
+    EXPECT_EQ(canvas.m_nBitmapWidth, 48750);
 }
 
 } // namespace
