@@ -13,22 +13,31 @@
 //                         JPEGs, a 15000 x 20000 LZW TIFF; a 256-pixel thumbnail each (the
 //                         preview and the record window's first view read them the same way),
 //                         with the heap's peak
+//   large_scan_record/Z   the same TIFF as the record window's picture canvas asks for it at a
+//                         zoom of Z percent (1: the first view of a 20000-high page), with the
+//                         heap's peak and the size of the picture held; processor time of the
+//                         whole process, since the decode runs on the window's worker
 //   jpeg_999_scans        a progressive 10000 x 10000 JPEG of 999 scans: refused or decoded
 //                         in under 2 s
 //   bmp_short_data        118 bytes declaring a 10000 x 10000 24-bit bitmap: refused
 #include "PeakHeap.h"
+#include "editor/RecordPicture.h"
 #include "imaging/MemoryStream.h"
 #include "imaging/PictureGIF.h"
 #include "imaging/PictureLoading.h"
+#include "records/FileTypes.h"
+#include "records/ImageData.h"
 #include "shell/ThumbnailMaking.h"
 #include "testsupport/FlatTiff.h"
 #include "testsupport/HostilePictures.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -151,6 +160,64 @@ void large_scan_tiff(benchmark::State& state)
     thumbnailOf(state, file.path());
 }
 BENCHMARK(large_scan_tiff)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The picture the record window's canvas shows at `zoom` percent: the size it asks of the
+// window's decode, waited for as the window waits for its worker's notice.
+const CPicture* recordPicture(CRecordPicture& source, const CImageData& record, int zoom)
+{
+    const auto waitForIt = [&] {
+        while (source.IsDecoding() || source.GetState() == CRecordPicture::State::Coming) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            source.TakeReady();
+        }
+    };
+    source.Reset(&record);
+    // The full size first, as the canvas asks for it.
+    source.Get(record, 1, 1);
+    waitForIt();
+    if (!source.Get(record, 1, 1))
+        return nullptr;
+    const SIZE full = source.FullSize();
+    const auto width = static_cast<LONG>(static_cast<double>(full.cx) * zoom / 100);
+    const auto height = static_cast<LONG>(static_cast<double>(full.cy) * zoom / 100);
+    if (const CPicture* held = source.Get(record, width, height))
+        return held;
+    waitForIt();
+    return source.Get(record, width, height);
+}
+
+void large_scan_record(benchmark::State& state)
+{
+    const ScratchFile file("scan.tif", {});
+    if (!testsupport::WriteFlatLzwTiff(file.path(), 15000, 20000, {200, 100, 50})) {
+        state.SkipWithError("the TIFF could not be written");
+        return;
+    }
+    CImageData record(file.path(), "scan.tif", FileType::Tiff, nullptr, nullptr);
+    const int zoom = static_cast<int>(state.range(0));
+    SIZE held{0, 0};
+    for (auto _ : state) {
+        CRecordPicture source;
+        const CPicture* picture = recordPicture(source, record, zoom);
+        held = picture ? SIZE{LONG(picture->GetWidth()), LONG(picture->GetHeight())} : SIZE{0, 0};
+    }
+    PeakHeap::start();
+    {
+        CRecordPicture source;
+        recordPicture(source, record, zoom);
+    }
+    state.counters["peak_MB"] = static_cast<double>(PeakHeap::peak()) / (1 << 20);
+    state.counters["shown"] = held.cx > 0 ? 1 : 0;
+    state.counters["held_width"] = held.cx;
+    state.counters["held_height"] = held.cy;
+}
+BENCHMARK(large_scan_record)
+    ->Arg(1)
+    ->Arg(75)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
 
 void jpeg_999_scans(benchmark::State& state)
 {

@@ -205,37 +205,46 @@ void CBitmapCtrl::ShowPicture()
         showWithoutPicture(source);
         return;
     }
-    const double width = std::trunc(static_cast<double>(source.FullSize().cx) * m_dZoom);
-    const double height = std::trunc(static_cast<double>(source.FullSize().cy) * m_dZoom);
-    // An enlargement is held to the decoder's own cap; beyond it the canvas stays grey.
-    if (width < 1 || height < 1 || width * height > static_cast<double>(kMaxDecodedPixels)) {
+    const SIZE full = source.FullSize();
+    const double width = std::trunc(static_cast<double>(full.cx) * m_dZoom);
+    const double height = std::trunc(static_cast<double>(full.cy) * m_dZoom);
+    // A size no window can scroll over comes only from a damaged record.
+    if (width < 1 || height < 1 || width > kPixelLimit || height > kPixelLimit) {
         m_bDecoded = true;
         SetBitmap(nullptr);
         return;
     }
-    const LONG shownWidth = static_cast<LONG>(width);
-    const LONG shownHeight = static_cast<LONG>(height);
-    shared = source.Get(*m_pImageData, shownWidth, shownHeight);
+    const SIZE shown{static_cast<LONG>(width), static_cast<LONG>(height)};
+    shared = source.Get(*m_pImageData, shown.cx, shown.cy);
     if (!shared) {
         showWithoutPicture(source);
         return;
     }
     m_bDecoded = true;
-    CPicture picture(0);
-    const CPicture* shown = shared;
     const LONG sharedWidth = static_cast<LONG>(shared->GetWidth());
     const LONG sharedHeight = static_cast<LONG>(shared->GetHeight());
-    if (sharedWidth > shownWidth || sharedHeight > shownHeight) {
-        shared->Thumbnail(shownWidth, shownHeight, kWhite, &picture);
-        shown = &picture;
-    } else if (sharedWidth < shownWidth || sharedHeight < shownHeight) {
-        shared->Resample(shownWidth, shownHeight, 1, &picture);
-        shown = &picture;
+    const bool enlarged = sharedWidth < shown.cx || sharedHeight < shown.cy;
+    // An enlargement that would be over the cap, or of a scan the cap kept smaller than the
+    // zoom, is never made whole.
+    const uint64_t shownPixels = uint64_t(shown.cx) * uint64_t(shown.cy);
+    const uint64_t fullPixels = uint64_t(full.cx) * uint64_t(full.cy);
+    if (enlarged && (shownPixels > kMaxDecodedPixels || fullPixels > kMaxDecodedPixels)) {
+        showEnlarged(source.Shared(), shown);
+        return;
+    }
+    CPicture picture(0);
+    const CPicture* drawn = shared;
+    if (sharedWidth > shown.cx || sharedHeight > shown.cy) {
+        shared->Thumbnail(shown.cx, shown.cy, kWhite, &picture);
+        drawn = &picture;
+    } else if (enlarged) {
+        shared->Resample(shown.cx, shown.cy, 1, &picture);
+        drawn = &picture;
     }
     HBITMAP bitmap = nullptr;
     if (GetSafeHwnd()) {
         const gdiscope::WindowDC dc(GetSafeHwnd());
-        bitmap = shown->MakeBitmap(dc.get());
+        bitmap = drawn->MakeBitmap(dc.get());
     }
     SetBitmap(bitmap);
 }
@@ -268,6 +277,7 @@ LRESULT CBitmapCtrl::OnPictureReady(WPARAM, LPARAM)
 
 void CBitmapCtrl::SetBitmap(HBITMAP bitmap)
 {
+    m_pEnlarged.reset();
     if (!GetSafeHwnd()) {
         if (bitmap)
             ::DeleteObject(bitmap);
@@ -296,7 +306,24 @@ void CBitmapCtrl::SetBitmap(HBITMAP bitmap)
     m_bmpPicture.GetBitmap(&facts);
     m_nBitmapWidth = facts.bmWidth;
     m_nBitmapHeight = facts.bmHeight;
+    setScrollBars();
+    RedrawBitmap();
+}
 
+void CBitmapCtrl::showEnlarged(std::shared_ptr<const CPicture> picture, SIZE shown)
+{
+    SetBitmap(nullptr);
+    if (!GetSafeHwnd() || !picture)
+        return;
+    m_pEnlarged = std::move(picture);
+    m_nBitmapWidth = shown.cx;
+    m_nBitmapHeight = shown.cy;
+    setScrollBars();
+    RedrawBitmap();
+}
+
+void CBitmapCtrl::setScrollBars()
+{
     // A bar takes its width from the client area; the vertical bar may make a horizontal
     // one needed after all.
     bool horizontal = m_nBitmapWidth > m_rcClient.Width();
@@ -328,7 +355,6 @@ void CBitmapCtrl::SetBitmap(HBITMAP bitmap)
         ShowScrollBar(SB_VERT, TRUE);
         SetScrollInfo(SB_VERT, &bar, TRUE);
     }
-    RedrawBitmap();
 }
 
 void CBitmapCtrl::RedrawBitmap()
@@ -337,7 +363,33 @@ void CBitmapCtrl::RedrawBitmap()
         ::DrawStateA(m_dcMem.GetSafeHdc(), nullptr, nullptr,
             reinterpret_cast<LPARAM>(static_cast<HBITMAP>(m_bmpPicture)), 0, -m_nScrollX, -m_nScrollY,
             m_nBitmapWidth, m_nBitmapHeight, DST_BITMAP);
+    else if (m_pEnlarged)
+        drawEnlargedPart();
     Invalidate(TRUE);
+}
+
+void CBitmapCtrl::drawEnlargedPart()
+{
+    if (!m_dcMem.GetSafeHdc() || !GetSafeHwnd())
+        return;
+    const CRect window(
+        m_nScrollX, m_nScrollY, m_nScrollX + m_rcClient.Width(), m_nScrollY + m_rcClient.Height());
+    const CRect whole(0, 0, m_nBitmapWidth, m_nBitmapHeight);
+    CRect part;
+    part.IntersectRect(&window, &whole);
+    CPicture piece(0);
+    if (part.IsRectEmpty() || !m_pEnlarged->ResamplePart(m_nBitmapWidth, m_nBitmapHeight, part, piece))
+        return;
+    HBITMAP bitmap = nullptr;
+    {
+        const gdiscope::WindowDC dc(GetSafeHwnd());
+        bitmap = piece.MakeBitmap(dc.get());
+    }
+    if (!bitmap)
+        return;
+    ::DrawStateA(m_dcMem.GetSafeHdc(), nullptr, nullptr, reinterpret_cast<LPARAM>(bitmap), 0,
+        part.left - m_nScrollX, part.top - m_nScrollY, part.Width(), part.Height(), DST_BITMAP);
+    ::DeleteObject(bitmap);
 }
 
 void CBitmapCtrl::scroll(int bar, UINT code, UINT position)

@@ -36,12 +36,16 @@ LONG scaled(LONG size, LONG scale)
     return (size + scale - 1) / scale;
 }
 
-// What a request for width x height needs of a picture of `full`: never more than the picture,
-// and never less than the first view's height.
+// What a request for width x height needs of a picture of `full`: never more than the picture
+// or the largest picture of it the pixel cap allows, and never less than the first view's
+// height.
 SIZE needed(SIZE full, LONG width, LONG height)
 {
-    return SIZE{std::min(std::max<LONG>(width, 1), full.cx),
-        std::min(std::max({height, CRecordPicture::kFirstViewHeight, LONG{1}}), full.cy)};
+    const LONG allowed
+        = ScaleWithinCap(DWORD(std::max<LONG>(full.cx, 0)), DWORD(std::max<LONG>(full.cy, 0)), 1);
+    return SIZE{std::min({std::max<LONG>(width, 1), full.cx, scaled(full.cx, allowed)}),
+        std::min({std::max({height, CRecordPicture::kFirstViewHeight, LONG{1}}), full.cy,
+            scaled(full.cy, allowed)})};
 }
 
 bool hasPicture(const CImageData& record)
@@ -67,10 +71,13 @@ bool decode(const CRecordPicture::Decode& decodeScaled, CPicture& picture, const
     LONG scale = 8;
     while (scale > 1 && (scaled(full.cx, scale) < need.cx || scaled(full.cy, scale) < need.cy))
         scale /= 2;
+    // No decode makes a picture over the cap: a larger view gets the largest picture the cap
+    // allows, which its page shows enlarged.
+    const BYTE allowed = ScaleWithinCap(DWORD(full.cx), DWORD(full.cy), static_cast<BYTE>(scale));
     ++decodes;
     // A JPEG decodes at the scale, a TIFF page shrinks by it as it is read; other files decode
     // at their full size.
-    return decodeScaled(picture, path.c_str(), static_cast<BYTE>(scale), stop);
+    return decodeScaled(picture, path.c_str(), allowed, stop);
 }
 
 } // namespace
@@ -129,11 +136,12 @@ CPicture* CRecordPicture::Get(const CImageData& record, LONG width, LONG height)
     height = std::max<LONG>(height, 1);
     if (m_picture) {
         // A file may give less than its header declares (a GIF's first frame on a larger
-        // screen): what a request of this size gave is all there is, and is not asked again.
+        // screen, a scan over the cap): what a request of this size gave is all there is, and
+        // is not asked again; nor is a larger one that failed, where a smaller picture is held.
         const SIZE need = needed(m_fullSize, width, height);
         const bool large = static_cast<LONG>(m_picture->GetWidth()) >= need.cx
             && static_cast<LONG>(m_picture->GetHeight()) >= need.cy;
-        if (large || covers(m_servedSize, width, height))
+        if (large || m_failed || covers(m_servedSize, width, height))
             return m_picture.get();
     }
     if (m_failed || (m_coming && covers(m_comingSize, width, height)))
@@ -174,9 +182,9 @@ CRecordPicture::State CRecordPicture::GetState() const
         return State::None;
     if (m_coming)
         return State::Coming;
-    if (m_failed)
-        return State::Failed;
-    return m_picture ? State::Ready : State::None;
+    if (m_picture)
+        return State::Ready;
+    return m_failed ? State::Failed : State::None;
 }
 
 bool CRecordPicture::TakeReady()
@@ -195,7 +203,7 @@ bool CRecordPicture::TakeReady()
         m_picture = std::move(result->picture);
         m_servedSize = m_comingSize;
     } else
-        m_failed = true; // a smaller picture held before still serves the smaller views
+        m_failed = true; // a smaller picture held before serves every view from now on
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "CanvasTestSupport.h"
+#include "imaging/PictureLoading.h"
 #include "platform/userdisplay.h"
+#include "testsupport/HostilePictures.h"
 
 #include <cmath>
 #include <limits>
@@ -435,6 +437,72 @@ TEST_F(CanvasTest, ScrollingStepsByOneOrTwentyPixelsWithinThePicture)
     driver.pump();
     EXPECT_NE(driver.windowPixel(canvas.m_hWnd, canvas.m_rcClient.right + 1, canvas.m_rcClient.bottom + 1),
         RGB(0x80, 0x80, 0x80));
+}
+
+// A 120-megapixel scan shows at every zoom: at the first view from a decode at an eighth; from
+// 75% up, where a whole decode would be over the pixel cap, from the largest decode the cap
+// allows (a half), enlarged a window at a time, never grey, never with the reason; the bars
+// scroll over the whole zoomed size and the picture follows them to its far corner.
+TEST_F(CanvasTest, AScanOverThePixelCapShowsAtEveryZoom)
+{
+    makeCanvas(CSize(300, 200));
+    const fs::path file = folder / "map.jpg";
+    testsupport::writeBytes(file, hostilepictures::FlatColourJpeg(12000, 10000));
+    constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);
+    struct Case {
+        double zoom;
+        int width, height;
+        bool enlarged;
+    };
+    const Case cases[] = {{0.01, 120, 100, false}, {0.75, 9000, 7500, true}, {1.0, 12000, 10000, true},
+        {2.0, 24000, 20000, true}};
+    // The scan's colour, within the rounding of a decode at a smaller scale.
+    const auto scan = [](COLORREF colour) {
+        return std::abs(GetRValue(colour) - 196) <= 2 && std::abs(GetGValue(colour) - 125) <= 2
+            && std::abs(GetBValue(colour) - 181) <= 2;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        const uint64_t before = CRecordPicture::DecodeCount();
+        show(file, c.zoom);
+        EXPECT_EQ(CRecordPicture::DecodeCount() - before, c.enlarged ? 2u : 1u)
+            << "the first view, then a half";
+        ASSERT_TRUE(canvas.m_bDecoded);
+        EXPECT_TRUE(canvas.CanEditRegions());
+        EXPECT_EQ(canvas.m_nBitmapWidth, c.width);
+        EXPECT_EQ(canvas.m_nBitmapHeight, c.height);
+        EXPECT_EQ(canvas.m_pEnlarged != nullptr, c.enlarged);
+        if (c.enlarged) {
+            EXPECT_EQ(canvas.m_pEnlarged->GetWidth(), 6000u);
+            EXPECT_LE(uint64_t(canvas.m_pEnlarged->GetWidth()) * canvas.m_pEnlarged->GetHeight(),
+                kMaxDecodedPixels);
+        }
+        canvas.UpdateWindow();
+        driver.pump();
+        // Client points; the window's edge is two pixels wide.
+        EXPECT_TRUE(scan(driver.windowPixel(canvas.m_hWnd, 2, 2)));
+        const COLORREF corner
+            = driver.windowPixel(canvas.m_hWnd, canvas.m_rcClient.right, canvas.m_rcClient.bottom);
+        EXPECT_TRUE(c.enlarged ? scan(corner) : corner == kGrey);
+        canvas.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 30000), 0);
+        canvas.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 30000), 0);
+        EXPECT_EQ(canvas.ScrollPosition().x, std::max(0, c.width - canvas.m_rcClient.Width()));
+        EXPECT_EQ(canvas.ScrollPosition().y, std::max(0, c.height - canvas.m_rcClient.Height()));
+        canvas.UpdateWindow();
+        driver.pump();
+        EXPECT_TRUE(scan(driver.windowPixel(canvas.m_hWnd, canvas.m_rcClient.right, canvas.m_rcClient.bottom))
+            || !c.enlarged);
+    }
+
+    // 65000 x 65000: the eighth the first view decodes is the largest the cap allows, and serves
+    // every zoom without another decode.
+    testsupport::writeBytes(file, hostilepictures::ShortBaselineJpeg(65000, 65000, 2000));
+    const uint64_t before = CRecordPicture::DecodeCount();
+    show(file, 0.75);
+    EXPECT_EQ(CRecordPicture::DecodeCount() - before, 1u);
+    ASSERT_NE(canvas.m_pEnlarged, nullptr);
+    EXPECT_EQ(canvas.m_pEnlarged->GetWidth(), 8125u);
+    EXPECT_EQ(canvas.m_nBitmapWidth, 48750);
 }
 
 } // namespace

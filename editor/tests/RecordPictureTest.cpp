@@ -113,8 +113,7 @@ TEST_F(RecordPictureTest, LargeScansShowOnEveryPageFromAReducedDecode)
     } rows[] = {
         {jpeg120, 12000, 10000, 1500, 48u << 20},
         {jpeg300, 20000, 15000, 2500, 48u << 20},
-        // The shrink's sums, eight bytes a channel of the 1875 x 2500 picture, take 112 MB.
-        {tiff300, 15000, 20000, 1875, 160u << 20},
+        {tiff300, 15000, 20000, 1875, 48u << 20},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].file.string());

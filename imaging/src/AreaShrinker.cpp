@@ -22,7 +22,10 @@ template <class Slot> bool placeSlots(std::vector<Slot>& slots, LONG count, LONG
         slot.cell = cell;
         if (static_cast<float>(i) < end || cell >= cells)
             continue;
-        slot.split = static_cast<int64_t>((static_cast<float>(i) - end) * 1000);
+        // A split at 0 gives the next cell nothing: the slot is whole, by the same sums, and
+        // takes the quicker road (a shrink by a whole factor splits nothing).
+        const auto split = static_cast<int64_t>((static_cast<float>(i) - end) * 1000);
+        slot.split = split == 0 ? -1 : split;
         end += scale;
         ++cell;
     }
@@ -31,12 +34,17 @@ template <class Slot> bool placeSlots(std::vector<Slot>& slots, LONG count, LONG
 
 } // namespace
 
-CAreaShrinker::CAreaShrinker(LONG width, LONG height, LONG newWidth, LONG newHeight)
-    : m_width(width)
-    , m_newWidth(newWidth)
-    , m_newHeight(newHeight)
+CAreaShrinker::CAreaShrinker(LONG width, LONG height, CPicture& result, RowOrder order)
+    : m_result(&result)
+    , m_order(order)
+    , m_width(width)
+    , m_newWidth(static_cast<LONG>(result.GetWidth()))
+    , m_newHeight(static_cast<LONG>(result.GetHeight()))
 {
-    if (newWidth <= 0 || newHeight <= 0 || newWidth > width || newHeight > height)
+    const LONG newWidth = m_newWidth;
+    const LONG newHeight = m_newHeight;
+    if (!result.IsValid() || result.GetBpp() != 24 || newWidth <= 0 || newHeight <= 0 || newWidth > width
+        || newHeight > height)
         return;
     const float xScale = static_cast<float>(width) / static_cast<float>(newWidth);
     const float yScale = static_cast<float>(height) / static_cast<float>(newHeight);
@@ -46,12 +54,43 @@ CAreaShrinker::CAreaShrinker(LONG width, LONG height, LONG newWidth, LONG newHei
         || !placeSlots(m_rows, height, std::numeric_limits<LONG>::max(), yScale))
         return;
     try {
-        m_sums.assign(static_cast<size_t>(newHeight + 1) * static_cast<size_t>(newWidth + 1) * 3, 0);
+        m_sums.assign(2 * static_cast<size_t>(newWidth + 1) * 3, 0);
         m_whole.assign(static_cast<size_t>(newWidth + 1) * 3, 0);
     } catch (const std::bad_alloc&) {
         return;
     }
+    // The first rows given fall in the first result row of the order.
+    m_held = order == RowOrder::Rising ? 0 : newHeight - 1;
     m_valid = true;
+}
+
+void CAreaShrinker::writeRow(LONG cell, const int64_t* sums)
+{
+    if (cell < 0 || cell >= m_newHeight)
+        return;
+    BYTE* out = m_result->GetBits(static_cast<DWORD>(cell));
+    for (size_t i = 0; i < 3 * static_cast<size_t>(m_newWidth); ++i)
+        out[i] = static_cast<BYTE>(std::min<int64_t>(255, sums[i] / m_area));
+}
+
+void CAreaShrinker::holdFrom(LONG cell)
+{
+    const auto stride = static_cast<std::ptrdiff_t>(m_newWidth + 1) * 3;
+    const auto first = m_sums.begin();
+    const auto second = first + stride;
+    // A source row adds to its cell and the one after it: every row outside those two is done.
+    while (m_order == RowOrder::Rising && m_held < cell) {
+        writeRow(m_held, &*first);
+        std::copy(second, m_sums.end(), first);
+        std::fill(second, m_sums.end(), 0);
+        ++m_held;
+    }
+    while (m_order == RowOrder::Falling && m_held > cell) {
+        writeRow(m_held + 1, &*second);
+        std::copy(first, second, second);
+        std::fill(first, second, 0);
+        --m_held;
+    }
 }
 
 void CAreaShrinker::AddRow(LONG y, const BYTE* bgr)
@@ -61,8 +100,11 @@ void CAreaShrinker::AddRow(LONG y, const BYTE* bgr)
     const Slot row = m_rows[static_cast<size_t>(y)];
     if (row.cell >= m_newHeight)
         return; // past the last result row
+    if (m_order == RowOrder::Rising ? row.cell < m_held : row.cell > m_held)
+        return; // against the order: its result row may be written already
+    holdFrom(row.cell);
     const size_t stride = static_cast<size_t>(m_newWidth + 1) * 3;
-    int64_t* upper = m_sums.data() + static_cast<size_t>(row.cell) * stride;
+    int64_t* upper = m_sums.data();
     int64_t* lower = upper + stride;
     const int64_t l = row.split < 0 ? 0 : row.split;
     const int64_t u = row.split < 0 ? 1000 : 1000 - l;
@@ -100,17 +142,8 @@ void CAreaShrinker::AddRow(LONG y, const BYTE* bgr)
     }
 }
 
-void CAreaShrinker::WriteTo(CPicture& result) const
+void CAreaShrinker::Finish()
 {
-    if (!m_valid || !result.IsValid() || result.GetBpp() != 24
-        || static_cast<LONG>(result.GetWidth()) != m_newWidth
-        || static_cast<LONG>(result.GetHeight()) != m_newHeight)
-        return;
-    const size_t stride = static_cast<size_t>(m_newWidth + 1) * 3;
-    for (LONG y = 0; y < m_newHeight; ++y) {
-        const int64_t* sums = m_sums.data() + static_cast<size_t>(y) * stride;
-        BYTE* out = result.GetBits(static_cast<DWORD>(y));
-        for (size_t i = 0; i < 3 * static_cast<size_t>(m_newWidth); ++i)
-            out[i] = static_cast<BYTE>(std::min<int64_t>(255, sums[i] / m_area));
-    }
+    if (m_valid)
+        holdFrom(m_order == RowOrder::Rising ? m_newHeight + 1 : -2);
 }

@@ -38,6 +38,16 @@ private:
 
 } // namespace
 
+BYTE ScaleWithinCap(DWORD width, DWORD height, BYTE scale)
+{
+    scale = std::clamp<BYTE>(scale, 1, 8);
+    const auto pixelsAt
+        = [&](BYTE s) { return uint64_t(shrunkSide(width, s)) * uint64_t(shrunkSide(height, s)); };
+    while (scale < 8 && pixelsAt(scale) > kMaxDecodedPixels)
+        scale = static_cast<BYTE>(scale * 2);
+    return scale;
+}
+
 bool LoadPictureFile(CPicture& picture, const char* path, DWORD format, BYTE scale, SIZE shrinkBox)
 {
     picture.Destroy();

@@ -144,7 +144,10 @@ bool CPicture::Resample(LONG newWidth, LONG newHeight, int mode, CPicture* dest)
 // every source row once.
 bool CPicture::ResampleAreaAverage(CPicture& result, LONG newWidth, LONG newHeight, float, float)
 {
-    CAreaShrinker shrinker(m_header.biWidth, m_header.biHeight, newWidth, newHeight);
+    if (static_cast<LONG>(result.GetWidth()) != newWidth
+        || static_cast<LONG>(result.GetHeight()) != newHeight)
+        return false;
+    CAreaShrinker shrinker(m_header.biWidth, m_header.biHeight, result, CAreaShrinker::RowOrder::Rising);
     if (!shrinker.IsValid())
         return false;
     for (LONG y = 0; y < m_header.biHeight; ++y) {
@@ -153,7 +156,7 @@ bool CPicture::ResampleAreaAverage(CPicture& result, LONG newWidth, LONG newHeig
         SetProgress(static_cast<LONG>(static_cast<int64_t>(y) * 100 / m_header.biHeight));
         shrinker.AddRow(y, GetBits(static_cast<DWORD>(y)));
     }
-    shrinker.WriteTo(result);
+    shrinker.Finish();
     return true;
 }
 

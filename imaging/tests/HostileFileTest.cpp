@@ -234,6 +234,31 @@ TEST(HostileFile, ProgressiveJpegWhoseScansPassOverTooManyBlocksIsRefused)
     }
 }
 
+// A view that asks for more than the cap allows gets the scale of the largest picture it does,
+// counted as libjpeg rounds its sides up; a picture the cap refuses even at an eighth stays at
+// an eighth, and the loading refuses it.
+TEST(HostileFile, AScaleOverTheCapIsRaisedToTheLargestPictureWithinIt)
+{
+    struct Case {
+        DWORD width, height;
+        BYTE asked, given;
+    };
+    const Case cases[] = {
+        {20000, 15000, 1, 2}, // 300 megapixels: 75 at a half
+        {12000, 10000, 1, 2},
+        {10000, 10000, 1, 1}, // exactly the cap
+        {10001, 10000, 1, 2},
+        {20001, 20000, 2, 4}, // a rounded-up side takes it over
+        {40000, 40000, 1, 4},
+        {40001, 40000, 1, 8},
+        {100000, 100000, 1, 8}, // none is within: the loading refuses it
+        {400, 300, 4, 4},
+        {400, 300, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaleWithinCap(c.width, c.height, c.asked), c.given) << c.width << " x " << c.height;
+}
+
 // The program's loading bounds the picture a decode makes, at the scale it decodes: a large
 // scan read at an eighth is shown, the same file in full is refused before any memory is taken
 // for it. A JPEG whose data ends early ends its decode there: 2 KB declaring 65000 x 65000 gives

@@ -180,6 +180,8 @@ TEST_F(TiffShrink, AReducedCopyOfTheBoxsSizeIsReadInsteadOfThePage)
     }
 }
 
+// Neither the page nor sums for the whole small picture are ever held: beside the small
+// picture itself, a band of strips and two of its rows' sums.
 TEST_F(TiffShrink, AScanNeverTakesThePagesMemory)
 {
     // 2000 x 1001 colour in strips of 16 rows: the whole page would be 6 MB.
@@ -187,16 +189,20 @@ TEST_F(TiffShrink, AScanNeverTakesThePagesMemory)
     writePnm(dir / "scan.ppm", makeTestRaster(2000, 1001, 3));
     runTool({"ppm2tiff", "-r", "16", (dir / "scan.ppm").string(), (dir / "scan.tif").string()});
     std::vector<uint8_t> bytes = testsupport::readBytes(dir / "scan.tif");
-    CPictureTIF picture;
-    bool ok = false;
-    const auto peak = allocationwatch::peakBytes([&] {
-        CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        ok = picture.DecodeShrunk(&stream, 256, 256);
-    });
-    ASSERT_TRUE(ok) << picture.GetLastError();
-    EXPECT_EQ(picture.GetWidth(), 256u);
-    if (peak) {
-        EXPECT_LT(*peak, 2u << 20); // a third of the page
+    // At 1500 x 750 the sums of every small pixel's three channels would take 27 MB.
+    for (const LONG box : {256, 1500}) {
+        SCOPED_TRACE(box);
+        CPictureTIF picture;
+        bool ok = false;
+        const auto peak = allocationwatch::peakBytes([&] {
+            CMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            ok = picture.DecodeShrunk(&stream, box, box);
+        });
+        ASSERT_TRUE(ok) << picture.GetLastError();
+        EXPECT_EQ(LONG(picture.GetWidth()), box);
+        if (peak) {
+            EXPECT_LT(*peak, picture.GetSize() + (2u << 20));
+        }
     }
 }
 

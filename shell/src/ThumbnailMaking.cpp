@@ -59,9 +59,12 @@ bool MakeFittedPicture(
         header.SetEscape(-1); // the size alone, no pixels
         if (!header.Load(path, 0))
             return false;
-        // Only the JPEG decoder shrinks by a scale as it decodes; a TIFF shrinks to the box.
-        scale = ChooseJpegScale(
-            static_cast<LONG>(header.GetWidth()), static_cast<LONG>(header.GetHeight()), boxWidth, boxHeight);
+        // Only the JPEG decoder shrinks by a scale as it decodes; a TIFF shrinks to the box. A box
+        // larger than the cap allows (the full view on a vast screen) gets the largest picture it
+        // does.
+        scale = ScaleWithinCap(header.GetWidth(), header.GetHeight(),
+            ChooseJpegScale(static_cast<LONG>(header.GetWidth()), static_cast<LONG>(header.GetHeight()),
+                boxWidth, boxHeight));
     }
     CPicture picture;
     picture.SetStopFlag(stop);

@@ -5,7 +5,9 @@
 #include "records/StringFunctions.h"
 #include "shell/ShellIds.h"
 
+#include "platform/desktopwindowmanager.h"
 #include "platform/shell.h"
+#include "testsupport/HostilePictures.h"
 
 #include <chrono>
 #include <future>
@@ -282,6 +284,60 @@ TEST_F(PreviewBarTest, ThePictureIsMadeOffTheWindowsThreadWhileTheWindowAnswers)
     }
     EXPECT_TRUE(shown) << "the picture made on the worker reaches the bar";
     EXPECT_FALSE(pictureGate.timedOut());
+}
+
+// The full view of a scan over the pixel cap shows, fitted to the screen: on a common screen, and
+// on one so large that the decode fitted to it would make a picture over the cap, where it shows
+// the largest picture the cap allows; no beep either way.
+TEST_F(PreviewBarTest, TheFullViewOfAScanOverThePixelCapShows)
+{
+    const fs::path folder = archive.path();
+    testsupport::writeBytes(folder / "map.jpg", hostilepictures::FlatColourJpeg(20000, 15000));
+    testsupport::writeBytes(folder / "wall.jpg", hostilepictures::FlatColourJpeg(10008, 10000));
+    CMainFrame& frame = openArchive(folder);
+    chooseView(frame, ViewMode::Preview);
+    struct Case {
+        const char* name;
+        int screen; // square, in pixels
+        LONG shownWidth; // the pop-up's picture
+    };
+    // 1024 x 768: the picture fitted to the room beside the pop-up's frame; 6000 x 6000: half the
+    // scan's size, 50 megapixels, where the whole scan would have been decoded to fit it.
+    const Case cases[] = {{"map.jpg", 0, 0}, {"wall.jpg", 6000, 5004}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.screen)
+            platform::user::setDesktopArea(c.screen, c.screen, RECT{0, 0, c.screen, c.screen});
+        focusRow(frame, c.name);
+        driver.wait(750);
+        ASSERT_EQ(text(frame, IDC_PREVIEW_FILENAME), c.name);
+        const size_t beeps = driver.display().beeps().size();
+        doubleClickControl(frame, IDC_PREVIEW_PICTURE);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!CSplashWnd::GetInstance() && driver.display().beeps().size() == beeps
+            && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            driver.pump();
+        }
+        EXPECT_EQ(driver.display().beeps().size(), beeps);
+        CSplashWnd* shown = CSplashWnd::GetInstance();
+        ASSERT_NE(shown, nullptr);
+        BITMAP facts{};
+        shown->GetPicture().GetBitmap(&facts);
+        if (c.shownWidth)
+            EXPECT_EQ(facts.bmWidth, c.shownWidth);
+        else
+            EXPECT_EQ(CSize(facts.bmWidth, facts.bmHeight), CSplashWnd::ShownSize(CSize(20000, 15000)));
+        CRect window;
+        shown->GetWindowRect(&window);
+        const COLORREF colour = driver.windowPixel(shown->m_hWnd, window.Width() / 2, window.Height() / 2);
+        EXPECT_NEAR(GetRValue(colour), 196, 2);
+        EXPECT_NEAR(GetGValue(colour), 125, 2);
+        EXPECT_NEAR(GetBValue(colour), 181, 2);
+        driver.key(VK_ESCAPE);
+        EXPECT_EQ(CSplashWnd::GetInstance(), nullptr);
+    }
+    platform::user::setDesktopArea(1024, 768, RECT{0, 0, 1024, 768});
 }
 
 // The window's records go when another folder opens; the bar must not keep one of them.

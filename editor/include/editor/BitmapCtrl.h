@@ -11,6 +11,11 @@
 // can be selected, but not drawn, moved or resized, so that no meaningless fraction is ever
 // stored. The picture is decoded on a worker (CRecordPicture): the canvas is grey until it
 // arrives, and grey with the reason when the file gives none.
+//
+// The picture at the zoom is held as one device bitmap, except an enlargement that memory
+// could not hold whole (a zoomed picture over the decoder's pixel cap, or a scan over the cap
+// whose decode the cap kept smaller than the zoom): the canvas then keeps the decoded picture
+// and draws the part in its window, enlarged, each time it scrolls.
 
 #include "editor/RecordPicture.h"
 #include "editor/Rubberband.h"
@@ -97,6 +102,9 @@ public:
     bool m_bPictureComing = false;
     CRecordPicture* m_pPictureSource = nullptr;
     CRecordPicture m_ownPicture;
+    // The decoded picture an enlargement is drawn from a window at a time (no m_bmpPicture
+    // then; m_nBitmapWidth and m_nBitmapHeight are the enlargement's size); or none.
+    std::shared_ptr<const CPicture> m_pEnlarged;
 
 protected:
     afx_msg void OnPaint();
@@ -115,6 +123,12 @@ protected:
 
 private:
     void SetBitmap(HBITMAP bitmap);
+    // Shows `picture` enlarged to `shown`, drawn a window at a time.
+    void showEnlarged(std::shared_ptr<const CPicture> picture, SIZE shown);
+    // Shows the scroll bars the picture's size needs, narrowing m_rcClient by them.
+    void setScrollBars();
+    // Draws the part of the enlargement that the window shows into the memory context.
+    void drawEnlargedPart();
     void showWithoutPicture(const CRecordPicture& source);
     CRecordPicture& pictureSource();
     void RedrawBitmap();

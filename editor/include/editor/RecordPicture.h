@@ -5,7 +5,9 @@
 // the full-image pop-up. A scanned page may hold 50 million pixels while the pages show a
 // few hundred thousand, so a JPEG is decoded at the smallest of libjpeg's scales (1/8, 1/4,
 // 1/2, 1) that still gives every page at least what it draws, and a TIFF page is shrunk by the
-// same scale as it is read.
+// same scale as it is read. No decode makes a picture over the pixel cap: a view larger than
+// that gets the largest picture the cap allows (a 300-megapixel scan at 1/2), which its page
+// shows enlarged.
 //
 // The decode runs on a worker, never on the window's thread: a large scan, or a damaged or
 // hostile file, would otherwise hold the window up for as long as it takes. A page asks for
@@ -53,11 +55,15 @@ public:
     void Reset(const CImageData* record);
 
     // The record's picture, at least `width` x `height` pixels (or its full size where that
-    // is smaller), when one that large is held. Otherwise null: a decode of that size is
-    // started unless one is running already, and GetState says whether it is coming or the
-    // file gave none. Callers scale into pictures of their own (the `dest` of Thumbnail and
-    // Resample) and leave this one as it is.
+    // is smaller), when one that large is held, or a smaller one when that is all the file
+    // gives (the largest within the pixel cap, or all a larger decode that failed left).
+    // Otherwise null: a decode of that size is started unless one is running already, and
+    // GetState says whether it is coming or the file gave none. Callers scale into pictures of
+    // their own (the `dest` of Thumbnail and Resample) and leave this one as it is.
     CPicture* Get(const CImageData& record, LONG width, LONG height);
+    // The picture Get gave last, shared: a page that keeps drawing from it (a canvas showing
+    // an enlargement a window at a time) keeps it alive however the window moves on.
+    std::shared_ptr<const CPicture> Shared() const { return m_picture; }
     State GetState() const;
 
     // Takes what the worker made, on the notice: true when it was for this record's newest
@@ -94,7 +100,7 @@ private:
     std::atomic<HWND> m_notifyWindow{nullptr};
     std::atomic<UINT> m_notifyMessage{0};
     const CImageData* m_record = nullptr;
-    std::unique_ptr<CPicture> m_picture;
+    std::shared_ptr<CPicture> m_picture;
     // The size the request that made m_picture asked for.
     SIZE m_servedSize{0, 0};
     SIZE m_fullSize{0, 0};

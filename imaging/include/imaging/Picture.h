@@ -296,6 +296,11 @@ public:
         bool optimizeRightAngles = true, bool keepSize = false);
     bool Thumbnail(LONG width, LONG height, RGBQUAD background, CPicture* dest = nullptr);
     bool Resample(LONG newWidth, LONG newHeight, int mode = 1, CPicture* dest = nullptr);
+    // The pixels inside `part` (rows counted from the top, as on screen) of what
+    // Resample(newWidth, newHeight, 1) would make, into `dest`, without making the rest: a
+    // view enlarged past what memory would hold whole is drawn a window at a time. Colours
+    // only; false for an empty picture or a part not inside the new size.
+    bool ResamplePart(LONG newWidth, LONG newHeight, const RECT& part, CPicture& dest) const;
     bool Resample2(LONG newWidth, LONG newHeight, InterpolationMethod inMethod = BSplineKernel,
         OverflowMethod ofMethod = RepeatEdge, CPicture* dest = nullptr, bool noAveraging = false);
     bool QIShrink(LONG newWidth, LONG newHeight, CPicture* dest = nullptr);

@@ -15,6 +15,11 @@
 // at 24 bits.
 constexpr uint64_t kMaxDecodedPixels = 100'000'000;
 
+// `scale` (1, 2, 4 or 8), raised as far as it takes for the picture a width x height JPEG
+// decodes to at it (each side rounded up) to hold no more than kMaxDecodedPixels; 8 where no
+// scale does. A view asking for more than the cap allows gets the largest picture it does.
+BYTE ScaleWithinCap(DWORD width, DWORD height, BYTE scale);
+
 // Decodes the file into `picture` (format 0 detects it). `scale` 1, 2, 4 or 8 shrinks the
 // picture by that much as it is decoded: a JPEG by libjpeg's scaling, a TIFF page (format 0)
 // fitted into its size at that scale. A non-empty `shrinkBox` instead lets a TIFF page shrink

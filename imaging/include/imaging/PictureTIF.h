@@ -90,4 +90,6 @@ private:
     void ApplyOrientation(uint16_t orientation);
     void ApplyRgbaOrientation(uint16_t orientation);
     bool Fail(const char* message);
+    // Drops the small picture a shrink had begun; with a message, fails with it.
+    bool failShrink(const char* message);
 };

@@ -150,6 +150,41 @@ Bytes FlatBaselineJpeg(uint16_t width, uint16_t height, int components)
     return ShortBaselineJpeg(width, height, static_cast<int>((blocks * 5 + 7) / 8), components);
 }
 
+Bytes FlatColourJpeg(uint16_t width, uint16_t height)
+{
+    Bytes out = {0xFF, 0xD8};
+    Bytes dqt = {0};
+    dqt.insert(dqt.end(), 64, 1);
+    jpegSegment(out, 0xDB, dqt);
+    // DC codes: "0" difference 0, "10" a difference of eight more bits.
+    Bytes dc = {0x00, 1, 1};
+    dc.insert(dc.end(), 14, 0);
+    dc.insert(dc.end(), {0, 8});
+    jpegSegment(out, 0xC4, dc);
+    Bytes ac = {0x10, 0, 0, 0, 1};
+    ac.insert(ac.end(), 12, 0);
+    ac.push_back(0x00); // end of block, four bits
+    jpegSegment(out, 0xC4, ac);
+    jpegFrame(out, 0xC0, width, height, 3);
+    jpegScanHeader(out, {1, 2, 3}, 0, 63);
+    // The first block of each component sets its level (Y 153, Cb 144, Cr 159 with the unit
+    // quantiser's eighth); every later block keeps it with a difference of 0, five zero bits.
+    JpegBits bits(out);
+    for (const uint32_t difference : {200u, 128u, 248u}) {
+        bits.put(0b10, 2);
+        bits.put(difference, 8);
+        bits.put(0, 4);
+    }
+    constexpr int kFirstBits = 3 * (2 + 8 + 4);
+    constexpr int kToByte = (8 - kFirstBits % 8) % 8;
+    bits.put(0, kToByte);
+    const uint64_t blocks = uint64_t{(width + 7u) / 8} * ((height + 7u) / 8) * 3;
+    const uint64_t zeroBits = (blocks - 3) * 5 - kToByte;
+    out.insert(out.end(), static_cast<size_t>((zeroBits + 7) / 8), 0);
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
 Bytes ManyScanJpeg(uint16_t width, uint16_t height, int components, int acScans)
 {
     Bytes out = {0xFF, 0xD8};

@@ -174,16 +174,20 @@ bool CPictureTIF::ShrinkPage(TIFF* tif, LONG boxWidth, LONG boxHeight)
 
 bool CPictureTIF::ShrinkRgba(TIFF* tif, uint32_t width, uint32_t height, LONG newWidth, LONG newHeight)
 {
-    CAreaShrinker shrinker(static_cast<LONG>(width), static_cast<LONG>(height), newWidth, newHeight);
-    if (!shrinker.IsValid())
-        return Fail("CPictureTIF can't allocate memory");
     std::vector<BYTE> bgr;
     try {
         bgr.resize(3 * static_cast<size_t>(width));
     } catch (const std::bad_alloc&) {
         return Fail("CPictureTIF can't allocate memory");
     }
-    // The small picture is turned afterwards, so the stored rows are averaged as they are.
+    // Each small row is written as soon as the rows over it are read: the small picture is
+    // made first. It is turned afterwards, so the stored rows are averaged as they are.
+    if (!Create(static_cast<DWORD>(newWidth), static_cast<DWORD>(newHeight), 24, kFormat))
+        return Fail("CPictureTIF can't create image");
+    CAreaShrinker shrinker(
+        static_cast<LONG>(width), static_cast<LONG>(height), *this, CAreaShrinker::RowOrder::Falling);
+    if (!shrinker.IsValid())
+        return failShrink("CPictureTIF can't allocate memory");
     const bool read = ReadRgbaRows(tif, width, height, [&](uint32_t row, const uint32_t* pixels) {
         for (uint32_t x = 0; x < width; ++x) {
             bgr[3 * x] = static_cast<BYTE>(TIFFGetB(pixels[x]));
@@ -194,10 +198,8 @@ bool CPictureTIF::ShrinkRgba(TIFF* tif, uint32_t width, uint32_t height, LONG ne
         return true;
     });
     if (!read)
-        return false;
-    if (!Create(static_cast<DWORD>(newWidth), static_cast<DWORD>(newHeight), 24, kFormat))
-        return Fail("CPictureTIF can't create image");
-    shrinker.WriteTo(*this);
+        return failShrink(nullptr);
+    shrinker.Finish();
     return true;
 }
 
@@ -206,9 +208,6 @@ bool CPictureTIF::ShrinkDirect(TIFF* tif, uint32_t width, uint32_t height, LONG 
     DirectLayout layout;
     if (!DirectLayoutOf(tif, layout))
         return false;
-    CAreaShrinker shrinker(static_cast<LONG>(width), static_cast<LONG>(height), newWidth, newHeight);
-    if (!shrinker.IsValid())
-        return Fail("CPictureTIF can't allocate memory");
     const bool packed = layout.samples == 1 && layout.bpp == layout.bits;
     std::vector<BYTE> bgr;
     std::vector<uint8_t> indices;
@@ -219,6 +218,12 @@ bool CPictureTIF::ShrinkDirect(TIFF* tif, uint32_t width, uint32_t height, LONG 
     } catch (const std::bad_alloc&) {
         return Fail("CPictureTIF can't allocate memory");
     }
+    if (!Create(static_cast<DWORD>(newWidth), static_cast<DWORD>(newHeight), 24, kFormat))
+        return Fail("CPictureTIF can't create image");
+    CAreaShrinker shrinker(
+        static_cast<LONG>(width), static_cast<LONG>(height), *this, CAreaShrinker::RowOrder::Falling);
+    if (!shrinker.IsValid())
+        return failShrink("CPictureTIF can't allocate memory");
     const uint32_t rowsPerStrip = std::min(field32(tif, TIFFTAG_ROWSPERSTRIP, 0xFFFFFFFF), height);
     const bool ok = ReadDirectRows(tif, width, height, rowsPerStrip, layout,
         [&](uint32_t stored, const uint8_t* row, const uint8_t* values) {
@@ -230,9 +235,14 @@ bool CPictureTIF::ShrinkDirect(TIFF* tif, uint32_t width, uint32_t height, LONG 
             shrinker.AddRow(static_cast<LONG>(height - 1 - stored), bgr.data());
         });
     if (!ok)
-        return false;
-    if (!Create(static_cast<DWORD>(newWidth), static_cast<DWORD>(newHeight), 24, kFormat))
-        return Fail("CPictureTIF can't create image");
-    shrinker.WriteTo(*this);
+        return failShrink(nullptr);
+    shrinker.Finish();
     return true;
+}
+
+bool CPictureTIF::failShrink(const char* message)
+{
+    // A page that could not be read leaves no half-made picture behind.
+    Destroy();
+    return message ? Fail(message) : false;
 }

@@ -25,6 +25,10 @@ Bytes ShortBaselineJpeg(uint16_t width, uint16_t height, int dataBytes, int comp
 // 20000 x 15000 colour scan in 8.8 MB).
 Bytes FlatBaselineJpeg(uint16_t width, uint16_t height, int components);
 
+// A baseline colour JPEG of one flat colour that is not grey (about red 196, green 125, blue
+// 181), five bits a block as above, so that a picture shown is told from a grey background.
+Bytes FlatColourJpeg(uint16_t width, uint16_t height);
+
 // A progressive JPEG of `components` components (1 or 3, no subsampling): a DC scan over
 // every block, then `acScans` AC scans taking the components in turn, each a few end-of-band
 // runs over all of a component's blocks.
