@@ -145,6 +145,16 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
     if (exists) {
         EXPECT_EQ(testsupport::readBytes(file), before);
     }
+
+    // Closing asks about the edits; No leaves the file as it was. Answered here, the question
+    // does not wait for the window system to give up on it.
+    answerBox("Save", IDNO);
+    stopApp();
+    EXPECT_EQ(boxTexts.size(), 4u) << "asked once at closing";
+    EXPECT_EQ(fs::is_regular_file(file), exists);
+    if (exists) {
+        EXPECT_EQ(testsupport::readBytes(file), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, SaveFailureTest,
