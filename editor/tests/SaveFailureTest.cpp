@@ -226,6 +226,11 @@ TEST_F(EditorTest, ATiffSaveTheToolkitRefusesSpeaksNotOfJpeg)
     EXPECT_NE(boxTexts[0].find("refused"), std::string::npos) << boxTexts[0];
     EXPECT_EQ(boxTexts[0].find("JPEG"), std::string::npos) << boxTexts[0];
     EXPECT_EQ(testsupport::readBytes(file), before);
+
+    answerBox("Save", IDNO);
+    stopApp();
+    EXPECT_EQ(boxTexts.size(), 2u) << "asked once at closing";
+    EXPECT_EQ(testsupport::readBytes(file), before);
 }
 
 // Every answer of a save has a message of its own, in English and in Swedish; only the one
