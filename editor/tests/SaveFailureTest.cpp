@@ -145,6 +145,16 @@ TEST_P(SaveFailureTest, AFailedSaveSaysSoAndChangesNothing)
     if (exists) {
         EXPECT_EQ(testsupport::readBytes(file), before);
     }
+
+    // Closing asks about the edits; No leaves the file as it was. Answered here, the question
+    // does not wait for the window system to give up on it.
+    answerBox("Save", IDNO);
+    stopApp();
+    EXPECT_EQ(boxTexts.size(), 4u) << "asked once at closing";
+    EXPECT_EQ(fs::is_regular_file(file), exists);
+    if (exists) {
+        EXPECT_EQ(testsupport::readBytes(file), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, SaveFailureTest,
@@ -215,6 +225,11 @@ TEST_F(EditorTest, ATiffSaveTheToolkitRefusesSpeaksNotOfJpeg)
     ASSERT_EQ(boxTexts.size(), 1u);
     EXPECT_NE(boxTexts[0].find("refused"), std::string::npos) << boxTexts[0];
     EXPECT_EQ(boxTexts[0].find("JPEG"), std::string::npos) << boxTexts[0];
+    EXPECT_EQ(testsupport::readBytes(file), before);
+
+    answerBox("Save", IDNO);
+    stopApp();
+    EXPECT_EQ(boxTexts.size(), 2u) << "asked once at closing";
     EXPECT_EQ(testsupport::readBytes(file), before);
 }
 
