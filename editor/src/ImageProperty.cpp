@@ -347,6 +347,9 @@ bool CImageProperty::SaveRecord()
         // The edits stay in the pages, the record stays modified, Save and Revert enabled.
         showSaveFailure(result);
         setSaveEnabled(true);
+        // Refused as read-only by a change the window has not shown yet: shown now.
+        if ((m_pImageData->GetReadOnlyReason() != ReadOnlyReason::None) != m_bShownReadOnly)
+            showReadOnlyState();
         return false;
     }
     m_sheet.m_page1.SaveHistories();
@@ -661,7 +664,9 @@ void CImageProperty::noticeModeChange()
     m_modes = modes;
     if (m_pImageData->RefreshReadOnly() != HandlerResult::Success)
         return;
-    if (m_pImageData->GetReadOnlyReason() != shown)
+    // A save may have learnt of the change first: what the window shows counts too.
+    const ReadOnlyReason now = m_pImageData->GetReadOnlyReason();
+    if (now != shown || (now != ReadOnlyReason::None) != m_bShownReadOnly)
         showReadOnlyState();
 }
 

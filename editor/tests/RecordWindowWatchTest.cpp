@@ -242,6 +242,27 @@ TEST_F(RecordWindowWatchTest, AFileMadeReadOnlyOrTakenAwayWhileShownIsSaidAtOnce
     EXPECT_TRUE(enabled(window, IDOK)) << "Save takes the typing now";
     EXPECT_EQ(windowText(comboEdit(window, IDC_BASIC_CITY)), "Visby");
 
+    // Save pressed before the change is seen: refused, and said from then on, however late the
+    // watch tells of it.
+    const auto before = testsupport::readBytes(a);
+    ASSERT_EQ(::chmod(a.c_str(), 0444), 0);
+    boxTexts.clear();
+    answerBox("Kavel", IDOK);
+    press(window, IDOK);
+    ASSERT_EQ(boxTexts.size(), 1u);
+    EXPECT_NE(boxTexts[0].find("read-only"), std::string::npos) << boxTexts[0];
+    EXPECT_TRUE(windowText(window.m_hWnd).ends_with(" (read-only)")) << windowText(window.m_hWnd);
+    driver.wait(200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    driver.pump();
+    EXPECT_TRUE(windowText(window.m_hWnd).ends_with(" (read-only)")) << windowText(window.m_hWnd);
+    EXPECT_TRUE(::IsWindowVisible(readOnlyLine));
+    EXPECT_EQ(testsupport::readBytes(a), before);
+    EXPECT_EQ(windowText(comboEdit(window, IDC_BASIC_CITY)), "Visby");
+    ASSERT_EQ(::chmod(a.c_str(), 0644), 0);
+    EXPECT_TRUE(pumpUntilReal([&] { return !windowText(window.m_hWnd).ends_with(" (read-only)"); }));
+    EXPECT_TRUE(enabled(window, IDOK));
+
     const struct {
         Language language;
         const char* line;
