@@ -181,6 +181,15 @@ protected:
         RegisterRecordEditor();
     }
 
+    // A record window a test leaves with edits asks "Save changes?" as the program closes: No,
+    // so that the file stays as the test left it and the question does not stand until the
+    // window system gives up on it.
+    void TearDown() override
+    {
+        answerBox("Save", IDNO);
+        ShellTest::TearDown();
+    }
+
     // A further main window, as "New Window" makes it.
     CMainFrame& newWindow()
     {
